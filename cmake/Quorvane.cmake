@@ -100,14 +100,14 @@ function(qv_add_bench name)
   target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/bench)
 endfunction()
 
-# A libFuzzer harness with its seed corpus in fuzz/<name>/corpus; CTest replays the corpus.
+# A libFuzzer harness with its seed corpus in <folder>/corpus/<name>/; CTest replays the corpus.
 function(qv_add_fuzzer name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(fuzz_${name} ${A_SOURCES})
   target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/fuzz)
-  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   add_test(NAME fuzz_${name} COMMAND fuzz_${name} -runs=0 ${corpus})
   set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 600)
 endfunction()
