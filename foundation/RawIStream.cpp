@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 TRawIStream& TRawIStream::Read(void* buffer, std::size_t count) {
   const std::streamsize got = m_buf->sgetn(static_cast<char*>(buffer), static_cast<std::streamsize>(count));
   if (got < static_cast<std::streamsize>(count))
-    throw TReadFailure(static_cast<int>(std::max<std::streamsize>(got, 0)));
+    throw TReadFailure(static_cast<int>(std::clamp<std::streamsize>(got, 0, std::numeric_limits<int>::max())));
   return *this;
 }
 

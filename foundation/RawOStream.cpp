@@ -6,7 +6,13 @@
 TRawOStream& TRawOStream::Write(const void* buffer, std::size_t count) {
   const std::streamsize put = m_buf->sputn(static_cast<const char*>(buffer), static_cast<std::streamsize>(count));
   if (put < static_cast<std::streamsize>(count))
-    throw TWriteFailure(static_cast<int>(std::max<std::streamsize>(put, 0)));
+    throw TWriteFailure(static_cast<int>(std::clamp<std::streamsize>(put, 0, std::numeric_limits<int>::max())));
+  return *this;
+}
+
+TRawOStream& TRawOStream::Flush() {
+  if (m_buf->pubsync() == -1)
+    throw TWriteFailure(0);
   return *this;
 }
 

@@ -34,6 +34,9 @@ public:
   TRawOStream& operator<<(const std::string& value);
 
   TRawOStream& Write(const void* buffer, std::size_t count);
+  // Syncs the buffer: buffered bytes that cannot reach their destination raise
+  // TWriteFailure here instead of vanishing when the buffer is destroyed.
+  TRawOStream& Flush();
 
   std::streambuf* rdbuf() const { return m_buf; }
 

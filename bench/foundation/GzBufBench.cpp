@@ -1,0 +1,133 @@
+// Cost of the gzip stream buffers against calling zlib directly on the same 20 MB at
+// the same level. Each pair prints its ratio as the counter "ratio_to_zlib" of the
+// buffer's run (goal: at most 1.1).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include <zlib.h>
+
+#include "foundation/GzDeflateBuf.h"
+#include "foundation/GzInflateBuf.h"
+#include "foundation/RawIStream.h"
+#include "foundation/RawOStream.h"
+
+namespace {
+
+constexpr std::size_t kSize = 20u << 20;
+
+// Map-like data: long runs of a few values with noise, from the program's generator.
+const std::string& Data() {
+  static const std::string data = [] {
+    std::string s(kSize, '\0');
+    std::uint32_t state = 12345;
+    std::size_t i = 0;
+    while (i < s.size()) {
+      state = state * 214013u + 2531011u;
+      const unsigned r = (state >> 16) & 0x7fff;
+      const std::size_t run = 1 + r % 24;
+      for (std::size_t k = 0; k < run && i < s.size(); ++k)
+        s[i++] = static_cast<char>(r % 7 == 0 ? (r >> 4) : (r % 10));
+    }
+    return s;
+  }();
+  return data;
+}
+
+std::string ZlibRawDeflate(const std::string& in) {
+  z_stream z{};
+  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, in.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string ZlibRawInflate(const std::string& in, std::size_t size) {
+  z_stream z{};
+  inflateInit2(&z, -MAX_WBITS);
+  std::string out(size, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  inflate(&z, Z_FINISH);
+  inflateEnd(&z);
+  return out;
+}
+
+std::string GzWrite(const std::string& in) {
+  std::stringbuf sink;
+  {
+    TGzDeflateBuf gz(&sink);
+    TRawOStream(&gz).Write(in.data(), in.size());
+    gz.Finish();
+  }
+  return sink.str();
+}
+
+std::string GzRead(const std::string& member, std::size_t size) {
+  std::stringbuf source(member);
+  TGzInflateBuf gz(&source);
+  std::string out(size, '\0');
+  TRawIStream(&gz).Read(out.data(), out.size());
+  return out;
+}
+
+// Best of a few runs, in seconds: steadier than a mean on a shared machine.
+template <class F>
+double BestSeconds(F&& f, int runs = 3) {
+  double best = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(f());
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+void BM_WriteRatio(benchmark::State& state) {
+  const std::string& data = Data();
+  double zlibSeconds = 0, bufSeconds = 0;
+  for (auto _ : state) {
+    zlibSeconds = BestSeconds([&] { return ZlibRawDeflate(data); });
+    bufSeconds = BestSeconds([&] { return GzWrite(data); });
+  }
+  state.counters["zlib_s"] = zlibSeconds;
+  state.counters["gzbuf_s"] = bufSeconds;
+  state.counters["ratio_to_zlib"] = bufSeconds / zlibSeconds;
+  std::printf("write 20 MB through TGzDeflateBuf: %.3f s, zlib raw deflate: %.3f s, ratio %.3f (goal <= 1.1)\n",
+              bufSeconds, zlibSeconds, bufSeconds / zlibSeconds);
+}
+
+void BM_ReadRatio(benchmark::State& state) {
+  const std::string& data = Data();
+  const std::string member = GzWrite(data);
+  const std::string raw = member.substr(10, member.size() - 18);
+  double zlibSeconds = 0, bufSeconds = 0;
+  for (auto _ : state) {
+    zlibSeconds = BestSeconds([&] { return ZlibRawInflate(raw, data.size()); });
+    bufSeconds = BestSeconds([&] { return GzRead(member, data.size()); });
+  }
+  if (GzRead(member, data.size()) != data || ZlibRawInflate(raw, data.size()) != data)
+    state.SkipWithError("round trip failed");
+  state.counters["zlib_s"] = zlibSeconds;
+  state.counters["gzbuf_s"] = bufSeconds;
+  state.counters["ratio_to_zlib"] = bufSeconds / zlibSeconds;
+  std::printf("read 20 MB through TGzInflateBuf: %.3f s, zlib raw inflate: %.3f s, ratio %.3f (goal <= 1.1)\n",
+              bufSeconds, zlibSeconds, bufSeconds / zlibSeconds);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WriteRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRatio)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "platform/core/File.h"
+#include "platform/core/SharedFile.h"
+
+namespace {
+
+std::string ReadString(CFile& file, std::size_t n) {
+  std::string s(n, '\0');
+  s.resize(file.Read(s.data(), n));
+  return s;
+}
+
+}  // namespace
+
+TEST(File, WritesReadsSeeksAndCloses) {
+  TTempDir dir;
+  const std::string path = dir.File("a.ztm");
+  CFile out(path, CFile::modeCreate | CFile::modeWrite);
+  out.Write("0123456789", 10);
+  out.Flush();
+  EXPECT_EQ(out.GetLength(), 10u);
+  EXPECT_EQ(out.GetPosition(), 10u);
+  out.Close();
+  EXPECT_FALSE(out.IsOpen());
+
+  CFile in(path, CFile::modeRead);
+  EXPECT_EQ(in.GetFilePath(), path);
+  EXPECT_EQ(ReadString(in, 3), "012");
+  EXPECT_EQ(in.Seek(2, CFile::current), 5u);
+  EXPECT_EQ(ReadString(in, 2), "56");
+  EXPECT_EQ(in.Seek(-3, CFile::end), 7u);
+  EXPECT_EQ(ReadString(in, 100), "789");  // short only at the end
+  EXPECT_EQ(in.Read(nullptr, 0), 0u);
+  EXPECT_EQ(in.Seek(1, CFile::begin), 1u);
+  EXPECT_EQ(ReadString(in, 1), "1");
+  try {
+    in.Seek(-5, CFile::begin);
+    FAIL() << "no failure raised";
+  } catch (const CFileException& e) {
+    EXPECT_EQ(e.m_cause, CFileException::badSeek);
+  }
+}
+
+TEST(File, CreateTruncatesUnlessToldNot) {
+  TTempDir dir;
+  const std::string path = dir.File("b.bin");
+  CFile(path, CFile::modeCreate | CFile::modeWrite).Write("long content", 12);
+  {
+    CFile keep(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite);
+    EXPECT_EQ(keep.GetLength(), 12u);
+    keep.Write("LONG", 4);
+  }
+  CFile check(path, CFile::modeRead);
+  EXPECT_EQ(ReadString(check, 20), "LONG content");
+  check.Close();
+  CFile truncated(path, CFile::modeCreate | CFile::modeWrite);
+  EXPECT_EQ(truncated.GetLength(), 0u);
+}
+
+TEST(File, FailuresCarryCauseAndName) {
+  TTempDir dir;
+  const std::string missing = dir.File("missing.ztm");
+  try {
+    CFile file(missing, CFile::modeRead);
+    FAIL() << "no failure raised";
+  } catch (const TRuntimeError& e) {
+    const auto* fileError = dynamic_cast<const CFileException*>(&e);
+    ASSERT_NE(fileError, nullptr);
+    EXPECT_EQ(fileError->m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(fileError->m_strFileName, missing);
+    EXPECT_NE(std::string(e.what()).find("missing.ztm"), std::string::npos);
+  }
+
+  CFile file;
+  CFileException error(CFileException::none, 0, "");
+  EXPECT_FALSE(file.Open(dir.File("no/such/folder"), CFile::modeRead, &error));
+  EXPECT_NE(error.m_cause, CFileException::none);
+  EXPECT_THROW(file.Read(nullptr, 1), CFileException);  // not open
+
+  CFile full("/dev/full", CFile::modeWrite);
+  try {
+    full.Write("x", 1);
+    FAIL() << "no failure raised";
+  } catch (const CFileException& e) {
+    EXPECT_EQ(e.m_cause, CFileException::diskFull);
+  }
+
+  const std::string path = dir.File("readonly.bin");
+  CFile(path, CFile::modeCreate | CFile::modeWrite).Close();
+  CFile readOnly(path, CFile::modeRead);
+  EXPECT_THROW(readOnly.Write("x", 1), CFileException);
+}
+
+TEST(SharedFile, GrowsInStepsAndHandsOutExactlyItsBytes) {
+  CSharedFile file;
+  EXPECT_EQ(file.GetBufferSize(), 0u);
+  file.Write("a", 1);
+  EXPECT_EQ(file.GetBufferSize(), 4096u);
+  const std::string block(4096, 'b');
+  file.Write(block.data(), block.size());
+  EXPECT_EQ(file.GetBufferSize(), 8192u);
+  EXPECT_EQ(file.GetLength(), 4097u);
+
+  file.SeekToBegin();
+  EXPECT_EQ(ReadString(file, 2), "ab");
+  EXPECT_EQ(file.Seek(0, CFile::end), 4097u);
+  EXPECT_EQ(file.Read(nullptr, 10), 0u);
+
+  const std::vector<char> bytes = file.Detach();
+  ASSERT_EQ(bytes.size(), 4097u);
+  EXPECT_EQ(bytes[0], 'a');
+  EXPECT_EQ(bytes[4096], 'b');
+  EXPECT_EQ(file.GetLength(), 0u);
+}
+
+TEST(SharedFile, ReadsGivenBytesAndFillsGapsWithZeros) {
+  CSharedFile file;
+  file.SetHandle({'x', 'y', 'z'});
+  EXPECT_EQ(file.GetPosition(), 0u);
+  EXPECT_EQ(ReadString(file, 10), "xyz");
+  EXPECT_EQ(file.Seek(2, CFile::current), 5u);
+  file.Write("!", 1);
+  EXPECT_EQ(file.GetLength(), 6u);
+  file.SeekToBegin();
+  EXPECT_EQ(ReadString(file, 10), std::string("xyz\0\0!", 6));
+  EXPECT_THROW(file.Seek(-7, CFile::end), CFileException);
+  EXPECT_EQ(file.GetPosition(), 6u);  // a refused seek leaves the position alone
+  EXPECT_FALSE(file.Open("anything", CFile::modeRead));
+}
