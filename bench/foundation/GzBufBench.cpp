@@ -3,6 +3,7 @@
 // buffer's run (goal: at most 1.1).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -65,6 +66,28 @@ std::string ZlibRawInflate(const std::string& in, std::size_t size) {
   return out;
 }
 
+// zlib fed the way the buffer feeds it: 512-byte output blocks. zlib's fast decoder
+// needs 258 free output bytes, so half of every such block goes through its slow
+// path; this shows how much of the read ratio is the block size alone.
+std::string ZlibRawInflateIn512Blocks(const std::string& in, std::size_t size) {
+  z_stream z{};
+  inflateInit2(&z, -MAX_WBITS);
+  std::string out(size, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = static_cast<uInt>(in.size());
+  std::size_t done = 0;
+  int result = Z_OK;
+  while (result == Z_OK && done < size) {
+    const auto n = static_cast<uInt>(std::min<std::size_t>(512, size - done));
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + done);
+    z.avail_out = n;
+    result = inflate(&z, Z_SYNC_FLUSH);
+    done += n - z.avail_out;
+  }
+  inflateEnd(&z);
+  return out;
+}
+
 std::string GzWrite(const std::string& in) {
   std::stringbuf sink;
   {
@@ -113,9 +136,10 @@ void BM_ReadRatio(benchmark::State& state) {
   const std::string& data = Data();
   const std::string member = GzWrite(data);
   const std::string raw = member.substr(10, member.size() - 18);
-  double zlibSeconds = 0, bufSeconds = 0;
+  double zlibSeconds = 0, zlib512Seconds = 0, bufSeconds = 0;
   for (auto _ : state) {
     zlibSeconds = BestSeconds([&] { return ZlibRawInflate(raw, data.size()); });
+    zlib512Seconds = BestSeconds([&] { return ZlibRawInflateIn512Blocks(raw, data.size()); });
     bufSeconds = BestSeconds([&] { return GzRead(member, data.size()); });
   }
   if (GzRead(member, data.size()) != data || ZlibRawInflate(raw, data.size()) != data)
@@ -123,8 +147,11 @@ void BM_ReadRatio(benchmark::State& state) {
   state.counters["zlib_s"] = zlibSeconds;
   state.counters["gzbuf_s"] = bufSeconds;
   state.counters["ratio_to_zlib"] = bufSeconds / zlibSeconds;
+  state.counters["zlib512_ratio"] = zlib512Seconds / zlibSeconds;
   std::printf("read 20 MB through TGzInflateBuf: %.3f s, zlib raw inflate: %.3f s, ratio %.3f (goal <= 1.1)\n",
               bufSeconds, zlibSeconds, bufSeconds / zlibSeconds);
+  std::printf("  zlib alone in 512-byte output blocks: %.3f s, ratio %.3f\n", zlib512Seconds,
+              zlib512Seconds / zlibSeconds);
 }
 
 }  // namespace
