@@ -67,6 +67,12 @@ endmacro()
 # that must never see a Qt header (it is also built by the Qt-less fuzz build).
 function(qv_add_library name)
   cmake_parse_arguments(A "QT_FREE" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  # A folder that has no sources yet still makes a target (without Qt's generated
+  # sources, CMake refuses a library with none, which broke the Qt-less fuzz build).
+  if(NOT A_SOURCES)
+    set(A_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/${name}_no_sources_yet.cpp)
+    file(CONFIGURE OUTPUT ${A_SOURCES} CONTENT "// ${name} has no sources yet.\n")
+  endif()
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC} PRIVATE ${A_PRIVATE})
