@@ -1,0 +1,382 @@
+// PCX pictures: files written by ImageMagick decode to their source picture, and every
+// plane/bit kind, run rule and damaged file behaves as it should.
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+#include "ResourceTestSupport.h"
+#include "tools/gamedata/PcxWriter.h"
+#include "tools/gamedata/Random.h"
+
+using namespace ResourceManager;
+using gamedata::TBytes;
+
+namespace {
+
+using TRgbImage = std::vector<std::array<std::uint8_t, 3>>;
+
+const char* const kConvert = "/usr/bin/convert";
+
+// The colour of every pixel of a DIB, rows from the top.
+TRgbImage DibColours(const TDibDescriptor& dib) {
+  TRgbImage out;
+  const int bits = DibBitCount(dib);
+  for (int y = 0; y < DibHeight(dib); ++y) {
+    const std::uint8_t* row = DibRow(dib, y);
+    for (int x = 0; x < DibWidth(dib); ++x) {
+      if (bits == 24) {
+        out.push_back({row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+        continue;
+      }
+      const int index = bits == 8 ? row[x] : row[x >> 3] >> (7 - (x & 7)) & 1;
+      const std::uint8_t* e = dib.palette + 4 * index;
+      out.push_back({e[2], e[1], e[0]});
+    }
+  }
+  return out;
+}
+
+struct TReadPicture {
+  int code;
+  TPcxHeader header;
+  TRgbImage colours;
+  std::vector<int> indices; // 8-bit DIBs only
+  std::vector<std::array<std::uint8_t, 3>> palette;
+};
+
+TReadPicture ReadPicture(const std::string& path) {
+  TReadPicture r{};
+  r.code = ReadPcxHeader(path.c_str(), r.header);
+  if (r.code != kPcxOk)
+    return r;
+  TDibDescriptor dib;
+  r.code = CreateDib(dib, r.header.width, r.header.height, r.header.bitCount);
+  if (r.code != kPcxOk)
+    return r;
+  r.code = ReadPcxFile(path.c_str(), dib);
+  if (r.code == kPcxOk) {
+    r.colours = DibColours(dib);
+    if (DibBitCount(dib) == 8)
+      for (int y = 0; y < r.header.height; ++y)
+        for (int x = 0; x < r.header.width; ++x)
+          r.indices.push_back(DibRow(dib, y)[x]);
+    for (int i = 0; i < dib.colors; ++i)
+      r.palette.push_back({dib.palette[4 * i + 2], dib.palette[4 * i + 1], dib.palette[4 * i]});
+  }
+  FreeDib(dib);
+  return r;
+}
+
+void WritePpm(const std::string& path, int width, int height, const TRgbImage& pixels) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << width << " " << height << "\n255\n";
+  for (const auto& p : pixels)
+    out.write(reinterpret_cast<const char*>(p.data()), 3);
+}
+
+int Shell(const std::string& command) {
+  return std::system((command + " 2>/dev/null").c_str());
+}
+
+TEST(PcxFromImageMagick, DecodesToTheSourcePictureAndPalette) {
+  ASSERT_EQ(access(kConvert, X_OK), 0) << "ImageMagick is a build dependency";
+  qvtest::TTempDir dir;
+  struct Case {
+    int width, height, colours;
+    const char* type;
+    int planes;
+  } cases[] = {{37, 23, 50, "Palette", 1}, {3, 2, 6, "Palette", 1}, {1, 5, 2, "Palette", 1},
+               {64, 9, 200, "Palette", 1}, {11, 7, 9, "TrueColor", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " " << c.type);
+    // A few distinct colours laid out in a pattern.
+    gamedata::TRandom random(std::uint32_t(c.width * 31 + c.height));
+    std::vector<std::array<std::uint8_t, 3>> swatch;
+    for (int i = 0; i < c.colours; ++i)
+      swatch.push_back({std::uint8_t(i * 5), std::uint8_t(random.Next()), std::uint8_t(255 - i)});
+    TRgbImage source;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        source.push_back(swatch[std::size_t((x * 7 + y * 3 + (x * y) % 5) % c.colours)]);
+    WritePpm(dir.File("in.ppm"), c.width, c.height, source);
+    ASSERT_EQ(Shell(std::string(kConvert) + " " + dir.File("in.ppm") + " " + dir.File("in.png")), 0);
+    ASSERT_EQ(Shell(std::string(kConvert) + " " + dir.File("in.png") + " -type " + c.type + " pcx:" +
+                  dir.File("out.pcx")),
+              0);
+
+    const TReadPicture read = ReadPicture(dir.File("out.pcx"));
+    ASSERT_EQ(read.code, kPcxOk);
+    EXPECT_EQ(read.header.planes, c.planes);
+    EXPECT_EQ(read.header.width, c.width);
+    EXPECT_EQ(read.colours, source);
+    if (c.planes != 1)
+      continue;
+
+    // The same file as a loose picture resource.
+    SetDataDirectory((dir.Path() + "/").c_str());
+    std::unique_ptr<Bitmap816> picture(LoadBitmap816FromPcx("out.pcx", dir.File("out.pcx").c_str()));
+    ASSERT_EQ(picture->GetWidth(), c.width);
+    ASSERT_EQ(picture->GetHeight(), c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const auto& rgb = source[std::size_t(y * c.width + x)];
+        ASSERT_EQ(picture->GetPalette16().colors[picture->GetIndex(x, y)], ConvertColor(rgb[0], rgb[1], rgb[2]));
+      }
+  }
+}
+
+// Scan lines for the other kinds, built from an index picture.
+TBytes PlanarLines(const std::vector<int>& indices, int width, int height, int bits, int planes, int bpl) {
+  TBytes lines(std::size_t(bpl * planes * height), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int index = indices[std::size_t(y * width + x)];
+      for (int p = 0; p < planes; ++p) {
+        std::uint8_t* line = &lines[std::size_t((y * planes + p) * bpl)];
+        if (bits == 1)
+          line[x >> 3] |= std::uint8_t((index >> p & 1) << (7 - (x & 7)));
+        else if (bits == 4)
+          line[x >> 1] |= std::uint8_t(index << ((x & 1) ? 0 : 4));
+        else
+          line[x] = std::uint8_t(index);
+      }
+    }
+  return lines;
+}
+
+TEST(PcxKinds, EveryPlaneAndBitKindDecodesWithItsPalette) {
+  qvtest::TTempDir dir;
+  const int width = 13, height = 3;
+  std::vector<int> indices;
+  for (int i = 0; i < width * height; ++i)
+    indices.push_back(i * 5 % 16);
+  std::array<std::uint8_t, 48> header{};
+  for (int i = 0; i < 48; ++i)
+    header[std::size_t(i)] = std::uint8_t(200 - i * 3);
+  const auto tail = gamedata::MakeTestPalette(12);
+
+  struct Case {
+    const char* what;
+    int bits, planes, version;
+    bool withTail;
+    std::uint8_t marker;
+    int mask;                               // index bits the kind keeps
+    std::function<std::array<std::uint8_t, 3>(int)> colour;
+  } cases[] = {
+      {"8 bits with the palette at the end", 8, 1, 5, true, 12, 15,
+       [&](int i) { return tail[std::size_t(i)]; }},
+      {"8 bits without the marker: header colours", 8, 1, 5, true, 11, 15,
+       [&](int i) { return std::array<std::uint8_t, 3>{header[3 * i], header[3 * i + 1], header[3 * i + 2]}; }},
+      {"4 bits in one plane", 4, 1, 5, false, 12, 15,
+       [&](int i) { return std::array<std::uint8_t, 3>{header[3 * i], header[3 * i + 1], header[3 * i + 2]}; }},
+      {"4 planes of 1 bit", 1, 4, 2, false, 12, 15,
+       [&](int i) { return std::array<std::uint8_t, 3>{header[3 * i], header[3 * i + 1], header[3 * i + 2]}; }},
+      {"1 bit", 1, 1, 5, false, 12, 1,
+       [&](int i) { return std::array<std::uint8_t, 3>{header[3 * i], header[3 * i + 1], header[3 * i + 2]}; }},
+      {"version 3: no palette, EGA colours", 4, 1, 3, false, 12, 15,
+       [](int i) {
+         const std::uint8_t ega[16][3] = {{0, 0, 0},     {0, 0, 168},     {0, 168, 0},    {0, 168, 168},
+                                          {168, 0, 0},   {168, 0, 168},   {168, 84, 0},   {168, 168, 168},
+                                          {84, 84, 84},  {84, 84, 252},   {84, 252, 84},  {84, 252, 252},
+                                          {252, 84, 84}, {252, 84, 252},  {252, 252, 84}, {252, 252, 252}};
+         return std::array<std::uint8_t, 3>{ega[i][0], ega[i][1], ega[i][2]};
+       }},
+      {"version 3 1 bit: grey ramp", 1, 1, 3, false, 12, 1,
+       [](int i) { return std::array<std::uint8_t, 3>{std::uint8_t(255 * i), std::uint8_t(255 * i), std::uint8_t(255 * i)}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gamedata::TPcxLayout layout;
+    layout.version = c.version;
+    layout.bitsPerPixel = c.bits;
+    layout.planes = c.planes;
+    layout.width = width;
+    layout.height = height;
+    layout.headerPalette = header;
+    if (c.withTail)
+      layout.tailPalette = tail;
+    layout.tailMarker = c.marker;
+    std::vector<int> kept;
+    for (int i : indices)
+      kept.push_back(i & c.mask);
+    const int bpl = gamedata::PcxBytesPerLine(layout);
+    gamedata::WriteFile(dir.File("k.pcx"), gamedata::WritePcx(layout, PlanarLines(kept, width, height, c.bits, c.planes, bpl)));
+
+    const TReadPicture read = ReadPicture(dir.File("k.pcx"));
+    ASSERT_EQ(read.code, kPcxOk);
+    ASSERT_EQ(read.colours.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      ASSERT_EQ(read.colours[i], c.colour(kept[i])) << i;
+    if (c.marker != 12) { // the entries past the header's 16 keep the grey ramp
+      EXPECT_EQ(read.palette[200], (std::array<std::uint8_t, 3>{200, 200, 200}));
+    }
+  }
+}
+
+TEST(PcxKinds, TwoEqualColoursCountAsNoPaletteAndThreePlanesInterleave) {
+  qvtest::TTempDir dir;
+  gamedata::TPcxLayout mono;
+  mono.bitsPerPixel = 1;
+  mono.width = 8;
+  mono.height = 1;
+  mono.headerPalette.fill(77);
+  gamedata::WriteFile(dir.File("m.pcx"), gamedata::WritePcx(mono, TBytes{0x81, 0}));
+  TReadPicture read = ReadPicture(dir.File("m.pcx"));
+  ASSERT_EQ(read.code, kPcxOk);
+  EXPECT_EQ(read.colours[0], (std::array<std::uint8_t, 3>{255, 255, 255}));
+  EXPECT_EQ(read.colours[1], (std::array<std::uint8_t, 3>{0, 0, 0}));
+
+  gamedata::TPcxLayout rgb;
+  rgb.planes = 3;
+  rgb.width = 2;
+  rgb.height = 1;
+  gamedata::WriteFile(dir.File("rgb.pcx"), gamedata::WritePcx(rgb, TBytes{1, 2, 3, 4, 5, 6}));
+  read = ReadPicture(dir.File("rgb.pcx"));
+  ASSERT_EQ(read.code, kPcxOk);
+  EXPECT_EQ(read.colours, (TRgbImage{{1, 3, 5}, {2, 4, 6}}));
+}
+
+// 8-bit pictures of 4 x 2 with hand-made run-length data.
+TEST(PcxRuns, RunRuleAndRunsAcrossRows) {
+  qvtest::TTempDir dir;
+  struct Case {
+    const char* what;
+    TBytes body;
+    std::vector<int> indices;
+    int code;
+  } cases[] = {
+      {"192 is a literal", {0xC0, 1, 2, 3, 0xC1, 0xC5, 7, 8, 9}, {192, 1, 2, 3, 0xC5, 7, 8, 9}, kPcxOk},
+      {"a run continues on the next row", {1, 0xC5, 6, 8, 9}, {1, 6, 6, 6, 6, 6, 8, 9}, kPcxOk},
+      {"a run of 63", {0xFF, 4}, {4, 4, 4, 4, 4, 4, 4, 4}, kPcxOk},
+      {"data ends early", {1, 2, 3, 4, 5}, {}, kPcxNotSupported},
+      {"data ends inside a run", {1, 2, 3, 4, 5, 6, 7, 0xC2}, {}, kPcxNotSupported},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gamedata::TPcxLayout layout;
+    layout.version = 3;
+    layout.width = 4;
+    layout.height = 2;
+    TBytes file = gamedata::WritePcx(layout, TBytes(8, 0));
+    file.resize(128);
+    file.insert(file.end(), c.body.begin(), c.body.end());
+    gamedata::WriteFile(dir.File("r.pcx"), file);
+    const TReadPicture read = ReadPicture(dir.File("r.pcx"));
+    EXPECT_EQ(read.code, c.code);
+    EXPECT_EQ(read.indices, c.indices);
+  }
+}
+
+TEST(PcxHeaders, FilesThatAreNotReadablePcxAreRefused) {
+  qvtest::TTempDir dir;
+  gamedata::TIndexImage image(5, 4);
+  const TBytes good = gamedata::WritePcx8(image, gamedata::MakeGreyPalette());
+  struct Case {
+    const char* what;
+    std::function<void(TBytes&)> damage;
+    int code;
+  } cases[] = {
+      {"sound", [](TBytes&) {}, kPcxOk},
+      {"maker", [](TBytes& b) { b[0] = 11; }, kPcxNotSupported},
+      {"encoding", [](TBytes& b) { b[2] = 0; }, kPcxNotSupported},
+      {"short header", [](TBytes& b) { b.resize(100); }, kPcxNotSupported},
+      {"right before left", [](TBytes& b) { gamedata::SetU16(b, 4, 9); }, kPcxNotSupported},
+      {"line shorter than a row", [](TBytes& b) { gamedata::SetU16(b, 66, 4); }, kPcxNotSupported},
+      {"no planes", [](TBytes& b) { b[65] = 0; }, kPcxNotSupported},
+      {"more picture than the file can hold", [](TBytes& b) {
+         gamedata::SetU16(b, 8, 0xFFFE);
+         gamedata::SetU16(b, 10, 0xFFFE);
+         gamedata::SetU16(b, 66, 0xFFFF);
+       }, kPcxNotSupported},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBytes bytes = good;
+    c.damage(bytes);
+    gamedata::WriteFile(dir.File("h.pcx"), bytes);
+    TPcxHeader header;
+    EXPECT_EQ(ReadPcxHeader(dir.File("h.pcx").c_str(), header), c.code);
+  }
+  TPcxHeader header;
+  EXPECT_EQ(ReadPcxHeader(dir.File("none.pcx").c_str(), header), kPcxCannotOpen);
+  EXPECT_EQ(ReadPcxHeader(dir.Path().c_str(), header), kPcxNotSupported);
+
+  // Kinds the reader has no conversion for.
+  gamedata::TPcxLayout twoBits;
+  twoBits.bitsPerPixel = 2;
+  twoBits.width = 4;
+  twoBits.height = 1;
+  gamedata::WriteFile(dir.File("2.pcx"), gamedata::WritePcx(twoBits, TBytes(2, 0)));
+  ASSERT_EQ(ReadPcxHeader(dir.File("2.pcx").c_str(), header), kPcxOk);
+  TDibDescriptor dib;
+  ASSERT_EQ(CreateDib(dib, 4, 1, 8), kPcxOk);
+  EXPECT_EQ(ReadPcxFile(dir.File("2.pcx").c_str(), dib), kPcxNotSupported);
+  EXPECT_EQ(ReadPcxFile(dir.File("none.pcx").c_str(), dib), kPcxCannotOpen);
+  FreeDib(dib);
+}
+
+TEST(Dib, CreationCodesLayoutAndGreyRamp) {
+  struct Case {
+    int width, height, bits;
+    int code, rowBytes, colours, storedBits;
+  } cases[] = {
+      {0, 5, 8, kDibZeroSize, 0, 0, 0}, {5, 0, 8, kDibZeroSize, 0, 0, 0}, {-3, 5, 8, kDibZeroSize, 0, 0, 0},
+      {3, 3, 2, kDibBadBitCount, 0, 0, 0}, {3, 3, 16, kDibBadBitCount, 0, 0, 0},
+      {3, 2, 8, kPcxOk, 4, 256, 8},     {3, 2, 4, kPcxOk, 4, 256, 8},      {1, 1, 24, kPcxOk, 4, 0, 24},
+      {3, 1, 24, kPcxOk, 12, 0, 24},    {33, 1, 1, kPcxOk, 8, 2, 1},       {65535, 65535, 24, kPcxNoMemory, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.bits);
+    TDibDescriptor dib;
+    ASSERT_EQ(CreateDib(dib, c.width, c.height, c.bits), c.code);
+    if (c.code != kPcxOk)
+      continue;
+    EXPECT_EQ(dib.rowBytes, c.rowBytes);
+    EXPECT_EQ(dib.colors, c.colours);
+    EXPECT_EQ(DibBitCount(dib), c.storedBits);
+    EXPECT_EQ(dib.right, c.width - 1);
+    if (c.colours == 2) {
+      EXPECT_EQ(dib.palette[4], 255);
+    }
+    if (c.colours == 256) {
+      EXPECT_EQ(dib.palette[4 * 77 + 1], 77);
+    }
+    FreeDib(dib);
+    EXPECT_EQ(dib.header, nullptr);
+  }
+}
+
+TEST(Dib, ReadingNeedsAUsableDescriptorAndFillsTheSelectedArea) {
+  qvtest::TTempDir dir;
+  gamedata::TIndexImage image(2, 2);
+  image.pixels = {1, 2, 3, 4};
+  gamedata::WriteFile(dir.File("p.pcx"), gamedata::WritePcx8(image, gamedata::MakeGreyPalette()));
+  const std::string path = dir.File("p.pcx");
+
+  TDibDescriptor none;
+  EXPECT_EQ(ReadPcxFile(path.c_str(), none), kDibUnusable);
+  TDibDescriptor wrongBits;
+  ASSERT_EQ(CreateDib(wrongBits, 2, 2, 24), kPcxOk);
+  EXPECT_EQ(ReadPcxFile(path.c_str(), wrongBits), kDibUnusable);
+  FreeDib(wrongBits);
+
+  TDibDescriptor dib;
+  ASSERT_EQ(CreateDib(dib, 4, 4, 8), kPcxOk);
+  dib.right = 4; // past the bitmap
+  EXPECT_EQ(ReadPcxFile(path.c_str(), dib), kDibUnusable);
+  dib.left = 1;
+  dib.top = 2;
+  dib.right = 3;
+  dib.bottom = 2; // one row of the picture fits
+  ASSERT_EQ(ReadPcxFile(path.c_str(), dib), kPcxOk);
+  EXPECT_EQ(DibRow(dib, 2)[1], 1);
+  EXPECT_EQ(DibRow(dib, 2)[2], 2);
+  EXPECT_EQ(DibRow(dib, 3)[1], 0);
+  EXPECT_EQ(DibRow(dib, 2)[0], 0);
+  FreeDib(dib);
+}
+
+} // namespace
