@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -95,10 +96,13 @@ void AddCachedResource(resource* r) {
 
 void ClearResourceCache() {
   auto& cache = Cache();
-  // Take the map first: a destructor must not find a half-emptied cache.
-  std::map<std::string, resource*> all;
-  all.swap(cache);
-  for (auto& [key, r] : all)
+  // Empty the map first: a destructor must not find a half-emptied cache.
+  std::vector<resource*> all;
+  all.reserve(cache.size());
+  for (auto& entry : cache)
+    all.push_back(entry.second);
+  cache.clear();
+  for (resource* r : all)
     delete r;
 }
 

@@ -37,6 +37,7 @@ TBytes TLodWriter::Build() const {
             [](const TMember* a, const TMember* b) { return CompareNames(a->name.c_str(), b->name.c_str()) < 0; });
 
   TBytes out;
+  out.reserve(ResourceManager::kLodHeaderSize + ResourceManager::kLodEntrySize * sorted.size());
   PutText(out, std::string("LOD", 4));
   PutU32(out, 500);
   PutU32(out, std::uint32_t(sorted.size()));

@@ -21,6 +21,7 @@ TRgbPalette MakeGreyPalette() {
 
 TBytes WritePaletteFile(const TRgbPalette& palette) {
   TBytes out;
+  out.reserve(24 + 256 * 4);
   PutText(out, "RIFF");
   PutU32(out, 4 + 8 + 4 + 256 * 4);
   PutText(out, "PAL data");
@@ -28,7 +29,8 @@ TBytes WritePaletteFile(const TRgbPalette& palette) {
   PutU16(out, 0x300);
   PutU16(out, 256);
   for (const TRgb& c : palette) {
-    PutBytes(out, TBytes(c.begin(), c.end()));
+    for (std::uint8_t component : c)
+      PutU8(out, component);
     PutU8(out, 0);
   }
   return out;
@@ -37,7 +39,8 @@ TBytes WritePaletteFile(const TRgbPalette& palette) {
 TBytes PaletteBytes(const TRgbPalette& palette) {
   TBytes out;
   for (const TRgb& c : palette)
-    out.insert(out.end(), c.begin(), c.end());
+    for (std::uint8_t component : c)
+      PutU8(out, component);
   return out;
 }
 
