@@ -70,6 +70,11 @@ bool ReadMember(const char* function, const char* name, t_lod_file* lod, std::ve
 } // namespace
 
 void SetDataDirectory(const char* path) {
+  // No folder: names are taken as they are, from the current folder.
+  if (!path || !*path) {
+    Archives().dataDirectory.clear();
+    return;
+  }
   std::error_code error;
   std::filesystem::path full = std::filesystem::absolute(path, error);
   Archives().dataDirectory = error ? std::string(path) : full.string();
