@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the resource library's tests: a temporary data folder filled by the
+// Shared helpers of the resource library's tests: a temporary data folder filled by the
 // synthetic data writers, and a recorder of missing-resource boxes.
 #include <gtest/gtest.h>
 
