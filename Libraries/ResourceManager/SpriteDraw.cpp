@@ -5,6 +5,7 @@
 // raw pixel and for each special run value is the drawer's choice (TMode).
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "Libraries/ResourceManager/Sprite.h"
 
@@ -44,9 +45,26 @@ public:
     case TRawAction::Skip:
       break;
     case TRawAction::Palette:
+      // The common cases get loops of their own: tiles and objects at full scale,
+      // plain or mirrored.
       if (step == 1 && m_dir == 1) {
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+          const std::uint16_t four[4] = {m_palette[indices[i]], m_palette[indices[i + 1]], m_palette[indices[i + 2]],
+                                         m_palette[indices[i + 3]]};
+          std::memcpy(m_dest + i, four, sizeof four);
+        }
+        for (; i < n; ++i)
           m_dest[i] = m_palette[indices[i]];
+      } else if (step == 1) {
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+          const std::uint16_t four[4] = {m_palette[indices[i + 3]], m_palette[indices[i + 2]], m_palette[indices[i + 1]],
+                                         m_palette[indices[i]]};
+          std::memcpy(m_dest - i - 3, four, sizeof four);
+        }
+        for (; i < n; ++i)
+          m_dest[-i] = m_palette[indices[i]];
       } else {
         for (int i = 0; i < n; ++i)
           m_dest[i * m_dir] = m_palette[indices[i * step]];
