@@ -140,6 +140,31 @@ public:
   // Releases the sprite's reference of every frame of every group (once).
   void ReleaseFrames();
 
+  // Drawers of frame `frame` of the first group into a 16-bit buffer (SpriteDraw.cpp).
+  // Each takes the source rectangle at its scale, the destination pixels, the
+  // position there, the destination size (its clip) and the pitch in bytes, then
+  // its options; a highlight colour of 0 means none.
+  void DrawFrame(int frame, int sx, int sy, int width, int height, std::uint16_t* dest, int dx, int dy, int destWidth,
+                 int destHeight, int pitch, std::uint16_t highlight, bool mirror) const;
+  void DrawFrameShadow(int frame, int sx, int sy, int width, int height, std::uint16_t* dest, int dx, int dy,
+                       int destWidth, int destHeight, int pitch, bool mirror) const;
+  void DrawFrameFlipped(int frame, int sx, int sy, int width, int height, std::uint16_t* dest, int dx, int dy,
+                        int destWidth, int destHeight, int pitch, bool hflip, bool vflip) const;
+  void DrawFrameTranslucent(int frame, int sx, int sy, int width, int height, std::uint16_t* dest, int dx, int dy,
+                            int destWidth, int destHeight, int pitch, std::uint16_t highlight, bool mirror) const;
+  void DrawFrameHalf(int frame, int sx, int sy, int width, int height, std::uint16_t* dest, int dx, int dy,
+                     int destWidth, int destHeight, int pitch, std::uint16_t highlight) const;
+  void DrawFrameShadowHalf(int frame, int sx, int sy, int width, int height, std::uint16_t* dest, int dx, int dy,
+                           int destWidth, int destHeight, int pitch) const;
+  void DrawFrameFlippedHalf(int frame, int sx, int sy, int width, int height, std::uint16_t* dest, int dx, int dy,
+                            int destWidth, int destHeight, int pitch, bool hflip, bool vflip) const;
+  void DrawFrameQuarter(int frame, int sx, int sy, int width, int height, std::uint16_t* dest, int dx, int dy,
+                        int destWidth, int destHeight, int pitch, std::uint16_t highlight) const;
+  void DrawFrameShadowQuarter(int frame, int sx, int sy, int width, int height, std::uint16_t* dest, int dx, int dy,
+                              int destWidth, int destHeight, int pitch) const;
+  void DrawFrameFlippedQuarter(int frame, int sx, int sy, int width, int height, std::uint16_t* dest, int dx, int dy,
+                               int destWidth, int destHeight, int pitch, bool hflip, bool vflip) const;
+
 private:
   std::vector<std::unique_ptr<TSpriteFrameList>> m_groups;
   TPalette16 m_palette16;
