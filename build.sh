@@ -47,7 +47,7 @@ case "${1:-}" in
   test)
     install_missing
     configure_build build/asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_WERROR=$werror -DQV_BENCH=ON
-    export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+    export UBSAN_OPTIONS=print_stacktrace=1
     ctest --test-dir build/asan --output-on-failure -j "$jobs"
     configure_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DQV_FUZZ=ON -DQV_TESTS=OFF -DQV_WERROR=$werror

@@ -55,6 +55,8 @@ public:
       def.AddFrame(0, stem + std::to_string(encoding), image, encoding, box);
     const gamedata::TBytes bytes = def.Build();
     m_sprite = LoadSprite(("s" + std::to_string(serial) + ".def").c_str(), bytes.data(), bytes.size());
+    // Cached like GetSprite does, so that the last release frees it.
+    AddCachedResource(m_sprite);
   }
   ~TTestSprite() {
     if (m_sprite)
