@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "Libraries/ResourceManager/Resource.h"
@@ -126,6 +127,10 @@ t_lod_file* GetArchive(const char* fileName) {
 }
 
 std::string FindLooseFile(const char* name) {
+  // Names can come from map files (an object type's sprite name): a loose file is
+  // only ever a plain name inside the data folder, never a path out of it.
+  if (!name || !*name || std::strpbrk(name, "/\\") || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+    return std::string();
   const std::string& dir = Archives().dataDirectory;
   if (std::FILE* file = OpenRegularFile(dir + name)) {
     std::fclose(file);

@@ -269,4 +269,18 @@ TEST_F(ArchiveTest, LooseFilesInTheDataFolderWinOverArchiveMembers) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
+TEST_F(ArchiveTest, ResourceNamesNeverReachOutsideTheDataFolder) {
+  data.AddLooseFile("inside.txt", ToBytes("inside\r\n"));
+  OpenData();
+  // A file beside the data folder, which a name with a folder part would reach.
+  const std::string outside = dir.Path() + "/../qv_outside.txt";
+  std::FILE* file = std::fopen(outside.c_str(), "wb");
+  ASSERT_TRUE(file);
+  std::fputs("outside\r\n", file);
+  std::fclose(file);
+  for (const char* name : {"../qv_outside.txt", "..\\qv_outside.txt", "./inside.txt", "..", "."})
+    EXPECT_FALSE(TResourcePtr(AcquireText(name))) << name;
+  std::remove(outside.c_str());
+}
+
 } // namespace
