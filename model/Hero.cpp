@@ -1,0 +1,3 @@
+#include "model/Hero.h"
+
+int TBasicHero::GetHeroId() const { return -1; }

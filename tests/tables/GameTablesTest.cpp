@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "foundation/RuntimeError.h"
+#include "foundation/tables/GameTables.h"
+
+namespace {
+
+class GameTablesTest : public ::testing::Test {
+protected:
+  void TearDown() override {
+    ResetGameTables();
+    SetPlayerLabelFormat("Player %d (%s)");
+  }
+};
+
+TTableRows Rows(std::size_t count, std::size_t columns) {
+  return TTableRows(count, std::vector<std::string>(columns));
+}
+
+TEST(DirectionSector, ThirdsOfTheRectangle) {
+  struct {
+    int x, y, sector;
+  } cases[] = {{0, 0, 7}, {45, 45, 8}, {89, 89, 3}, {60, 30, 8}, {45, 0, 0},
+               {89, 0, 1}, {89, 45, 2}, {45, 89, 4}, {0, 89, 5}, {0, 45, 6}};
+  for (const auto& c : cases)
+    EXPECT_EQ(GetDirectionSector(c.x, c.y, 90, 90), c.sector) << c.x << "," << c.y;
+}
+
+TEST(NeighboursInsideMap, CornersAndMiddle) {
+  struct {
+    int x, y;
+    unsigned char expected[8];
+  } cases[] = {{0, 0, {0, 0, 1, 1, 1, 0, 0, 0}},
+               {35, 35, {1, 0, 0, 0, 0, 0, 1, 1}},
+               {10, 10, {1, 1, 1, 1, 1, 1, 1, 1}},
+               {35, 0, {0, 0, 0, 0, 1, 1, 1, 0}}};
+  for (const auto& c : cases) {
+    unsigned char flags[8];
+    GetNeighboursInsideMap(36, 36, c.x, c.y, flags);
+    for (int d = 0; d < 8; ++d)
+      EXPECT_EQ(flags[d], c.expected[d]) << c.x << "," << c.y << " direction " << d;
+  }
+}
+
+TEST_F(GameTablesTest, ObjectClassFixedListsAndNames) {
+  ResetObjectClassTraits();
+  EXPECT_EQ(ObjectClassTraits[165].substitute, 114);
+  EXPECT_EQ(ObjectClassTraits[189].substitute, 138);
+  EXPECT_EQ(ObjectClassTraits[191].substitute, 147);
+  EXPECT_EQ(ObjectClassTraits[219].substitute, 33);
+  EXPECT_EQ(ObjectClassTraits[50].substitute, 50);
+  int flagged[4] = {};
+  for (const auto& t : ObjectClassTraits) {
+    flagged[0] += t.flag1;
+    flagged[1] += t.flag2;
+    flagged[2] += t.flag3;
+    flagged[3] += t.flag4;
+  }
+  EXPECT_EQ(flagged[0], 42);
+  EXPECT_EQ(flagged[1], 42);
+  EXPECT_EQ(flagged[2], 34);
+  EXPECT_EQ(flagged[3], 95);
+
+  TTextLines lines(232);
+  for (int c = 0; c < 232; ++c)
+    lines[c] = "Class " + std::to_string(c);
+  ParseObjectClassNames(lines);
+  EXPECT_EQ(GetObjectClassName(98), "Class 98");
+  EXPECT_EQ(GetObjectClassName(232), "");
+  EXPECT_EQ(GetObjectClassName(-1), "");
+  lines.pop_back();
+  EXPECT_THROW(ParseObjectClassNames(lines), TRuntimeError);
+  EXPECT_EQ(GetObjectClassName(98), "") << "a refused table reads as empty";
+}
+
+TEST_F(GameTablesTest, ArtifactSlotsCostsAndCombinations) {
+  TTableRows artifacts = Rows(146, 23);
+  for (int a = 0; a < 144; ++a) {
+    artifacts[2 + a][0] = "Art" + std::to_string(a);
+    artifacts[2 + a][1] = std::to_string(100 + a);
+  }
+  // Artifact 0: slots 6 and 7 (columns 14 and 13). Artifact 1: no slot; a leading space
+  // does not select. Artifact 2: slot 0 only, class 'N'.
+  artifacts[2][14] = "x";
+  artifacts[2][13] = "x";
+  artifacts[3][5] = " x";
+  artifacts[4][20] = "x";
+  artifacts[4][21] = "N";
+  TTableRows slots = Rows(19, 1);
+  for (int s = 0; s < 19; ++s)
+    slots[s][0] = "Slot" + std::to_string(s);
+
+  ASSERT_TRUE(ParseArtifactTraits(artifacts, slots));
+  EXPECT_EQ(ArtifactTraits[0].slotKind, 7);
+  EXPECT_EQ(ArtifactTraits[1].slotKind, 0);
+  EXPECT_EQ(ArtifactTraits[2].slotKind, 1);
+  EXPECT_EQ(ArtifactTraits[2].classBit, 4);
+  EXPECT_EQ(ArtifactTraits[3].classBit, 1);
+  int sum = 0;
+  for (int a = 31; a <= 36; ++a) {
+    sum += 100 + a;
+    EXPECT_EQ(ArtifactTraits[a].partOf, 0);
+  }
+  EXPECT_EQ(ArtifactTraits[129].cost, sum);
+  EXPECT_EQ(ArtifactTraits[129].combination, 0);
+  EXPECT_EQ(ArtifactTraits[128].combination, -1);
+  EXPECT_TRUE(ArtifactTraits[141].hidden && ArtifactTraits[143].hidden);
+  EXPECT_FALSE(ArtifactTraits[140].hidden);
+  EXPECT_EQ(ArtifactSlots[7].kind, 7);
+  EXPECT_EQ(ArtifactSlots[18].kind, 9);
+  EXPECT_EQ(ArtifactSlots[3].name, "Slot3");
+
+  EXPECT_FALSE(ParseArtifactTraits(Rows(145, 23), slots));
+  EXPECT_EQ(ArtifactTraits[129].cost, sum) << "a short table keeps what was there";
+  // Slots 0 and 1 together match no slot kind: refused.
+  artifacts[4][19] = "x";
+  EXPECT_THROW(ParseArtifactTraits(artifacts, slots), TRuntimeError);
+}
+
+TEST_F(GameTablesTest, CreatureBlocksAndShortTable) {
+  TTableRows rows = Rows(185, 24);
+  rows[2][0] = "Pikeling";
+  rows[2][12] = "70000";  // kept in 16 bits
+  rows[19][0] = "Creature14";
+  rows[184][0] = "Creature149";
+  rows[184][23] = "Flies";
+  rows[184][22] = " -12abc";
+  EXPECT_FALSE(ParseCreatureTraits(Rows(184, 24)));
+  EXPECT_EQ(CreatureTraits[0].singular, "");
+  ASSERT_TRUE(ParseCreatureTraits(rows));
+  EXPECT_EQ(CreatureTraits[0].singular, "Pikeling");
+  EXPECT_EQ(CreatureTraits[14].singular, "Creature14");
+  EXPECT_EQ(CreatureTraits[149].singular, "Creature149");
+  EXPECT_EQ(CreatureTraits[149].ability, "Flies");
+  EXPECT_EQ(CreatureTraits[149].values2[9], -12);
+  EXPECT_EQ(CreatureTraits[0].value12, static_cast<short>(70000));
+  EXPECT_EQ(CreatureTraits[0].townType, 0) << "built-in fields stay";
+}
+
+TEST_F(GameTablesTest, SpellBlocksAndSchools) {
+  TTableRows rows = Rows(92, 33);
+  rows[5][0] = "Spell0";
+  rows[5][3] = "x";
+  rows[5][6] = "x";
+  rows[18][0] = "Spell10";
+  rows[91][0] = "Spell80";
+  rows[91][24] = "3";
+  rows[91][32] = "last";
+  EXPECT_FALSE(ParseSpellTraits(Rows(91, 33)));
+  ASSERT_TRUE(ParseSpellTraits(rows));
+  EXPECT_EQ(SpellTraits[0].schools, 9);
+  EXPECT_EQ(SpellTraits[10].name, "Spell10");
+  EXPECT_EQ(SpellTraits[80].townValues[8], 3);
+  EXPECT_EQ(SpellTraits[80].texts[3], "last");
+}
+
+TEST_F(GameTablesTest, PlayerLabelsUseACheckedFormat) {
+  TTextLines colors = {"Red", "Blue", "Tan", "Green", "Orange", "Purple", "Teal", "Pink"};
+  ParsePlayerColorNames(colors);
+  EXPECT_EQ(PlayerLabels[0], "Player 1 (Red)");
+  EXPECT_EQ(PlayerColorNames[7], "Pink");
+  SetPlayerLabelFormat("Player %s (%d)");
+  EXPECT_THROW(ParsePlayerColorNames(colors), TRuntimeError);
+  colors.pop_back();
+  SetPlayerLabelFormat("P%d %s");
+  EXPECT_THROW(ParsePlayerColorNames(colors), TRuntimeError);
+  EXPECT_EQ(PlayerLabels[0], "");
+}
+
+TEST_F(GameTablesTest, NameTablesRefuseShortTexts) {
+  TTextLines arrayTxt = {"x", "cDirections ", "a", "b", "c", "d", "e", "f", "g", "h", "i"};
+  EXPECT_THROW(ParseDirectionNames(arrayTxt), TRuntimeError) << "trailing space is not the heading";
+  arrayTxt[1] = "cDirections";
+  ParseDirectionNames(arrayTxt);
+  EXPECT_EQ(DirectionNames[0], "a");
+  EXPECT_EQ(DirectionNames[8], "i");
+  arrayTxt.pop_back();
+  EXPECT_THROW(ParseDirectionNames(arrayTxt), TRuntimeError);
+  EXPECT_EQ(DirectionNames[0], "");
+
+  EXPECT_THROW(ParseSkillLevelNames({"Basic", "Advanced"}), TRuntimeError);
+  ParseSkillLevelNames({"Basic", "Advanced", "Expert"});
+  EXPECT_EQ(SkillLevelNames[2], "Expert");
+  EXPECT_THROW(ParsePrimarySkillNames({"a", "b", "c"}), TRuntimeError);
+  ParsePrimarySkillNames({"Attack", "Defence", "Power", "Knowledge"});
+  EXPECT_EQ(PrimarySkillNames[3], "Knowledge");
+}
+
+TEST(CellToInt, StandardDecimalConversion) {
+  EXPECT_EQ(CellToInt("  42x"), 42);
+  EXPECT_EQ(CellToInt("-7"), -7);
+  EXPECT_EQ(CellToInt("+3"), 3);
+  EXPECT_EQ(CellToInt("abc"), 0);
+  EXPECT_EQ(CellToInt(""), 0);
+  EXPECT_EQ(CellToInt("99999999999999"), 2147483647);
+  EXPECT_EQ(CellToInt("-99999999999999"), -2147483647 - 1);
+}
+
+}  // namespace
