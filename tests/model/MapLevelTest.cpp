@@ -1,0 +1,183 @@
+#include "TestObjects.h"
+
+namespace {
+
+class MapLevelTest : public ModelTest {
+protected:
+  TGameMap::TObjectPtr Generic(const TObjectType& type) { return factory.CreateGenericObject(type); }
+};
+
+TEST_F(MapLevelTest, NewLevelSharesOneBlockAndATileChangeDetachesOnlyItsBlock) {
+  TMapLevel level(3);
+  ASSERT_EQ(level.GetSize(), 144);
+  ASSERT_EQ(level.GetTileBlocksPerRow(), 24);
+  const TMapTileBlock* shared = level.GetTileBlock(0, 0);
+  for (int by = 0; by < 24; ++by)
+    for (int bx = 0; bx < 24; ++bx)
+      ASSERT_EQ(level.GetTileBlock(bx, by), shared);
+  EXPECT_EQ(level.GetTile(7, 13).GetWord(), 8u) << "default tile is water";
+
+  TMapLevel copy = level;
+  copy.GetMutableTile(7, 13).SetTerrain(3);
+  for (int by = 0; by < 24; ++by)
+    for (int bx = 0; bx < 24; ++bx)
+      EXPECT_EQ(copy.GetTileBlock(bx, by) == shared, !(bx == 1 && by == 2)) << bx << "," << by;
+  EXPECT_EQ(copy.GetTile(7, 13).GetTerrain(), 3);
+  EXPECT_EQ(level.GetTile(7, 13).GetTerrain(), 8);
+}
+
+TEST_F(MapLevelTest, TileWordFields) {
+  TMapTile tile;
+  tile.SetTerrain(9);
+  tile.SetRiverType(4);
+  tile.SetRoadType(3);
+  tile.SetTerrainFrame(127);
+  tile.SetRiverFrame(15);
+  tile.SetRoadFrame(31);
+  tile.SetMirrored(5, true);
+  EXPECT_EQ(tile.GetWord(), 9u | 4u << 4 | 3u << 7 | 127u << 10 | 15u << 17 | 31u << 21 | 1u << 31);
+  tile.SetTerrainFrame(128);  // does not spill into the next field
+  EXPECT_EQ(tile.GetTerrainFrame(), 0);
+  EXPECT_EQ(tile.GetRiverFrame(), 15);
+}
+
+TEST_F(MapLevelTest, ObjectRectanglesAreClippedToTheLevel) {
+  const TObjectType wide = MakeType({.def = "wide.def", .width = 3, .height = 2});
+  struct {
+    int x, y;
+    TRect rect;
+  } cases[] = {
+      {0, 0, {0, 0, 1, 1}},     {5, 5, {3, 4, 3, 2}},     {36, 10, {34, 9, 2, 2}},
+      {37, 10, {35, 9, 1, 2}},  {10, 36, {8, 35, 3, 1}},  {35, 35, {33, 34, 3, 2}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TMapLevel::ClipObjectRect(wide, c.x, c.y, 36), c.rect) << c.x << "," << c.y;
+}
+
+TEST_F(MapLevelTest, FreedSlotsAreReusedMostRecentFirst) {
+  TMapLevel level(0);
+  const TObjectType rock = Rock();
+  for (int i = 1; i <= 8; ++i)
+    ASSERT_EQ(level.InsertObject(Generic(rock), i, 1), i);
+  level.EraseObject(5);
+  level.EraseObject(7);
+  EXPECT_EQ(level.GetObject(5), nullptr);
+  EXPECT_EQ(level.InsertObject(Generic(rock), 20, 20), 7);
+  EXPECT_EQ(level.InsertObject(Generic(rock), 21, 20), 5);
+  EXPECT_EQ(level.InsertObject(Generic(rock), 22, 20), 9);
+  // The object list is in insertion order: 1 2 3 4 6 8 7 5 9.
+  std::vector<int> order;
+  for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
+    order.push_back(i);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 6, 8, 7, 5, 9}));
+  EXPECT_EQ(level.GetLastObject(), 9);
+  EXPECT_EQ(level.GetPrevObject(9), 5);
+}
+
+TEST_F(MapLevelTest, LiftAndDropKeepTheSlotAndMoveToTheEnd) {
+  TMapLevel level(0);
+  const TObjectType rock = Rock();
+  const int a = level.InsertObject(Generic(rock), 3, 3);
+  const int b = level.InsertObject(Generic(rock), 4, 3);
+  level.LiftObject(a);
+  EXPECT_EQ(level.GetLiftedObject(), a);
+  EXPECT_EQ(level.GetObjectCountAt(3, 3), 0);
+  EXPECT_EQ(level.GetFirstObject(), b);
+  EXPECT_NE(level.GetObject(a), nullptr) << "a lifted object keeps its slot";
+  level.DropLiftedObject(10, 11);
+  EXPECT_EQ(level.GetLiftedObject(), 0);
+  EXPECT_EQ(level.GetLastObject(), a);
+  EXPECT_EQ(level.GetObjectAt(10, 11, 0), a);
+  int x, y;
+  ASSERT_TRUE(level.GetObjectPosition(a, x, y));
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 11);
+  // Erasing a lifted object frees its slot without touching tiles.
+  level.LiftObject(b);
+  level.EraseObject(b);
+  EXPECT_EQ(level.GetLiftedObject(), 0);
+  EXPECT_EQ(level.InsertObject(Generic(rock), 1, 1), b);
+}
+
+TEST_F(MapLevelTest, OccupantsAreOrderedByDepthKey) {
+  // A 1 x 3 column: bottom tile blocked, the two above passable but covered, so the
+  // keys run 1, 2, 3 upwards.
+  const TObjectType tree = MakeType({.def = "tree.def", .width = 1, .height = 3, .blocked = Tiles({{0, 0}})});
+  const TDepthKeys keys = ComputeDepthKeys(tree);
+  EXPECT_EQ(keys[0][0], 1u);
+  EXPECT_EQ(keys[0][1], 2u);
+  EXPECT_EQ(keys[0][2], 3u);
+  const TObjectType flat = Rock();
+
+  TMapLevel level(0);
+  const int tall = level.InsertObject(Generic(tree), 5, 7);  // covers (5,5) with key 3
+  const int low = level.InsertObject(Generic(flat), 5, 5);   // key 1 at (5,5)
+  ASSERT_EQ(level.GetObjectCountAt(5, 5), 2);
+  EXPECT_EQ(level.GetObjectAt(5, 5, 0), low);
+  EXPECT_EQ(level.GetObjectAt(5, 5, 1), tall);
+  // Equal keys keep insertion order.
+  const int second = level.InsertObject(Generic(flat), 5, 5);
+  EXPECT_EQ(level.GetObjectAt(5, 5, 1), second);
+  EXPECT_EQ(level.GetObjectAt(5, 5, 2), tall);
+  level.EraseObject(low);
+  level.EraseObject(second);
+  level.EraseObject(tall);
+  EXPECT_EQ(level.GetObjectCountAt(5, 5), 0) << "empty lists go back to null";
+}
+
+TEST_F(MapLevelTest, EqualKeyGoesFurtherForwardWhenBehindOnASharedTile) {
+  // Object A: 2 x 2, every tile blocked: keys 1 (bottom) and 2 (top) in each column.
+  // Object B: 1 x 2, bottom passable, top blocked: keys 1 and 1. Placed so that B's
+  // bottom shares A's top-right tile, where B (key 1) lies behind A (key 2)... and
+  // B's top lies above A, so only the shared tile decides.
+  const TObjectType a = MakeType({.def = "a.def", .width = 2, .height = 2});
+  const TObjectType b = MakeType({.def = "b.def", .width = 1, .height = 2, .blocked = Tiles({{0, 1}})});
+  TMapLevel level(0);
+  const int first = level.InsertObject(Generic(b), 6, 5);   // B covers (6,5) key 1 and (6,4) key 1
+  const int second = level.InsertObject(Generic(a), 6, 5);  // A covers (6,5) key 1, (6,4) key 2
+  // On (6,5) both have key 1; A is not behind B anywhere, so it stays last.
+  EXPECT_EQ(level.GetObjectAt(6, 5, 0), first);
+  EXPECT_EQ(level.GetObjectAt(6, 5, 1), second);
+  // A third object of type B at the same place has key 1 at (6,4) where A has 2: it
+  // steps in front of A on (6,5) and, among equals, behind the first B.
+  const int third = level.InsertObject(Generic(b), 6, 5);
+  EXPECT_EQ(level.GetObjectAt(6, 5, 0), first);
+  EXPECT_EQ(level.GetObjectAt(6, 5, 1), third);
+  EXPECT_EQ(level.GetObjectAt(6, 5, 2), second);
+}
+
+TEST_F(MapLevelTest, OverlapListsAndCoastTiles) {
+  AddShape("shadow.def", 2, 1, Tiles({{0, 0}}), Tiles({{1, 0}}));
+  TObjectType shadow;
+  shadow.SetDefName("shadow.def");
+  TMapLevel level(0);
+  const int s = level.InsertObject(Generic(shadow), 4, 4);
+  EXPECT_EQ(level.GetOverlapCountAt(3, 4), 1);
+  EXPECT_EQ(level.GetOverlapAt(3, 4, 0), s);
+  EXPECT_EQ(level.GetObjectCountAt(3, 4), 0);
+  level.EraseObject(s);
+  EXPECT_EQ(level.GetOverlapCountAt(3, 4), 0);
+
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 36; ++x)
+      level.GetMutableTile(x, y).SetTerrain(x < 10 ? 2 : WaterTerrain);
+  EXPECT_FALSE(IsCoastTile(level, 10, 5)) << "water is never coast";
+  EXPECT_TRUE(IsCoastTile(level, 9, 5));
+  EXPECT_FALSE(IsCoastTile(level, 8, 5));
+  level.GetMutableTile(5, 5).SetTerrain(WaterTerrain);
+  EXPECT_TRUE(IsCoastTile(level, 4, 4)) << "diagonal water counts";
+}
+
+TEST_F(MapLevelTest, CopiedLevelClonesAnObjectOnlyWhenWritten) {
+  TMapLevel level(0);
+  const int index = level.InsertObject(Generic(Rock()), 2, 2);
+  TMapLevel copy = level;
+  EXPECT_TRUE(copy.SharesObjectWith(level, index));
+  EXPECT_EQ(copy.GetObject(index), level.GetObject(index));
+  ASSERT_NE(copy.GetMutableObject(index), nullptr);
+  EXPECT_FALSE(copy.SharesObjectWith(level, index));
+  EXPECT_NE(copy.GetObject(index), level.GetObject(index));
+  EXPECT_TRUE(copy.SharesTilesWith(level));
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "TestObjects.h"
+
+#include "foundation/Random.h"
+#include "foundation/tables/GameTables.h"
+
+namespace {
+
+std::map<std::string, std::string> Shapes;
+
+#define QV_TEST_OBJECT(Self)                                                   \
+  std::unique_ptr<TGameObject> Clone() const override {                      \
+    return std::make_unique<Self>(*this);                                    \
+  }                                                                          \
+  void WriteToStream(TRawOStream& out, int) const override {                 \
+    out << static_cast<unsigned char>(0xAB);                                 \
+  }
+
+class TestGeneric : public TGameObject {
+public:
+  explicit TestGeneric(const TObjectType& t) : TGameObject(t) {}
+  QV_TEST_OBJECT(TestGeneric)
+};
+
+class TestPlaceholder : public THeroPlaceholder {
+public:
+  TestPlaceholder(const TObjectType& t, int owner) : TGameObject(t), THeroPlaceholder(t, owner) {}
+  QV_TEST_OBJECT(TestPlaceholder)
+};
+
+class TestNonRandomHero : public TNonRandomHero {
+public:
+  TestNonRandomHero(const TObjectType& t, int owner, int id) : TGameObject(t), TNonRandomHero(t, owner, id) {}
+  QV_TEST_OBJECT(TestNonRandomHero)
+};
+
+class TestRandomHero : public TRandomHero {
+public:
+  TestRandomHero(const TObjectType& t, int owner) : TGameObject(t), TRandomHero(t, owner) {}
+  QV_TEST_OBJECT(TestRandomHero)
+};
+
+class TestPrison : public TPrison {
+public:
+  TestPrison(const TObjectType& t, int id) : TGameObject(t), TPrison(t, id) {}
+  QV_TEST_OBJECT(TestPrison)
+};
+
+class TestTown : public TTown {
+public:
+  TestTown(const TObjectType& t, int owner) : TGameObject(t), TTown(t, owner) {}
+  QV_TEST_OBJECT(TestTown)
+};
+
+class TestMonster : public TMonster {
+public:
+  explicit TestMonster(const TObjectType& t) : TGameObject(t), TMonster(t) {}
+  QV_TEST_OBJECT(TestMonster)
+};
+
+class TestFlaggable : public TFlaggableObject {
+public:
+  TestFlaggable(const TObjectType& t, int owner) : TGameObject(t), TFlaggableObject(t, owner) {}
+  TestFlaggable(const TObjectType& t, TRawIStream& in, int code) : TGameObject(t), TFlaggableObject(t, in, code) {}
+  std::unique_ptr<TGameObject> Clone() const override { return std::make_unique<TestFlaggable>(*this); }
+};
+
+class TestGrail : public THolyGrail {
+public:
+  explicit TestGrail(const TObjectType& t) : TGameObject(t), THolyGrail(t) {}
+  QV_TEST_OBJECT(TestGrail)
+};
+
+class TestAlignedGenerator : public TFlaggableObject, public TAbstractRandomlyAlignedGenerator {
+public:
+  TestAlignedGenerator(const TObjectType& t, int owner)
+      : TGameObject(t), TFlaggableObject(t, owner), TAbstractRandomlyAlignedGenerator(t) {}
+  std::unique_ptr<TGameObject> Clone() const override { return std::make_unique<TestAlignedGenerator>(*this); }
+};
+
+class TestQuestGuard : public TQuestLocation {
+public:
+  explicit TestQuestGuard(const TObjectType& t) : TGameObject(t), TQuestLocation(t) {}
+  QV_TEST_OBJECT(TestQuestGuard)
+};
+
+}  // namespace
+
+TTileMask Tiles(std::initializer_list<std::pair<int, int>> tiles) {
+  TTileMask mask = 0;
+  for (auto [dx, dy] : tiles)
+    mask |= TTileMask(1) << TObjectType::BitNumber(dx, dy);
+  return mask;
+}
+
+TTileMask Block(int w, int h) {
+  TTileMask mask = 0;
+  for (int dx = 0; dx < w; ++dx)
+    for (int dy = 0; dy < h; ++dy)
+      mask |= TTileMask(1) << TObjectType::BitNumber(dx, dy);
+  return mask;
+}
+
+void AddShape(const std::string& def, int width, int height, TTileMask covered, TTileMask overlap) {
+  std::string bytes(14, '\0');
+  bytes[0] = static_cast<char>(width);
+  bytes[1] = static_cast<char>(height);
+  for (int i = 0; i < 6; ++i) {
+    bytes[2 + i] = static_cast<char>(covered >> (8 * i));
+    bytes[8 + i] = static_cast<char>(overlap >> (8 * i));
+  }
+  Shapes[GetShapeResourceName(def)] = bytes;
+}
+
+TObjectType MakeType(const TTypeSpec& s) {
+  const TTileMask covered = s.covered ? s.covered : Block(s.width, s.height);
+  AddShape(s.def, s.width, s.height, covered);
+  TObjectType type;
+  type.SetDefName(s.def);
+  type.SetPassability(~(s.blocked ? s.blocked : covered) & AllTilesMask);
+  type.SetTriggerMask(s.trigger);
+  type.SetTerrains(s.terrains);
+  type.SetEditorTerrains(s.terrains);
+  type.SetObjectClass(s.objectClass);
+  type.SetObjectSubclass(s.objectSubclass);
+  type.SetOverlay(s.overlay);
+  return type;
+}
+
+// Factory ---------------------------------------------------------------------------------
+
+using P = TGameMap::TObjectPtr;
+P TTestFactory::CreateGenericObject(T t, TRawIStream&, int) { return std::make_unique<TestGeneric>(t); }
+P TTestFactory::CreateGenericObject(T t) { return std::make_unique<TestGeneric>(t); }
+P TTestFactory::CreateHeroPlaceholder(T t, TRawIStream&, int) { return std::make_unique<TestPlaceholder>(t, -1); }
+P TTestFactory::CreateHeroPlaceholder(T t, int owner) { return std::make_unique<TestPlaceholder>(t, owner); }
+P TTestFactory::CreateNonRandomHero(T t, TRawIStream&, int) { return std::make_unique<TestNonRandomHero>(t, -1, -1); }
+P TTestFactory::CreateNonRandomHero(T t, int owner, int id) { return std::make_unique<TestNonRandomHero>(t, owner, id); }
+P TTestFactory::CreateRandomHero(T t, TRawIStream&, int) { return std::make_unique<TestRandomHero>(t, -1); }
+P TTestFactory::CreateRandomHero(T t, int owner) { return std::make_unique<TestRandomHero>(t, owner); }
+P TTestFactory::CreatePrison(T t, TRawIStream&, int) { return std::make_unique<TestPrison>(t, -1); }
+P TTestFactory::CreatePrison(T t, int id) { return std::make_unique<TestPrison>(t, id); }
+P TTestFactory::CreateTown(T t, TRawIStream&, int) { return std::make_unique<TestTown>(t, -1); }
+P TTestFactory::CreateTown(T t, int owner) { return std::make_unique<TestTown>(t, owner); }
+P TTestFactory::CreateMonster(T t, TRawIStream&, int) { return std::make_unique<TestMonster>(t); }
+P TTestFactory::CreateMonster(T t) { return std::make_unique<TestMonster>(t); }
+P TTestFactory::CreateFlaggableObject(T t, TRawIStream& in, int c) { return std::make_unique<TestFlaggable>(t, in, c); }
+P TTestFactory::CreateFlaggableObject(T t, int owner) { return std::make_unique<TestFlaggable>(t, owner); }
+P TTestFactory::CreateHolyGrail(T t, TRawIStream&, int) { return std::make_unique<TestGrail>(t); }
+P TTestFactory::CreateHolyGrail(T t) { return std::make_unique<TestGrail>(t); }
+P TTestFactory::CreateRandomlyAlignedGenerator(T t, int owner) { return std::make_unique<TestAlignedGenerator>(t, owner); }
+P TTestFactory::CreateQuestGuard(T t) { return std::make_unique<TestQuestGuard>(t); }
+
+// Fixture ---------------------------------------------------------------------------------
+
+void ModelTest::SetUp() {
+  ResetGameTables();
+  ResetHeroTables();
+  Shapes.clear();
+  SetObjectShapeSource([](const std::string& name, std::string& bytes) {
+    auto found = Shapes.find(name);
+    if (found == Shapes.end())
+      return false;
+    bytes = found->second;
+    return true;
+  });
+  TTableRows classes(20, std::vector<std::string>(2));
+  for (int c = 0; c < HeroClassCount; ++c)
+    classes[2 + c][0] = "Class" + std::to_string(c);
+  ParseHeroClassTraits(classes);
+  TTextLines heroTypes(20);
+  heroTypes[0] = "19";
+  TTextLines bios(HeroCount);
+  for (int h = 0; h < HeroCount; ++h) {
+    HeroTraits[h].name = "Hero" + std::to_string(h);
+    bios[h] = "Bio" + std::to_string(h);
+  }
+  BuildHeroPrototypes(heroTypes, bios);
+  TGameMap::SetObjectFactory(&factory);
+  SeedRand(12345);
+  SetNextObjectIdentifier(1000);
+}
+
+void ModelTest::TearDown() {
+  ResetObjectFactory();
+  SetObjectShapeSource(nullptr);
+  ResetHeroTables();
+  EXPECT_TRUE(ObjectTypeRegistry().empty()) << "every object is gone and its type with it";
+  ResetObjectTypeRegistry();
+  ResetDefNameTable();
+}
+
+TObjectType ModelTest::Rock() const { return MakeType({.def = "rock.def", .terrains = 0xff}); }
+TObjectType ModelTest::Town(int townType, bool random) const {
+  return MakeType({.def = random ? "rndtown.def" : "town" + std::to_string(townType) + ".def",
+                   .objectClass = random ? 77 : 98,
+                   .objectSubclass = random ? 0 : townType,
+                   .width = 2,
+                   .height = 2,
+                   .trigger = Tiles({{0, 0}}),
+                   .terrains = 0xff});
+}
+TObjectType ModelTest::Hero(int heroClass) const {
+  return MakeType({.def = "hero.def", .objectClass = 34, .objectSubclass = heroClass, .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+}
+TObjectType ModelTest::RandomHero() const {
+  return MakeType({.def = "rndhero.def", .objectClass = 70, .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+}
+TObjectType ModelTest::Placeholder() const {
+  return MakeType({.def = "placeholder.def", .objectClass = 214, .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+}
+TObjectType ModelTest::Prison() const {
+  return MakeType({.def = "prison.def", .objectClass = 62, .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+}
+TObjectType ModelTest::Monster() const {
+  return MakeType({.def = "monster.def", .objectClass = 54, .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+}
+TObjectType ModelTest::Grail() const {
+  return MakeType({.def = "grail.def", .objectClass = 36, .covered = Tiles({{0, 0}}), .blocked = Tiles({{0, 0}}), .terrains = 0xff, .overlay = true});
+}
+TObjectType ModelTest::Limited(int objectClass) const {
+  return MakeType({.def = "limited" + std::to_string(objectClass) + ".def", .objectClass = objectClass, .terrains = 0xff});
+}
+TObjectType ModelTest::Shipyard() const {
+  return MakeType({.def = "shipyard.def", .objectClass = 87, .terrains = 0xff});
+}
+
+TGameMap ModelTest::LandMap(int format, bool underground) {
+  TGameMap map(&client, format, 0, underground);
+  for (int level = 0; level < (underground ? 2 : 1); ++level)
+    for (int y = 0; y < map.GetSize(); ++y)
+      for (int x = 0; x < map.GetSize(); ++x)
+        map.GetMutableLevel(level).GetMutableTile(x, y).SetTerrain(2);
+  return map;
+}
