@@ -202,6 +202,14 @@ bool ParseCreatureTraits(const TTableRows& rows) {
 
 void ResetArtifactTraits() {
   ArtifactTraits.fill(TArtifactTraits());
+  // Which artifacts combine is built in, so it holds before the table is read.
+  for (int k = 0; k < CombinationArtifactCount; ++k) {
+    ArtifactTraits[CombinationArtifacts[k].artifact].combination = k;
+    for (int i = 0; i < CombinationArtifacts[k].componentCount; ++i)
+      ArtifactTraits[CombinationArtifacts[k].components[i]].partOf = k;
+  }
+  for (int a = 141; a < ArtifactCount; ++a)
+    ArtifactTraits[a].hidden = 1;
   for (int s = 0; s < ArtifactSlotCount; ++s)
     ArtifactSlots[s] = TArtifactSlot();
 }

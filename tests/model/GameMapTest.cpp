@@ -1,0 +1,149 @@
+#include "TestObjects.h"
+
+#include <sstream>
+
+#include "foundation/tables/GameTables.h"
+
+namespace {
+
+class GameMapTest : public ModelTest {};
+
+TEST_F(GameMapTest, CopiesShareUntilAPartChanges) {
+  TGameMap map(&client, 2, 0, true);
+  EXPECT_TRUE(map.GetLevel(0).SharesTilesWith(map.GetLevel(1))) << "two levels, one block";
+  TGameMap copy = map;
+  EXPECT_TRUE(copy.SharesStorageWith(map));
+
+  copy.GetMutableLevel(1).GetMutableTile(3, 3).SetTerrain(9);
+  EXPECT_EQ(copy.GetLevel(1).GetTile(3, 3).GetTerrain(), 9);
+  EXPECT_EQ(copy.GetLevel(0).GetTile(3, 3).GetTerrain(), WaterTerrain);
+  EXPECT_EQ(map.GetLevel(1).GetTile(3, 3).GetTerrain(), WaterTerrain);
+  EXPECT_TRUE(copy.SharesLevelWith(map, 0));
+  EXPECT_FALSE(copy.SharesLevelWith(map, 1));
+  EXPECT_TRUE(copy.SharesSpecsWith(map));
+
+  TGameMap renamed = map;
+  renamed.SetName("Copy");
+  EXPECT_EQ(map.GetName(), "");
+  EXPECT_EQ(renamed.GetName(), "Copy");
+  EXPECT_FALSE(renamed.SharesSpecsWith(map));
+  EXPECT_TRUE(renamed.SharesLevelWith(map, 0));
+  EXPECT_TRUE(renamed.SharesLevelWith(map, 1));
+  EXPECT_TRUE(renamed.SharesStatisticsWith(map));
+}
+
+TEST_F(GameMapTest, UnchangedHeroPrototypeLeavesTheMapUntouched) {
+  TGameMap map(&client, 2, 0, false);
+  TGameMap copy = map;
+  THeroPrototype same = map.GetHeroPrototype(7);
+  copy.SetHeroPrototype(7, same);
+  EXPECT_TRUE(copy.SharesStorageWith(map));
+  same.SetExperience(500);
+  copy.SetHeroPrototype(7, same);
+  EXPECT_FALSE(copy.SharesSpecsWith(map));
+  EXPECT_EQ(copy.GetHeroPrototype(7).GetExperience(), 500);
+  EXPECT_EQ(map.GetHeroPrototype(7).GetExperience(), 0);
+  EXPECT_TRUE(copy.GetHeroPrototype(8).SharesBodyWith(HeroPrototypes[8]));
+}
+
+TEST_F(GameMapTest, NewMapDefaults) {
+  TGameMap map(nullptr, 0, 1, false);
+  EXPECT_EQ(map.GetSize(), 72);
+  EXPECT_EQ(map.GetDifficulty(), 1);
+  EXPECT_FALSE(map.GetTeams().teamsOn);
+  EXPECT_EQ(map.GetTeams().teamCount, 2);
+  EXPECT_TRUE(map.GetAllowedArtifacts()[129]);
+  EXPECT_TRUE(map.GetAllowedArtifacts()[127]);
+  EXPECT_TRUE(map.GetAllowedArtifacts()[128]);
+  EXPECT_FALSE(map.GetAllowedArtifacts()[31]);
+  EXPECT_TRUE(map.GetAllowedHeroes()[130]) << "absent from format 0";
+  EXPECT_FALSE(map.GetAllowedHeroes()[4]);
+  EXPECT_TRUE(map.GetAllowedHeroes()[150]) << "withheld by default";
+  TGameMap later(nullptr, 1, 0, false);
+  EXPECT_TRUE(later.GetAllowedHeroes()[4]);
+  EXPECT_FALSE(later.GetAllowedHeroes()[130]);
+}
+
+TEST_F(GameMapTest, RaisingTheFormatConvertsOnceAndRenumbersHeroFour) {
+  TGameMap map = LandMap(0);
+  const TObjectType hero = Hero(0);
+  const int index = map.AddObject(false, factory.CreateNonRandomHero(hero, 1, 4), 5, 5).index;
+  ASSERT_EQ(dynamic_cast<const TBasicHero*>(map.FindObject(false, index))->GetHeroId(), 4);
+  map.SetFormat(2);
+  EXPECT_EQ(map.GetFormat(), 2);
+  EXPECT_EQ(dynamic_cast<const TBasicHero*>(map.FindObject(false, index))->GetHeroId(), 144);
+  EXPECT_FALSE(map.GetUsedHeroes()[4]);
+  EXPECT_TRUE(map.GetUsedHeroes()[144]);
+  EXPECT_TRUE(map.PlayerStatistics(1).heroIds->count(144));
+  EXPECT_FALSE(map.GetAllowedHeroes()[130]) << "heroes of the newer formats become allowed";
+  EXPECT_TRUE(map.GetAllowedHeroes()[4]) << "hero 4 is gone from the newer formats";
+  EXPECT_TRUE(map.GetAllowedHeroes()[150]);
+}
+
+TEST_F(GameMapTest, FindObjectOnMissingSlots) {
+  TGameMap map = LandMap();
+  const int a = Add(map, Rock(), 3, 3);
+  const int b = Add(map, Rock(), 4, 3);
+  map.RemoveObject(false, a);
+  EXPECT_EQ(map.FindObject(false, 0), nullptr);
+  EXPECT_EQ(map.FindObject(false, b + 10), nullptr);
+  EXPECT_EQ(map.FindObject(false, a), nullptr);
+  EXPECT_EQ(map.FindObject(true, b), nullptr) << "no underground level";
+  EXPECT_NE(map.FindObject(false, b), nullptr);
+}
+
+TEST_F(GameMapTest, RemovingUndergroundTellsTheClientPerObject) {
+  TGameMap map = LandMap(2, true);
+  for (int x = 2; x < 5; ++x)
+    Add(map, Rock(), x, 2, -1, true);
+  Add(map, Rock(), 2, 2);
+  map.RemoveUnderground();
+  EXPECT_FALSE(map.HasUnderground());
+  EXPECT_EQ(client.removed.size(), 3u);
+  for (const TObjectKey& key : client.removed)
+    EXPECT_TRUE(key.underground);
+  EXPECT_NE(map.FindObject(false, 1), nullptr);
+  map.AddUnderground();
+  EXPECT_TRUE(map.HasUnderground());
+  EXPECT_EQ(map.GetLevel(1).GetFirstObject(), 0);
+}
+
+TEST_F(GameMapTest, RemovalWithoutAClientIsSafe) {
+  TGameMap map(nullptr, 2, 0, false);
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 36; ++x)
+      map.GetMutableLevel(0).GetMutableTile(x, y).SetTerrain(2);
+  const int index = Add(map, Rock(), 3, 3);
+  const TRect rect = map.RemoveObject(false, index);
+  EXPECT_EQ(rect, (TRect{3, 3, 1, 1}));
+  Add(map, Rock(), 4, 4);
+  map.LiftObject(false, 1);
+  map.DiscardLiftedObject(false);
+  EXPECT_EQ(map.GetLevel(0).GetFirstObject(), 0);
+}
+
+TEST_F(GameMapTest, ChangingAnObjectOfACopyClonesOnlyThatObject) {
+  TGameMap map = LandMap();
+  const int a = Add(map, Monster(), 3, 3);
+  const int b = Add(map, Monster(), 6, 3);
+  TGameMap copy = map;
+  ASSERT_NE(copy.GetMutableObject(false, a), nullptr);
+  EXPECT_FALSE(copy.GetLevel(0).SharesObjectWith(map.GetLevel(0), a));
+  EXPECT_TRUE(copy.GetLevel(0).SharesObjectWith(map.GetLevel(0), b));
+  EXPECT_TRUE(copy.GetLevel(0).SharesTilesWith(map.GetLevel(0)));
+}
+
+TEST_F(GameMapTest, ClipboardRecordReadsBackThroughTheFactory) {
+  TGameMap map = LandMap();
+  auto monster = map.CreateObject(Monster(), -1);
+  std::stringbuf buffer;
+  TRawOStream out(&buffer);
+  map.WriteObject(out, *monster);
+  TRawIStream in(&buffer);
+  auto read = map.ReadObject(in, 28);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(dynamic_cast<TMonster*>(read.get()));
+  EXPECT_EQ(read->GetObjectType(), monster->GetObjectType());
+}
+
+}  // namespace
