@@ -1,0 +1,216 @@
+#include "TestObjects.h"
+
+#include <functional>
+
+namespace {
+
+class PlacementTest : public ModelTest {};
+
+// Runs the action and reports which failure class it raised, with its data.
+std::string Outcome(const std::function<void()>& action) {
+  try {
+    action();
+    return "ok";
+  } catch (const TCreateObjFailureNotSupportedByReleaseVersion& f) {
+    return "create:format " + std::to_string(f.minimumFormat);
+  } catch (const TCreateObjFailureTooManyHeroesOnMap&) {
+    return "create:heroes";
+  } catch (const TCreateObjFailureTooManyTownsOnMap&) {
+    return "create:towns";
+  } catch (const TCreateObjFailureTooManyInstancesOfTypeOnMap& f) {
+    return "create:instances " + std::to_string(f.objectClass) + " " + std::to_string(f.limit);
+  } catch (const TCreateObjFailureHolyGrailAlreadyPlaced&) {
+    return "create:grail";
+  } catch (const TCreateObjFailureNoOwnerForHero&) {
+    return "create:no owner";
+  } catch (const TCreateObjFailureTooManyHeroesForPlayer&) {
+    return "create:player heroes";
+  } catch (const TCreateObjFailureNoAvailableHeroesInClass&) {
+    return "create:no hero";
+  } catch (const TPlaceObjFailurePlacementNotOnMap&) {
+    return "place:not on map";
+  } catch (const TPlaceObjFailureHolyGrailTooCloseToEdge&) {
+    return "place:grail edge";
+  } catch (const TPlaceObjFailureInvalidPlacement&) {
+    return "place:invalid";
+  } catch (const TPlaceObjFailureNotSupportedByReleaseVersion& f) {
+    return "place:format " + std::to_string(f.minimumFormat);
+  } catch (const TPlaceObjFailureTooManyHeroesOnMap&) {
+    return "place:heroes";
+  } catch (const TPlaceObjFailureTooManyTownsOnMap&) {
+    return "place:towns";
+  } catch (const TPlaceObjFailureTooManyInstancesOfTypeOnMap& f) {
+    return "place:instances " + std::to_string(f.objectClass) + " " + std::to_string(f.limit);
+  } catch (const TPlaceObjFailureHolyGrailAlreadyPlaced&) {
+    return "place:grail";
+  } catch (const TPlaceObjFailureTooManyHeroesForPlayer&) {
+    return "place:player heroes";
+  } catch (const TPlaceObjFailureNoAvailableHeroesInClass&) {
+    return "place:no hero";
+  }
+}
+
+TEST_F(PlacementTest, EveryRefusalHasItsClassAndData) {
+  struct TCase {
+    const char* name;
+    std::function<std::string(TGameMap&)> run;
+    std::string expected;
+  };
+  const TCase cases[] = {
+      {"town type 8 in format 0",
+       [&](TGameMap& m) { m.SetFormat(0); return Outcome([&] { Create(m, Town(8), 0); }); }, "create:format 1"},
+      {"the 49th town",
+       [&](TGameMap& m) {
+         for (int i = 0; i < 48; ++i) Add(m, Town(), 2 + (i % 12) * 3, 2 + (i / 12) * 3, 0);
+         return Outcome([&] { Create(m, Town(), 0); });
+       }, "create:towns"},
+      {"the 33rd object of a class limited to 32",
+       [&](TGameMap& m) {
+         for (int i = 0; i < 32; ++i) Add(m, Limited(41), i, 1);
+         return Outcome([&] { Create(m, Limited(41)); }) + " / " +
+                Outcome([&] { m.AddObject(false, factory.CreateGenericObject(Limited(41)), 5, 10); });
+       }, "create:instances 41 32 / place:instances 41 32"},
+      {"a counter of several classes names its first class",
+       [&](TGameMap& m) {
+         for (int i = 0; i < 32; ++i) Add(m, Limited(59), i, 1);
+         for (int i = 0; i < 96; ++i) Add(m, Limited(91), i % 32, 3 + i / 32);
+         return Outcome([&] { Create(m, Limited(59)); });
+       }, "create:instances 91 128"},
+      {"a hero without an owner", [&](TGameMap& m) { return Outcome([&] { Create(m, Hero(), -1); }); }, "create:no owner"},
+      {"eight heroes counting the main-town hero",
+       [&](TGameMap& m) {
+         TMapPlayers players = m.GetPlayers();
+         players[2].SetMainTownOption(true);
+         m.SetPlayers(players);
+         for (int i = 0; i < 7; ++i) Add(m, RandomHero(), 2 + 2 * i, 2, 2);
+         return Outcome([&] { Create(m, Hero(), 2); }) + " / " + Outcome([&] { Create(m, Placeholder(), 2); }) +
+                " / " + Outcome([&] { m.AddObject(false, factory.CreateRandomHero(RandomHero(), 2), 20, 20); });
+       }, "create:player heroes / create:player heroes / place:player heroes"},
+      {"no free hero of the class",
+       [&](TGameMap& m) {
+         TAllowedHeroes withheld = m.GetAllowedHeroes();
+         for (int h : HeroClassInfos[1].heroIds) withheld.set(h);
+         m.SetAllowedHeroes(withheld);
+         return Outcome([&] { Create(m, Hero(1), 0); }) + " / " +
+                Outcome([&] { m.AddObject(false, factory.CreateNonRandomHero(Hero(1), 0, 9), 5, 5); });
+       }, "create:no hero / place:no hero"},
+      {"the 157th hero",
+       [&](TGameMap& m) {
+         for (int i = 0; i < 156; ++i)
+           m.AddObject(false, factory.CreateRandomHero(RandomHero(), -1), i % 36, i / 36);
+         return Outcome([&] { Create(m, RandomHero(), 1); }) + " / " + Outcome([&] { Create(m, Prison()); }) +
+                " / " + Outcome([&] { m.AddObject(false, factory.CreatePrison(Prison(), 3), 20, 20); });
+       }, "create:heroes / create:heroes / place:heroes"},
+      {"a second grail",
+       [&](TGameMap& m) {
+         Add(m, Grail(), 10, 10);
+         return Outcome([&] { Create(m, Grail()); }) + " / " +
+                Outcome([&] { m.AddObject(false, factory.CreateHolyGrail(Grail()), 20, 20); });
+       }, "create:grail / place:grail"},
+      {"grail edges",
+       [&](TGameMap& m) {
+         std::string r;
+         for (int x : {8, 9, 26, 27}) {
+           r += Outcome([&] { const int i = Add(m, Grail(), x, 12); m.RemoveObject(false, i); }) + " ";
+         }
+         return r;
+       }, "place:grail edge ok ok place:grail edge "},
+      {"a covered tile off the map",
+       [&](TGameMap& m) {
+         const TObjectType wide = MakeType({.def = "wide.def", .width = 3, .height = 1, .terrains = 0xff});
+         return Outcome([&] { Add(m, wide, 1, 5); }) + " / " + Outcome([&] { Add(m, wide, 37, 5); }) + " / " +
+                Outcome([&] { Add(m, wide, 38, 5); }) + " / " + Outcome([&] { Add(m, wide, 2, 5); });
+       }, "place:invalid / place:invalid / place:not on map / ok"},
+      {"water-only type on land, then on water",
+       [&](TGameMap& m) {
+         const TObjectType boat = MakeType({.def = "boat.def", .terrains = 1u << WaterTerrain});
+         m.GetMutableLevel(0).GetMutableTile(6, 6).SetTerrain(WaterTerrain);
+         return Outcome([&] { Add(m, boat, 5, 5); }) + " / " + Outcome([&] { Add(m, boat, 6, 6); });
+       }, "place:invalid / ok"},
+      {"an object on another's trigger tile",
+       [&](TGameMap& m) {
+         Add(m, Monster(), 5, 5);
+         return Outcome([&] { Add(m, Rock(), 5, 5); });
+       }, "place:invalid"},
+      {"a class-87 object needs water around",
+       [&](TGameMap& m) {
+         const std::string dry = Outcome([&] { Add(m, Shipyard(), 10, 10); });
+         m.GetMutableLevel(0).GetMutableTile(7, 9).SetTerrain(WaterTerrain);
+         return dry + " / " + Outcome([&] { Add(m, Shipyard(), 10, 10); });
+       }, "place:invalid / ok"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGameMap map = LandMap();
+    const std::size_t before = map.GetLevel(0).GetSlotCount();
+    (void)before;
+    EXPECT_EQ(c.run(map), c.expected);
+  }
+}
+
+TEST_F(PlacementTest, AFailedPlacementLeavesTheMapUnchanged) {
+  TGameMap map = LandMap();
+  Add(map, Monster(), 5, 5);
+  const TGameMap before = map;
+  EXPECT_THROW(map.AddObject(false, map.CreateObject(Rock(), -1), 5, 5), TPlaceObjFailureInvalidPlacement);
+  EXPECT_EQ(map.GetLevel(0).GetObjectCountAt(5, 5), 1);
+  EXPECT_EQ(map.GetLevel(0).GetSlotCount(), before.GetLevel(0).GetSlotCount());
+  EXPECT_EQ(map.GetInstanceCount(0), 0u);
+}
+
+TEST_F(PlacementTest, PrisonTakesTheLowestClassWithAFreeHero) {
+  TGameMap map = LandMap();
+  TAllowedHeroes withheld = map.GetAllowedHeroes();
+  for (int c = 0; c < 2; ++c)
+    for (int h : HeroClassInfos[c].heroIds) withheld.set(h);
+  map.SetAllowedHeroes(withheld);
+  auto prison = map.CreateObject(Prison(), -1);
+  const int heroId = dynamic_cast<const TBasicHero&>(*prison).GetHeroId();
+  EXPECT_EQ(map.GetHeroPrototype(heroId).GetHeroClass(), 2);
+}
+
+TEST_F(PlacementTest, TerrainChangesRemoveUnfitObjects) {
+  TGameMap map = LandMap();
+  const TObjectType landOnly = MakeType({.def = "hut.def", .terrains = 1u << 2});
+  const int hut = Add(map, landOnly, 4, 4);
+  map.GetMutableLevel(0).GetMutableTile(4, 4).SetTerrain(3);
+  TRect rect;
+  EXPECT_TRUE(map.RemoveObjectsUnfitForTerrain(false, 4, 4, 2, rect));
+  EXPECT_EQ(rect, (TRect{4, 4, 1, 1}));
+  EXPECT_EQ(map.FindObject(false, hut), nullptr);
+  EXPECT_EQ(client.removed.size(), 1u);
+
+  // Painting away the last water near a class-87 object removes it.
+  map.GetMutableLevel(0).GetMutableTile(11, 11).SetTerrain(WaterTerrain);
+  const int yard = Add(map, Shipyard(), 10, 10);
+  map.GetMutableLevel(0).GetMutableTile(11, 11).SetTerrain(2);
+  EXPECT_TRUE(map.RemoveObjectsUnfitForTerrain(false, 11, 11, WaterTerrain, rect));
+  EXPECT_EQ(map.FindObject(false, yard), nullptr);
+  EXPECT_FALSE(map.RemoveObjectsUnfitForTerrain(false, 11, 11, 2, rect));
+}
+
+TEST_F(PlacementTest, LiftAndDropFollowTheRules) {
+  TGameMap map = LandMap();
+  const int grail = Add(map, Grail(), 12, 12);
+  map.LiftObject(false, grail);
+  EXPECT_THROW(map.DropObject(false, 27, 12), TPlaceObjFailureHolyGrailTooCloseToEdge);
+  EXPECT_EQ(map.GetLevel(0).GetLiftedObject(), grail) << "stays lifted after a failure";
+  EXPECT_EQ(map.DropObject(false, 26, 12), (TRect{26, 12, 1, 1}));
+  EXPECT_TRUE(map.IsHolyGrailPlaced());
+  EXPECT_EQ(map.GetLevel(0).GetLastObject(), grail);
+}
+
+TEST_F(PlacementTest, MinimumFormats) {
+  struct {
+    int objectClass, objectSubclass, format;
+  } cases[] = {{222, 0, 2}, {165, 0, 1}, {221, 0, 1}, {43, 3, 2}, {45, 2, 0}, {5, 129, 2}, {5, 127, 1},
+               {5, 126, 0}, {17, 59, 1}, {34, 16, 1}, {54, 118, 1}, {98, 8, 1}, {98, 7, 0}, {0, 0, 0}};
+  for (const auto& c : cases) {
+    TObjectType type;
+    type.SetObjectClass(c.objectClass);
+    type.SetObjectSubclass(c.objectSubclass);
+    EXPECT_EQ(GetMinimumFormat(type), c.format) << c.objectClass << "/" << c.objectSubclass;
+  }
+}
+
+}  // namespace
