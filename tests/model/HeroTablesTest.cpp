@@ -1,0 +1,130 @@
+#include "TestObjects.h"
+
+#include <sstream>
+
+namespace {
+
+class HeroTablesTest : public ModelTest {};
+
+TEST_F(HeroTablesTest, PrototypesAreBuiltFromTheTables) {
+  const THeroPrototype& first = HeroPrototypes[0];
+  EXPECT_EQ(first.GetName(), "Hero0");
+  EXPECT_EQ(first.GetBiography(), "Bio0");
+  EXPECT_EQ(first.GetPortrait(), 0);
+  EXPECT_EQ(first.GetHeroClass(), 0);
+  EXPECT_EQ(first.GetFormats(), 7u);
+  EXPECT_EQ(first.GetSecondarySkills(), (TSecondarySkillMap{{0, 1}}));
+  // The traits of hero 9 name no first skill: no skills at all, though a second is given.
+  EXPECT_EQ(HeroTraits[9].firstSkill, -1);
+  EXPECT_NE(HeroTraits[9].secondSkill, -1);
+  EXPECT_TRUE(HeroPrototypes[9].GetSecondarySkills().empty());
+  // Spell-book classes wear the book in slot 17 and know their spell.
+  EXPECT_EQ(HeroPrototypes[8].GetArtifacts().GetWorn(SpellBookSlot), 0);
+  EXPECT_TRUE(HeroPrototypes[8].GetSpells()[8]);
+  EXPECT_EQ(HeroPrototypes[4].GetFormats(), 1u) << "absent from formats 1 and 2";
+  EXPECT_FALSE(HeroPrototypes[4].ExistsInFormat(2));
+  EXPECT_EQ(HeroPrototypes[130].GetFormats(), 6u);
+  EXPECT_TRUE(HeroClassInfos[0].heroIds.count(144));
+  EXPECT_EQ(HeroClassInfos[17].townType, 8);
+  EXPECT_EQ(HeroClassInfos[3].name, "Class3");
+  EXPECT_THROW(BuildHeroPrototypes({"19"}, TTextLines(155)), TRuntimeError);
+}
+
+TEST_F(HeroTablesTest, TraitsTablesRefuseShortInput) {
+  EXPECT_FALSE(ParseHeroTraits(TTableRows(157, std::vector<std::string>(10))));
+  TTableRows rows(158, std::vector<std::string>(10));
+  rows[2 + 155] = {"Last", "1", "2", "x", "3", "4", "x", "5", "6"};
+  ASSERT_TRUE(ParseHeroTraits(rows));
+  EXPECT_EQ(HeroTraits[155].name, "Last");
+  EXPECT_EQ(HeroTraits[155].armyCounts, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+  EXPECT_FALSE(ParseSecondarySkillTraits(TTableRows(29)));
+  EXPECT_FALSE(ParseHeroClassTraits(TTableRows(19)));
+}
+
+TEST_F(HeroTablesTest, PrototypeBodiesAreCopiedOnWrite) {
+  THeroPrototype a = HeroPrototypes[3];
+  THeroPrototype b = a;
+  b.SetName(a.GetName());
+  EXPECT_TRUE(b.SharesBodyWith(a)) << "an unchanged value keeps the body shared";
+  b.SetSex(1 - a.GetSex());
+  EXPECT_FALSE(b.SharesBodyWith(a));
+  EXPECT_FALSE(a == b);
+  b.SetSex(a.GetSex());
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(b.SharesBodyWith(a));
+  // Values the file keeps in a byte are limited where they are set.
+  b.SetPortrait(300);
+  EXPECT_EQ(b.GetPortrait(), 254);
+  b.SetPrimarySkills({{-4, 300, 5, 6}});
+  EXPECT_EQ(b.GetPrimarySkills(), (TPrimarySkills{{0, 255, 5, 6}}));
+  THeroArtifacts full;
+  for (int i = 0; i < MaxBackpackSize; ++i)
+    ASSERT_TRUE(full.AddToBackpack(1));
+  EXPECT_FALSE(full.AddToBackpack(1));
+}
+
+std::string Write(const std::function<void(TRawOStream&)>& write) {
+  std::stringbuf buffer;
+  TRawOStream out(&buffer);
+  write(out);
+  return buffer.str();
+}
+
+TEST_F(HeroTablesTest, RecordFormsRoundTripInEveryFormat) {
+  THeroArtifacts artifacts;
+  artifacts.SetWorn(0, 128);
+  artifacts.SetWorn(17, 0);
+  artifacts.AddToBackpack(5);
+  artifacts.AddToBackpack(5);
+  for (int format = 0; format < 3; ++format) {
+    SCOPED_TRACE(format);
+    const std::string bytes = Write([&](TRawOStream& out) { WriteHeroArtifacts(out, artifacts, format); });
+    const int width = format == 0 ? 1 : 2;
+    const int slots = format == 2 ? 19 : 18;
+    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(slots * width + 2 + 2 * width));
+    std::stringbuf buffer(bytes);
+    TRawIStream in(&buffer);
+    THeroArtifacts read;
+    ReadHeroArtifacts(in, read, GetFormatCode(format));
+    EXPECT_EQ(read, artifacts) << "artifact 128 survives the one-byte form";
+  }
+  TSecondarySkillMap skills{{3, 2}, {27, 3}};
+  std::stringbuf skillBytes(Write([&](TRawOStream& out) { WriteSecondarySkills(out, skills); }));
+  TRawIStream skillIn(&skillBytes);
+  TSecondarySkillMap readSkills;
+  ReadSecondarySkills(skillIn, readSkills);
+  EXPECT_EQ(readSkills, skills);
+
+  THeroSpells spells;
+  spells.set(0);
+  spells.set(69);
+  const std::string spellBytes = Write([&](TRawOStream& out) { WriteHeroSpells(out, spells); });
+  ASSERT_EQ(spellBytes.size(), 9u);
+  EXPECT_EQ(static_cast<unsigned char>(spellBytes[8]), 0x20);
+  std::stringbuf spellBuffer(spellBytes);
+  TRawIStream spellIn(&spellBuffer);
+  THeroSpells readSpells;
+  ReadHeroSpells(spellIn, readSpells);
+  EXPECT_EQ(readSpells, spells);
+}
+
+TEST_F(HeroTablesTest, RecordsNamingUnknownItemsAreRefused) {
+  struct {
+    const char* name;
+    std::string bytes;
+    std::function<void(TRawIStream&)> read;
+  } cases[] = {
+      {"skill 28", std::string("\1\0\0\0\x1c\1", 6), [](TRawIStream& in) { TSecondarySkillMap s; ReadSecondarySkills(in, s); }},
+      {"artifact 144", std::string("\x90\0", 2) + std::string(34, '\xff') + std::string("\0\0", 2),
+       [](TRawIStream& in) { THeroArtifacts a; ReadHeroArtifacts(in, a, 21); }},
+      {"negative backpack", std::string(36, '\xff') + std::string("\xff\xff", 2),
+       [](TRawIStream& in) { THeroArtifacts a; ReadHeroArtifacts(in, a, 21); }},
+  };
+  for (auto& c : cases) {
+    std::stringbuf buffer(c.bytes);
+    TRawIStream in(&buffer);
+    EXPECT_THROW(c.read(in), THeroRecordError) << c.name;
+  }
+}
+
+}  // namespace
