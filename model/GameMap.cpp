@@ -160,7 +160,7 @@ int GetMinimumFormat(const TObjectType& type) {
 
 int GetFormatCode(int formatIndex) { return 14 + 7 * formatIndex; }
 
-// Specification ------------------------------------------------------------------------------
+// Map specs ------------------------------------------------------------------------------
 
 TMapSpecs::TMapSpecs()
     : players(TCowPtr<TMapPlayers>::Make()),
@@ -793,7 +793,7 @@ TGameMap::TTownTypes TGameMap::GetPlayerTownTypes(int player) const {
   return result;
 }
 
-// Specification ------------------------------------------------------------------------------------
+// Map specs ------------------------------------------------------------------------------------
 
 void TGameMap::SetName(const std::string& name) { MutableSpecs().name = name; }
 void TGameMap::SetDescription(const std::string& description) { MutableSpecs().description = description; }

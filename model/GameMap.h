@@ -1,5 +1,5 @@
 #pragma once
-// The map: a copy-on-write handle to its levels, specification, statistics and
+// The map: a copy-on-write handle to its levels, specs record, statistics and
 // objects. Copies cost a few count increments; a change copies only the parts it
 // touches (down to one 6 x 6 tile block or one object).
 #include <bitset>
@@ -212,7 +212,7 @@ public:
     return m_impl->statistics.SharesWith(other.m_impl->statistics);
   }
 
-  // Specification -----------------------------------------------------------------------
+  // Map specs -----------------------------------------------------------------------
   void SetName(const std::string& name);
   void SetDescription(const std::string& description);
   void SetDifficulty(int difficulty);

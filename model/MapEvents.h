@@ -1,5 +1,5 @@
 #pragma once
-// Rumours, timed events and resource amounts of a map's specification.
+// Rumours, timed events and resource amounts of a map's specs record.
 #include <array>
 #include <cstdint>
 #include <string>

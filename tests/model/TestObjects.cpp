@@ -111,7 +111,7 @@ void AddShape(const std::string& def, int width, int height, TTileMask covered, 
   Shapes[GetShapeResourceName(def)] = bytes;
 }
 
-TObjectType MakeType(const TTypeSpec& s) {
+TObjectType MakeType(const TTypeDesc& s) {
   const TTileMask covered = s.covered ? s.covered : Block(s.width, s.height);
   AddShape(s.def, s.width, s.height, covered);
   TObjectType type;

@@ -18,7 +18,7 @@ TTileMask Tiles(std::initializer_list<std::pair<int, int>> tiles);
 TTileMask Block(int w, int h);
 
 // A type with a shape of its own: registers the shape under the def name first.
-struct TTypeSpec {
+struct TTypeDesc {
   std::string def;
   int objectClass = 0;
   int objectSubclass = 0;
@@ -30,7 +30,7 @@ struct TTypeSpec {
   unsigned terrains = 0x3ff;
   bool overlay = false;
 };
-TObjectType MakeType(const TTypeSpec& spec);
+TObjectType MakeType(const TTypeDesc& desc);
 
 // Registers shapes for def names; installed as the shape source by the fixture.
 void AddShape(const std::string& def, int width, int height, TTileMask covered, TTileMask overlap = 0);
