@@ -122,3 +122,4 @@ void SeedNextObjectIdentifier(std::uint32_t seconds, std::uint32_t ticks);
 extern std::array<std::string, 8> ResourceTypeNames;
 void ParseResourceTypeNames(const TTextLines& lines);  // TRuntimeError when short
 void ResetResourceTypeNames();
+void LoadResourceTypeNames();  // "restypes.txt"

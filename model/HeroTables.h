@@ -184,6 +184,15 @@ void BuildHeroPrototypes(const TTextLines& heroObjectTypes, const TTextLines& bi
 // The name of the class-less record 18 (a text of the editor text table).
 void SetNoHeroClassName(const std::string& name);
 
+// Start-up loaders over the game's tables; the traits loaders return false when their
+// table is missing or short, InitHeroTables raises TRuntimeError for a missing text.
+bool LoadSecondarySkillTraits();  // "sstraits.txt"
+bool LoadHeroClassTraits();       // "hctraits.txt"
+bool LoadHeroTraits();            // "hotraits.txt"
+// Prototypes from "heroes.txt" and "HeroBios.txt", then the primary skill and skill
+// level names.
+void InitHeroTables();
+
 // Back to the built-in state: traits as built in, empty names, default prototypes.
 void ResetHeroTables();
 

@@ -151,9 +151,15 @@ public:
   // First line the record count, then one record per line. A count that is negative
   // or larger than the lines that follow raises TRuntimeError.
   void ParseLines(const TTextLines& lines);
+  // The catalogue text resource of that name; TRuntimeError when it is missing.
+  void Load(const char* name);
 };
 
 extern TObjectTypeList EditorObjectTypes;
+// "ZEObjts.txt" into EditorObjectTypes.
+void LoadEditorObjectTypes();
+// Shapes of sprites from the sprite archives (the program's shape source).
+void UseArchiveObjectShapes();
 
 // Object palette slots -----------------------------------------------------------------
 

@@ -155,3 +155,14 @@ void ResetGameTables();
 int GetDirectionSector(int x, int y, int width, int height);
 // flags[d] = 1 when neighbour d of (x, y) lies on a width x height map.
 void GetNeighboursInsideMap(int width, int height, int x, int y, unsigned char flags[8]);
+
+// Start-up loaders: acquire the resource and hand it to the parser. The raising ones
+// raise TRuntimeError when the resource is missing; the others return false.
+void LoadObjectClassTraits();   // "objnames.txt"
+void LoadPlayerColorNames();    // "plcolors.txt"
+bool LoadCreatureTraits();      // "crtrait0.txt"
+bool LoadArtifactTraits();      // "artraits.txt", "artslots.txt"
+bool LoadSpellTraits();         // "sptraits.txt"
+void LoadSkillLevelNames();     // "skilllev.txt"
+void LoadDirectionNames();      // "ArrayTxt.txt"
+void LoadPrimarySkillNames();   // "priskill.txt"

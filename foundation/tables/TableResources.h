@@ -1,0 +1,8 @@
+#pragma once
+// Acquires a text or spreadsheet resource, copies it into the plain shapes the parsers
+// take and releases it at once. False when the resource is missing (the resource
+// library has shown its box already).
+#include "foundation/tables/TableText.h"
+
+bool AcquireTextLines(const char* name, TTextLines& lines);
+bool AcquireTableRows(const char* name, TTableRows& rows);
