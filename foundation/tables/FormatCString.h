@@ -20,6 +20,10 @@ namespace FormatCStringDetail {
 // Turns a refusal of the formatter into the program's failure; never returns.
 [[noreturn]] void Refuse(std::string_view format, const char* reason);
 [[noreturn]] void RefuseNullFormat();
+// Refuses field widths and precisions that would make the formatter allocate
+// without bound: explicit ones above MaxFieldSize and ones taken from an argument.
+void CheckFieldSizes(std::string_view format);
+inline constexpr unsigned MaxFieldSize = 1024;
 }
 
 // Arguments a format does not consume are ignored, as printf does: a translated
@@ -29,6 +33,7 @@ std::string FormatCString(const char* format, const Args&... args) {
   if (!format)
     FormatCStringDetail::RefuseNullFormat();
   const std::string_view view(format);
+  FormatCStringDetail::CheckFieldSizes(view);
   try {
     return fmt::sprintf(view, args...);
   } catch (const fmt::format_error& e) {

@@ -15,6 +15,9 @@ TEST(FormatCString, CompletesConversionsThatFitTheirArguments) {
   // A value the text leaves out is ignored, as printf does.
   EXPECT_EQ(FormatCString("Day %d", 5, "unused"), "Day 5");
   EXPECT_EQ(FormatCString("%s", static_cast<const char*>(nullptr)), "(null)");
+  EXPECT_EQ(FormatCString("%2$s-%1$d", 1, "b"), "b-1");  // translations may reorder
+  EXPECT_EQ(FormatCString("%1024d", 1).size(), 1024u);     // the largest field allowed
+  EXPECT_EQ(FormatCString("%%5000d %d", 2), "%5000d 2");
 }
 
 TEST(FormatCString, RefusesMalformedOrMismatchedFormats) {
@@ -32,7 +35,11 @@ TEST(FormatCString, RefusesMalformedOrMismatchedFormats) {
     {"%d %q", "unknown conversion"},
     {"%n %s", "writing conversion"},
     {"%I64d %s", "length modifier of another library"},
-    {"%*d %s", "width taken from a string"},
+    {"%*d %s", "width taken from an argument"},
+    {"%.*d %s", "precision taken from an argument"},
+    {"%2000d %s", "width that would need a giant buffer"},
+    {"%999999999999d %s", "width past every integer"},
+    {"%1$.5000d %2$s", "precision that would need a giant buffer"},
   };
   for (const TCase& c : cases) {
     EXPECT_THROW(FormatCString(c.format, 1, "text"), TFormatCStringError) << c.why;
