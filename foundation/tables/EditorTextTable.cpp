@@ -1,5 +1,6 @@
 #include "foundation/tables/EditorTextTable.h"
 
+#include "Libraries/ResourceManager/TextResource.h"
 #include "foundation/RuntimeError.h"
 
 TGroupedTextTable& EditorTextTable() {
@@ -9,6 +10,14 @@ TGroupedTextTable& EditorTextTable() {
 
 void LoadEditorTextTable(std::span<const char* const> rows) {
   EditorTextTable().Load(rows);
+}
+
+void LoadEditorTextTable() {
+  // The library has shown its missing-resource box already.
+  ResourceManager::TResourcePtr<ResourceManager::TTextResource> text(ResourceManager::AcquireText("ZEditr.txt"));
+  if (!text)
+    throw TRuntimeError();
+  LoadEditorTextTable(text->GetLines());
 }
 
 TTextRef EditorTextRow(unsigned row) {

@@ -4,6 +4,9 @@
 // Bytes are Windows-1252: \x85 is the ellipsis, \xA9 the copyright sign.
 #include "tools/gamedata/EditorTexts.h"
 
+#include "tools/gamedata/Bytes.h"
+#include "tools/gamedata/DataAreas.h"
+
 namespace gamedata {
 
 const char* const EditorTextRows[EditorTextRowCount] = {
@@ -984,6 +987,10 @@ std::string EditorTextFile() {
     file += "\r\n";
   }
   return file;
+}
+
+void AddEditorTexts(TDataSet& data) {
+  data.Bitmaps().Add("ZEditr.txt", ToBytes(EditorTextFile()), true, 2);
 }
 
 }  // namespace gamedata
