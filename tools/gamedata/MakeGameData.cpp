@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   try {
     gamedata::TDataSet data;
     gamedata::AddResourceDefaults(data);
+    gamedata::AddEditorTexts(data);
+    gamedata::AddTileSprites(data);
     data.Write(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_gamedata: %s\n", e.what());
