@@ -120,12 +120,9 @@ void TGzInflateBuf::ReadHeader() {
   m_inflating = true;
 }
 
-TGzInflateBuf::int_type TGzInflateBuf::underflow() {
-  if (gptr() < egptr())
-    return traits_type::to_int_type(*gptr());
-  char* out = m_block.get() + kBlockSize;
+std::size_t TGzInflateBuf::Produce(char* out, std::size_t room) {
   m_zstream.next_out = reinterpret_cast<Bytef*>(out);
-  m_zstream.avail_out = kBlockSize;
+  m_zstream.avail_out = static_cast<uInt>(room);
   while (m_zstream.avail_out > 0) {
     // A finished member leaves whatever follows it in the source alone.
     if (m_gzip && !m_inflating)
@@ -165,7 +162,32 @@ TGzInflateBuf::int_type TGzInflateBuf::underflow() {
     if (m_zstream.avail_in == inBefore && m_zstream.avail_out == outBefore)
       throw TDataError();
   }
-  const auto filled = static_cast<std::ptrdiff_t>(kBlockSize - m_zstream.avail_out);
+  return room - m_zstream.avail_out;
+}
+
+TGzInflateBuf::int_type TGzInflateBuf::underflow() {
+  if (gptr() < egptr())
+    return traits_type::to_int_type(*gptr());
+  char* out = m_block.get() + kBlockSize;
+  const auto filled = static_cast<std::ptrdiff_t>(Produce(out, kBlockSize));
   setg(out, out, out + filled);
   return filled > 0 ? traits_type::to_int_type(*out) : traits_type::eof();
+}
+
+std::streamsize TGzInflateBuf::xsgetn(char* dest, std::streamsize count) {
+  // Large reads inflate straight into the caller's memory: zlib's fast path needs
+  // more room than one output block, and the extra copy is wasted work.
+  std::streamsize done = std::min<std::streamsize>(count > 0 ? count : 0, egptr() - gptr());
+  std::memcpy(dest, gptr(), static_cast<std::size_t>(done));
+  gbump(static_cast<int>(done));
+  while (count - done >= kBlockSize) {
+    const std::size_t room = static_cast<std::size_t>(std::min<std::streamsize>(count - done, 1 << 30));
+    const std::size_t n = Produce(dest + done, room);
+    done += static_cast<std::streamsize>(n);
+    if (n < room)
+      return done;
+  }
+  if (done < count)
+    done += std::streambuf::xsgetn(dest + done, count - done);
+  return done;
 }

@@ -25,6 +25,7 @@ public:
 
 protected:
   int_type underflow() override;
+  std::streamsize xsgetn(char* dest, std::streamsize count) override;
 
 private:
   // The next input byte, or -1 at the end of the source.
@@ -34,6 +35,9 @@ private:
   // Refills the empty input block from the source.
   void FillInput();
   void ReadHeader();
+  // Fills up to room bytes at out with inflated (or passed-through) data; fewer only
+  // at the end of the data.
+  std::size_t Produce(char* out, std::size_t room);
 
   std::streambuf* m_source;
   z_stream m_zstream{};

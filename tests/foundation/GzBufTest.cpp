@@ -202,13 +202,19 @@ TEST(GzBuf, SourceStandsAfterTheTrailerOnceTheMemberIsRead) {
 
 TEST(GzBuf, PassThroughSourceStandsAfterTheLastByteRead) {
   const std::string data = TestBytes(2000, 4);
-  std::stringbuf source(data);
-  {
-    TGzInflateBuf gz(&source);
-    char first[10];
-    ASSERT_EQ(gz.sgetn(first, 10), 10);
+  // Small reads go through the get area, large ones straight to the caller.
+  for (std::size_t size : {10u, 600u, 1500u}) {
+    SCOPED_TRACE(size);
+    std::stringbuf source(data);
+    {
+      TGzInflateBuf gz(&source);
+      std::string first(size, '\0');
+      ASSERT_EQ(gz.sgetn(first.data(), 5), 5);
+      ASSERT_EQ(gz.sgetn(first.data() + 5, static_cast<std::streamsize>(size - 5)), static_cast<std::streamsize>(size - 5));
+      EXPECT_EQ(first, data.substr(0, size));
+    }
+    EXPECT_EQ(ReadAll(source), data.substr(size));
   }
-  EXPECT_EQ(ReadAll(source), data.substr(10));
 }
 
 TEST(GzBuf, FileSourceStandsAfterTheTrailer) {
