@@ -24,6 +24,13 @@ QEvent::Type KickIdleType() {
   return type;
 }
 
+// Posted at the lowest priority when the loop is about to wait: it arrives
+// after every message queued before it, which is when the queue is empty.
+QEvent::Type IdleMarkerType() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
 // Events that are messages of the user or of the program; the rest (painting,
 // Qt's own timers, internal bookkeeping) leave idle processing alone.
 bool IsActivity(QObject* receiver, QEvent* event) {
@@ -80,6 +87,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     RestartIdle();
   if (event->type() == KickIdleType())
     return true;
+  if (event->type() == IdleMarkerType()) {
+    markerPosted = false;
+    RunIdle();
+    return true;
+  }
   // Qt must not see an exception; the first one ends every event loop and
   // Run reports it.
   try {
@@ -107,6 +119,13 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void TApplication::OnAboutToBlock() {
+  if (!idlePending || markerPosted || failed)
+    return;
+  markerPosted = true;
+  QCoreApplication::postEvent(this, new QEvent(IdleMarkerType()), Qt::LowEventPriority);
+}
+
+void TApplication::RunIdle() {
   // Modal loops run no application idle work, and idle work never nests.
   if (!idlePending || inIdle || TModalDepth::Current() > 0 || !theApp || failed)
     return;
@@ -120,27 +139,25 @@ void TApplication::OnAboutToBlock() {
     QCoreApplication::exit(0);
   }
   inIdle = false;
-  if (more)
-    QAbstractEventDispatcher::instance()->wakeUp();
-  else
+  if (!more)
     idlePending = false;
 }
 
 void CCommandLineInfo::ParseParam(const std::string& argument) {
-  bool flag = !argument.empty() && (argument[0] == '/' || argument[0] == '-');
-  if (flag) {
-    std::string name = argument.substr(1);
-    for (char& ch : name)
-      ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (name == "embedding" || name == "automation") {
-      m_bShowSplash = false;
-    } else if (name == "dde") {
-      m_bShowSplash = false;
-      m_nShellCommand = FileNothing;
-    }
+  // Only the flags the shell uses; anything else (paths start with '/' here) is a file.
+  std::string name = argument.size() > 1 && (argument[0] == '/' || argument[0] == '-') ? argument.substr(1) : "";
+  for (char& ch : name)
+    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (name == "embedding" || name == "automation") {
+    m_bShowSplash = false;
     return;
   }
-  if (m_strFileName.empty()) {
+  if (name == "dde") {
+    m_bShowSplash = false;
+    m_nShellCommand = FileNothing;
+    return;
+  }
+  if (m_strFileName.empty() && !argument.empty()) {
     m_strFileName = argument;
     m_nShellCommand = FileOpen;
   }

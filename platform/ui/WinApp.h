@@ -31,7 +31,9 @@ public:
 
 private:
   void OnAboutToBlock();
+  void RunIdle();
   bool idlePending = true;
+  bool markerPosted = false;
   long idleCount = 0;
   bool inIdle = false;
   bool failed = false;
