@@ -318,7 +318,10 @@ void ChainAfter(QWidget* placeholder, QWidget* w) {
 }
 
 bool ReplaceInLayout(QLayout* layout, QWidget* from, QWidget* to) {
-  return layout && layout->replaceWidget(from, to, Qt::FindChildrenRecursively) != nullptr;
+  // The layout hands the placeholder's old item back to us.
+  QLayoutItem* old = layout ? layout->replaceWidget(from, to, Qt::FindChildrenRecursively) : nullptr;
+  delete old;
+  return old != nullptr;
 }
 
 } // namespace
