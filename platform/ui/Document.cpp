@@ -100,6 +100,9 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     auto failure = std::current_exception();
     file.close();
     DeleteContents();
+    // Nothing is left that could be saved; asking to save it later would
+    // offer to write an empty document over a file.
+    SetModifiedFlag(false);
     ReportSaveLoadException(path, failure, false);
     return false;
   }

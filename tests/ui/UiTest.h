@@ -14,11 +14,7 @@ protected:
   void SetUp() override {
     TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
   }
-  void TearDown() override {
-    TModalScript::Stop();
-    for (QWidget* w : QApplication::topLevelWidgets())
-      w->close();
-  }
+  void TearDown() override { TModalScript::Stop(); }
 };
 
 // A click on the box of a check box or radio button (its text may end well
