@@ -370,7 +370,7 @@ QAction* CFrameWnd::Action(unsigned id) {
   return action;
 }
 
-void CFrameWnd::SetMenu(std::vector<TMenuItem> menuBar) {
+void CFrameWnd::SetMenu(std::unique_ptr<CMenu> menuBar) {
   menuModel = std::move(menuBar);
   RebuildMenus();
 }
@@ -380,27 +380,28 @@ void CFrameWnd::RebuildMenus() {
     return;
   QMenuBar* bar = MainWindow()->menuBar();
   bar->clear();
-  for (const TMenuItem& item : menuModel) {
-    if (item.IsPopup()) {
-      QMenu* menu = bar->addMenu(ToQString(item.text));
-      FillMenu(menu, item.items);
-    } else if (!item.IsSeparator()) {
-      QAction* action = Action(item.id);
-      action->setText(ToQString(item.text));
+  if (!menuModel)
+    return;
+  for (int pos = 0; pos < menuModel->GetMenuItemCount(); ++pos) {
+    if (CMenu* popup = menuModel->GetSubMenu(pos)) {
+      FillMenu(bar->addMenu(ToQString(menuModel->GetMenuString(pos))), *popup);
+    } else if (!menuModel->IsSeparator(pos)) {
+      QAction* action = Action(static_cast<unsigned>(menuModel->GetMenuItemID(pos)));
+      action->setText(ToQString(menuModel->GetMenuString(pos)));
       bar->addAction(action);
     }
   }
 }
 
-void CFrameWnd::FillMenu(QMenu* menu, const std::vector<TMenuItem>& items) {
-  for (const TMenuItem& item : items) {
-    if (item.IsSeparator()) {
+void CFrameWnd::FillMenu(QMenu* menu, const CMenu& items) {
+  for (int pos = 0; pos < items.GetMenuItemCount(); ++pos) {
+    if (items.IsSeparator(pos)) {
       menu->addSeparator();
-    } else if (item.IsPopup()) {
-      FillMenu(menu->addMenu(ToQString(item.text)), item.items);
+    } else if (CMenu* popup = items.GetSubMenu(pos)) {
+      FillMenu(menu->addMenu(ToQString(items.GetMenuString(pos))), *popup);
     } else {
-      QAction* action = Action(item.id);
-      action->setText(ToQString(item.text));
+      QAction* action = Action(static_cast<unsigned>(items.GetMenuItemID(pos)));
+      action->setText(ToQString(items.GetMenuString(pos)));
       menu->addAction(action);
     }
   }
@@ -458,34 +459,35 @@ void CFrameWnd::ApplyUI(QAction* action, const CCmdUI& ui) {
     action->setText(ToQString(*ui.text));
 }
 
-unsigned CFrameWnd::TrackPopupMenu(const TMenuItem& popup, CPoint screen, CWnd* owner, bool returnCommand) {
+unsigned CFrameWnd::TrackPopupMenu(const CMenu& popup, CPoint screen, CWnd* owner, bool returnCommand) {
   if (!owner)
     owner = this;
   auto route = [this, owner](unsigned id, CCmdUI* ui) { return owner->OnCmdMsg(id, ui) || (owner != this && OnCmdMsg(id, ui)); };
   unsigned chosen = 0;
   if (TModalScript::IsActive()) {
     TModalDepth depth;
-    if (auto step = TModalScript::Next(TModalScript::Kind::PopupMenu, popup.text))
+    if (auto step = TModalScript::Next(TModalScript::Kind::PopupMenu, "popup menu"))
       chosen = step->command;
   } else {
     QMenu menu(MainWindow());
-    std::function<void(QMenu*, const std::vector<TMenuItem>&)> fill = [&](QMenu* m, const std::vector<TMenuItem>& items) {
-      for (const TMenuItem& item : items) {
-        if (item.IsSeparator()) {
+    std::function<void(QMenu*, const CMenu&)> fill = [&](QMenu* m, const CMenu& items) {
+      for (int pos = 0; pos < items.GetMenuItemCount(); ++pos) {
+        if (items.IsSeparator(pos)) {
           m->addSeparator();
-        } else if (item.IsPopup()) {
-          fill(m->addMenu(ToQString(item.text)), item.items);
+        } else if (CMenu* sub = items.GetSubMenu(pos)) {
+          fill(m->addMenu(ToQString(items.GetMenuString(pos))), *sub);
         } else {
-          QAction* action = m->addAction(ToQString(item.text));
-          action->setProperty(CommandProperty, item.id);
-          CCmdUI ui(item.id);
-          if (!route(item.id, &ui))
+          auto id = static_cast<unsigned>(items.GetMenuItemID(pos));
+          QAction* action = m->addAction(ToQString(items.GetMenuString(pos)));
+          action->setProperty(CommandProperty, id);
+          CCmdUI ui(id);
+          if (!route(id, &ui))
             ui.Enable(false);
           ApplyUI(action, ui);
         }
       }
     };
-    fill(&menu, popup.items);
+    fill(&menu, popup);
     TModalDepth depth;
     QAction* picked = menu.exec(QPoint(screen.x, screen.y));
     chosen = picked ? picked->property(CommandProperty).toUInt() : 0;

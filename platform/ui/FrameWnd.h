@@ -2,6 +2,7 @@
 // The main window: menus, dockable tool bars, the status bar, accelerators,
 // command routing (active view, frame, application), window placement and
 // bar layout as bytes, and dropped files.
+#include "platform/gdi/Menu.h"
 #include "platform/ui/Wnd.h"
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,18 +24,6 @@ class QToolBar;
 class CDocument;
 class CFrameWnd;
 class CView;
-
-// A menu as data: an item is a command (id), a popup (items) or a separator.
-struct TMenuItem {
-  unsigned id = 0;
-  std::string text;
-  std::vector<TMenuItem> items;
-  bool IsSeparator() const { return id == 0 && items.empty() && text.empty(); }
-  bool IsPopup() const { return !items.empty(); }
-  static TMenuItem Command(unsigned id, std::string text = {}) { return {id, std::move(text), {}}; }
-  static TMenuItem Popup(std::string text, std::vector<TMenuItem> items) { return {0, std::move(text), std::move(items)}; }
-  static TMenuItem Separator() { return {}; }
-};
 
 // The window placement record: 11 little-endian 32-bit values, 44 bytes
 // (length, flags, show command, minimised and maximised positions, normal rectangle).
@@ -122,14 +112,14 @@ public:
   // "document - title", or the title alone.
   virtual void OnUpdateFrameTitle();
 
-  // Menus.
-  void SetMenu(std::vector<TMenuItem> menuBar);
-  std::vector<TMenuItem>& GetMenuModel() { return menuModel; }
-  // After the model changed (texts set item by item).
+  // Menus: the menu bar is a CMenu whose items are popups; after its texts
+  // change (set item by item), RebuildMenus shows them.
+  void SetMenu(std::unique_ptr<CMenu> menuBar);
+  CMenu* GetMenu() const { return menuModel.get(); }
   void RebuildMenus();
   // A popup menu at a screen point; returns the chosen command (0 for none)
   // and, unless `returnCommand`, also runs it through the owner's routing.
-  unsigned TrackPopupMenu(const TMenuItem& popup, CPoint screen, CWnd* owner, bool returnCommand = false);
+  unsigned TrackPopupMenu(const CMenu& popup, CPoint screen, CWnd* owner, bool returnCommand = false);
   void AddAccelerator(const QKeySequence& keys, unsigned id);
 
   // Prompts and tool tips; out is left alone when there is none.
@@ -167,12 +157,12 @@ private:
   friend class TFrameWidget;
   QAction* Action(unsigned id);
   void ApplyUI(QAction* action, const CCmdUI& ui);
-  void FillMenu(QMenu* menu, const std::vector<TMenuItem>& items);
+  void FillMenu(QMenu* menu, const CMenu& items);
   void UpdateMenu(QMenu* menu);
   void AddRecentFiles(QMenu* menu, QAction* placeholder);
 
   std::string title;
-  std::vector<TMenuItem> menuModel;
+  std::unique_ptr<CMenu> menuModel;
   std::map<unsigned, QAction*> actions;
   std::map<unsigned, CToolBar*> toolBars;
   CStatusBar* statusBar = nullptr;

@@ -3,7 +3,7 @@
 // windows (Create, CreatePopup) forward painting, mouse, keys, scrolling,
 // timers and posted messages to virtual handlers; controls and dialogs derive
 // from CWnd and wrap Qt's widgets.
-#include "platform/core/Geometry.h"
+#include "platform/gdi/GdiTypes.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/Ids.h"
 

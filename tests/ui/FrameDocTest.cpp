@@ -89,11 +89,20 @@ public:
     status.SetIndicators(3);
     status.SetPaneInfo(1, 1, SBPS_NOBORDERS, 0);
     status.SetPaneInfo(2, 2, SBPS_NORMAL, 40);
-    SetMenu({TMenuItem::Popup("&File", {TMenuItem::Command(ID_FILE_NEW, "&New\tCtrl+N"), TMenuItem::Separator(),
-                                        TMenuItem::Command(ID_FILE_MRU_FILE1, "Recent file"), TMenuItem::Separator(),
-                                        TMenuItem::Command(ID_APP_EXIT, "E&xit")}),
-             TMenuItem::Popup("&Edit", {TMenuItem::Command(CmdFrame, "toggle"), TMenuItem::Command(CmdNobody, "none"),
-                                        TMenuItem::Command(CmdDisabled, "disabled")})});
+    auto menuBar = std::make_unique<CMenu>();
+    auto file = std::make_unique<CMenu>();
+    file->AppendMenu(MF_STRING, ID_FILE_NEW, "&New\tCtrl+N");
+    file->AppendMenu(MF_SEPARATOR);
+    file->AppendMenu(MF_STRING, ID_FILE_MRU_FILE1, "Recent file");
+    file->AppendMenu(MF_SEPARATOR);
+    file->AppendMenu(MF_STRING, ID_APP_EXIT, "E&xit");
+    auto edit = std::make_unique<CMenu>();
+    edit->AppendMenu(MF_STRING, CmdFrame, "toggle");
+    edit->AppendMenu(MF_STRING, CmdNobody, "none");
+    edit->AppendMenu(MF_STRING, CmdDisabled, "disabled");
+    menuBar->AppendPopup("&File", std::move(file));
+    menuBar->AppendPopup("&Edit", std::move(edit));
+    SetMenu(std::move(menuBar));
     return 0;
   }
   bool GetMessageString(unsigned id, std::string& out) const override {
@@ -160,9 +169,9 @@ TEST_F(FrameDocTest, CommandsRouteViewDocumentFrameApplication) {
   EXPECT_TRUE(MenuAction(frame, CmdFrame)->isChecked());
   EXPECT_FALSE(MenuAction(frame, CmdNobody)->isEnabled());
   // Menu items take it when their menu opens.
-  QMenu* edit = frame.MainWindow()->menuBar()->actions()[1]->menu();
-  ASSERT_NE(edit, nullptr);
-  emit edit->aboutToShow();
+  QMenu* editMenu = frame.MainWindow()->menuBar()->actions()[1]->menu();
+  ASSERT_NE(editMenu, nullptr);
+  emit editMenu->aboutToShow();
   EXPECT_FALSE(MenuAction(frame, CmdDisabled)->isEnabled());
   MenuAction(frame, CmdFrame)->trigger();
   EXPECT_EQ(ran.back(), "frame");
@@ -170,11 +179,16 @@ TEST_F(FrameDocTest, CommandsRouteViewDocumentFrameApplication) {
   emit MenuAction(frame, CmdFrame)->hovered();
   EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0), "Toggles the frame");
 
+  // Menu texts set item by item show once the menus are rebuilt.
+  frame.GetMenu()->GetSubMenu(1)->SetMenuItemText(0, "Umschalten");
+  frame.RebuildMenus();
+  EXPECT_EQ(MenuAction(frame, CmdFrame)->text().toStdString(), "Umschalten");
+
   // A popup menu runs the chosen command through its owner.
+  CMenu popup;
+  popup.AppendMenu(MF_STRING, CmdShared, "shared");
   TModalScript::PushPopupMenu(CmdShared);
-  EXPECT_EQ(frame.TrackPopupMenu(TMenuItem::Popup("", {TMenuItem::Command(CmdShared, "shared")}), CPoint(1, 1),
-                                 app.View()),
-            CmdShared);
+  EXPECT_EQ(frame.TrackPopupMenu(popup, CPoint(1, 1), app.View()), CmdShared);
   EXPECT_EQ(ran.back(), "view shared");
 }
 
