@@ -1,0 +1,170 @@
+#include "platform/ui/MessageBox.h"
+
+#include "platform/ui/ModalScript.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Wnd.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolTip>
+#include <QCursor>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+std::string& Caption() {
+  static std::string caption;
+  return caption;
+}
+
+std::map<unsigned, std::string>& HelpTopics() {
+  static std::map<unsigned, std::string> topics;
+  return topics;
+}
+
+unsigned lastHelpRequest = 0;
+
+QWidget* OwnerWidget(CWnd* owner) {
+  if (owner && owner->GetWidget())
+    return owner->GetWidget()->window();
+  return QApplication::activeWindow();
+}
+
+std::vector<int> Buttons(unsigned type) {
+  switch (type & MB_TYPEMASK) {
+  case MB_OKCANCEL: return {IDOK, IDCANCEL};
+  case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+  case MB_YESNO: return {IDYES, IDNO};
+  default: return {IDOK};
+  }
+}
+
+} // namespace
+
+void SetMessageBoxCaption(const std::string& caption) { Caption() = caption; }
+
+int AfxMessageBox(const std::string& text, unsigned type, CWnd* owner) {
+  TModalDepth depth;
+  std::vector<int> buttons = Buttons(type);
+  if (TModalScript::IsActive()) {
+    TModalScript::NoteMessageBox(text, type);
+    auto step = TModalScript::Next(TModalScript::Kind::MessageBox, text);
+    int cancel = buttons.size() == 1 ? IDOK : buttons.back() == IDCANCEL ? IDCANCEL : IDNO;
+    if (!step)
+      return cancel;
+    if (std::find(buttons.begin(), buttons.end(), step->answer) == buttons.end()) {
+      TModalScript::Fail("the answer " + std::to_string(step->answer) + " is not a button of the box \"" + text + "\"");
+      return cancel;
+    }
+    return step->answer;
+  }
+  QMessageBox box(OwnerWidget(owner));
+  box.setWindowTitle(ToQString(Caption()));
+  box.setText(ToQString(text));
+  switch (type & MB_ICONMASK) {
+  case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
+  case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+  case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+  case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+  default: break;
+  }
+  std::map<QAbstractButton*, int> ids;
+  for (int id : buttons) {
+    QMessageBox::StandardButton standard = id == IDOK       ? QMessageBox::Ok
+                                           : id == IDCANCEL ? QMessageBox::Cancel
+                                           : id == IDYES    ? QMessageBox::Yes
+                                                            : QMessageBox::No;
+    ids[static_cast<QAbstractButton*>(box.addButton(standard))] = id;
+  }
+  if (buttons.size() > 1 && buttons.back() == IDCANCEL)
+    box.setEscapeButton(box.button(QMessageBox::Cancel));
+  box.exec();
+  auto it = ids.find(box.clickedButton());
+  // Closing a box without a Cancel button: the platform answers as its last button.
+  return it != ids.end() ? it->second : buttons.back();
+}
+
+void MessageBeep(unsigned) { QApplication::beep(); }
+
+void SetHelpTopicTitle(unsigned helpId, const std::string& title) { HelpTopics()[helpId] = title; }
+
+void ShowContextHelp(unsigned helpId) {
+  lastHelpRequest = helpId;
+  auto it = HelpTopics().find(helpId);
+  // A tool tip, not a modal box: help must never interrupt or fail.
+  if (it != HelpTopics().end() && QApplication::instance())
+    QToolTip::showText(QCursor::pos(), ToQString(it->second));
+}
+
+unsigned LastHelpRequest() { return lastHelpRequest; }
+
+CFileDialog::CFileDialog(bool openFileDialog, const std::string& defaultExtension_, const std::string& fileName_,
+                         const std::string& filter_, CWnd* parent_)
+    : open(openFileDialog), defaultExtension(defaultExtension_), fileName(fileName_), filter(filter_), parent(parent_) {
+  if (!defaultExtension.empty() && defaultExtension.front() == '.')
+    defaultExtension.erase(0, 1);
+}
+
+std::string CFileDialog::QtFilter() const {
+  // "Name|patterns|Name|patterns||": Qt wants "Name (patterns);;...".
+  std::vector<std::string> parts;
+  std::string part;
+  for (char ch : filter) {
+    if (ch == '|') {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += ch;
+    }
+  }
+  if (!part.empty())
+    parts.push_back(part);
+  std::string out;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].empty())
+      break;
+    std::string patterns = parts[i + 1];
+    for (char& ch : patterns)
+      if (ch == ';')
+        ch = ' ';
+    if (!out.empty())
+      out += ";;";
+    out += parts[i] + " (" + patterns + ")";
+  }
+  return out;
+}
+
+std::string CFileDialog::Complete(const std::string& chosen) const {
+  if (chosen.empty() || defaultExtension.empty())
+    return chosen;
+  auto slash = chosen.rfind('/');
+  auto dot = chosen.rfind('.');
+  bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return hasExtension ? chosen : chosen + "." + defaultExtension;
+}
+
+int CFileDialog::DoModal() {
+  TModalDepth depth;
+  path.clear();
+  if (TModalScript::IsActive()) {
+    auto step = TModalScript::Next(TModalScript::Kind::FileDialog, open ? "open" : "save");
+    if (!step || !step->path)
+      return IDCANCEL;
+    path = Complete(*step->path);
+    return IDOK;
+  }
+  QString start = PathToQString(folder);
+  if (!fileName.empty())
+    start = start.isEmpty() ? PathToQString(fileName) : start + "/" + PathToQString(fileName);
+  QString filterText = ToQString(QtFilter());
+  QString chosen = open ? QFileDialog::getOpenFileName(OwnerWidget(parent), ToQString(title), start, filterText)
+                        : QFileDialog::getSaveFileName(OwnerWidget(parent), ToQString(title), start, filterText);
+  if (chosen.isEmpty())
+    return IDCANCEL;
+  path = Complete(PathFromQString(chosen));
+  return IDOK;
+}

@@ -1,0 +1,11 @@
+#include "platform/ui/Text.h"
+
+#include "platform/core/TextCodec.h"
+
+QString ToQString(std::string_view win1252) { return QString::fromStdString(Win1252ToUtf8(win1252)); }
+
+std::string FromQString(const QString& text) { return Utf8ToWin1252(text.toStdString()); }
+
+QString PathToQString(const std::string& path) { return QString::fromStdString(path); }
+
+std::string PathFromQString(const QString& path) { return path.toStdString(); }

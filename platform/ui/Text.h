@@ -1,0 +1,13 @@
+#pragma once
+// Where text enters or leaves a widget: program text is Windows-1252 bytes,
+// file names are native (UTF-8).
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+QString ToQString(std::string_view win1252);
+std::string FromQString(const QString& text);
+
+QString PathToQString(const std::string& path);
+std::string PathFromQString(const QString& path);

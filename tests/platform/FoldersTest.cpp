@@ -1,0 +1,84 @@
+#include "platform/core/Folders.h"
+#include "platform/core/TickCount.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Points TMPDIR at a fresh folder for one test.
+class TempRoot {
+public:
+  TempRoot() {
+    root = fs::temp_directory_path() / ("qv-folders-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    const char* old = std::getenv("TMPDIR");
+    hadOld = old != nullptr;
+    if (old)
+      oldValue = old;
+    ::setenv("TMPDIR", root.c_str(), 1);
+  }
+  ~TempRoot() {
+    if (hadOld)
+      ::setenv("TMPDIR", oldValue.c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  fs::path root;
+
+private:
+  bool hadOld = false;
+  std::string oldValue;
+};
+
+} // namespace
+
+TEST(FoldersTest, TemporaryFolderIsPrivateToTheUser) {
+  TempRoot temp;
+  std::string folder = GetTempFolder();
+  EXPECT_EQ(folder, temp.root.string() + "/quorvane-" + std::to_string(::getuid()) + "/");
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(GetTempFolder(), folder) << "a second call reuses it";
+}
+
+TEST(FoldersTest, PlantedLinkIsRefused) {
+  TempRoot temp;
+  fs::create_directories(temp.root / "elsewhere");
+  fs::create_directory_symlink(temp.root / "elsewhere", temp.root / ("quorvane-" + std::to_string(::getuid())));
+  EXPECT_THROW(GetTempFolder(), std::system_error);
+}
+
+TEST(FoldersTest, ModuleAndCurrentFolder) {
+  std::string module = GetModuleFileName();
+  EXPECT_TRUE(PathExists(module));
+  EXPECT_FALSE(IsFolder(module));
+  EXPECT_EQ(module.rfind("test_platform"), module.size() - 13);
+  EXPECT_EQ(GetModuleFolder() + "test_platform", module);
+
+  std::string before = GetCurrentFolder();
+  ASSERT_EQ(before.back(), '/');
+  EXPECT_TRUE(SetCurrentFolder(GetModuleFolder()));
+  EXPECT_TRUE(fs::equivalent(GetCurrentFolder(), GetModuleFolder()));
+  EXPECT_FALSE(SetCurrentFolder("/no/such/folder/here"));
+  EXPECT_TRUE(SetCurrentFolder(before));
+}
+
+TEST(FoldersTest, TickCountAdvancesInMilliseconds) {
+  auto start = GetTickCount();
+  ::usleep(30000);
+  auto elapsed = GetTickCount() - start; // unsigned: correct across the wrap
+  EXPECT_GE(elapsed, 25u);
+  EXPECT_LT(elapsed, 5000u);
+}

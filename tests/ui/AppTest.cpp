@@ -1,0 +1,333 @@
+// The application: idle processing and its kick, the last-resort report,
+// the profile, the clipboard and a window showing a 16-bit surface.
+#include "UiTest.h"
+
+#include "platform/core/Thread.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QPainter>
+#include <QTimer>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+class TIdleApp : public CWinApp {
+public:
+  std::vector<std::string> journal;
+  std::function<void(long)> onIdle;
+  bool OnIdle(long count) override {
+    journal.push_back("idle " + std::to_string(count));
+    if (onIdle)
+      onIdle(count);
+    return count < 3;
+  }
+};
+
+class TMessageWnd : public CWnd {
+public:
+  std::function<void(unsigned)> onMessage;
+  bool OnMessage(unsigned message, std::uintptr_t, std::intptr_t) override {
+    onMessage(message);
+    return true;
+  }
+};
+
+// Bounds a nested event loop: a loop that does not end in time fails the test.
+void RunLoop(QEventLoop& loop, int ms = 5000) {
+  bool timedOut = false;
+  QTimer::singleShot(ms, &loop, [&] {
+    timedOut = true;
+    loop.quit();
+  });
+  loop.exec();
+  EXPECT_FALSE(timedOut) << "the event loop did not end in time";
+}
+
+} // namespace
+
+class AppTest : public TUiTest {};
+
+TEST_F(AppTest, IdleRunsWhenQueueEmptiesAgainWhileWantedAndOnKick) {
+  TIdleApp app;
+  TMessageWnd wnd;
+  wnd.CreatePopup("messages", CRect(0, 0, 10, 10));
+  wnd.onMessage = [&](unsigned m) { app.journal.push_back("message " + std::to_string(m)); };
+  for (unsigned m : {WM_APP + 1, WM_APP + 2})
+    wnd.PostMessage(m);
+
+  QEventLoop loop;
+  TThread kicker;
+  int round = 0;
+  app.onIdle = [&](long count) {
+    if (count == 3 && round++ == 0) {
+      // Idle work is done; only a kick from another thread starts it again.
+      ASSERT_TRUE(kicker.Start([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        app.KickIdle();
+      }));
+    } else if (count == 3) {
+      loop.quit();
+    }
+  };
+  TApplication::Instance()->RestartIdle();
+  RunLoop(loop);
+  kicker.Join();
+  std::vector<std::string> expected{"message 32769", "message 32770", "idle 0", "idle 1", "idle 2", "idle 3",
+                                    "idle 0",        "idle 1",        "idle 2", "idle 3"};
+  EXPECT_EQ(app.journal, expected);
+}
+
+TEST_F(AppTest, FailureEscapingTheLoopIsReportedOnce) {
+  CWinApp app("test");
+  TMessageWnd wnd;
+  wnd.CreatePopup("thrower", CRect(0, 0, 10, 10));
+  wnd.onMessage = [](unsigned) { throw std::runtime_error("boom"); };
+  wnd.PostMessage(WM_APP);
+  wnd.PostMessage(WM_APP); // never reached: the first failure ends the loop
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_EQ(app.Run(), 0);
+  ASSERT_FALSE(TModalScript::SeenMessageBoxes().empty());
+  EXPECT_EQ(TModalScript::SeenMessageBoxes().back().text, "Fatal run-time error!\n\nboom");
+  EXPECT_EQ(TModalScript::SeenMessageBoxes().back().type, MB_OK | MB_ICONSTOP);
+  QCoreApplication::removePostedEvents(nullptr);
+}
+
+TEST_F(AppTest, CommandLineAsksForFileAndSplash) {
+  struct TCase {
+    std::vector<std::string> args;
+    CCommandLineInfo::TShellCommand command;
+    std::string file;
+    bool splash;
+  };
+  const TCase cases[] = {
+      {{}, CCommandLineInfo::FileNew, "", true},
+      {{"/maps/a.ztm"}, CCommandLineInfo::FileOpen, "/maps/a.ztm", true},
+      {{"/Embedding"}, CCommandLineInfo::FileNew, "", false},
+      {{"-automation", "x.ztm"}, CCommandLineInfo::FileOpen, "x.ztm", false},
+  };
+  for (const TCase& c : cases) {
+    CWinApp app;
+    app.SetArguments(c.args);
+    CCommandLineInfo info;
+    app.ParseCommandLine(info);
+    EXPECT_EQ(info.m_nShellCommand, c.command);
+    EXPECT_EQ(info.m_strFileName, c.file);
+    EXPECT_EQ(info.m_bShowSplash, c.splash);
+  }
+  EXPECT_GE(CWinApp::GetScreenBitsPerPixel(), 16);
+}
+
+namespace {
+
+// A temporary HOME (and configuration folder) for one test.
+class TTempHome {
+public:
+  TTempHome() : oldHome(qgetenv("HOME")), oldConfig(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("HOME", dir.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+  ~TTempHome() {
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty())
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", oldConfig);
+  }
+  QTemporaryDir dir;
+
+private:
+  QByteArray oldHome, oldConfig;
+};
+
+} // namespace
+
+TEST_F(AppTest, ProfileValuesRoundTripUnderTheUsersConfigFolder) {
+  TTempHome home;
+  CWinApp app("test");
+  app.SetRegistryKey("Varnhollow");
+  app.SetProfileName("Quorvane Map Editor");
+  EXPECT_EQ(app.Profile().FileName(), home.dir.path().toStdString() + "/.config/Varnhollow/Quorvane Map Editor.ini");
+  EXPECT_EQ(app.GetProfileInt("Settings", "Zoom", 7), 7) << "missing entries give the default";
+  EXPECT_TRUE(app.WriteProfileInt("Settings", "Zoom", -2));
+  EXPECT_TRUE(app.WriteProfileString("Settings", "Name/with slash", "caf\xE9"));
+  std::vector<std::uint8_t> blob{0, 1, 2, 255, '\n', '='};
+  EXPECT_TRUE(app.WriteProfileBinary("Layout", "ControlBars", blob));
+
+  CWinApp again("test");
+  again.SetRegistryKey("Varnhollow");
+  again.SetProfileName("Quorvane Map Editor");
+  EXPECT_EQ(again.GetProfileInt("Settings", "Zoom", 0), -2);
+  EXPECT_EQ(again.GetProfileString("Settings", "Name/with slash"), "caf\xE9");
+  std::vector<std::uint8_t> back;
+  EXPECT_TRUE(again.GetProfileBinary("Layout", "ControlBars", back));
+  EXPECT_EQ(back, blob);
+  EXPECT_FALSE(again.GetProfileBinary("Settings", "Zoom", back)) << "a number is no blob";
+
+  // A value damaged by hand reads as the default.
+  again.WriteProfileString("Settings", "Grid", "12abc");
+  EXPECT_EQ(again.GetProfileInt("Settings", "Grid", 1), 1);
+  again.WriteProfileString("Settings", "Grid", "99999999999");
+  EXPECT_EQ(again.GetProfileInt("Settings", "Grid", 1), 1);
+
+  // The recent-file list keeps four, most recent first, without repeats.
+  again.LoadStdProfileSettings(4);
+  for (const char* f : {"/a", "/b", "/c", "/d", "/e", "/c"})
+    again.AddToRecentFileList(f);
+  again.ExitInstance();
+  CWinApp third("test");
+  third.SetRegistryKey("Varnhollow");
+  third.SetProfileName("Quorvane Map Editor");
+  third.LoadStdProfileSettings(4);
+  ASSERT_EQ(third.GetRecentFileList()->GetSize(), 4u);
+  EXPECT_EQ((*third.GetRecentFileList())[0], "/c");
+  EXPECT_EQ((*third.GetRecentFileList())[3], "/b");
+}
+
+TEST_F(AppTest, DamagedWindowPlacementIsIgnored) {
+  TWindowPlacement good;
+  good.showCmd = SW_SHOWMAXIMIZED;
+  good.normalPosition = CRect(10, 20, 410, 320);
+  std::vector<std::uint8_t> bytes = good.ToBytes();
+  ASSERT_EQ(bytes.size(), 44u);
+  TWindowPlacement read;
+  ASSERT_TRUE(read.FromBytes(bytes));
+  EXPECT_EQ(read.normalPosition, good.normalPosition);
+  EXPECT_EQ(read.showCmd, SW_SHOWMAXIMIZED);
+
+  auto damaged = [&](std::size_t at, std::int32_t value) {
+    std::vector<std::uint8_t> b = bytes;
+    for (int i = 0; i < 4; ++i)
+      b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+    return b;
+  };
+  const std::vector<std::vector<std::uint8_t>> bad{
+      {},
+      std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 40), // short
+      [&] { auto b = bytes; b.push_back(0); return b; }(),          // long
+      damaged(0, 40),                                               // length field
+      damaged(8, 99),                                               // show command
+      damaged(36, 10),                                              // right before left
+      damaged(40, 1 << 30),                                         // bottom far off
+  };
+  for (const auto& b : bad) {
+    TWindowPlacement p = good;
+    p.normalPosition = CRect(1, 2, 3, 4);
+    EXPECT_FALSE(p.FromBytes(b));
+    EXPECT_EQ(p.normalPosition, CRect(1, 2, 3, 4)) << "a refused record changes nothing";
+  }
+
+  // Stored, damaged and read back through the profile: the frame keeps its place.
+  TTempHome home;
+  CWinApp app("test");
+  app.SetRegistryKey("Varnhollow");
+  app.SetProfileName("Test");
+  app.WriteProfileBinary("Layout", "WindowPlacement", damaged(0, 12345));
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.LoadFrame("frame"));
+  frame.MoveWindow(CRect(5, 5, 305, 205));
+  std::vector<std::uint8_t> stored;
+  TWindowPlacement p;
+  if (app.GetProfileBinary("Layout", "WindowPlacement", stored) && p.FromBytes(stored))
+    frame.SetWindowPlacement(p);
+  EXPECT_EQ(frame.GetWindowPlacement().normalPosition.Width(), 300);
+  EXPECT_FALSE(frame.SetBarState({1, 2, 3, 4, 5})) << "a damaged bar layout is refused";
+}
+
+TEST_F(AppTest, PrivateClipboardFormatRoundTrip) {
+  unsigned format = RegisterClipboardFormat("Quorvane Map Object");
+  EXPECT_EQ(RegisterClipboardFormat("Quorvane Map Object"), format);
+  EXPECT_EQ(ClipboardFormatMimeType(format), "application/x-Quorvane-Map-Object");
+  unsigned other = RegisterClipboardFormat("Other");
+  EXPECT_NE(other, format);
+  EXPECT_EQ(RegisterClipboardFormat(""), 0u);
+
+  std::vector<std::uint8_t> bytes{1, 0, 2, 0xFF};
+  ASSERT_TRUE(CClipboard::Open());
+  EXPECT_FALSE(CClipboard::Open()) << "one opener at a time";
+  EXPECT_TRUE(CClipboard::Empty());
+  EXPECT_TRUE(CClipboard::SetData(format, bytes));
+  EXPECT_FALSE(CClipboard::SetData(12345, bytes)) << "an unregistered format";
+  CClipboard::Close();
+
+  EXPECT_TRUE(CClipboard::IsFormatAvailable(format));
+  EXPECT_FALSE(CClipboard::IsFormatAvailable(other));
+  EXPECT_EQ(CClipboard::GetData(format), bytes);
+  EXPECT_FALSE(CClipboard::GetData(other).has_value());
+  EXPECT_FALSE(CClipboard::SetData(format, bytes)) << "closed clipboards take nothing";
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("someone else's text"));
+  EXPECT_FALSE(CClipboard::IsFormatAvailable(format));
+}
+
+namespace {
+
+class TSurfaceWnd : public CWnd {
+public:
+  static constexpr int W = 64, H = 48;
+  std::vector<std::uint16_t> pixels = std::vector<std::uint16_t>(W * H, 0x7C00); // red
+  std::vector<CRect> painted;
+  void OnPaint(CPaintDC& dc) override {
+    painted.push_back(dc.m_rcPaint);
+    dc.DrawSurface(TSurfaceView{pixels.data(), W, H, W * 2}, CPoint(0, 0));
+  }
+};
+
+QRgb PixelAt(CWnd& wnd, int x, int y) {
+  QPixmap grab = wnd.GetWidget()->screen()->grabWindow(wnd.GetWidget()->winId());
+  return grab.toImage().pixel(x, y);
+}
+
+} // namespace
+
+TEST_F(AppTest, SurfaceWindowRepaintsOnlyTheInvalidatedRectangle) {
+  TSurfaceWnd wnd;
+  ASSERT_TRUE(wnd.CreatePopup("surface", CRect(0, 0, TSurfaceWnd::W, TSurfaceWnd::H)));
+  wnd.ShowWindow(SW_SHOW);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.GetWidget()));
+  wnd.Invalidate();
+  wnd.UpdateWindow();
+  ASSERT_FALSE(wnd.painted.empty());
+  EXPECT_EQ(PixelAt(wnd, 40, 30), qRgb(255, 0, 0));
+
+  std::fill(wnd.pixels.begin(), wnd.pixels.end(), std::uint16_t(0x001F)); // all blue now
+  wnd.painted.clear();
+  wnd.InvalidateRect(CRect(8, 8, 24, 20));
+  wnd.UpdateWindow();
+  ASSERT_EQ(wnd.painted.size(), 1u);
+  EXPECT_EQ(wnd.painted[0], CRect(8, 8, 24, 20));
+  EXPECT_EQ(PixelAt(wnd, 8, 8), qRgb(0, 0, 255));
+  EXPECT_EQ(PixelAt(wnd, 23, 19), qRgb(0, 0, 255));
+  EXPECT_EQ(PixelAt(wnd, 24, 19), qRgb(255, 0, 0)) << "outside the rectangle nothing was drawn";
+  EXPECT_EQ(PixelAt(wnd, 40, 30), qRgb(255, 0, 0));
+}
+
+TEST_F(AppTest, BadSurfaceDrawsNothing) {
+  TSurfaceWnd wnd;
+  wnd.CreatePopup("surface", CRect(0, 0, TSurfaceWnd::W, TSurfaceWnd::H));
+  QImage target(10, 10, QImage::Format_RGB32);
+  target.fill(Qt::white);
+  QPainter painter(&target);
+  CPaintDC dc(painter, CRect(0, 0, 10, 10));
+  std::uint16_t pixel = 0x7C00;
+  for (TSurfaceView bad : {TSurfaceView{nullptr, 1, 1, 2}, TSurfaceView{&pixel, 2, 1, 2}, TSurfaceView{&pixel, 1, -1, 2},
+                           TSurfaceView{&pixel, 1, 1, 3}})
+    dc.DrawSurface(bad, CPoint(0, 0));
+  dc.DrawSurface(TSurfaceView{&pixel, 1, 1, 2}, CPoint(0, 0), CRect(-5, -5, 50, 50)); // source clipped to the surface
+  painter.end();
+  EXPECT_EQ(target.pixel(0, 0), qRgb(255, 255, 255)) << "bad buffers drew nothing";
+  EXPECT_EQ(target.pixel(5, 5), qRgb(255, 0, 0)) << "the surface's one pixel lands where the source asked";
+  EXPECT_EQ(target.pixel(6, 6), qRgb(255, 255, 255));
+}

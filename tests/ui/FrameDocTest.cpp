@@ -1,0 +1,302 @@
+// The frame's command routing and bars, and documents in the single-document
+// template: new, open, save, save as, the save-or-discard question, failures.
+#include "UiTest.h"
+
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/WinApp.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+constexpr unsigned CmdView = 32001, CmdFrame = 32002, CmdApp = 32003, CmdDoc = 32004, CmdNobody = 32005,
+                   CmdDisabled = 32006, CmdShared = 32007;
+std::vector<std::string> ran;
+
+class TDoc : public CDocument {
+public:
+  std::string content;
+  int cleared = 0;
+  TDoc() {
+    MapCommand(CmdDoc, [] { ran.push_back("doc"); });
+    MapCommand(CmdShared, [] { ran.push_back("doc shared"); });
+  }
+  void DeleteContents() override {
+    content.clear();
+    ++cleared;
+  }
+  void Serialize(CArchive& ar) override {
+    if (ar.IsLoading()) {
+      std::istream in(&ar.GetBuffer());
+      content.assign(std::istreambuf_iterator<char>(in), {});
+      if (content == "bad")
+        throw std::runtime_error("unreadable");
+    } else {
+      std::ostream out(&ar.GetBuffer());
+      out << content.substr(0, 2);
+      if (content == "fail")
+        throw std::runtime_error("disk full");
+      out << content.substr(std::min<std::size_t>(2, content.size()));
+    }
+  }
+};
+
+class TView : public CView {
+public:
+  std::vector<std::intptr_t> hints;
+  int initial = 0;
+  TView() {
+    MapCommand(CmdView, [] { ran.push_back("view"); });
+    MapCommand(CmdShared, [] { ran.push_back("view shared"); });
+  }
+  void OnInitialUpdate() override {
+    ++initial;
+    CView::OnInitialUpdate();
+  }
+  void OnUpdate(CView*, std::intptr_t hint, void*) override { hints.push_back(hint); }
+};
+
+class TFrame : public CFrameWnd {
+public:
+  CToolBar bar;
+  CStatusBar status;
+  bool checked = false;
+  TFrame() {
+    MapCommand(CmdFrame, [this] {
+      ran.push_back("frame");
+      checked = !checked;
+    });
+    MapUpdate(CmdFrame, [this](CCmdUI& ui) { ui.SetCheck(checked ? 1 : 0); });
+    MapCommand(CmdDisabled, [] { ran.push_back("disabled ran"); });
+    MapUpdate(CmdDisabled, [](CCmdUI& ui) { ui.Enable(false); });
+  }
+  int OnCreate() override {
+    if (!bar.Create(this, AFX_IDW_TOOLBAR) || !status.Create(this))
+      return -1;
+    bar.SetButtons({CmdView, 0, CmdFrame, CmdNobody});
+    status.SetIndicators(3);
+    status.SetPaneInfo(1, 1, SBPS_NOBORDERS, 0);
+    status.SetPaneInfo(2, 2, SBPS_NORMAL, 40);
+    auto menuBar = std::make_unique<CMenu>();
+    auto file = std::make_unique<CMenu>();
+    file->AppendMenu(MF_STRING, ID_FILE_NEW, "&New\tCtrl+N");
+    file->AppendMenu(MF_SEPARATOR);
+    file->AppendMenu(MF_STRING, ID_FILE_MRU_FILE1, "Recent file");
+    file->AppendMenu(MF_SEPARATOR);
+    file->AppendMenu(MF_STRING, ID_APP_EXIT, "E&xit");
+    auto edit = std::make_unique<CMenu>();
+    edit->AppendMenu(MF_STRING, CmdFrame, "toggle");
+    edit->AppendMenu(MF_STRING, CmdNobody, "none");
+    edit->AppendMenu(MF_STRING, CmdDisabled, "disabled");
+    menuBar->AppendPopup("&File", std::move(file));
+    menuBar->AppendPopup("&Edit", std::move(edit));
+    SetMenu(std::move(menuBar));
+    return 0;
+  }
+  bool GetMessageString(unsigned id, std::string& out) const override {
+    if (id != CmdFrame)
+      return false;
+    out = "Toggles the frame";
+    return true;
+  }
+};
+
+class TApp : public CWinApp {
+public:
+  TApp() : CWinApp("Doc test") {
+    MapCommand(CmdApp, [] { ran.push_back("app"); });
+    AddDocTemplate(new CSingleDocTemplate(
+        "\nNotes\n\nNote files\n.note\nQuorvane.Note\nNote", [] { return new TDoc; }, [] { return new TFrame; },
+        [] { return new TView; }));
+  }
+  TDoc* Doc() const { return static_cast<TDoc*>(GetDocTemplate()->GetOnlyDocument()); }
+  TFrame* Frame() const { return static_cast<TFrame*>(m_pMainWnd); }
+  TView* View() const { return static_cast<TView*>(Frame()->GetActiveView()); }
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+
+QAction* MenuAction(CFrameWnd& frame, unsigned id) {
+  for (QAction* a : frame.MainWindow()->findChildren<QAction*>())
+    if (a->property("qv_command").toUInt() == id && !a->property("qv_recent").toBool())
+      return a;
+  return nullptr;
+}
+
+} // namespace
+
+class FrameDocTest : public TUiTest {
+protected:
+  void SetUp() override {
+    TUiTest::SetUp();
+    ran.clear();
+    app.OnFileNew();
+    ASSERT_NE(app.Frame(), nullptr);
+  }
+  std::string Path(const char* name) const { return dir.path().toStdString() + "/" + name; }
+  TApp app;
+  QTemporaryDir dir;
+};
+
+TEST_F(FrameDocTest, CommandsRouteViewDocumentFrameApplication) {
+  TFrame& frame = *app.Frame();
+  for (unsigned id : {CmdView, CmdDoc, CmdFrame, CmdApp, CmdShared, CmdNobody, CmdDisabled})
+    frame.ExecuteCommand(id);
+  EXPECT_EQ(ran, (std::vector<std::string>{"view", "doc", "frame", "app", "view shared"}));
+  EXPECT_EQ(frame.QueryCommand(CmdNobody).enabled, false) << "no handler: disabled";
+  EXPECT_EQ(frame.QueryCommand(CmdApp).enabled, true);
+  EXPECT_EQ(frame.QueryCommand(CmdFrame).checked, 1);
+
+  // Tool bar buttons take the update handlers' state at idle time.
+  frame.UpdateToolBars();
+  EXPECT_TRUE(MenuAction(frame, CmdFrame)->isChecked());
+  EXPECT_FALSE(MenuAction(frame, CmdNobody)->isEnabled());
+  // Menu items take it when their menu opens.
+  QMenu* editMenu = frame.MainWindow()->menuBar()->actions()[1]->menu();
+  ASSERT_NE(editMenu, nullptr);
+  emit editMenu->aboutToShow();
+  EXPECT_FALSE(MenuAction(frame, CmdDisabled)->isEnabled());
+  MenuAction(frame, CmdFrame)->trigger();
+  EXPECT_EQ(ran.back(), "frame");
+  // The prompt of a hovered item shows in the first pane.
+  emit MenuAction(frame, CmdFrame)->hovered();
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0), "Toggles the frame");
+
+  // Menu texts set item by item show once the menus are rebuilt.
+  frame.GetMenu()->GetSubMenu(1)->SetMenuItemText(0, "Umschalten");
+  frame.RebuildMenus();
+  EXPECT_EQ(MenuAction(frame, CmdFrame)->text().toStdString(), "Umschalten");
+
+  // A popup menu runs the chosen command through its owner.
+  CMenu popup;
+  popup.AppendMenu(MF_STRING, CmdShared, "shared");
+  TModalScript::PushPopupMenu(CmdShared);
+  EXPECT_EQ(frame.TrackPopupMenu(popup, CPoint(1, 1), app.View()), CmdShared);
+  EXPECT_EQ(ran.back(), "view shared");
+}
+
+TEST_F(FrameDocTest, BarsToggleAndTheirLayoutRoundTrips) {
+  TFrame& frame = *app.Frame();
+  frame.ActivateFrame();
+  EXPECT_TRUE(frame.bar.IsWindowVisible());
+  frame.ExecuteCommand(ID_VIEW_TOOLBAR);
+  EXPECT_FALSE(frame.bar.IsWindowVisible());
+  EXPECT_EQ(frame.QueryCommand(ID_VIEW_TOOLBAR).checked, 0);
+  std::vector<std::uint8_t> state = frame.GetBarState();
+  frame.ExecuteCommand(ID_VIEW_TOOLBAR);
+  EXPECT_TRUE(frame.bar.IsWindowVisible());
+  EXPECT_TRUE(frame.SetBarState(state));
+  EXPECT_FALSE(frame.bar.IsWindowVisible()) << "the saved layout had the bar hidden";
+
+  CStatusBar& status = frame.status;
+  EXPECT_TRUE(status.SetPaneText(2, "3x4x1"));
+  EXPECT_EQ(status.GetPaneText(2), "3x4x1");
+  EXPECT_FALSE(status.SetPaneText(7, "x")) << "no such pane";
+  EXPECT_GT(status.GetTextExtent("444x444x4"), status.GetAverageCharWidth());
+}
+
+TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
+  app.LoadStdProfileSettings(4);
+  TDoc* doc = app.Doc();
+  EXPECT_EQ(app.View()->initial, 1);
+  doc->content = "hello";
+  doc->SetModifiedFlag();
+  TModalScript::PushFileDialog(Path("first"));
+  app.Frame()->ExecuteCommand(ID_FILE_SAVE_AS);
+  EXPECT_EQ(ReadFile(Path("first.note")), "hello");
+  EXPECT_EQ(doc->GetPathName(), Path("first.note"));
+  EXPECT_EQ(doc->GetTitle(), "first.note");
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(app.Frame()->MainWindow()->windowTitle().toStdString(), "first.note - ");
+
+  WriteFile(Path("second.note"), "other");
+  ASSERT_EQ(app.OpenDocumentFile(Path("second.note")), doc) << "one document, reused";
+  EXPECT_EQ(doc->content, "other");
+  EXPECT_EQ(app.View()->initial, 2);
+  ASSERT_EQ(app.GetRecentFileList()->GetSize(), 2u);
+  EXPECT_EQ((*app.GetRecentFileList())[0], Path("second.note"));
+
+  // The second recent file opens through its command.
+  app.Frame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 1);
+  EXPECT_EQ(doc->content, "hello");
+  // A recent file that is gone leaves the list.
+  std::remove(Path("second.note").c_str());
+  TModalScript::PushMessageBox(IDOK);
+  app.Frame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 1);
+  EXPECT_EQ(app.GetRecentFileList()->GetSize(), 1u);
+}
+
+TEST_F(FrameDocTest, FailedSaveKeepsTheOldFileAndReports) {
+  TDoc* doc = app.Doc();
+  WriteFile(Path("keep.note"), "original");
+  ASSERT_TRUE(app.OpenDocumentFile(Path("keep.note")));
+  doc->content = "fail";
+  doc->SetModifiedFlag();
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_FALSE(doc->DoFileSave());
+  EXPECT_EQ(ReadFile(Path("keep.note")), "original");
+  EXPECT_TRUE(doc->IsModified());
+  ASSERT_FALSE(TModalScript::SeenMessageBoxes().empty());
+  EXPECT_NE(TModalScript::SeenMessageBoxes().back().text.find("disk full"), std::string::npos);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+}
+
+TEST_F(FrameDocTest, FailedOpenIsReportedAndLeavesNoContents) {
+  TDoc* doc = app.Doc();
+  WriteFile(Path("bad.note"), "bad");
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_EQ(app.OpenDocumentFile(Path("bad.note")), nullptr);
+  EXPECT_EQ(doc->content, "");
+  EXPECT_FALSE(doc->IsModified()) << "an emptied document has nothing to save";
+  EXPECT_NE(TModalScript::SeenMessageBoxes().back().text.find("unreadable"), std::string::npos);
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_EQ(app.OpenDocumentFile(Path("missing.note")), nullptr);
+}
+
+TEST_F(FrameDocTest, SaveOrDiscardQuestion) {
+  TDoc* doc = app.Doc();
+  struct TCase {
+    int answer;
+    bool newDocument;
+  };
+  for (TCase c : {TCase{IDCANCEL, false}, TCase{IDNO, true}}) {
+    doc->content = "unsaved";
+    doc->SetModifiedFlag();
+    TModalScript::PushMessageBox(c.answer);
+    app.Frame()->ExecuteCommand(ID_FILE_NEW);
+    EXPECT_EQ(TModalScript::SeenMessageBoxes().back().type, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    EXPECT_EQ(doc->content.empty(), c.newDocument);
+  }
+  // Yes saves first; cancelling the file dialog then cancels the new document.
+  doc->content = "unsaved";
+  doc->SetModifiedFlag();
+  TModalScript::PushMessageBox(IDYES);
+  TModalScript::PushFileDialog(std::nullopt);
+  app.Frame()->ExecuteCommand(ID_FILE_NEW);
+  EXPECT_EQ(doc->content, "unsaved");
+  TModalScript::PushMessageBox(IDYES);
+  TModalScript::PushFileDialog(Path("saved"));
+  app.Frame()->ExecuteCommand(ID_FILE_NEW);
+  EXPECT_EQ(ReadFile(Path("saved.note")), "unsaved");
+  EXPECT_EQ(doc->content, "");
+  // Update hints reach the view.
+  doc->UpdateAllViews(nullptr, 42);
+  EXPECT_EQ(app.View()->hints.back(), 42);
+}

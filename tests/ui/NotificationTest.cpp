@@ -1,0 +1,252 @@
+// Which handler runs for a change made by the program and for the same change
+// made by the user, control kind by control kind.
+#include "UiTest.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+enum Ctl { IdPush = 100, IdCheck, IdRadio, IdEdit, IdSpin, IdCombo, IdEditCombo, IdList, IdCheckList, IdListCtrl, IdTree, IdTab, IdSlider };
+
+// A window with one control of every kind that records each notification.
+class TRecorder : public CDialog {
+public:
+  CButton push, check, radio1, radio2;
+  CEdit edit;
+  CSpinButtonCtrl spin;
+  CComboBox combo, editCombo;
+  CListBox list;
+  CCheckListBox checkList;
+  CListCtrl listCtrl;
+  CTreeCtrl tree;
+  CTabCtrl tab;
+  CSliderCtrl slider;
+  std::vector<std::pair<int, int>> seen; // (control, code)
+
+  void Build() {
+    BuildWindow(nullptr, false);
+    GetWidget()->show();
+  }
+
+protected:
+  void CreateControls() override {
+    auto* layout = new QVBoxLayout(GetWidget());
+    push.Create(this, IdPush, "push");
+    check.Create(this, IdCheck, "check", BS_AUTO3STATE | WS_VISIBLE);
+    radio1.Create(this, IdRadio, "one", BS_AUTORADIOBUTTON | WS_GROUP | WS_VISIBLE);
+    radio2.Create(this, IdRadio + 1000, "two", BS_AUTORADIOBUTTON | WS_VISIBLE);
+    edit.Create(this, IdEdit);
+    spin.Create(this, IdSpin);
+    spin.SetBuddy(&edit);
+    spin.SetRange32(0, 10);
+    combo.Create(this, IdCombo, WS_VISIBLE | CBS_DROPDOWNLIST);
+    editCombo.Create(this, IdEditCombo, WS_VISIBLE | CBS_DROPDOWN | ES_NUMBER);
+    list.Create(this, IdList);
+    checkList.Create(this, IdCheckList);
+    listCtrl.Create(this, IdListCtrl);
+    listCtrl.InsertColumn(0, "name");
+    tree.Create(this, IdTree);
+    tab.Create(this, IdTab);
+    slider.Create(this, IdSlider);
+    slider.SetRange(0, 10);
+    for (CWnd* c : GetControls())
+      layout->addWidget(c->GetWidget());
+    for (const char* text : {"a", "b", "c"}) {
+      combo.AddString(text);
+      editCombo.AddString(text);
+      list.AddString(text);
+      checkList.AddString(text);
+      listCtrl.InsertItem(-1, text);
+      tree.InsertItem(text);
+      tab.InsertItem(tab.GetItemCount(), text);
+    }
+  }
+  void OnChildNotify(int id, const TNotifyInfo& info) override { seen.push_back({id, info.code}); }
+};
+
+struct TCase {
+  const char* name;
+  std::function<void(TRecorder&)> byProgram;
+  std::function<void(TRecorder&)> byUser;
+  std::vector<std::pair<int, int>> programReports; // what the program's change reports
+  std::pair<int, int> userReport;                  // what the user's change reports (among others)
+};
+
+QPoint RowCentre(QTreeWidget* tree, QTreeWidgetItem* item) { return tree->visualItemRect(item).center(); }
+
+} // namespace
+
+class NotificationTest : public TUiTest {};
+
+TEST_F(NotificationTest, ProgramChangesStayQuietExceptEditTreeAndListControl) {
+  const TCase cases[] = {
+      {"check box", [](TRecorder& r) { r.check.SetCheck(BST_INDETERMINATE); },
+       [](TRecorder& r) { ClickIndicator(r.check.GetWidget()); }, {}, {IdCheck, BN_CLICKED}},
+      {"radio button", [](TRecorder& r) { r.radio1.SetCheck(1); },
+       [](TRecorder& r) { ClickIndicator(r.radio2.GetWidget()); }, {}, {IdRadio + 1000, BN_CLICKED}},
+      {"push button", [](TRecorder& r) { r.push.SetWindowText("renamed"); },
+       [](TRecorder& r) { QTest::mouseClick(r.push.GetWidget(), Qt::LeftButton); }, {}, {IdPush, BN_CLICKED}},
+      {"edit", [](TRecorder& r) { r.edit.SetWindowText("7"); },
+       [](TRecorder& r) { QTest::keyClicks(r.edit.GetWidget(), "8"); }, {{IdEdit, EN_CHANGE}}, {IdEdit, EN_CHANGE}},
+      {"up-down", [](TRecorder& r) { r.spin.SetRange32(0, 20); },
+       [](TRecorder& r) { QTest::mouseClick(r.spin.UpButton(), Qt::LeftButton); }, {}, {IdSpin, UDN_DELTAPOS}},
+      {"combo", [](TRecorder& r) { r.combo.SetCurSel(2); },
+       [](TRecorder& r) {
+         QTest::keyClick(r.combo.GetWidget(), Qt::Key_Up);
+       },
+       {}, {IdCombo, CBN_SELCHANGE}},
+      {"combo edit", [](TRecorder& r) { r.editCombo.SetWindowText("42"); },
+       [](TRecorder& r) { QTest::keyClicks(r.editCombo.Combo()->lineEdit(), "5"); }, {}, {IdEditCombo, CBN_EDITCHANGE}},
+      {"list box", [](TRecorder& r) { r.list.SetCurSel(1); },
+       [](TRecorder& r) {
+         QListWidget* l = r.list.List();
+         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(2)).center());
+       },
+       {}, {IdList, LBN_SELCHANGE}},
+      {"check list box", [](TRecorder& r) { r.checkList.SetCheck(0, 1); },
+       [](TRecorder& r) {
+         QListWidget* l = r.checkList.List();
+         l->setCurrentRow(1);
+         l->setFocus();
+         QTest::keyClick(l, Qt::Key_Space);
+       },
+       {}, {IdCheckList, CLBN_CHKCHANGE}},
+      {"list control", [](TRecorder& r) { r.listCtrl.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED); },
+       [](TRecorder& r) {
+         QTreeWidget* t = r.listCtrl.Tree();
+         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, RowCentre(t, t->topLevelItem(2)));
+       },
+       {{IdListCtrl, LVN_ITEMCHANGED}}, {IdListCtrl, LVN_ITEMCHANGED}},
+      {"tree", [](TRecorder& r) { r.tree.SelectItem(r.tree.GetRootItem()); },
+       [](TRecorder& r) {
+         QTreeWidget* t = r.tree.Tree();
+         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, RowCentre(t, t->topLevelItem(2)));
+       },
+       {{IdTree, TVN_SELCHANGED}}, {IdTree, TVN_SELCHANGED}},
+      {"tab", [](TRecorder& r) { r.tab.SetCurSel(1); },
+       [](TRecorder& r) { QTest::mouseClick(r.tab.TabBar(), Qt::LeftButton, {}, r.tab.TabBar()->tabRect(2).center()); },
+       {}, {IdTab, TCN_SELCHANGE}},
+      {"slider", [](TRecorder& r) { r.slider.SetPos(4); },
+       [](TRecorder& r) {
+         r.slider.GetWidget()->setFocus();
+         QTest::keyClick(r.slider.GetWidget(), Qt::Key_Right);
+       },
+       {}, {IdSlider, SLN_SCROLL}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRecorder recorder;
+    recorder.Build();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(recorder.GetWidget()));
+    recorder.seen.clear();
+    c.byProgram(recorder);
+    if (c.programReports.empty()) {
+      EXPECT_TRUE(recorder.seen.empty()) << "the program's change reported code " << recorder.seen.front().second;
+    } else {
+      EXPECT_FALSE(recorder.seen.empty()) << "the program's change must report";
+      for (auto& s : recorder.seen)
+        EXPECT_EQ(s, c.programReports.front());
+    }
+    recorder.seen.clear();
+    c.byUser(recorder);
+    EXPECT_NE(std::find(recorder.seen.begin(), recorder.seen.end(), c.userReport), recorder.seen.end())
+        << "the user's change did not report code " << c.userReport.second;
+  }
+}
+
+TEST_F(NotificationTest, UpDownWritesItsBuddyAndKeepsInRange) {
+  TRecorder r;
+  r.Build();
+  r.spin.SetRange32(0, 3);
+  r.spin.SetPos32(2);
+  EXPECT_EQ(r.edit.GetWindowText(), "2");
+  r.spin.Step(+1);
+  r.spin.Step(+1);
+  EXPECT_EQ(r.spin.GetPos32(), 3);
+  r.edit.SetWindowText("-50");
+  EXPECT_EQ(r.spin.GetPos32(), 0) << "the buddy's number is clamped into the range";
+  r.edit.SetWindowText("junk");
+  EXPECT_EQ(r.spin.GetPos32(), 3) << "unreadable text keeps the last position";
+}
+
+TEST_F(NotificationTest, ListsSortWithoutCaseAndKeepItemData) {
+  TRecorder r;
+  r.Build();
+  CListBox sorted;
+  sorted.Create(&r, 500, WS_VISIBLE | LBS_SORT);
+  for (const char* s : {"beta", "Alpha", "gamma", "alpha"})
+    sorted.SetItemData(sorted.AddString(s), reinterpret_cast<std::uintptr_t>(s));
+  EXPECT_EQ(sorted.GetText(0), "Alpha");
+  EXPECT_EQ(sorted.GetText(1), "alpha");
+  EXPECT_EQ(sorted.GetText(3), "gamma");
+  EXPECT_STREQ(reinterpret_cast<const char*>(sorted.GetItemData(2)), "beta");
+  EXPECT_EQ(sorted.GetItemData(99), 0u) << "an index past the end reads nothing";
+  EXPECT_EQ(sorted.DeleteString(-1), LB_ERR);
+
+  // The Delete key in a list box reaches the parent.
+  r.seen.clear();
+  r.list.GetWidget()->setFocus();
+  QTest::keyClick(r.list.GetWidget(), Qt::Key_Delete);
+  EXPECT_EQ(r.seen, (std::vector<std::pair<int, int>>{{IdList, LBN_DELETEKEY}}));
+
+  // A list control sorted by its items' data.
+  for (int i = 0; i < 3; ++i)
+    r.listCtrl.SetItemData(i, static_cast<std::uintptr_t>(10 - i));
+  r.listCtrl.SortItems([](std::uintptr_t a, std::uintptr_t b) { return a < b ? -1 : a > b ? 1 : 0; });
+  EXPECT_EQ(r.listCtrl.GetItemText(0, 0), "c");
+  EXPECT_EQ(r.listCtrl.GetItemData(2), 10u);
+}
+
+TEST_F(NotificationTest, EditLimitsDigitsAndLineBreaks) {
+  TRecorder r;
+  r.Build();
+  CEdit digits, multi;
+  digits.Create(&r, 600, WS_VISIBLE | ES_NUMBER);
+  digits.LimitText(3);
+  QTest::keyClicks(digits.GetWidget(), "1a2-345");
+  EXPECT_EQ(digits.GetWindowText(), "123");
+  multi.Create(&r, 601, WS_VISIBLE | ES_MULTILINE);
+  multi.SetWindowText("one\r\ntwo");
+  EXPECT_EQ(multi.GetWindowText(), "one\r\ntwo");
+  multi.LimitText(5);
+  EXPECT_EQ(multi.GetWindowText(), "one\r\n") << "a line break counts two";
+  // Text in the game's code page survives the widget.
+  r.edit.SetWindowText("caf\xE9 \x80");
+  EXPECT_EQ(r.edit.GetWindowText(), "caf\xE9 \x80");
+}
+
+TEST_F(NotificationTest, TreeItemsCarryDataBoldAndExpansion) {
+  TRecorder r;
+  r.Build();
+  HTREEITEM root = r.tree.InsertItem("root");
+  HTREEITEM child = r.tree.InsertItem("child", root);
+  r.tree.SetItemData(child, 77);
+  r.tree.SetItemBold(root, true);
+  EXPECT_TRUE(r.tree.IsItemBold(root));
+  EXPECT_EQ(r.tree.GetChildItem(root), child);
+  EXPECT_EQ(r.tree.GetParentItem(child), root);
+  EXPECT_EQ(r.tree.GetItemData(child), 77u);
+  r.seen.clear();
+  r.tree.Expand(root, TVE_EXPAND);
+  EXPECT_TRUE(r.tree.IsExpanded(root));
+  EXPECT_TRUE(r.seen.empty()) << "expanding by program reports nothing";
+  r.tree.SelectItem(child);
+  EXPECT_EQ(r.tree.GetSelectedItem(), child);
+  ASSERT_FALSE(r.seen.empty());
+  EXPECT_EQ(r.seen.back(), std::make_pair(int(IdTree), TVN_SELCHANGED));
+}

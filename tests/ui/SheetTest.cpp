@@ -1,0 +1,267 @@
+// Property sheets, child dialogs over a placeholder, and the modal test hook.
+#include "UiTest.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PropertySheet.h"
+
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> journal;
+
+class TPage : public CPropertyPage {
+public:
+  TPage(const std::string& name_, bool refuse_ = false) : CPropertyPage(200, name_), name(name_), refuse(refuse_) {}
+  std::string name;
+  bool refuse;
+  int inits = 0;
+
+  bool OnInitDialog() override {
+    ++inits;
+    journal.push_back("init " + name);
+    return CPropertyPage::OnInitDialog();
+  }
+  bool OnApply() override {
+    journal.push_back("apply " + name);
+    return !refuse;
+  }
+
+protected:
+  void CreateControls() override {
+    auto* layout = new QVBoxLayout(GetWidget());
+    text.Create(this, 1000);
+    layout->addWidget(text.GetWidget());
+  }
+  CEdit text;
+};
+
+class TSheet : public CPropertySheet {
+public:
+  TSheet() : CPropertySheet("sheet"), counting(*this) {}
+  TCountingOKEnabler counting;
+};
+
+} // namespace
+
+class SheetTest : public TUiTest {
+protected:
+  void SetUp() override {
+    TUiTest::SetUp();
+    journal.clear();
+  }
+};
+
+TEST_F(SheetTest, OkAppliesOnlyShownPagesInOrder) {
+  TSheet sheet;
+  TPage a("a"), b("b"), c("c");
+  for (TPage* p : {&a, &b, &c})
+    sheet.AddPage(p);
+  TModalScript::PushDialog([&](CDialog& d) {
+    EXPECT_TRUE(a.IsPageCreated());
+    EXPECT_FALSE(c.IsPageCreated()) << "pages are made when first shown";
+    // The user clicks the third tab, then OK.
+    auto* tabs = d.GetWidget()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(2);
+    EXPECT_TRUE(c.IsPageCreated());
+    d.PressButton(IDOK);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(journal, (std::vector<std::string>{"init a", "init c", "apply a", "apply c"}));
+  EXPECT_EQ(b.inits, 0);
+}
+
+TEST_F(SheetTest, RefusingPageKeepsSheetOpen) {
+  TSheet sheet;
+  TPage a("a"), b("b", true);
+  sheet.AddPage(&a);
+  sheet.AddPage(&b);
+  TModalScript::PushDialog([&](CDialog& d) {
+    sheet.SetActivePage(1);
+    sheet.SetActivePage(0);
+    d.PressButton(IDOK);
+    EXPECT_FALSE(d.IsEnded()) << "the refusing page keeps the sheet open";
+    EXPECT_EQ(sheet.GetActiveIndex(), 1) << "and is brought to the front";
+  });
+  TModalScript::PushDialog([&](CDialog& d) {
+    b.refuse = false;
+    d.PressButton(IDOK);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(journal, (std::vector<std::string>{"init a", "init b", "apply a", "apply b", "apply a", "apply b"}));
+}
+
+TEST_F(SheetTest, CountingOkStaysDisabledUntilEveryPageIsValid) {
+  TSheet sheet;
+  TPage a("a"), b("b");
+  sheet.AddPage(&a);
+  sheet.AddPage(&b);
+  TModalScript::PushDialog([&](CDialog& d) {
+    EXPECT_TRUE(sheet.IsOKEnabled());
+    sheet.counting.DisableOK(); // page a turns invalid
+    sheet.counting.DisableOK(); // page b too
+    EXPECT_FALSE(sheet.IsOKEnabled());
+    sheet.counting.EnableOK(); // a is valid again
+    EXPECT_FALSE(sheet.IsOKEnabled()) << "b still holds OK";
+    d.PressButton(IDOK);
+    EXPECT_FALSE(d.IsEnded()) << "a disabled OK does nothing";
+    sheet.counting.EnableOK();
+    EXPECT_TRUE(sheet.IsOKEnabled());
+    sheet.counting.EnableOK(); // an unmatched report
+    EXPECT_EQ(sheet.counting.InvalidCount(), 0);
+    d.PressButton(IDCANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(journal, (std::vector<std::string>{"init a"})) << "Cancel applies nothing";
+}
+
+namespace {
+
+constexpr int Placeholder = 1540;
+
+class TOwner : public CDialog {
+public:
+  CEdit before, after;
+  CStatic placeholder;
+
+protected:
+  void CreateControls() override {
+    auto* layout = new QVBoxLayout(GetWidget());
+    before.Create(this, 10);
+    placeholder.Create(this, Placeholder, "placeholder");
+    after.Create(this, 11);
+    for (CWnd* c : GetControls())
+      layout->addWidget(c->GetWidget());
+  }
+};
+
+class TEditor : public CDialog {
+public:
+  CEdit first;
+  CButton second;
+
+protected:
+  void CreateControls() override {
+    auto* layout = new QVBoxLayout(GetWidget());
+    first.Create(this, 20);
+    second.Create(this, 21, "check", BS_AUTOCHECKBOX | WS_VISIBLE);
+    layout->addWidget(first.GetWidget());
+    layout->addWidget(second.GetWidget());
+  }
+};
+
+} // namespace
+
+TEST_F(SheetTest, ChildDialogTakesThePlaceholdersPlaceAndTabOrder) {
+  TOwner owner;
+  TModalScript::PushDialog([&](CDialog& d) {
+    TEditor editor, other;
+    ASSERT_TRUE(editor.CreateOver(&d, Placeholder));
+    ASSERT_TRUE(other.CreateOver(&d, Placeholder)) << "another kind shares the placeholder";
+    other.ShowWindow(SW_HIDE);
+    QTest::qWait(1);
+    // In the layout, between the controls around the placeholder.
+    QWidget* host = ChildDialogHost(&d, Placeholder);
+    ASSERT_NE(host, nullptr);
+    auto* layout = d.GetWidget()->layout();
+    EXPECT_EQ(layout->indexOf(host), 1);
+    EXPECT_FALSE(owner.placeholder.IsWindowVisible());
+    // In the tab order, in the same place.
+    std::vector<QWidget*> order;
+    for (QWidget* w = owner.before.GetWidget(); order.size() < 4; w = w->nextInFocusChain())
+      if (w->focusPolicy() != Qt::NoFocus && w->isVisibleTo(d.GetWidget()))
+        order.push_back(w);
+    EXPECT_EQ(order, (std::vector<QWidget*>{owner.before.GetWidget(), editor.first.GetWidget(), editor.second.GetWidget(),
+                                            owner.after.GetWidget()}));
+    // Disabled as a whole.
+    editor.EnableWindow(false);
+    EXPECT_FALSE(editor.first.IsWindowEnabled());
+    EXPECT_FALSE(editor.second.IsWindowEnabled());
+    EXPECT_TRUE(owner.after.IsWindowEnabled());
+    EXPECT_EQ(d.GetDlgItem(20), nullptr) << "the child dialog's controls are its own";
+    EXPECT_EQ(editor.GetDlgItem(20), &editor.first);
+    d.PressButton(IDCANCEL);
+  });
+  EXPECT_EQ(owner.DoModal(), IDCANCEL);
+}
+
+TEST_F(SheetTest, ModalLoopsRunWhatTheTestQueued) {
+  TModalScript::PushMessageBox(IDNO);
+  EXPECT_EQ(AfxMessageBox("Replace it?", MB_YESNO | MB_ICONQUESTION), IDNO);
+  ASSERT_FALSE(TModalScript::SeenMessageBoxes().empty());
+  EXPECT_EQ(TModalScript::SeenMessageBoxes().back().text, "Replace it?");
+
+  TModalScript::PushFileDialog(std::string("/tmp/maps/new"));
+  CFileDialog save(false, ".ztm", {}, "Maps (*.ztm)|*.ztm|All files (*.*)|*.*||");
+  EXPECT_EQ(save.QtFilter(), "Maps (*.ztm) (*.ztm);;All files (*.*) (*.*)");
+  EXPECT_EQ(save.DoModal(), IDOK);
+  EXPECT_EQ(save.GetPathName(), "/tmp/maps/new.ztm") << "the default extension is added";
+  TModalScript::PushFileDialog(std::nullopt);
+  EXPECT_EQ(save.DoModal(), IDCANCEL);
+
+  // An answer the box does not offer is a fault of the test, reported.
+  std::vector<std::string> failures;
+  TModalScript::Start([&](const std::string& m) { failures.push_back(m); });
+  TModalScript::PushMessageBox(IDYES);
+  EXPECT_EQ(AfxMessageBox("Done.", MB_OK), IDOK);
+  // Nothing queued: the loop fails instead of waiting.
+  CDialog plain;
+  EXPECT_EQ(plain.DoModal(), IDCANCEL);
+  EXPECT_EQ(failures.size(), 2u);
+  TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
+}
+
+TEST_F(SheetTest, DataExchangeMovesValuesBothWays) {
+  class TForm : public CDialog {
+  public:
+    std::string name = "Ann";
+    int count = 5, flag = 1, choice = 1;
+    CEdit nameEdit, countEdit;
+    CButton check, r0, r1, r2;
+
+  protected:
+    void CreateControls() override {
+      auto* layout = new QVBoxLayout(GetWidget());
+      nameEdit.Create(this, 1);
+      countEdit.Create(this, 2);
+      check.Create(this, 3, "flag", BS_AUTOCHECKBOX | WS_VISIBLE);
+      r0.Create(this, 4, "r0", BS_AUTORADIOBUTTON | WS_GROUP | WS_VISIBLE);
+      r1.Create(this, 5, "r1", BS_AUTORADIOBUTTON | WS_VISIBLE);
+      r2.Create(this, 6, "r2", BS_AUTORADIOBUTTON | WS_VISIBLE);
+      for (CWnd* c : GetControls())
+        layout->addWidget(c->GetWidget());
+    }
+    void DoDataExchange(CDataExchange* dx) override {
+      DDX_Text(dx, 1, name);
+      DDX_Text(dx, 2, count);
+      DDX_Check(dx, 3, flag);
+      DDX_Radio(dx, 4, choice);
+    }
+  } form;
+  TModalScript::PushDialog([&](CDialog&) {
+    EXPECT_EQ(form.nameEdit.GetWindowText(), "Ann");
+    EXPECT_EQ(form.r1.GetCheck(), BST_CHECKED);
+    form.countEdit.SetWindowText("x1");
+    form.PressButton(IDOK);
+    EXPECT_FALSE(form.IsEnded()) << "a bad number keeps the dialog open";
+  });
+  TModalScript::PushMessageBox(IDOK); // "Please enter an integer."
+  TModalScript::PushDialog([&](CDialog&) {
+    form.countEdit.SetWindowText(" 12 ");
+    ClickIndicator(form.r2.GetWidget());
+    ClickIndicator(form.check.GetWidget());
+    form.PressButton(IDOK);
+  });
+  EXPECT_EQ(form.DoModal(), IDOK);
+  EXPECT_EQ(form.count, 12);
+  EXPECT_EQ(form.choice, 2);
+  EXPECT_EQ(form.flag, 0);
+  EXPECT_EQ(form.r1.GetCheck(), BST_UNCHECKED);
+}

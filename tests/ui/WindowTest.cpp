@@ -1,0 +1,97 @@
+// Own windows: timers by id, scroll bars, capture, and the controls' ranges.
+#include "UiTest.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QEventLoop>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+class TWindow : public CWnd {
+public:
+  std::vector<std::string> journal;
+  std::function<void()> after;
+  void OnTimer(unsigned id) override {
+    journal.push_back("timer " + std::to_string(id));
+    if (after)
+      after();
+  }
+  void OnVScroll(int code, int pos) override { journal.push_back("vscroll " + std::to_string(code) + " " + std::to_string(pos)); }
+  void OnCaptureChanged() override { journal.push_back("capture lost"); }
+};
+
+} // namespace
+
+class WindowTest : public TUiTest {};
+
+TEST_F(WindowTest, TimersFireByIdUntilKilled) {
+  TWindow wnd;
+  ASSERT_TRUE(wnd.CreatePopup("timers", CRect(0, 0, 20, 20)));
+  QEventLoop loop;
+  int fired = 0;
+  wnd.after = [&] {
+    if (++fired == 3) {
+      wnd.KillTimer(7);
+      wnd.SetTimer(8, 1);
+    } else if (fired == 4) {
+      wnd.KillTimer(8);
+      loop.quit();
+    }
+  };
+  wnd.SetTimer(7, 1);
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(wnd.journal, (std::vector<std::string>{"timer 7", "timer 7", "timer 7", "timer 8"}));
+}
+
+TEST_F(WindowTest, ScrollBarsReportAndMoveOnlyWhenTold) {
+  CWnd parent;
+  parent.CreatePopup("parent", CRect(0, 0, 200, 200));
+  TWindow wnd;
+  ASSERT_TRUE(wnd.Create(&parent, 5, CRect(0, 0, 100, 100), WS_VISIBLE | WS_VSCROLL));
+  EXPECT_EQ(parent.GetDlgItem(5), &wnd);
+  EXPECT_LT(wnd.GetClientRect().Width(), 100) << "the bar takes its room from the client area";
+  wnd.SetScrollInfo(SB_VERT, 0, 99, 100, 0);
+  EXPECT_FALSE(wnd.IsScrollBarEnabled(SB_VERT)) << "the page shows everything";
+  wnd.SetScrollInfo(SB_VERT, 0, 99, 10, 95);
+  EXPECT_TRUE(wnd.IsScrollBarEnabled(SB_VERT));
+  EXPECT_EQ(wnd.GetScrollLimit(SB_VERT), 90);
+  EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 90) << "the position is kept inside the limit";
+  wnd.SetScrollPos(SB_VERT, 40);
+  auto* bar = wnd.GetWidget()->findChild<QScrollBar*>();
+  ASSERT_NE(bar, nullptr);
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(wnd.journal.back(), "vscroll " + std::to_string(SB_PAGEDOWN) + " 50");
+  EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 40) << "the window moves its bar itself";
+
+  wnd.SetCapture();
+  EXPECT_EQ(CWnd::GetCapture(), &wnd);
+  CWnd::ReleaseCapture();
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  EXPECT_EQ(wnd.journal.back(), "capture lost");
+}
+
+TEST_F(WindowTest, ProgressTakesTheWholeIntRange) {
+  CDialog owner;
+  TModalScript::PushDialog([&](CDialog& d) {
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(&d, 50));
+    progress.SetRange32(-2000000000, 2000000000);
+    progress.SetPos(0);
+    EXPECT_EQ(progress.GetPos(), 0);
+    EXPECT_EQ(progress.Bar()->value(), progress.Bar()->maximum() / 2);
+    progress.SetPos(2100000000);
+    EXPECT_EQ(progress.GetPos(), 2000000000) << "clamped to the range";
+    EXPECT_EQ(progress.Bar()->value(), progress.Bar()->maximum());
+    d.PressButton(IDHELP); // a help request without a topic shows nothing and fails nothing
+    EXPECT_EQ(LastHelpRequest(), 321u);
+    d.PressButton(IDCANCEL);
+  });
+  owner.SetHelpID(321);
+  EXPECT_EQ(owner.DoModal(), IDCANCEL);
+}
