@@ -6,22 +6,12 @@
 #include "model/HeroTables.h"
 #include "model/ObjectType.h"
 
-namespace {
 
-TTextLines RequiredText(const char* name) {
-  TTextLines lines;
-  if (!AcquireTextLines(name, lines))
-    throw TRuntimeError();
-  return lines;
-}
-
-}  // namespace
-
-void TObjectTypeList::Load(const char* name) { ParseLines(RequiredText(name)); }
+void TObjectTypeList::Load(const char* name) { ParseLines(RequiredTextLines(name)); }
 
 void LoadEditorObjectTypes() { EditorObjectTypes.Load("ZEObjts.txt"); }
 
-void LoadResourceTypeNames() { ParseResourceTypeNames(RequiredText("restypes.txt")); }
+void LoadResourceTypeNames() { ParseResourceTypeNames(RequiredTextLines("restypes.txt")); }
 
 bool LoadSecondarySkillTraits() {
   TTableRows rows;
@@ -39,7 +29,7 @@ bool LoadHeroTraits() {
 }
 
 void InitHeroTables() {
-  BuildHeroPrototypes(RequiredText("heroes.txt"), RequiredText("HeroBios.txt"));
+  BuildHeroPrototypes(RequiredTextLines("heroes.txt"), RequiredTextLines("HeroBios.txt"));
   LoadPrimarySkillNames();
   LoadSkillLevelNames();
 }

@@ -2,22 +2,12 @@
 #include "foundation/tables/GameTables.h"
 #include "foundation/tables/TableResources.h"
 
-namespace {
 
-TTextLines RequiredText(const char* name) {
-  TTextLines lines;
-  if (!AcquireTextLines(name, lines))
-    throw TRuntimeError();
-  return lines;
-}
-
-}  // namespace
-
-void LoadObjectClassTraits() { ParseObjectClassNames(RequiredText("objnames.txt")); }
-void LoadPlayerColorNames() { ParsePlayerColorNames(RequiredText("plcolors.txt")); }
-void LoadSkillLevelNames() { ParseSkillLevelNames(RequiredText("skilllev.txt")); }
-void LoadDirectionNames() { ParseDirectionNames(RequiredText("ArrayTxt.txt")); }
-void LoadPrimarySkillNames() { ParsePrimarySkillNames(RequiredText("priskill.txt")); }
+void LoadObjectClassTraits() { ParseObjectClassNames(RequiredTextLines("objnames.txt")); }
+void LoadPlayerColorNames() { ParsePlayerColorNames(RequiredTextLines("plcolors.txt")); }
+void LoadSkillLevelNames() { ParseSkillLevelNames(RequiredTextLines("skilllev.txt")); }
+void LoadDirectionNames() { ParseDirectionNames(RequiredTextLines("ArrayTxt.txt")); }
+void LoadPrimarySkillNames() { ParsePrimarySkillNames(RequiredTextLines("priskill.txt")); }
 
 bool LoadCreatureTraits() {
   TTableRows rows;

@@ -1,5 +1,7 @@
 #include "foundation/tables/TableResources.h"
 
+#include "foundation/RuntimeError.h"
+
 #include "Libraries/ResourceManager/Resource.h"
 #include "Libraries/ResourceManager/TextResource.h"
 
@@ -11,6 +13,13 @@ bool AcquireTextLines(const char* name, TTextLines& lines) {
     return false;
   lines.assign(text->GetLines().begin(), text->GetLines().end());
   return true;
+}
+
+TTextLines RequiredTextLines(const char* name) {
+  TTextLines lines;
+  if (!AcquireTextLines(name, lines))
+    throw TRuntimeError();
+  return lines;
 }
 
 bool AcquireTableRows(const char* name, TTableRows& rows) {
