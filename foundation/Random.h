@@ -10,3 +10,10 @@ constexpr int RandMax = 0x7fff;
 int Rand();
 // Restarts the sequence; the program seeds it once at start-up from the tick count.
 void SeedRand(std::uint32_t seed);
+
+// One step of the same generator on a state of the caller's own, for sequences that
+// must not disturb the program's (the synthetic data writers and their tests).
+inline int NextRand(std::uint32_t& state) {
+  state = state * 214013u + 2531011u;
+  return static_cast<int>((state >> 16) & 0x7fff);
+}

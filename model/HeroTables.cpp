@@ -244,9 +244,11 @@ void BuildHeroPrototypes(const TTextLines& heroObjectTypes, const TTextLines& bi
     p.SetSex(r.sex);
     p.SetPortrait(h);
     p.m_withheld = r.withheldByDefault;
-    if (r.firstSkill != -1) {
+    // Skill and spell ids of the built-in table index the skill and spell tables later:
+    // an id outside them is left out rather than carried into every map.
+    if (r.firstSkill != -1 && IsValidSecondarySkill(r.firstSkill)) {
       TSecondarySkillMap skills{{r.firstSkill, r.firstSkillLevel}};
-      if (r.secondSkill != -1)
+      if (r.secondSkill != -1 && IsValidSecondarySkill(r.secondSkill))
         skills[r.secondSkill] = r.secondSkillLevel;
       p.SetSecondarySkills(skills);
     }
@@ -255,7 +257,7 @@ void BuildHeroPrototypes(const TTextLines& heroObjectTypes, const TTextLines& bi
       artifacts.SetWorn(SpellBookSlot, 0);
       p.SetArtifacts(artifacts);
     }
-    if (r.spell >= 0 && r.spell < HeroSpellCount) {
+    if (IsValidHeroSpell(r.spell)) {
       THeroSpells spells;
       spells.set(r.spell);
       p.SetSpells(spells);
@@ -286,7 +288,7 @@ void ReadSecondarySkills(TRawIStream& in, TSecondarySkillMap& skills) {
   for (int i = 0; i < count; ++i) {
     signed char skill, level;
     in >> skill >> level;
-    if (skill < 0 || skill >= SecondarySkillCount)
+    if (!IsValidSecondarySkill(skill))
       throw THeroRecordError("Unknown secondary skill " + std::to_string(skill) + ".");
     skills[skill] = level;
   }
@@ -357,6 +359,8 @@ void ReadHeroSpells(TRawIStream& in, THeroSpells& spells) {
   unsigned char bytes[9];
   in >> bytes;
   spells.reset();
+  // Bits 70 and 71 of the record name no spell a hero can know; they are dropped, not
+  // carried into the set where they would index past the hero spells.
   for (int i = 0; i < HeroSpellCount; ++i)
     spells[i] = bytes[i / 8] >> (i % 8) & 1;
 }

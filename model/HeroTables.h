@@ -26,6 +26,9 @@ constexpr int MaxBackpackSize = 32767;  // the file stores the count in 16 bits
 
 inline bool IsValidHeroId(int id) { return id >= 0 && id < HeroCount; }
 inline bool IsValidHeroClass(int c) { return c >= 0 && c < HeroClassCount; }
+inline bool IsValidSecondarySkill(int s) { return s >= 0 && s < SecondarySkillCount; }
+// Heroes know only the first 70 spells; the rest of the spell table are creature abilities.
+inline bool IsValidHeroSpell(int s) { return s >= 0 && s < HeroSpellCount; }
 
 using THeroSpells = std::bitset<HeroSpellCount>;
 

@@ -27,3 +27,20 @@ TEST(Random, ReseedingRepeatsTheSequence) {
   EXPECT_GE(a, 0);
   EXPECT_LE(a, RandMax);
 }
+
+TEST(Random, PrivateStateGivesTheSameValuesWithoutTouchingTheProgramSequence) {
+  for (std::uint32_t seed : {0u, 1u, 12345u, 0xffffffffu}) {
+    SeedRand(seed);
+    std::uint32_t state = seed;
+    for (int i = 0; i < 100; ++i)
+      ASSERT_EQ(Rand(), NextRand(state)) << seed << " step " << i;
+  }
+  // Drawing from a private state leaves the program's sequence where it was.
+  SeedRand(7);
+  const int expected = Rand();
+  SeedRand(7);
+  std::uint32_t other = 7;
+  NextRand(other);
+  NextRand(other);
+  EXPECT_EQ(Rand(), expected);
+}

@@ -127,4 +127,56 @@ TEST_F(HeroTablesTest, RecordsNamingUnknownItemsAreRefused) {
   }
 }
 
+// Spell and skill ids of the built-in table index the spell and skill tables: ids
+// outside them are left out of the prototypes instead of being carried along.
+TEST_F(HeroTablesTest, PrototypesLeaveOutSpellsAndSkillsOutsideTheTables) {
+  struct {
+    int spell;
+    int firstSkill;
+    int secondSkill;
+    bool spellKept;
+    TSecondarySkillMap skills;
+  } cases[] = {
+      {69, 27, 0, true, {{27, 1}, {0, 1}}},
+      {70, 28, 3, false, {}},  // spell 70 is a creature ability; no skill 28
+      {-2, -5, 3, false, {}},
+      {80, 3, 28, false, {{3, 1}}},
+  };
+  TTextLines heroTypes = {"19"};
+  heroTypes.resize(20);
+  TTextLines bios(HeroCount);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spell);
+    ResetHeroTables();
+    HeroTraits[8].spellBook = 1;
+    HeroTraits[8].spell = c.spell;
+    HeroTraits[8].firstSkill = c.firstSkill;
+    HeroTraits[8].firstSkillLevel = 1;
+    HeroTraits[8].secondSkill = c.secondSkill;
+    HeroTraits[8].secondSkillLevel = 1;
+    BuildHeroPrototypes(heroTypes, bios);
+    EXPECT_EQ(HeroPrototypes[8].GetSpells().count(), c.spellKept ? 1u : 0u);
+    if (c.spellKept) {
+      EXPECT_TRUE(HeroPrototypes[8].GetSpells()[static_cast<std::size_t>(c.spell)]);
+    }
+    EXPECT_EQ(HeroPrototypes[8].GetSecondarySkills(), c.skills);
+  }
+}
+
+// Bits 70 and 71 of a stored spell set name no spell: they are dropped when read, and
+// the set writes back without them.
+TEST_F(HeroTablesTest, SpellSetBitsBeyondTheHeroSpellsAreDropped) {
+  std::string bytes(9, '\0');
+  bytes[0] = '\x01';
+  bytes[8] = '\xe0';  // spell 69 and the two bits beyond it
+  std::stringbuf buffer(bytes);
+  TRawIStream in(&buffer);
+  THeroSpells spells;
+  ReadHeroSpells(in, spells);
+  EXPECT_EQ(spells.count(), 2u);
+  EXPECT_TRUE(spells[0] && spells[69]);
+  const std::string written = Write([&](TRawOStream& out) { WriteHeroSpells(out, spells); });
+  EXPECT_EQ(static_cast<unsigned char>(written[8]), 0x20);
+}
+
 }  // namespace

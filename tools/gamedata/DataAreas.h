@@ -10,5 +10,12 @@ void AddResourceDefaults(TDataSet& data);
 void AddEditorTexts(TDataSet& data);
 // Terrain, river and road tile sprites and the game palette "game.pal".
 void AddTileSprites(TDataSet& data);
+// The game tables: object classes, artifacts, creatures, player colours, spells, skill
+// levels, directions, primary skills and resource types.
+void AddGameTables(TDataSet& data);
+// Secondary skills, hero classes, heroes, hero object types and biographies.
+void AddHeroTables(TDataSet& data);
+// The editor's object catalogue, the map writer's templates, and the object sprites.
+void AddObjectCatalogue(TDataSet& data);
 
 } // namespace gamedata

@@ -29,6 +29,17 @@ bool TLodWriter::Has(const std::string& name) const {
                      [&](const TMember& m) { return CompareNames(m.name.c_str(), name.c_str()) == 0; });
 }
 
+const TBytes* TLodWriter::Find(const std::string& name) const {
+  for (const TMember& m : m_members)
+    if (CompareNames(m.name.c_str(), name.c_str()) == 0)
+      return &m.data;
+  return nullptr;
+}
+
+void TLodWriter::Remove(const std::string& name) {
+  std::erase_if(m_members, [&](const TMember& m) { return CompareNames(m.name.c_str(), name.c_str()) == 0; });
+}
+
 TBytes TLodWriter::Build() const {
   std::vector<const TMember*> sorted;
   for (const TMember& m : m_members)

@@ -15,6 +15,9 @@ public:
   // characters.
   void Add(const std::string& name, TBytes data, bool compress = false, std::uint32_t type = 0);
   bool Has(const std::string& name) const;
+  // The member's bytes, or null; tests damage a member through these.
+  const TBytes* Find(const std::string& name) const;
+  void Remove(const std::string& name);
   std::size_t Count() const { return m_members.size(); }
 
   TBytes Build() const;

@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
     gamedata::AddResourceDefaults(data);
     gamedata::AddEditorTexts(data);
     gamedata::AddTileSprites(data);
+    gamedata::AddGameTables(data);
+    gamedata::AddHeroTables(data);
+    gamedata::AddObjectCatalogue(data);
     data.Write(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_gamedata: %s\n", e.what());
