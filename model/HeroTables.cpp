@@ -44,8 +44,11 @@ THeroTraits BuiltInHero(int h) {
   }
   t.spellBook = t.heroClass % 2;
   t.spell = t.spellBook ? h % HeroSpellCount : -1;
+  // The first three levels of the class's town; the ninth town's creatures come after
+  // the six neutrals that follow the first eight towns.
   const int town = t.heroClass / 2;
-  t.creatures = {town * 14, town * 14 + 2, town * 14 + 4};
+  const int first = town < 8 ? town * 14 : 118;
+  t.creatures = {first, first + 2, first + 4};
   t.smallPortrait = "HPS" + std::to_string(h) + ".pcx";
   t.largePortrait = "HPL" + std::to_string(h) + ".pcx";
   t.existsInFormat0 = h < 128 ? 1 : 0;

@@ -175,6 +175,10 @@ TEST_F(StartUpTest, DemoDataLoadsInStartUpOrderWithoutMissingResources) {
     EXPECT_EQ(HeroPrototypes[h].GetBiography(), gamedata::HeroBiography(h)) << h;
   }
   EXPECT_EQ(HeroTraits[20].armyCounts[0], 10 + 20 % 3);
+  // Every hero starts with troops of the town of its class.
+  for (int h = 0; h < HeroCount; ++h)
+    for (int creature : HeroTraits[h].creatures)
+      EXPECT_EQ(CreatureTraits[creature].townType, HeroClassInfos[HeroTraits[h].heroClass].townType) << h;
   for (int k = 0; k < HeroClassCount; ++k) {
     EXPECT_EQ(HeroClassInfos[k].name, gamedata::HeroClassNameList[std::size_t(k)]);
     const TObjectType* type = HeroClassInfos[k].objectType;
