@@ -6,6 +6,9 @@
 #include "foundation/tables/GameTables.h"
 #include "model/Hero.h"
 #include "model/Quest.h"
+#include "model/Generator.h"
+#include "model/MapObjects.h"
+#include "model/Monster.h"
 #include "model/Town.h"
 
 namespace {

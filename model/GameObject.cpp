@@ -52,6 +52,7 @@ std::string TGameObject::GetTypeName() const { return GetObjectClassName(GetObje
 bool TGameObject::IsCustomized() const { return false; }
 bool TGameObject::HasText() const { return false; }
 void TGameObject::ExportText(std::ostream&, int) const {}
+std::string TGameObject::DescribeFormatLoss(int) const { return std::string(); }
 
 // Owners ---------------------------------------------------------------------------------
 

@@ -45,6 +45,9 @@ public:
   virtual bool IsCustomized() const;
   virtual bool HasText() const;
   virtual void ExportText(std::ostream& out, int formatIndex) const;
+  // What a map format cannot hold of the object; empty when all of it fits. The
+  // object's writer refuses such a format (TFormatLossFailure) rather than drop data.
+  virtual std::string DescribeFormatLoss(int formatIndex) const;
 
   const TObjectType& GetObjectType() const { return m_entry->type; }
   int GetObjectClass() const { return GetObjectType().GetObjectClass(); }

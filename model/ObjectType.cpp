@@ -177,6 +177,20 @@ bool IsValidObjectSubclass(int objectClass, int objectSubclass) {
       return objectSubclass >= 0 && objectSubclass < 8;
     case 98:  // town: the subclass is the town type
       return objectSubclass >= 0 && objectSubclass < 9;
+    case 16:   // creature bank
+    case 217:  // dwelling of a fixed level
+      return objectSubclass >= 0 && objectSubclass < 7;
+    case 17:  // one-creature dwelling
+      return objectSubclass >= 0 && objectSubclass < 80;
+    case 20:   // four-creature dwelling
+    case 33:   // garrison
+    case 219:
+      return objectSubclass >= 0 && objectSubclass < 2;
+    case 53:  // mine; 7 is the abandoned one
+    case 220:
+      return objectSubclass >= 0 && objectSubclass < 8;
+    case 218:  // dwelling of a fixed town type
+      return objectSubclass >= 0 && objectSubclass < 9;
     default:
       return true;
   }

@@ -7,82 +7,6 @@ namespace {
 
 std::map<std::string, std::string> Shapes;
 
-#define QV_TEST_OBJECT(Self)                                                   \
-  std::unique_ptr<TGameObject> Clone() const override {                      \
-    return std::make_unique<Self>(*this);                                    \
-  }                                                                          \
-  void WriteToStream(TRawOStream& out, int) const override {                 \
-    out << static_cast<unsigned char>(0xAB);                                 \
-  }
-
-class TestGeneric : public TGameObject {
-public:
-  explicit TestGeneric(const TObjectType& t) : TGameObject(t) {}
-  QV_TEST_OBJECT(TestGeneric)
-};
-
-class TestPlaceholder : public THeroPlaceholder {
-public:
-  TestPlaceholder(const TObjectType& t, int owner) : TGameObject(t), THeroPlaceholder(t, owner) {}
-  QV_TEST_OBJECT(TestPlaceholder)
-};
-
-class TestNonRandomHero : public TNonRandomHero {
-public:
-  TestNonRandomHero(const TObjectType& t, int owner, int id) : TGameObject(t), TNonRandomHero(t, owner, id) {}
-  QV_TEST_OBJECT(TestNonRandomHero)
-};
-
-class TestRandomHero : public TRandomHero {
-public:
-  TestRandomHero(const TObjectType& t, int owner) : TGameObject(t), TRandomHero(t, owner) {}
-  QV_TEST_OBJECT(TestRandomHero)
-};
-
-class TestPrison : public TPrison {
-public:
-  TestPrison(const TObjectType& t, int id) : TGameObject(t), TPrison(t, id) {}
-  QV_TEST_OBJECT(TestPrison)
-};
-
-class TestTown : public TTown {
-public:
-  TestTown(const TObjectType& t, int owner) : TGameObject(t), TTown(t, owner) {}
-  QV_TEST_OBJECT(TestTown)
-};
-
-class TestMonster : public TMonster {
-public:
-  explicit TestMonster(const TObjectType& t) : TGameObject(t), TMonster(t) {}
-  QV_TEST_OBJECT(TestMonster)
-};
-
-class TestFlaggable : public TFlaggableObject {
-public:
-  TestFlaggable(const TObjectType& t, int owner) : TGameObject(t), TFlaggableObject(t, owner) {}
-  TestFlaggable(const TObjectType& t, TRawIStream& in, int code) : TGameObject(t), TFlaggableObject(t, in, code) {}
-  std::unique_ptr<TGameObject> Clone() const override { return std::make_unique<TestFlaggable>(*this); }
-};
-
-class TestGrail : public THolyGrail {
-public:
-  explicit TestGrail(const TObjectType& t) : TGameObject(t), THolyGrail(t) {}
-  QV_TEST_OBJECT(TestGrail)
-};
-
-class TestAlignedGenerator : public TFlaggableObject, public TAbstractRandomlyAlignedGenerator {
-public:
-  TestAlignedGenerator(const TObjectType& t, int owner)
-      : TGameObject(t), TFlaggableObject(t, owner), TAbstractRandomlyAlignedGenerator(t) {}
-  std::unique_ptr<TGameObject> Clone() const override { return std::make_unique<TestAlignedGenerator>(*this); }
-};
-
-class TestQuestGuard : public TQuestLocation {
-public:
-  explicit TestQuestGuard(const TObjectType& t) : TGameObject(t), TQuestLocation(t) {}
-  QV_TEST_OBJECT(TestQuestGuard)
-};
-
 }  // namespace
 
 TTileMask Tiles(std::initializer_list<std::pair<int, int>> tiles) {
@@ -125,30 +49,6 @@ TObjectType MakeType(const TTypeDesc& s) {
   type.SetOverlay(s.overlay);
   return type;
 }
-
-// Factory ---------------------------------------------------------------------------------
-
-using P = TGameMap::TObjectPtr;
-P TTestFactory::CreateGenericObject(T t, TRawIStream&, int) { return std::make_unique<TestGeneric>(t); }
-P TTestFactory::CreateGenericObject(T t) { return std::make_unique<TestGeneric>(t); }
-P TTestFactory::CreateHeroPlaceholder(T t, TRawIStream&, int) { return std::make_unique<TestPlaceholder>(t, -1); }
-P TTestFactory::CreateHeroPlaceholder(T t, int owner) { return std::make_unique<TestPlaceholder>(t, owner); }
-P TTestFactory::CreateNonRandomHero(T t, TRawIStream&, int) { return std::make_unique<TestNonRandomHero>(t, -1, -1); }
-P TTestFactory::CreateNonRandomHero(T t, int owner, int id) { return std::make_unique<TestNonRandomHero>(t, owner, id); }
-P TTestFactory::CreateRandomHero(T t, TRawIStream&, int) { return std::make_unique<TestRandomHero>(t, -1); }
-P TTestFactory::CreateRandomHero(T t, int owner) { return std::make_unique<TestRandomHero>(t, owner); }
-P TTestFactory::CreatePrison(T t, TRawIStream&, int) { return std::make_unique<TestPrison>(t, -1); }
-P TTestFactory::CreatePrison(T t, int id) { return std::make_unique<TestPrison>(t, id); }
-P TTestFactory::CreateTown(T t, TRawIStream&, int) { return std::make_unique<TestTown>(t, -1); }
-P TTestFactory::CreateTown(T t, int owner) { return std::make_unique<TestTown>(t, owner); }
-P TTestFactory::CreateMonster(T t, TRawIStream&, int) { return std::make_unique<TestMonster>(t); }
-P TTestFactory::CreateMonster(T t) { return std::make_unique<TestMonster>(t); }
-P TTestFactory::CreateFlaggableObject(T t, TRawIStream& in, int c) { return std::make_unique<TestFlaggable>(t, in, c); }
-P TTestFactory::CreateFlaggableObject(T t, int owner) { return std::make_unique<TestFlaggable>(t, owner); }
-P TTestFactory::CreateHolyGrail(T t, TRawIStream&, int) { return std::make_unique<TestGrail>(t); }
-P TTestFactory::CreateHolyGrail(T t) { return std::make_unique<TestGrail>(t); }
-P TTestFactory::CreateRandomlyAlignedGenerator(T t, int owner) { return std::make_unique<TestAlignedGenerator>(t, owner); }
-P TTestFactory::CreateQuestGuard(T t) { return std::make_unique<TestQuestGuard>(t); }
 
 // Fixture ---------------------------------------------------------------------------------
 

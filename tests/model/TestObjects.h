@@ -1,6 +1,6 @@
 #pragma once
-// A small object factory for model tests: each kind the map's rules look at has a test
-// class that implements Clone and writes a marker byte.
+// Helpers of the model tests: types with shapes of their own, the object factory and
+// a fixture that fills the program-wide tables the model reads.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "model/GameMap.h"
-#include "model/Hero.h"
-#include "model/Quest.h"
-#include "model/Town.h"
+#include "model/PlainObjects.h"
 
 // Tiles of an object's 8 x 6 block as {dx, dy}.
 TTileMask Tiles(std::initializer_list<std::pair<int, int>> tiles);
@@ -35,67 +33,8 @@ TObjectType MakeType(const TTypeDesc& desc);
 // Registers shapes for def names; installed as the shape source by the fixture.
 void AddShape(const std::string& def, int width, int height, TTileMask covered, TTileMask overlap = 0);
 
-class TTestFactory : public TGameMap::TObjectFactory {
-public:
-  using P = TGameMap::TObjectPtr;
-  using T = const TObjectType&;
-  P CreateGenericObject(T, TRawIStream&, int) override;
-  P CreateGenericObject(T) override;
-  P CreateHeroPlaceholder(T, TRawIStream&, int) override;
-  P CreateHeroPlaceholder(T, int owner) override;
-  P CreateNonRandomHero(T, TRawIStream&, int) override;
-  P CreateNonRandomHero(T, int owner, int heroId) override;
-  P CreateRandomHero(T, TRawIStream&, int) override;
-  P CreateRandomHero(T, int owner) override;
-  P CreatePrison(T, TRawIStream&, int) override;
-  P CreatePrison(T, int heroId) override;
-  P CreateTown(T, TRawIStream&, int) override;
-  P CreateTown(T, int owner) override;
-  P CreateEvent(T t, TRawIStream&, int) override { return CreateGenericObject(t); }
-  P CreateEvent(T t) override { return CreateGenericObject(t); }
-  P CreateMonster(T, TRawIStream&, int) override;
-  P CreateMonster(T) override;
-  P CreateSign(T t, TRawIStream&, int) override { return CreateGenericObject(t); }
-  P CreateSign(T t) override { return CreateGenericObject(t); }
-  P CreateFlaggableObject(T, TRawIStream&, int) override;
-  P CreateFlaggableObject(T, int owner) override;
-  P CreateMine(T t, TRawIStream& in, int c) override { return CreateFlaggableObject(t, in, c); }
-  P CreateMine(T t, int owner) override { return CreateFlaggableObject(t, owner); }
-  P CreateAbandonedMine(T t, TRawIStream&, int) override { return CreateGenericObject(t); }
-  P CreateAbandonedMine(T t) override { return CreateGenericObject(t); }
-  P CreateGarrison(T t, TRawIStream& in, int c) override { return CreateFlaggableObject(t, in, c); }
-  P CreateGarrison(T t, int owner) override { return CreateFlaggableObject(t, owner); }
-  P CreateGameArtifact(T t, TRawIStream&, int) override { return CreateGenericObject(t); }
-  P CreateGameArtifact(T t) override { return CreateGenericObject(t); }
-  P CreateSpellScroll(T t, TRawIStream&, int) override { return CreateGenericObject(t); }
-  P CreateSpellScroll(T t) override { return CreateGenericObject(t); }
-  P CreateGameResource(T t, TRawIStream&, int) override { return CreateGenericObject(t); }
-  P CreateGameResource(T t) override { return CreateGenericObject(t); }
-  P CreateBlackBox(T t, TRawIStream&, int) override { return CreateGenericObject(t); }
-  P CreateBlackBox(T t) override { return CreateGenericObject(t); }
-  P CreateScholar(T t, TRawIStream&, int) override { return CreateGenericObject(t); }
-  P CreateScholar(T t) override { return CreateGenericObject(t); }
-  P CreateSeersHut(T t, TRawIStream&, int) override { return CreateQuestGuard(t); }
-  P CreateSeersHut(T t) override { return CreateQuestGuard(t); }
-  P CreateHolyGrail(T, TRawIStream&, int) override;
-  P CreateHolyGrail(T) override;
-  P CreateShrine(T t, TRawIStream&, int) override { return CreateGenericObject(t); }
-  P CreateShrine(T t) override { return CreateGenericObject(t); }
-  P CreateGenerator(T t, TRawIStream& in, int c) override { return CreateFlaggableObject(t, in, c); }
-  P CreateGenerator(T t, int owner) override { return CreateFlaggableObject(t, owner); }
-  P CreateRandomlyAlignedGenerator(T t, TRawIStream&, int) override { return CreateRandomlyAlignedGenerator(t, -1); }
-  P CreateRandomlyAlignedGenerator(T, int owner) override;
-  P CreateRandomlyLeveledGenerator(T t, TRawIStream& in, int c) override { return CreateFlaggableObject(t, in, c); }
-  P CreateRandomlyLeveledGenerator(T t, int owner) override { return CreateFlaggableObject(t, owner); }
-  P CreateRandomGenerator(T t, TRawIStream&, int) override { return CreateRandomlyAlignedGenerator(t, -1); }
-  P CreateRandomGenerator(T t, int owner) override { return CreateRandomlyAlignedGenerator(t, owner); }
-  P CreateQuestGuard(T t, TRawIStream&, int) override { return CreateQuestGuard(t); }
-  P CreateQuestGuard(T) override;
-  P CreateWitchHut(T t, TRawIStream&, int) override { return CreateGenericObject(t); }
-  P CreateWitchHut(T t) override { return CreateGenericObject(t); }
-
-  int clones = 0;
-};
+// The model's own most-derived objects; tests read and write real records.
+class TTestFactory : public TPlainObjectFactory {};
 
 class TRecordingClient : public TGameMap::TClient {
 public:
