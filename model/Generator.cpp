@@ -3,6 +3,7 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 #include "foundation/tables/TableResources.h"
+#include "model/FormatLoss.h"
 #include "model/TownTraits.h"
 
 std::array<TCreatureGeneratorInfo, OneCreatureGeneratorCount> OneCreatureGeneratorInfos;
@@ -106,10 +107,23 @@ TAbstractRandomlyAlignedGenerator::TAbstractRandomlyAlignedGenerator(const TObje
   }
 }
 
-void TAbstractRandomlyAlignedGenerator::WriteAlignmentPart(TRawOStream& out) const {
+// The oldest format's reader takes the set as one byte (alignments 0-7, 8 always
+// allowed), so that format is written in the same form; the 2-byte form would be
+// misread there.
+void TAbstractRandomlyAlignedGenerator::WriteAlignmentPart(TRawOStream& out, int formatIndex) const {
   out << m_linkedTown;
-  if (m_linkedTown == 0)
+  if (m_linkedTown != 0)
+    return;
+  if (formatIndex == 0)
+    out << static_cast<unsigned char>(m_allowed.to_ulong() & 0xff);
+  else
     out << static_cast<unsigned short>(m_allowed.to_ulong());
+}
+
+std::string TAbstractRandomlyAlignedGenerator::DescribeAlignmentLoss(int formatIndex) const {
+  TFormatLoss loss;
+  loss.Add(formatIndex == 0 && m_linkedTown == 0 && !m_allowed[8], "a set of alignments without the last town type");
+  return loss.Text();
 }
 
 bool TAbstractRandomlyAlignedGenerator::IsAlignmentCustomized() const {
@@ -137,8 +151,9 @@ TRandomlyAlignedGenerator::TRandomlyAlignedGenerator(const TObjectType& type, TR
     : TGameObject(type), TFlaggableObject(type, in, formatCode), TAbstractRandomlyAlignedGenerator(type, in, formatCode) {}
 
 void TRandomlyAlignedGenerator::WriteToStream(TRawOStream& out, int formatIndex) const {
+  RefuseFormatLoss(GetTypeName(), DescribeFormatLoss(formatIndex), formatIndex);
   TFlaggableObject::WriteToStream(out, formatIndex);
-  WriteAlignmentPart(out);
+  WriteAlignmentPart(out, formatIndex);
 }
 
 std::string TRandomlyAlignedGenerator::GetTypeName() const {
@@ -171,7 +186,8 @@ TRandomGenerator::TRandomGenerator(const TObjectType& type, TRawIStream& in, int
       TAbstractRandomlyLeveledGenerator(type, in, formatCode) {}
 
 void TRandomGenerator::WriteToStream(TRawOStream& out, int formatIndex) const {
+  RefuseFormatLoss(GetTypeName(), DescribeFormatLoss(formatIndex), formatIndex);
   TFlaggableObject::WriteToStream(out, formatIndex);
-  WriteAlignmentPart(out);
+  WriteAlignmentPart(out, formatIndex);
   WriteLevelPart(out);
 }

@@ -68,8 +68,9 @@ protected:
   TAbstractRandomlyAlignedGenerator(const TObjectType& type, TRawIStream& in, int formatCode);
   TAbstractRandomlyAlignedGenerator(const TAbstractRandomlyAlignedGenerator&) = default;
 
-  void WriteAlignmentPart(TRawOStream& out) const;
+  void WriteAlignmentPart(TRawOStream& out, int formatIndex) const;
   bool IsAlignmentCustomized() const;
+  std::string DescribeAlignmentLoss(int formatIndex) const;
 
 private:
   std::uint32_t m_linkedTown = 0;
@@ -107,6 +108,7 @@ public:
   void WriteToStream(TRawOStream& out, int formatIndex) const override;
   std::string GetTypeName() const override;
   bool IsCustomized() const override { return IsAlignmentCustomized(); }
+  std::string DescribeFormatLoss(int formatIndex) const override { return DescribeAlignmentLoss(formatIndex); }
 
 protected:
   TRandomlyAlignedGenerator(const TObjectType& type, int owner);
@@ -136,6 +138,7 @@ public:
   TFlaggableObject& GetFlaggableObject() override { return *this; }
   void WriteToStream(TRawOStream& out, int formatIndex) const override;
   bool IsCustomized() const override { return IsAlignmentCustomized() || IsLevelCustomized(); }
+  std::string DescribeFormatLoss(int formatIndex) const override { return DescribeAlignmentLoss(formatIndex); }
 
 protected:
   TRandomGenerator(const TObjectType& type, int owner);

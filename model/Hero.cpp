@@ -68,9 +68,8 @@ THero::THero(const TObjectType& type, TRawIStream& in, int c)
     m_customFlags |= CustomPortrait;
     unsigned char portrait;
     in >> portrait;
+    // Portraits go beyond the hero ids (156 is one), so the byte is kept as it is.
     m_portrait = c < 16 ? PortraitFromOldFormat(portrait) : portrait;
-    if (!IsValidHeroId(m_portrait))
-      throw TObjectRecordError("Unknown portrait " + std::to_string(m_portrait) + ".");
   }
   if (ReadFlagByte(in)) {
     m_customFlags |= CustomSecondarySkills;

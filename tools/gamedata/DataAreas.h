@@ -17,5 +17,7 @@ void AddGameTables(TDataSet& data);
 void AddHeroTables(TDataSet& data);
 // The editor's object catalogue, the map writer's templates, and the object sprites.
 void AddObjectCatalogue(TDataSet& data);
+// Name tables of the map objects, town types, buildings and dwellings.
+void AddObjectTables(TDataSet& data);
 
 } // namespace gamedata

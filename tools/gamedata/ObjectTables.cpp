@@ -1,0 +1,88 @@
+// Invented name tables of the map objects: creature banks, monoliths, tent colours,
+// mines, garrisons, town types with their buildings and dwellings, and generators.
+#include <string>
+#include <vector>
+
+#include "tools/gamedata/DataAreas.h"
+#include "tools/gamedata/TextWriter.h"
+
+namespace gamedata {
+
+namespace {
+
+using TLines = std::vector<std::string>;
+using TRows = std::vector<std::vector<std::string>>;
+
+void AddText(TDataSet& data, const char* name, const TLines& lines) {
+  data.Bitmaps().Add(name, ToBytes(JoinLines(lines)), true, 2);
+}
+
+void AddTable(TDataSet& data, const char* name, const TRows& rows) {
+  data.Bitmaps().Add(name, ToBytes(JoinRows(rows)), true, 2);
+}
+
+const TLines TownTypes = {"Thornhold", "Emberfall", "Saltmere", "Gloamwood", "Ironcrag",
+                          "Duskmarsh", "Cinderveil", "Frostreach", "Brightwater"};
+
+// Names with a running number, "Base 0", "Base 1", ...
+TLines Numbered(const std::string& base, int count) {
+  TLines lines;
+  for (int i = 0; i < count; ++i)
+    lines.push_back(base + " " + std::to_string(i));
+  return lines;
+}
+
+// Spreadsheet rows of building names and descriptions; every seventh row holds a
+// name only, which names nothing and still counts in the numbering.
+TRows BuildingRows(const std::string& base, int count) {
+  TRows rows;
+  for (int r = 0; r < count; ++r) {
+    const std::string name = base + " " + std::to_string(r);
+    if (r % 7 == 6 && r > 30)
+      rows.push_back({name});
+    else
+      rows.push_back({name, "The " + name + " of the demo towns."});
+  }
+  return rows;
+}
+
+TRows CreatureBankRows() {
+  const TLines banks = {"Wyrm Hollow", "Bandit Keep", "Sunken Vault", "Golem Forge",
+                        "Harpy Eyrie", "Old Barrow", "Ember Pit"};
+  TRows rows = {{"Creature banks"}, {"Name", "Guards", "Reward"}};
+  for (const std::string& bank : banks) {
+    rows.push_back({bank, "30", "1000"});
+    for (int level = 1; level <= 3; ++level)
+      rows.push_back({"", std::to_string(30 + level * 10), std::to_string(1000 * (level + 1))});
+  }
+  return rows;
+}
+
+}  // namespace
+
+void AddObjectTables(TDataSet& data) {
+  AddTable(data, "crbanks.txt", CreatureBankRows());
+  TLines monoliths = Numbered("One-way entrance", 8);
+  for (const std::string& exit : Numbered("One-way exit", 8))
+    monoliths.push_back(exit);
+  AddText(data, "monolith.txt", monoliths);
+  AddText(data, "TentColr.txt", {"Light Blue", "Green", "Red", "Dark Blue", "Brown", "Purple", "White", "Black"});
+  AddText(data, "minename.txt",
+          {"Sawmill", "Quicksilver Pool", "Ore Pit", "Sulphur Vent", "Crystal Grotto", "Gem Seam", "Gold Shaft",
+           "Abandoned Shaft"});
+  AddText(data, "garrison.txt", {"Garrison", "Border Garrison"});
+  AddText(data, "towntype.txt", TownTypes);
+  AddTable(data, "bldgneut.txt", BuildingRows("Common hall", 29));
+  AddTable(data, "bldgspec.txt", BuildingRows("Special hall", 110));
+  AddTable(data, "dwelling.txt", BuildingRows("Dwelling", 140));
+  TLines generic;
+  for (int level = 1; level <= 7; ++level) {
+    generic.push_back("Level " + std::to_string(level) + " dwelling");
+    generic.push_back("Upgraded level " + std::to_string(level) + " dwelling");
+  }
+  AddText(data, "crgenerc.txt", generic);
+  AddText(data, "ZCrGn0.txt", Numbered("Creature lair", 80));
+  AddText(data, "crgen4.txt", {"Elemental Conflux", "Golem Factory"});
+}
+
+}  // namespace gamedata
