@@ -29,26 +29,6 @@ const T& Is(const TGameObject& o) {
 
 int FormatIndexOf(int code) { return code == 14 ? 0 : code == 21 ? 1 : 2; }
 
-// Army forms: one stack, the other six empty.
-std::string ByteArmy(int type, int count) {
-  std::string s = U8(type) + I16(count);
-  for (int i = 1; i < 7; ++i)
-    s += U8(255) + I16(0);
-  return s;
-}
-std::string WordArmy(int type, int count) {
-  std::string s = I16(type) + I16(count);
-  for (int i = 1; i < 7; ++i)
-    s += I16(-1) + I16(0);
-  return s;
-}
-std::string Resources(int index, int amount) {
-  std::string s;
-  for (int i = 0; i < 7; ++i)
-    s += I32(i == index ? amount : 0);
-  return s;
-}
-
 // Hero records. Owner 1, hero id 7 unless said otherwise.
 const std::string HeroF0 = U8(1) + U8(7) + U8(1) + Str("Ann") + I32(500) + U8(1) + U8(129) + U8(1) + I32(1) +
                            Bytes({3, 2}) + U8(0) + U8(1) + U8(0) + U8(255) + Zeros(16);

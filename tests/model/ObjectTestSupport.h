@@ -25,6 +25,26 @@ inline std::string Bytes(std::initializer_list<int> bytes) {
   return s;
 }
 
+// Army forms: one stack, the other six empty.
+inline std::string ByteArmy(int type, int count) {
+  std::string s = U8(type) + I16(count);
+  for (int i = 1; i < 7; ++i)
+    s += U8(255) + I16(0);
+  return s;
+}
+inline std::string WordArmy(int type, int count) {
+  std::string s = I16(type) + I16(count);
+  for (int i = 1; i < 7; ++i)
+    s += I16(-1) + I16(0);
+  return s;
+}
+inline std::string Resources(int index, int amount) {
+  std::string s;
+  for (int i = 0; i < 7; ++i)
+    s += I32(i == index ? amount : 0);
+  return s;
+}
+
 inline std::string WriteRecord(const TGameObject& object, int formatIndex) {
   std::stringbuf buffer;
   TRawOStream out(&buffer);
