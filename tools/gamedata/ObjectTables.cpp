@@ -32,13 +32,13 @@ TLines Numbered(const std::string& base, int count) {
   return lines;
 }
 
-// Spreadsheet rows of building names and descriptions; every seventh row holds a
-// name only, which names nothing and still counts in the numbering.
-TRows BuildingRows(const std::string& base, int count) {
+// Spreadsheet rows of building names and descriptions. The row oneCell holds a name
+// only: it names nothing and still counts in the numbering.
+TRows BuildingRows(const std::string& base, int count, int oneCell = -1) {
   TRows rows;
   for (int r = 0; r < count; ++r) {
     const std::string name = base + " " + std::to_string(r);
-    if (r % 7 == 6 && r > 30)
+    if (r == oneCell)
       rows.push_back({name});
     else
       rows.push_back({name, "The " + name + " of the demo towns."});
@@ -72,7 +72,7 @@ void AddObjectTables(TDataSet& data) {
            "Abandoned Shaft"});
   AddText(data, "garrison.txt", {"Garrison", "Border Garrison"});
   AddText(data, "towntype.txt", TownTypes);
-  AddTable(data, "bldgneut.txt", BuildingRows("Common hall", 29));
+  AddTable(data, "bldgneut.txt", BuildingRows("Common hall", 29, 6));
   AddTable(data, "bldgspec.txt", BuildingRows("Special hall", 110));
   AddTable(data, "dwelling.txt", BuildingRows("Dwelling", 140));
   TLines generic;

@@ -1,0 +1,182 @@
+// Texts of the objects for the map's text export, boxes shared copy-on-write, and the
+// start-up name tables loaded from the demo data.
+#include "ObjectTestSupport.h"
+#include "Libraries/ResourceManager/Archives.h"
+#include "model/Generator.h"
+#include "model/MapObjects.h"
+
+namespace objtest {
+namespace {
+
+class ObjectTextTest : public ObjectsTest {};
+
+TEST_F(ObjectTextTest, MessagesExportAndImport) {
+  auto box = factory.CreateBlackBox(Type(6));
+  auto& b = As<TBlackBox>(box);
+  EXPECT_TRUE(b.HasText());
+  EXPECT_EQ(Export(b, 2), "Row 147:\n\n") << "an empty message is exported too";
+  Import(b, "Row 147:\nOpen\tme\n", 2);
+  EXPECT_EQ(b.GetMessage(), "Open\r\nme");
+  EXPECT_THROW(Import(b, "Row 146:\nx\n", 2), TGameObject::TImportTextFailure);
+  EXPECT_EQ(b.GetMessage(), "Open\r\nme");
+  Import(b, "Row 147:\n" + std::string(400, 'a') + "\n", 0);
+  EXPECT_EQ(b.GetMessage().size(), 300u);
+
+  auto sign = factory.CreateSign(Type(59));
+  Import(*sign, "Row 147:\n" + std::string(200, 's') + "\n", 2);
+  EXPECT_EQ(As<TSign>(sign).GetMessage().size(), 150u);
+
+  auto monster = factory.CreateMonster(Type(54, 12));
+  EXPECT_FALSE(monster->HasText());
+  EXPECT_EQ(monster->GetTypeName(), "Creature12");
+  Import(*monster, "Row 147:\nBeware\n", 0);
+  EXPECT_EQ(As<TMonster>(monster).GetMessage(), "Beware");
+  EXPECT_TRUE(monster->IsCustomized());
+}
+
+TEST_F(ObjectTextTest, HeroAndTownTexts) {
+  auto hero = factory.CreateNonRandomHero(Type(34), 0, 7);
+  auto& h = As<TNonRandomHero>(hero);
+  EXPECT_EQ(h.GetPortrait(), 0);
+  EXPECT_EQ(h.GetTypeName(), "Class0");
+  h.SetCustom(CustomName, true);
+  h.SetCustom(CustomBiography, true);
+  h.SetName("Ann");
+  h.SetBiography("Born\r\nhere");
+  EXPECT_EQ(Export(h, 0), "Row 146:\nAnn\n") << "no biography in format 0";
+  EXPECT_EQ(Export(h, 2), "Row 146:\nAnn\nRow 211:\nBorn\there\n");
+  Import(h, "Row 146:\nAbcdefghij\tklmnopq\nRow 211:\nNew\tlife\n", 2);
+  EXPECT_EQ(h.GetName(), "Abcdefghij k");
+  EXPECT_EQ(h.GetBiography(), "New\r\nlife");
+  EXPECT_THROW(Import(h, "Row 146:\n   \n", 2), TGameObject::TImportTextFailure);
+
+  auto town = factory.CreateTown(Type(98, 2), 1);
+  auto& t = As<TTown>(town);
+  EXPECT_FALSE(t.IsCustomized());
+  EXPECT_EQ(t.GetTypeName(), "Town2");
+  t.SetFlag(TownCustomName, true);
+  t.SetName("A name of twenty ch.");
+  EXPECT_EQ(t.GetName(), "A name of twen");
+  t.SetHeldHero(&h);
+  TTownEvent event;
+  event.name = "Fair";
+  event.message = "Gold";
+  t.SetEvents({event});
+  const std::string text = Export(t, 2);
+  EXPECT_EQ(text, "Row 146:\nA name of twen\n\nHero Class0:\nRow 146:\nAbcdefghij k\nRow 211:\nNew\tlife\n"
+                  "\nRow 144:\n\nRow 146:\nFair\nRow 147:\nGold\n");
+  Import(t, "Row 146:\nHome\n\nHero Class0:\nRow 146:\nBob\nRow 211:\nB\n\nRow 144:\n\nRow 146:\nMarket\nRow 147:\nSilver\n", 2);
+  EXPECT_EQ(t.GetName(), "Home");
+  EXPECT_EQ(t.GetHeldHero()->GetName(), "Bob");
+  EXPECT_EQ(t.GetEvents()[0].name, "Market");
+  EXPECT_THROW(Import(t, "Row 146:\nHome\nnot empty\n", 2), TGameObject::TImportTextFailure);
+  EXPECT_THROW(Import(t, "Row 146:\nHome\n\nHero Class0:\nRow 146:\nBob\nRow 211:\nB\n\nRow 144:\n\nRow 146:\n \n", 2),
+               TTimedEvent::TImportTextFailure);
+}
+
+TEST_F(ObjectTextTest, RumoursAndTimedEvents) {
+  TRumor rumor;
+  rumor.Assign("Old", "Tale");
+  std::ostringstream out;
+  rumor.ExportText(out);
+  EXPECT_EQ(out.str(), "Row 146:\nOld\nRow 148:\nTale\n");
+  std::istringstream spaces("Row 146:\nN\tM\nRow 148:\n   \n");
+  EXPECT_THROW(rumor.ImportText(spaces), TRumor::TImportTextFailure);
+  EXPECT_EQ(rumor.name, "Old");
+  std::istringstream good("Row 146:\nN\tM\nRow 148:\nA\tB\n");
+  rumor.ImportText(good);
+  EXPECT_EQ(rumor.name, "N M");
+  EXPECT_EQ(rumor.text, "A\r\nB");
+
+  TTimedEvent event;
+  event.message = std::string(400, 'e');
+  event.appliesToComputer = true;
+  for (int f = 1; f < 3; ++f) {
+    std::stringbuf buffer;
+    TRawOStream w(&buffer);
+    event.Write(w, f);
+    TRawIStream r(&buffer);
+    TTimedEvent back;
+    back.appliesToHuman = false;
+    back.Read(r, GetFormatCode(f));
+    EXPECT_TRUE(TimedEventsEqual(back, event)) << f;
+  }
+  std::stringbuf old(Str("") + Str(std::string(400, 'e')) + Zeros(28) + U8(1) + U8(0) + I16(-1) + I16(2) + Zeros(16));
+  TRawIStream r(&old);
+  TTimedEvent back;
+  back.appliesToHuman = false;
+  back.Read(r, 14);
+  EXPECT_EQ(back.message.size(), 300u);
+  EXPECT_TRUE(back.appliesToHuman);
+  EXPECT_EQ(back.firstDay, -1);
+  EXPECT_THROW(event.SetPlayer(8, true), std::out_of_range);
+}
+
+TEST_F(ObjectTextTest, BoxCopiesShareContentsUntilOneChanges) {
+  auto box = factory.CreateBlackBox(Type(6));
+  auto copy = box->Clone();
+  auto& a = As<TBlackBox>(box);
+  auto& b = As<TBlackBox>(copy);
+  EXPECT_TRUE(a.SharesContentsWith(b));
+  a.GetMutableContents().SetExperience(5);
+  EXPECT_FALSE(a.SharesContentsWith(b));
+  EXPECT_EQ(b.GetContents().GetExperience(), 0);
+  EXPECT_TRUE(a.IsCustomized());
+  EXPECT_FALSE(b.IsCustomized());
+
+  auto event = factory.CreateEvent(Type(26));
+  auto& e = As<TEvent>(event);
+  EXPECT_FALSE(e.IsCustomized());
+  e.SetCancelAfterVisit(false);
+  EXPECT_TRUE(e.IsCustomized());
+  EXPECT_THROW(e.SetPlayerAllowed(8, false), std::out_of_range);
+}
+
+TEST_F(ObjectTextTest, GeneratorsAndOwners) {
+  OneCreatureGeneratorInfos[3].ownable = 0;
+  auto unowned = factory.CreateGenerator(Type(17, 3), 4);
+  EXPECT_EQ(As<TGenerator>(unowned).GetOwner(), -1);
+  auto four = factory.CreateGenerator(Type(20, 1), 4);
+  EXPECT_EQ(four->GetTypeName(), "Factory");
+  auto random = factory.CreateRandomGenerator(Type(216), -1);
+  auto& g = As<TRandomGenerator>(random);
+  EXPECT_FALSE(g.IsCustomized());
+  EXPECT_EQ(WriteRecord(g, 1).size(), 4u + 6u + 2u) << "owner, town 0 and set, levels";
+  g.SetMaximumLevel(5);
+  EXPECT_TRUE(g.IsCustomized());
+  g.SetLinkedTown(9);
+  EXPECT_EQ(WriteRecord(g, 1).size(), 4u + 4u + 2u);
+  EXPECT_EQ(&g.GetFlaggableObject(), static_cast<TFlaggableObject*>(&g));
+}
+
+TEST(DemoObjectTables, LoadersReadTheBuiltData) {
+  ResourceManager::SetDataDirectory(QV_BUILD_DATA_DIR "/");
+  ASSERT_TRUE(ResourceManager::OpenArchives(true, true, nullptr));
+  LoadCreatureBankNames();
+  LoadMonolithNames();
+  LoadTentColorNames();
+  LoadMineNames();
+  LoadGarrisonNames();
+  LoadTownTypeTexts();
+  LoadCreatureGeneratorClassNames();
+  LoadCreatureGeneratorNames();
+  EXPECT_EQ(CreatureBankNames[6], "Ember Pit");
+  EXPECT_EQ(MonolithNames[1][7], "One-way exit 7");
+  EXPECT_EQ(TentColorNames[0], "light blue");
+  EXPECT_EQ(MineNames[7], "Abandoned Shaft");
+  EXPECT_EQ(GarrisonNames[1], "Border Garrison");
+  EXPECT_EQ(TownTypeTraitsTable()[8].name, "Brightwater");
+  EXPECT_TRUE(TownTypeTraitsTable()[1].HasMageGuildLevel(4));
+  EXPECT_EQ(TownTypeTraitsTable()[0].buildings[7].name, "Common hall 19") << "after a row with one cell";
+  EXPECT_EQ(TownTypeTraitsTable()[9].dwellings[6]->GetUpgradedDwellingName(), "Upgraded level 7 dwelling");
+  EXPECT_EQ(CreatureGeneratorClassNames[0].name, "Level 1 dwelling");
+  EXPECT_EQ(OneCreatureGeneratorInfos[79].name, "Creature lair 79");
+  EXPECT_EQ(FourCreatureGeneratorInfos[1].name, "Golem Factory");
+  ResetTownTypeTraits();
+  ResetGeneratorNames();
+  ResetObjectNameTables();
+  ResourceManager::CloseArchives();
+}
+
+}  // namespace
+}  // namespace objtest
