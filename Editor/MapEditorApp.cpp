@@ -150,6 +150,9 @@ void TMapEditorApp::StartResourceLibrary() {
   ResourceManager::SetPixelFormat(0x7C00, 0x3E0, 0x1F);
   openedFolder = dataFolder;
   if (!cleanupRegistered) {
+    // The cache must exist before the handler is registered, so that the handler
+    // runs while the cache still stands.
+    ResourceManager::ClearResourceCache();
     std::atexit(CloseResourceLibrary);
     cleanupRegistered = true;
   }
