@@ -9,7 +9,10 @@
 #include "platform/gdi/Menu.h"
 #include "platform/ui/WinApp.h"
 
+#include <QGuiApplication>
+#include <QMainWindow>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
@@ -262,6 +265,12 @@ bool TMainFrame::OnCreateClient(CView* view) {
 void TMainFrame::ActivateFrame(int showCmd) {
   if (restoreLayoutPending) {
     restoreLayoutPending = false;
+    // Without a stored placement the frame takes most of the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect area = screen->availableGeometry();
+      MainWindow()->setGeometry(area.adjusted(area.width() / 16, area.height() / 16, -area.width() / 16,
+                                              -area.height() / 16));
+    }
     if (CWinApp* app = AfxGetApp(); app && !app->m_pszRegistryKey.empty()) {
       std::vector<std::uint8_t> bytes;
       TWindowPlacement placement;

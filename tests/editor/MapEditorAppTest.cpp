@@ -95,8 +95,9 @@ TEST_F(MapEditorAppTest, MissingResourceEndsTheStartUpWithTheFatalBox) {
     data.Write(program + "Data");
   }
   EditorProfile().WriteInt("Settings", "Autosave", 17);
-  TModalScript::PushMessageBox(IDOK); // the resource library's box
-  TModalScript::PushMessageBox(IDOK); // the fatal error
+  // The resource library's boxes (it looks for the sprite twice), then the fatal error.
+  for (int i = 0; i < 3; ++i)
+    TModalScript::PushMessageBox(IDOK);
   {
     TMapEditorApp app;
     app.SetModuleFolder(program);
@@ -105,10 +106,12 @@ TEST_F(MapEditorAppTest, MissingResourceEndsTheStartUpWithTheFatalBox) {
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     app.ExitInstance();
   }
-  ASSERT_EQ(TModalScript::SeenMessageBoxes().size(), 2u);
-  EXPECT_NE(SeenBoxTexts()[0].find("TileDirt.def"), std::string::npos) << SeenBoxTexts()[0];
-  EXPECT_EQ(SeenBoxTexts()[1].rfind("Fatal run-time error!", 0), 0u);
-  EXPECT_EQ(TModalScript::SeenMessageBoxes()[1].type, MB_OK | MB_ICONSTOP);
+  std::vector<std::string> boxes = SeenBoxTexts();
+  ASSERT_EQ(boxes.size(), 3u);
+  for (std::size_t i = 0; i + 1 < boxes.size(); ++i)
+    EXPECT_NE(boxes[i].find("\"TileDirt.def\""), std::string::npos) << boxes[i];
+  EXPECT_EQ(boxes.back(), "Fatal run-time error!") << "the loader's failure has no text of its own";
+  EXPECT_EQ(TModalScript::SeenMessageBoxes().back().type, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(steps, std::vector<std::string>{"LoadTileSprites"});
   EXPECT_EQ(EditorProfile().GetInt("Settings", "Autosave", 0), 17) << "settings never read are not overwritten";
 }
