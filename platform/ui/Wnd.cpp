@@ -386,6 +386,8 @@ void CWnd::ShowWindow(int show) {
     widget->show();
 }
 
+bool CWnd::IsIconic() const { return GetWidget() && GetWidget()->window()->isMinimized(); }
+
 bool CWnd::IsWindowVisible() const { return widget && widget->isVisible(); }
 
 void CWnd::EnableWindow(bool enable) {

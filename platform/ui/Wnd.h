@@ -72,6 +72,8 @@ public:
 
   void ShowWindow(int show);
   bool IsWindowVisible() const;
+  // Minimised (its window, for a child).
+  bool IsIconic() const;
   // Disabling a window disables every control inside it.
   void EnableWindow(bool enable = true);
   bool IsWindowEnabled() const;

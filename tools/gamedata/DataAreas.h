@@ -8,6 +8,8 @@ namespace gamedata {
 void AddResourceDefaults(TDataSet& data);
 // The editor's user-interface texts, "ZEditr.txt".
 void AddEditorTexts(TDataSet& data);
+// Status-bar prompts and tool tips of the map editor's commands, "editrcmd.txt".
+void AddEditorCommandTexts(TDataSet& data);
 // Terrain, river and road tile sprites and the game palette "game.pal".
 void AddTileSprites(TDataSet& data);
 // The game tables: object classes, artifacts, creatures, player colours, spells, skill

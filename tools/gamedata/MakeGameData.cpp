@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     gamedata::TDataSet data;
     gamedata::AddResourceDefaults(data);
     gamedata::AddEditorTexts(data);
+    gamedata::AddEditorCommandTexts(data);
     gamedata::AddTileSprites(data);
     gamedata::AddGameTables(data);
     gamedata::AddHeroTables(data);

@@ -1,0 +1,212 @@
+#pragma once
+// The map document: the current map, its file, the undo history, the autosave
+// copy, and the change notices to the views.
+#include "foundation/RuntimeError.h"
+#include "model/GameMap.h"
+#include "platform/core/Event.h"
+#include "platform/core/Exception.h"
+#include "platform/core/NamedMutex.h"
+#include "platform/core/Thread.h"
+#include "platform/ui/Document.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <streambuf>
+#include <string>
+
+class TRawIStream;
+class TRawOStream;
+
+// The document's change notice to its views; a null hint repaints everything.
+struct TUpdateHint {
+  enum TCode : int {
+    TilesChanged = 0,     // data: TTilesChangedHint*
+    MapReset = 1,         // the map is about to be deleted
+    ObjectRemoved = 2,    // data: TObjectRemovedHint*
+    CheckpointTaken = 3,  // data: the new current change id
+    UndoDiscarded = 4,    // data: the discarded entry's change id
+    UndoDone = 5,         // data: the change id now current
+    RedoDone = 6,         // data: the change id now current
+  };
+  int code = 0;
+  std::intptr_t data = 0;
+};
+
+struct TTilesChangedHint {
+  int left, top, right, bottom;  // right and bottom exclusive
+  std::uint8_t level;            // 0 surface, 1 underground
+};
+
+struct TObjectRemovedHint {
+  bool underground;
+  int index;
+};
+
+// What the random map generator is asked for (filled by the new-map dialog).
+struct TRandomMapOptions {
+  int humans = 0;
+  int humanTeams = 0;
+  int computers = 0;
+  int computerTeams = 0;
+  int water = 0;
+  int monsters = 0;
+};
+
+// What the next new map is built from.
+struct TNewMapParameters {
+  int format = 2;        // map format index 0-2
+  int sizeIndex = 1;     // 36, 72, 108, 144 tiles per side
+  bool twoLevels = true;
+  std::unique_ptr<TRandomMapOptions> randomOptions;  // none: an empty map
+
+  TNewMapParameters() = default;
+  TNewMapParameters(int format, int sizeIndex, bool twoLevels) : format(format), sizeIndex(sizeIndex), twoLevels(twoLevels) {}
+  TNewMapParameters(const TNewMapParameters& other);
+  TNewMapParameters& operator=(const TNewMapParameters& other);
+  TNewMapParameters(TNewMapParameters&&) = default;
+  TNewMapParameters& operator=(TNewMapParameters&&) = default;
+};
+
+// Format 2, 72 tiles per side, two levels, no random options.
+const TNewMapParameters& DefaultNewMapParameters();
+
+// Reading a map failed; shown as a text of the editor text table.
+class TMapDocLoadFailure : public CException {};
+
+class TMapDocInvalidFileVersion : public TMapDocLoadFailure {
+public:
+  TMapDocInvalidFileVersion(int found, int expected) : found(found), expected(expected) {}
+  int found;
+  int expected;
+};
+
+class TMapDoc : public CDocument, public TGameMap::TClient {
+public:
+  // Without a template (tests); the template uses the other one.
+  TMapDoc();
+  explicit TMapDoc(CSingleDocTemplate* docTemplate);
+  ~TMapDoc() override;
+
+  // The current map; null before the first new map and after DeleteContents.
+  TGameMap* GetMap() const { return map.get(); }
+  // Takes a changed copy of the map (property dialogs); the caller took a checkpoint.
+  void SetMap(const TGameMap& changed);
+
+  // Document life.
+  void Serialize(CArchive& archive) override;
+  void DeleteContents() override;
+  bool OnNewDocument() override;
+  bool OnOpenDocument(const std::string& path) override;
+  bool OnSaveDocument(const std::string& path) override;
+  void ReportSaveLoadException(const std::string& path, std::exception_ptr failure, bool saving) override;
+  bool SaveModified() override;
+
+  // The map in a stream buffer: format code, then the body. Raises
+  // TMapDocInvalidFileVersion for an unknown code, the reader's failures otherwise.
+  std::unique_ptr<TGameMap> ReadMap(std::streambuf& buffer);
+
+  // Change notices.
+  void OnObjectRemoved(bool underground, int index) override;
+  // Sets the modified flag and announces the rectangle.
+  void RepaintTiles(std::uint8_t level, int x, int y, int width, int height);
+  void RepaintObject(std::uint8_t level, int index);
+
+  // Object operations on the current map, each announcing what it changed.
+  bool AddObject(std::uint8_t level, TGameMap::TObjectPtr object, int x, int y);
+  void RemoveObject(std::uint8_t level, int index);
+  void LiftObject(std::uint8_t level, int index);
+  void DropObject(std::uint8_t level, int x, int y);
+
+  // Undo history.
+  static constexpr unsigned MaxUndoEntries = 32;
+  bool CanUndo() const { return undoPosition > 0; }
+  bool CanRedo() const { return undoPosition < undoList.size(); }
+  void Checkpoint();
+  void Undo();
+  void Redo();
+  int GetCurrentChangeId() const { return currentChangeId; }
+  std::size_t GetUndoCount() const { return undoList.size(); }
+  unsigned GetUndoPosition() const { return undoPosition; }
+  unsigned GetSavedPosition() const { return savedPosition; }
+
+  // New maps.
+  void SetNewMapParameters(const TNewMapParameters& parameters) { newMapParameters = parameters; }
+  const TNewMapParameters& GetNewMapParameters() const { return newMapParameters; }
+  void SetNewMapDialogPending() { newMapDialogPending = true; }
+  // The new-map dialog: true with the parameters on OK. Until one is installed,
+  // File New goes on with the current parameters.
+  using TNewMapDialog = std::function<bool(CWnd* parent, TNewMapParameters& parameters)>;
+  static void SetNewMapDialog(TNewMapDialog dialog);
+  bool IsBusy() const { return busy; }
+
+  // Settings handed out by the application.
+  static void SetAutosaveInterval(unsigned minutes);
+  static unsigned GetAutosaveInterval();
+  static void SetSpecialTileFrequency(unsigned frequency);
+  static unsigned GetSpecialTileFrequency();
+
+  // Autosave.
+  void CheckAutosave();
+  // The same at a given tick count.
+  void CheckAutosaveAt(std::uint32_t now);
+  bool IsAutosaveOwner() const { return autosaveOwner.load(); }
+  const std::string& GetAutosavePath() const { return autosavePath; }
+  std::uint32_t GetAutosaveTick() const { return autosaveTick; }
+  // The autosave file for a default extension, and the name of its mutex.
+  static std::string BuildAutosavePath(const std::string& extension);
+  static std::string BuildAutosaveMutexName(const std::string& path);
+  // A tool stroke in progress postpones the autosave.
+  void SetToolOperationPending(bool pending) { toolOperationPending = pending; }
+
+private:
+  class _TTerrainPlacementOp;
+  struct TUndoEntry {
+    int changeId;
+    TGameMap map;
+  };
+
+  void SendHint(int code, std::intptr_t data);
+  void SendHint(int code, const void* data) { SendHint(code, reinterpret_cast<std::intptr_t>(data)); }
+  void SwapWithEntry(TUndoEntry& entry);
+  void FollowSavedPosition();
+  void BuildEmptyMap();
+  void StartAutosave(const std::string& extension);
+  void StopAutosave();
+  void AutosaveWatcherThread();
+
+  std::unique_ptr<TGameMap> map;
+  int currentChangeId = 0;
+  int lastChangeId = 0;
+  std::deque<TUndoEntry> undoList;
+  unsigned undoPosition = 0;
+  unsigned savedPosition = MaxUndoEntries;
+  bool newMapDialogPending = false;
+  TNewMapParameters newMapParameters;
+  bool offerAutosaveReopen = true;
+  bool busy = false;
+  bool toolOperationPending = false;
+
+  std::atomic<bool> autosaveOwner{false};
+  std::string autosavePath;
+  std::unique_ptr<CNamedMutex> autosaveMutex;
+  TThread watcherThread;
+  CEvent stopEvent{true, false};
+  CEvent firstTryDone{true, false};
+  std::uint32_t autosaveTick = 0;
+};
+
+// Every live document checks its autosave timer (from the application's idle work).
+void CheckAllAutosaves();
+
+// The single-document template of the map editor.
+class TMapDocTemplate : public CSingleDocTemplate {
+public:
+  TMapDocTemplate(std::function<CFrameWnd*()> makeFrame, std::function<CView*()> makeView);
+  bool GetDocString(std::string& out, int index) const override;
+  CDocument* CreateNewDocument() override;
+  // A failed open ends with a new map rather than with nothing.
+  CDocument* OpenDocumentFile(const char* path, bool makeVisible = true) override;
+};

@@ -1,0 +1,88 @@
+#include "EditorTest.h"
+
+#include "Editor/MainFrame.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "platform/ui/WinApp.h"
+#include "tools/gamedata/EditorCommandTexts.h"
+#include "tools/gamedata/EditorTexts.h"
+
+#include <QtGlobal>
+
+#include <filesystem>
+
+namespace {
+
+// The one application object of the editor tests.
+class TEditorEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "test_editor";
+    static char* argv[] = {name, nullptr};
+    app = new TApplication(argc, argv);
+  }
+  void TearDown() override {
+    delete app;
+    app = nullptr;
+  }
+
+private:
+  TApplication* app = nullptr;
+};
+
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new TEditorEnvironment);
+
+std::vector<std::string> SplitTabs(const std::string& row) {
+  std::vector<std::string> cells;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t tab = row.find('\t', start);
+    cells.push_back(row.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos)
+      return cells;
+    start = tab + 1;
+  }
+}
+
+} // namespace
+
+TScopedEnv::TScopedEnv(const char* name_, const std::string& value) : name(name_), old(qgetenv(name_)), had(qEnvironmentVariableIsSet(name_)) {
+  if (value.empty())
+    qunsetenv(name);
+  else
+    qputenv(name, QByteArray::fromStdString(value));
+}
+
+TScopedEnv::~TScopedEnv() {
+  if (had)
+    qputenv(name, old);
+  else
+    qunsetenv(name);
+}
+
+TEditorTest::TEditorTest()
+    : tmpdir("TMPDIR", temp.File("tmp")), home("HOME", temp.File("home")), config("XDG_CONFIG_HOME", "") {
+  std::filesystem::create_directories(temp.Path() / "tmp");
+  std::filesystem::create_directories(temp.Path() / "home");
+}
+
+void TEditorTest::SetUp() {
+  TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
+}
+
+void TEditorTest::TearDown() { TModalScript::Stop(); }
+
+void TEditorTest::LoadDemoTexts() {
+  LoadEditorTextTable(std::span<const char* const>(gamedata::EditorTextRows, gamedata::EditorTextRowCount));
+  std::vector<std::vector<std::string>> rows;
+  for (const char* row : gamedata::EditorCommandRows)
+    rows.push_back(SplitTabs(row));
+  BuildCommandTextTable(rows);
+}
+
+std::vector<std::string> TEditorTest::SeenBoxTexts() {
+  std::vector<std::string> texts;
+  for (const auto& box : TModalScript::SeenMessageBoxes())
+    texts.push_back(box.text);
+  return texts;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What the editor tests share: a scripted modal loop, a private temporary folder
+// and HOME (so the autosave mutex and the profile are the test's own), and the
+// demo texts loaded from the data writers' own rows.
+#include "TempDir.h"
+#include "platform/ui/ModalScript.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <string>
+#include <vector>
+
+// Sets an environment variable for the life of the object.
+class TScopedEnv {
+public:
+  TScopedEnv(const char* name, const std::string& value);
+  ~TScopedEnv();
+  TScopedEnv(const TScopedEnv&) = delete;
+  TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+  const char* name;
+  QByteArray old;
+  bool had;
+};
+
+class TEditorTest : public ::testing::Test {
+protected:
+  TEditorTest();
+  void SetUp() override;
+  void TearDown() override;
+
+  // The editor text table and the command text table from the demo rows.
+  static void LoadDemoTexts();
+  // The texts of the message boxes shown so far.
+  static std::vector<std::string> SeenBoxTexts();
+
+  TTempDir temp;
+  TScopedEnv tmpdir;
+  TScopedEnv home;
+  TScopedEnv config;
+};

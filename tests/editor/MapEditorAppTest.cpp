@@ -1,0 +1,268 @@
+// The application: start-up on the demo data and with a resource missing, the
+// settings in the profile, idle work and the view commands.
+#include "EditorTest.h"
+
+#include "Editor/EditorIds.h"
+#include "Editor/EditorSettings.h"
+#include "Editor/MainFrame.h"
+#include "Editor/MapDoc.h"
+#include "Editor/MapEditorApp.h"
+#include "Editor/MapView.h"
+#include "Editor/OptionsDlg.h"
+#include "platform/gdi/Menu.h"
+#include "platform/ui/Profile.h"
+#include "tools/gamedata/DataAreas.h"
+
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+using namespace EditorCmd;
+
+const std::vector<std::string> StartUpOrder = {
+    "LoadTileSprites",        "LoadMapColors",        "LoadObjectClassTraits",    "LoadResourceTypeNames",
+    "LoadPlayerColorNames",   "LoadCreatureTraits",   "LoadArtifactTraits",       "LoadSpellTraits",
+    "SeedNextObjectIdentifier", "LoadSecondarySkillTraits", "LoadHeroClassTraits", "LoadHeroTraits",
+    "LoadEditorObjectTypes",  "InitHeroTables",       "LoadDirectionNames",
+};
+
+TProfile EditorProfile() { return TProfile("Varnhollow", "Quorvane Map Editor"); }
+
+} // namespace
+
+class MapEditorAppTest : public TEditorTest {
+protected:
+  void SetUp() override {
+    TEditorTest::SetUp();
+    EditorSettings() = TEditorSettings();
+    TMapEditorApp::SetStartUpObserver([this](const char* step) { steps.push_back(step); });
+  }
+  void TearDown() override {
+    TMapEditorApp::SetStartUpObserver(nullptr);
+    TEditorTest::TearDown();
+  }
+  std::vector<std::string> steps;
+};
+
+TEST_F(MapEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
+  EditorProfile().WriteInt("Settings", "Zoom", 2);
+  auto app = std::make_unique<TMapEditorApp>();
+  app->SetModuleFolder(QV_BIN_DIR);
+  app->SetArguments({"/Embedding"}); // no splash
+  ASSERT_TRUE(app->InitInstance());
+  EXPECT_TRUE(SeenBoxTexts().empty()) << "no resource is missing: " << (SeenBoxTexts().empty() ? "" : SeenBoxTexts()[0]);
+  EXPECT_EQ(steps, StartUpOrder);
+  EXPECT_TRUE(app->IsShellRegistrationWanted()) << "the program folder has its Data folder";
+  EXPECT_TRUE(app->IsKickThreadStarted());
+  EXPECT_EQ(app->m_pszAppName, "Quorvane Map Editor");
+
+  auto* frame = dynamic_cast<TMainFrame*>(app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->IsWindowVisible());
+  EXPECT_EQ(frame->GetMenu()->GetMenuString(0), "&File");
+  auto* view = dynamic_cast<TMapView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetZoom(), 2) << "the stored zoom reached the view";
+  auto* doc = view->GetMapDoc();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->GetMap(), nullptr);
+  EXPECT_EQ(doc->GetMap()->GetSize(), 72) << "the first map is the default one, without a dialog";
+
+  // Zoom in at 2 is disabled and does nothing; zoom out works.
+  EXPECT_FALSE(frame->ExecuteCommand(ZoomIn));
+  EXPECT_TRUE(frame->ExecuteCommand(ZoomOut));
+  EXPECT_EQ(EditorSettings().zoom, 1);
+  EXPECT_EQ(view->GetZoom(), 1);
+  EXPECT_TRUE(frame->ExecuteCommand(ToggleGrid));
+  EXPECT_TRUE(view->IsGridShown());
+  EXPECT_EQ(frame->QueryCommand(ToggleGrid).checked.value_or(0), 1);
+
+  app->ExitInstance();
+  EXPECT_EQ(EditorProfile().GetInt("Settings", "Zoom", -7), 1);
+  EXPECT_EQ(EditorProfile().GetInt("Settings", "Grid", -7), 1);
+}
+
+TEST_F(MapEditorAppTest, MissingResourceEndsTheStartUpWithTheFatalBox) {
+  // A program folder whose data lacks the tile sets.
+  std::string program = temp.File("program") + "/";
+  {
+    gamedata::TDataSet data;
+    gamedata::AddResourceDefaults(data);
+    gamedata::AddEditorTexts(data);
+    gamedata::AddEditorCommandTexts(data);
+    data.Write(program + "Data");
+  }
+  EditorProfile().WriteInt("Settings", "Autosave", 17);
+  // The resource library's boxes (it looks for the sprite twice), then the fatal error.
+  for (int i = 0; i < 3; ++i)
+    TModalScript::PushMessageBox(IDOK);
+  {
+    TMapEditorApp app;
+    app.SetModuleFolder(program);
+    app.SetArguments({"/Embedding"});
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    app.ExitInstance();
+  }
+  std::vector<std::string> boxes = SeenBoxTexts();
+  ASSERT_EQ(boxes.size(), 3u);
+  for (std::size_t i = 0; i + 1 < boxes.size(); ++i)
+    EXPECT_NE(boxes[i].find("\"TileDirt.def\""), std::string::npos) << boxes[i];
+  EXPECT_EQ(boxes.back(), "Fatal run-time error!") << "the loader's failure has no text of its own";
+  EXPECT_EQ(TModalScript::SeenMessageBoxes().back().type, MB_OK | MB_ICONSTOP);
+  EXPECT_EQ(steps, std::vector<std::string>{"LoadTileSprites"});
+  EXPECT_EQ(EditorProfile().GetInt("Settings", "Autosave", 0), 17) << "settings never read are not overwritten";
+}
+
+TEST_F(MapEditorAppTest, ProgramFolderWithoutDataFallsBackToTheCurrentFolder) {
+  std::string program = temp.File("bare") + "/";
+  std::filesystem::create_directories(program);
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(QV_BIN_DIR);
+  TMapEditorApp app;
+  app.SetModuleFolder(program);
+  app.SetArguments({"/Embedding"});
+  bool started = app.InitInstance();
+  std::filesystem::current_path(old);
+  EXPECT_TRUE(started);
+  EXPECT_FALSE(app.IsShellRegistrationWanted());
+  EXPECT_EQ(std::filesystem::path(app.GetProgramFolder()), std::filesystem::path(std::string(QV_BIN_DIR) + "/"));
+}
+
+TEST_F(MapEditorAppTest, SettingsAreCorrectedOnReadingAndWrittenAsIntegers) {
+  struct TCase {
+    const char* key;
+    int stored;
+    int expected;
+    int TEditorSettings::*intField;
+    unsigned TEditorSettings::*unsignedField;
+    bool TEditorSettings::*boolField;
+  };
+  const TCase cases[] = {
+      {"Zoom", 2, 2, &TEditorSettings::zoom, nullptr, nullptr},
+      {"Zoom", 3, 0, &TEditorSettings::zoom, nullptr, nullptr},
+      {"Zoom", -1, 0, &TEditorSettings::zoom, nullptr, nullptr},
+      {"SpecialTileFreq", 9, 4, nullptr, &TEditorSettings::specialTileFreq, nullptr},
+      {"SpecialTileFreq", 0, 0, nullptr, &TEditorSettings::specialTileFreq, nullptr},
+      {"Autosave", 61, 0, nullptr, &TEditorSettings::autosave, nullptr},
+      {"Autosave", -5, 0, nullptr, &TEditorSettings::autosave, nullptr},
+      {"Autosave", 60, 60, nullptr, &TEditorSettings::autosave, nullptr},
+      {"Grid", 7, 1, nullptr, nullptr, &TEditorSettings::grid},
+      {"Cycling", 0, 0, nullptr, nullptr, &TEditorSettings::cycling},
+  };
+  for (const TCase& c : cases) {
+    EditorSettings() = TEditorSettings();
+    TProfile profile = EditorProfile();
+    profile.WriteInt("Settings", c.key, c.stored);
+    LoadEditorSettings(profile);
+    const TEditorSettings& s = EditorSettings();
+    int got = c.intField ? s.*c.intField : c.unsignedField ? static_cast<int>(s.*c.unsignedField) : s.*c.boolField;
+    EXPECT_EQ(got, c.expected) << c.key << " " << c.stored;
+  }
+
+  // Missing keys keep the current values; saving writes all seven.
+  std::filesystem::remove_all(temp.File("home"));
+  EditorSettings() = TEditorSettings();
+  EditorSettings().animation = true;
+  LoadEditorSettings(EditorProfile());
+  EXPECT_TRUE(EditorSettings().animation);
+  EXPECT_EQ(EditorSettings().specialTileFreq, 4u);
+  EditorSettings().passability = true;
+  EditorSettings().autosave = 12;
+  TProfile profile = EditorProfile();
+  SaveEditorSettings(profile);
+  EditorSettings() = TEditorSettings();
+  LoadEditorSettings(EditorProfile());
+  EXPECT_TRUE(EditorSettings().animation);
+  EXPECT_TRUE(EditorSettings().passability);
+  EXPECT_FALSE(EditorSettings().grid);
+  EXPECT_EQ(EditorSettings().autosave, 12u);
+  EXPECT_EQ(EditorProfile().GetInt("Settings", "Passability", -1), 1);
+  EXPECT_EQ(EditorProfile().GetInt("Settings", "Cycling", -1), 0);
+}
+
+TEST_F(MapEditorAppTest, IdleStepsEvery180MillisecondsWhileAnimating) {
+  TMapEditorApp app;
+  TMapView view;
+  int cycled = 0;
+  TMapEditorApp::SetTilePaletteCycler([&](unsigned steps) { cycled += static_cast<int>(steps); });
+
+  EXPECT_FALSE(app.OnIdleAt(1, 1000)) << "nothing animates: idle work stops after the autosave check";
+  EXPECT_EQ(app.GetLastIdleTick(), 1000u);
+
+  EditorSettings().animation = true;
+  app.SetLastStepTick(1000);
+  EXPECT_TRUE(app.OnIdleAt(1, 1100));
+  EXPECT_EQ(view.GetAnimationPhase(), 0u) << "less than one step";
+  EXPECT_TRUE(app.OnIdleAt(1, 1500));
+  EXPECT_EQ(view.GetAnimationPhase(), 2u);
+  EXPECT_EQ(app.GetLastStepTick(), 1360u) << "the remaining 140 ms count towards the next step";
+  EXPECT_EQ(cycled, 0);
+
+  EditorSettings().cycling = true;
+  EXPECT_TRUE(app.OnIdleAt(1, 1360 + 3 * 180));
+  EXPECT_EQ(cycled, 3);
+  EXPECT_EQ(view.GetAnimationPhase(), 5u);
+
+  // Switching animation off while cycling goes on: colours move, objects stand.
+  app.OnToggleAnimation();
+  EXPECT_TRUE(app.OnIdleAt(1, 1900 + 180));
+  EXPECT_EQ(view.GetAnimationPhase(), 5u);
+  EXPECT_EQ(cycled, 4);
+  // Switching it on again while cycling is on keeps the step clock.
+  std::uint32_t clock = app.GetLastStepTick();
+  app.OnToggleAnimation();
+  EXPECT_EQ(app.GetLastStepTick(), clock);
+  TMapEditorApp::SetTilePaletteCycler(nullptr);
+}
+
+TEST_F(MapEditorAppTest, OptionsDialogProposesFiveMinutesAndLimitsTheEdit) {
+  LoadDemoTexts();
+  EditorSettings().autosave = 0;
+  EditorSettings().specialTileFreq = 4;
+  TMapEditorApp app;
+  TModalScript::PushDialog([](CDialog& d) {
+    auto* autosave = d.GetDlgItemAs<CButton>(TOptionsDlg::IdAutosave);
+    auto* minutes = d.GetDlgItemAs<CEdit>(TOptionsDlg::IdMinutes);
+    EXPECT_FALSE(minutes->IsWindowEnabled());
+    EXPECT_EQ(minutes->GetWindowText(), "");
+    autosave->Click();
+    EXPECT_TRUE(minutes->IsWindowEnabled());
+    EXPECT_EQ(minutes->GetWindowText(), "5");
+    minutes->SetWindowText("75");
+    d.OnChildNotify(TOptionsDlg::IdMinutes, TNotifyInfo{EN_KILLFOCUS});
+    EXPECT_EQ(minutes->GetWindowText(), "60");
+    minutes->SetWindowText("0");
+    d.OnChildNotify(TOptionsDlg::IdMinutes, TNotifyInfo{EN_KILLFOCUS});
+    EXPECT_EQ(minutes->GetWindowText(), "1");
+    minutes->SetWindowText("12");
+    d.GetDlgItemAs<CSliderCtrl>(TOptionsDlg::IdFrequency)->SetPos(7);
+    d.PressButton(IDOK);
+  });
+  app.OnOptions();
+  EXPECT_EQ(EditorSettings().autosave, 12u);
+  EXPECT_EQ(TMapDoc::GetAutosaveInterval(), 12u);
+  EXPECT_EQ(EditorSettings().specialTileFreq, 7u);
+  EXPECT_EQ(TMapDoc::GetSpecialTileFrequency(), 7u);
+
+  // Clearing the box stores 0; Cancel changes nothing.
+  TModalScript::PushDialog([](CDialog& d) {
+    auto* minutes = d.GetDlgItemAs<CEdit>(TOptionsDlg::IdMinutes);
+    EXPECT_EQ(minutes->GetWindowText(), "12");
+    d.GetDlgItemAs<CButton>(TOptionsDlg::IdAutosave)->Click();
+    EXPECT_EQ(minutes->GetWindowText(), "0");
+    d.PressButton(IDCANCEL);
+  });
+  app.OnOptions();
+  EXPECT_EQ(EditorSettings().autosave, 12u);
+  TModalScript::PushDialog([](CDialog& d) {
+    d.GetDlgItemAs<CButton>(TOptionsDlg::IdAutosave)->Click();
+    d.PressButton(IDOK);
+  });
+  app.OnOptions();
+  EXPECT_EQ(EditorSettings().autosave, 0u);
+  TMapDoc::SetAutosaveInterval(0);
+  TMapDoc::SetSpecialTileFrequency(4);
+}
