@@ -1,0 +1,15 @@
+#include "Editor/dialogs/MapSpecsSheet.h"
+
+#include "Editor/dialogs/MapSpecsRumorsPage.h"
+
+TMapSpecsSheet::TMapSpecsSheet(CWnd* parent, TGameMap* source, int specialTileFrequency)
+    : TPropsSheet(MapSpecsCaption(), parent), source(source), copy(*source), specialTileFrequency(specialTileFrequency) {
+  rumorsPage = &AddOwnedPage<TMapSpecsRumorsPage>(source, &copy);
+}
+
+int TMapSpecsSheet::DoModal() {
+  int result = TPropsSheet::DoModal();
+  if (result == IDOK && IsModified())
+    *source = copy;
+  return result;
+}

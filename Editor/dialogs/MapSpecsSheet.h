@@ -1,0 +1,29 @@
+#pragma once
+// The map specifications: everything about the map that is not an object on
+// it. The pages edit a copy; OK with a change gives the copy to the map
+// handed in.
+#include "Editor/dialogs/PropsSheet.h"
+#include "model/GameMap.h"
+
+class TMapSpecsRumorsPage;
+
+class TMapSpecsSheet : public TPropsSheet, public TParentSheet {
+public:
+  TMapSpecsSheet(CWnd* parent, TGameMap* source, int specialTileFrequency);
+
+  int DoModal() override;
+
+  // Counting: the player page holds OK while its input is invalid.
+  void EnableOK() override { CountedEnableOK(); }
+  void DisableOK() override { CountedDisableOK(); }
+
+  const TGameMap& GetCopy() const { return copy; }
+  int GetSpecialTileFrequency() const { return specialTileFrequency; }
+  TMapSpecsRumorsPage& RumorsPage() const { return *rumorsPage; }
+
+private:
+  TGameMap* source;
+  TGameMap copy;
+  int specialTileFrequency;
+  TMapSpecsRumorsPage* rumorsPage = nullptr;
+};
