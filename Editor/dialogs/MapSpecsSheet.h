@@ -6,6 +6,7 @@
 #include "model/GameMap.h"
 
 class TMapSpecsRumorsPage;
+class TMapSpecsTeamsPage;
 
 class TMapSpecsSheet : public TPropsSheet, public TParentSheet {
 public:
@@ -19,11 +20,13 @@ public:
 
   const TGameMap& GetCopy() const { return copy; }
   int GetSpecialTileFrequency() const { return specialTileFrequency; }
+  TMapSpecsTeamsPage& TeamsPage() const { return *teamsPage; }
   TMapSpecsRumorsPage& RumorsPage() const { return *rumorsPage; }
 
 private:
   TGameMap* source;
   TGameMap copy;
   int specialTileFrequency;
+  TMapSpecsTeamsPage* teamsPage = nullptr;
   TMapSpecsRumorsPage* rumorsPage = nullptr;
 };
