@@ -7,6 +7,7 @@
 
 class TMapSpecsRumorsPage;
 class TMapSpecsTeamsPage;
+class TMapSpecsSecSkillsPage;
 
 class TMapSpecsSheet : public TPropsSheet, public TParentSheet {
 public:
@@ -22,6 +23,7 @@ public:
   int GetSpecialTileFrequency() const { return specialTileFrequency; }
   TMapSpecsTeamsPage& TeamsPage() const { return *teamsPage; }
   TMapSpecsRumorsPage& RumorsPage() const { return *rumorsPage; }
+  TMapSpecsSecSkillsPage& SecSkillsPage() const { return *secSkillsPage; }
 
 private:
   TGameMap* source;
@@ -29,4 +31,5 @@ private:
   int specialTileFrequency;
   TMapSpecsTeamsPage* teamsPage = nullptr;
   TMapSpecsRumorsPage* rumorsPage = nullptr;
+  TMapSpecsSecSkillsPage* secSkillsPage = nullptr;
 };

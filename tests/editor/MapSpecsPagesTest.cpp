@@ -1,6 +1,7 @@
-// The teams page on maps whose players own towns.
+// The teams and secondary skills pages on maps whose players own towns.
 #include "TestObjects.h"
 
+#include "Editor/dialogs/MapSpecsSecSkillsPage.h"
 #include "Editor/dialogs/MapSpecsSheet.h"
 #include "Editor/dialogs/MapSpecsTeamsPage.h"
 #include "foundation/tables/EditorTextTable.h"
@@ -9,15 +10,18 @@
 #include "platform/ui/Ids.h"
 #include "platform/ui/ModalScript.h"
 
+#include <QListWidget>
+
 #include <functional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 using Page = TMapSpecsTeamsPage;
 
-class TeamsPageTest : public ModelTest {
+class MapSpecsPagesTest : public ModelTest {
 protected:
   void SetUp() override {
     ModelTest::SetUp();
@@ -34,19 +38,22 @@ protected:
       Add(map, Town(), 2 + 4 * p, 3, p);
     return map;
   }
-  // Runs the sheet on the teams page; returns whether it reported a change.
-  bool Run(TGameMap& map, std::function<void(Page&)> act) {
+  // Runs the sheet on one page; returns whether it reported a change.
+  template <class P = Page>
+  bool Run(TGameMap& map, std::function<void(std::type_identity_t<P>&)> act,
+           std::type_identity_t<P>& (TMapSpecsSheet::*which)() const = &TMapSpecsSheet::TeamsPage) {
     TMapSpecsSheet sheet(nullptr, &map, 0);
-    TModalScript::PushDialog([act](CDialog& d) {
+    TModalScript::PushDialog([act, which](CDialog& d) {
       auto& s = static_cast<TMapSpecsSheet&>(d);
-      s.SetActivePage(&s.TeamsPage());
-      act(s.TeamsPage());
+      P& page = (s.*which)();
+      s.SetActivePage(&page);
+      act(page);
       d.PressButton(IDOK);
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
     return sheet.IsModified();
   }
-  static bool Enabled(Page& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled(); }
+  static bool Enabled(CDialog& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled(); }
   static void Click(Page& page, int id) { page.GetDlgItemAs<CButton>(id)->Click(); }
   static std::vector<int> TeamsOnPage(Page& page, int players) {
     std::vector<int> teams;
@@ -58,7 +65,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TeamsPageTest, TwoPlayersCannotSwitchTeamsOn) {
+TEST_F(MapSpecsPagesTest, TwoPlayersCannotSwitchTeamsOn) {
   TGameMap map = MapWithPlayers(2);
   EXPECT_FALSE(Run(map, [](Page& page) {
     EXPECT_FALSE(Enabled(page, Page::IdTeamsOn));
@@ -66,7 +73,7 @@ TEST_F(TeamsPageTest, TwoPlayersCannotSwitchTeamsOn) {
   }));
 }
 
-TEST_F(TeamsPageTest, SwitchingOnSpreadsPlayersAndLimitsTheCount) {
+TEST_F(MapSpecsPagesTest, SwitchingOnSpreadsPlayersAndLimitsTheCount) {
   TGameMap map = MapWithPlayers(5);
   EXPECT_TRUE(Run(map, [](Page& page) {
     Click(page, Page::IdTeamsOn);
@@ -82,7 +89,7 @@ TEST_F(TeamsPageTest, SwitchingOnSpreadsPlayersAndLimitsTheCount) {
   EXPECT_EQ(std::vector<int>(teams.team.begin(), teams.team.end()), (std::vector<int>{0, 0, 0, 1, 1, 0, 0, 0}));
 }
 
-TEST_F(TeamsPageTest, NewCountSpreadsAndAnEmptiedTeamTakesFromALargestOne) {
+TEST_F(MapSpecsPagesTest, NewCountSpreadsAndAnEmptiedTeamTakesFromALargestOne) {
   TGameMap map = MapWithPlayers(7);
   Run(map, [](Page& page) {
     Click(page, Page::IdTeamsOn);
@@ -101,7 +108,7 @@ TEST_F(TeamsPageTest, NewCountSpreadsAndAnEmptiedTeamTakesFromALargestOne) {
   EXPECT_EQ(map.GetTeams().GetTeam(4), 1);
 }
 
-TEST_F(TeamsPageTest, SwitchingOffStoresNoTeams) {
+TEST_F(MapSpecsPagesTest, SwitchingOffStoresNoTeams) {
   TGameMap map = MapWithPlayers(4);
   TMapTeams on;
   on.teamsOn = true;
@@ -114,4 +121,54 @@ TEST_F(TeamsPageTest, SwitchingOffStoresNoTeams) {
     EXPECT_FALSE(Enabled(page, Page::TeamButtonId(0, 0)));
   }));
   EXPECT_EQ(map.GetTeams(), TMapTeams());
+}
+
+namespace {
+using SkillsPage = TMapSpecsSecSkillsPage;
+
+// The user's click on an item's check box.
+void ToggleSkill(SkillsPage& page, int skill) {
+  auto* list = page.GetDlgItemAs<CCheckListBox>(SkillsPage::IdList);
+  for (int i = 0; i < list->GetCount(); ++i)
+    if (static_cast<int>(list->GetItemData(i)) == skill) {
+      QListWidgetItem* item = list->List()->item(i);
+      item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+}  // namespace
+
+TEST_F(MapSpecsPagesTest, AtLeastFourSkillsStayAvailable) {
+  TGameMap map = MapWithPlayers(1);
+  TAllowedSkills few;
+  few.set();
+  for (int s : {3, 7, 11, 20, 21})
+    few.reset(s);
+  map.SetAllowedSecondarySkills(few);
+  EXPECT_TRUE(Run<SkillsPage>(map, [](SkillsPage& page) {
+    EXPECT_TRUE(Enabled(page, SkillsPage::IdList));
+    ToggleSkill(page, 20);
+    EXPECT_TRUE(page.GetWorkingSet().test(20));
+    // A fifth-to-last is refused: the next unchecked skill comes back.
+    ToggleSkill(page, 3);
+    EXPECT_EQ(page.GetWorkingSet().size() - page.GetWorkingSet().count(), 4u);
+    EXPECT_TRUE(page.GetWorkingSet().test(3));
+    ToggleSkill(page, 27);
+    EXPECT_FALSE(page.GetWorkingSet().test(27));
+  }, &TMapSpecsSheet::SecSkillsPage));
+  EXPECT_EQ(map.GetAllowedSecondarySkills().size() - map.GetAllowedSecondarySkills().count(), 5u);
+  EXPECT_FALSE(map.GetAllowedSecondarySkills().test(27));
+}
+
+TEST_F(MapSpecsPagesTest, OlderEditionsShowEverySkillAndStoreTheSetUnchanged) {
+  TGameMap map = LandMap(1);
+  TAllowedSkills some;
+  some.set(5);
+  map.SetAllowedSecondarySkills(some);
+  EXPECT_FALSE(Run<SkillsPage>(map, [](SkillsPage& page) {
+    auto* list = page.GetDlgItemAs<CCheckListBox>(SkillsPage::IdList);
+    EXPECT_FALSE(list->IsWindowEnabled());
+    for (int i = 0; i < list->GetCount(); ++i)
+      EXPECT_EQ(list->GetCheck(i), BST_CHECKED);
+  }, &TMapSpecsSheet::SecSkillsPage));
+  EXPECT_EQ(map.GetAllowedSecondarySkills(), some);
 }
