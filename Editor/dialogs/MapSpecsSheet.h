@@ -4,6 +4,9 @@
 // handed in.
 #include "Editor/dialogs/PropsSheet.h"
 #include "model/GameMap.h"
+#include "model/MapPlayers.h"
+
+#include <vector>
 
 class TMapSpecsRumorsPage;
 class TMapSpecsTeamsPage;
@@ -20,6 +23,12 @@ public:
   void DisableOK() override { CountedDisableOK(); }
 
   const TGameMap& GetCopy() const { return copy; }
+  // Collected from the copy once, for the condition pages: every town; every
+  // hero, and every town holding a visiting hero (under the town's key); every
+  // monster.
+  const std::vector<TObjectKey>& GetTowns() const { return towns; }
+  const std::vector<TObjectKey>& GetHeroes() const { return heroes; }
+  const std::vector<TObjectKey>& GetMonsters() const { return monsters; }
   int GetSpecialTileFrequency() const { return specialTileFrequency; }
   TMapSpecsTeamsPage& TeamsPage() const { return *teamsPage; }
   TMapSpecsRumorsPage& RumorsPage() const { return *rumorsPage; }
@@ -29,6 +38,7 @@ private:
   TGameMap* source;
   TGameMap copy;
   int specialTileFrequency;
+  std::vector<TObjectKey> towns, heroes, monsters;
   TMapSpecsTeamsPage* teamsPage = nullptr;
   TMapSpecsRumorsPage* rumorsPage = nullptr;
   TMapSpecsSecSkillsPage* secSkillsPage = nullptr;

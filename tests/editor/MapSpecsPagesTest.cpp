@@ -3,6 +3,7 @@
 
 #include "Editor/dialogs/MapSpecsSecSkillsPage.h"
 #include "Editor/dialogs/MapSpecsSheet.h"
+#include "model/Town.h"
 #include "Editor/dialogs/MapSpecsTeamsPage.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "tools/gamedata/EditorTexts.h"
@@ -171,4 +172,19 @@ TEST_F(MapSpecsPagesTest, OlderEditionsShowEverySkillAndStoreTheSetUnchanged) {
       EXPECT_EQ(list->GetCheck(i), BST_CHECKED);
   }, &TMapSpecsSheet::SecSkillsPage));
   EXPECT_EQ(map.GetAllowedSecondarySkills(), some);
+}
+
+TEST_F(MapSpecsPagesTest, SheetCollectsTownsHeroesAndMonstersOfBothLevels) {
+  TGameMap map = LandMap(2, true);
+  int town = Add(map, Town(), 4, 4, 0);
+  int hero = Add(map, Hero(), 10, 4, 1);
+  int monster = Add(map, Monster(), 14, 4);
+  int below = Add(map, Town(), 4, 4, 2, true);
+  int prison = Add(map, Prison(), 10, 4, -1, true);
+  auto held = map.CreateObject(Hero(), 2);
+  dynamic_cast<TTown*>(map.GetMutableObject(true, below))->SetHeldHero(dynamic_cast<const THero*>(held.get()));
+  TMapSpecsSheet sheet(nullptr, &map, 0);
+  EXPECT_EQ(sheet.GetTowns(), (std::vector<TObjectKey>{{false, town}, {true, below}}));
+  EXPECT_EQ(sheet.GetHeroes(), (std::vector<TObjectKey>{{false, hero}, {true, below}, {true, prison}}));
+  EXPECT_EQ(sheet.GetMonsters(), (std::vector<TObjectKey>{{false, monster}}));
 }
