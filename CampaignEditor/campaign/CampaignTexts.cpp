@@ -129,9 +129,4 @@ void ParseCampaignResourceTypeNames(const TTextLines& lines) {
     CampaignResourceTypeNames[i] = lines[i];
 }
 
-void LoadCampaignResourceTypeNames() {
-  TTextLines lines;
-  if (!AcquireTextLines("restypes.txt", lines))
-    throw TRuntimeError();
-  ParseCampaignResourceTypeNames(lines);
-}
+void LoadCampaignResourceTypeNames() { ParseCampaignResourceTypeNames(RequiredTextLines("restypes.txt")); }
