@@ -231,6 +231,9 @@ TScenarioFileRecord RecordOfSlot(const TCampaign& campaign, int slot) {
     return record;
   const TGzDeflatedScenarioMap& map = *scenario.GetMap();
   record.mapName = map.GetFileName();
+  // The reader refuses such a name, so a file written with it could not be opened.
+  if (!IsPlainMapFileName(record.mapName))
+    throw TRuntimeError("A stored map's file name holds a folder part.");
   if (map.GetSize() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
     throw TRuntimeError("A stored map is too large for the campaign file.");
   record.mapSize = static_cast<int>(map.GetSize());
