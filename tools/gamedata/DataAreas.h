@@ -21,5 +21,7 @@ void AddHeroTables(TDataSet& data);
 void AddObjectCatalogue(TDataSet& data);
 // Name tables of the map objects, town types, buildings and dwellings.
 void AddObjectTables(TDataSet& data);
+// The campaign editor's text tables and lists ("ZCmpEdtr.txt", "camptext.txt", ...).
+void AddCampaignEditorTexts(TDataSet& data);
 
 } // namespace gamedata

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CampaignEditor/campaign/CampaignFile.h"
+#include "CampaignFileTestSupport.h"
+#include "CampaignTestSupport.h"
+
+namespace {
+
+// A campaign file put together field by field, so that a test can spoil any field.
+struct TRecordSpec {
+  std::string name;  // empty: no map
+  TByteVector map;
+  std::optional<int> size;  // the map's size when not given
+  int prerequisites = 0;    // the one byte of a three-slot type
+  int colour = 0;
+  int choice = 1;
+  std::string text;
+  TByteVector prologue{0};
+  TByteVector epilogue{0};
+  int flags = 0x0f;
+  TByteVector creatures = TByteVector(19, 0);
+  TByteVector artifacts = TByteVector(18, 0);
+  TByteVector option{0};
+};
+
+struct TFileSpec {
+  std::string name = "Campaign";
+  int version = 6;
+  int type = 1;
+  int music = 34;
+  std::vector<TRecordSpec> records = std::vector<TRecordSpec>(3);
+  bool plainPartOne = false;
+};
+
+TLayoutWriter PartOne(const TFileSpec& spec) {
+  TLayoutWriter part1;
+  part1.I32(spec.version).I8(spec.type).Str(spec.name).Str("Description").U8(0);
+  if (spec.version >= 5)
+    part1.I8(spec.music);
+  for (const TRecordSpec& r : spec.records) {
+    part1.Str(r.name).I32(r.size ? *r.size : static_cast<int>(r.map.size())).U8(r.prerequisites);
+    part1.I8(r.colour).I8(r.choice).Str(r.text).Append(r.prologue).Append(r.epilogue).U8(r.flags);
+    part1.Append(r.creatures).Append(r.artifacts).Append(r.option);
+  }
+  return part1;
+}
+
+TByteVector WithMaps(const TFileSpec& spec, TByteVector file) {
+  for (const TRecordSpec& r : spec.records)
+    if (!r.name.empty())
+      file.insert(file.end(), r.map.begin(), r.map.end());
+  return file;
+}
+
+TByteVector Build(const TFileSpec& spec) {
+  const TByteVector part1 = PartOne(spec).bytes;
+  return WithMaps(spec, spec.plainPartOne ? part1 : ZlibGzip(part1));
+}
+
+TByteVector BonusChoice(int player, std::initializer_list<TByteVector> bonuses) {
+  TLayoutWriter w;
+  w.U8(1).I8(player).I8(static_cast<int>(bonuses.size()));
+  for (const TByteVector& b : bonuses)
+    w.Append(b);
+  return w.bytes;
+}
+
+// Slots 0 and 1 hold maps, slot 0 offers a spell bonus to player 0.
+TFileSpec ValidSpec() {
+  TFileSpec spec;
+  spec.records[0].name = "a.ztm";
+  spec.records[0].map = MapFileBytes(DemoMapHeader("A"), 28, 2);
+  spec.records[0].option = BonusChoice(0, {TLayoutWriter().U8(0).I16(5).I8(15).bytes});
+  spec.records[1].name = "b.ztm";
+  spec.records[1].map = MapFileBytes(DemoMapHeader("B"), 28, 2, false);
+  spec.records[1].prerequisites = 0x01;
+  return spec;
+}
+
+TEST(CampaignFileDamage, TheValidFileLoads) {
+  auto [campaign, edition] = ReadCampaignBytes(Build(ValidSpec()));
+  EXPECT_EQ(edition, 2);
+  EXPECT_EQ(campaign.GetScenario(0).GetMap()->GetTitle(), "A");
+  EXPECT_EQ(campaign.GetScenario(1).GetMap()->GetTitle(), "B");
+  EXPECT_TRUE(campaign.IsPrerequisite(1, 0));
+  EXPECT_FALSE(campaign.GetScenario(2).HasMap());
+}
+
+TEST(CampaignFileDamage, AnotherVersionGivesTheVersionFailure) {
+  for (const int version : {4, 0, 7, -1}) {
+    TFileSpec spec = ValidSpec();
+    spec.version = version;
+    try {
+      ReadCampaignBytes(Build(spec));
+      ADD_FAILURE() << version;
+    } catch (const TCampaignDocInvalidFileVersion& failure) {
+      EXPECT_EQ(failure.GetFoundVersion(), version);
+      EXPECT_EQ(failure.GetCurrentVersion(), 6);
+    }
+  }
+}
+
+TEST(CampaignFileDamage, EveryTruncationFailsWithTheLoadFailure) {
+  const TByteVector file = WriteCampaignBytes(ReadCampaignBytes(Build(ValidSpec())).first, 2);
+  for (std::size_t length = 0; length < file.size(); ++length) {
+    const TByteVector cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
+    EXPECT_THROW(ReadCampaignBytes(cut), TCampaignDocLoadFailure) << length;
+  }
+}
+
+struct TDamage {
+  const char* what;
+  std::function<void(TFileSpec&)> spoil;
+};
+
+TByteVector Bonus(int kind, std::initializer_list<int> int16s, std::initializer_list<int> int8s) {
+  TLayoutWriter w;
+  w.U8(kind);
+  for (int v : int16s)
+    w.I16(v);
+  for (int v : int8s)
+    w.I8(v);
+  return w.bytes;
+}
+
+TEST(CampaignFileDamage, OutOfRangeValuesFailWithTheLoadFailure) {
+  const auto bonus = [](TByteVector b) {
+    return [b](TFileSpec& s) { s.records[0].option = BonusChoice(0, {b}); };
+  };
+  const TDamage damages[] = {
+    {"type 0", [](TFileSpec& s) { s.type = 0; }},
+    {"type 21", [](TFileSpec& s) { s.type = 21; }},
+    {"type -3", [](TFileSpec& s) { s.type = -3; }},
+    {"campaign music 49", [](TFileSpec& s) { s.music = 49; }},
+    {"campaign music -1", [](TFileSpec& s) { s.music = -1; }},
+    {"colour 8", [](TFileSpec& s) { s.records[2].colour = 8; }},
+    {"colour -1", [](TFileSpec& s) { s.records[0].colour = -1; }},
+    {"choice 5", [](TFileSpec& s) { s.records[0].choice = 5; }},
+    {"choice -1", [](TFileSpec& s) { s.records[1].choice = -1; }},
+    {"prologue movie 101", [](TFileSpec& s) { s.records[0].prologue = TLayoutWriter().U8(1).I8(101).I8(0).Str("").bytes; }},
+    {"epilogue music 49", [](TFileSpec& s) { s.records[0].epilogue = TLayoutWriter().U8(1).I8(0).I8(49).Str("").bytes; }},
+    {"prologue movie -1", [](TFileSpec& s) { s.records[1].prologue = TLayoutWriter().U8(1).I8(-1).I8(0).Str("").bytes; }},
+    {"bonus player 8", [](TFileSpec& s) { s.records[0].option = BonusChoice(8, {}); }},
+    {"bonus player -1", [](TFileSpec& s) { s.records[0].option = BonusChoice(-1, {}); }},
+    {"bonus count -1", [](TFileSpec& s) { s.records[0].option = TLayoutWriter().U8(1).I8(0).I8(-1).bytes; }},
+    {"crossover count 0", [](TFileSpec& s) { s.records[1].option = TLayoutWriter().U8(2).I8(0).bytes; }},
+    {"crossover count -2", [](TFileSpec& s) { s.records[1].option = TLayoutWriter().U8(2).I8(-2).bytes; }},
+    {"crossover slot 3", [](TFileSpec& s) { s.records[1].option = TLayoutWriter().U8(2).I8(1).I8(0).I8(3).bytes; }},
+    {"crossover slot -1", [](TFileSpec& s) { s.records[1].option = TLayoutWriter().U8(2).I8(1).I8(0).I8(-1).bytes; }},
+    {"crossover player 8", [](TFileSpec& s) { s.records[1].option = TLayoutWriter().U8(2).I8(1).I8(8).I8(0).bytes; }},
+    {"starting hero 156", [](TFileSpec& s) { s.records[1].option = TLayoutWriter().U8(3).I8(1).I8(0).I16(156).bytes; }},
+    {"starting hero -4", [](TFileSpec& s) { s.records[1].option = TLayoutWriter().U8(3).I8(1).I8(0).I16(-4).bytes; }},
+    {"starting hero player 9", [](TFileSpec& s) { s.records[1].option = TLayoutWriter().U8(3).I8(1).I8(9).I16(1).bytes; }},
+    {"starting hero count 0", [](TFileSpec& s) { s.records[1].option = TLayoutWriter().U8(3).I8(0).bytes; }},
+    {"bonus hero 156", bonus(Bonus(0, {156}, {15}))},
+    {"bonus hero -1", bonus(Bonus(3, {-1, 5}, {}))},
+    {"spell 81", bonus(Bonus(0, {5}, {81}))},
+    {"spell -1", bonus(Bonus(0, {5}, {-1}))},
+    {"creature 150", bonus(TLayoutWriter().U8(1).I16(5).I16(150).I16(1).bytes)},
+    {"creature -1", bonus(TLayoutWriter().U8(1).I16(5).I16(-1).I16(1).bytes)},
+    {"building 41", bonus(Bonus(2, {}, {41}))},
+    {"building -1", bonus(Bonus(2, {}, {-1}))},
+    {"artifact 144", bonus(Bonus(3, {5, 144}, {}))},
+    {"scroll spell 100", bonus(Bonus(4, {5}, {100}))},
+    {"skill 28", bonus(Bonus(6, {5}, {28, 1}))},
+    {"skill level 0", bonus(Bonus(6, {5}, {3, 0}))},
+    {"skill level 4", bonus(Bonus(6, {5}, {3, 4}))},
+    {"resource 7", bonus(TLayoutWriter().U8(7).I8(7).I32(1).bytes)},
+    {"resource -1", bonus(TLayoutWriter().U8(7).I8(-1).I32(1).bytes)},
+    {"map size -1", [](TFileSpec& s) { s.records[0].size = -1; }},
+    {"map size beyond the file", [](TFileSpec& s) { s.records[1].size = 0x7fffffff; }},
+    {"map size too small", [](TFileSpec& s) { s.records[0].size = 20; }},
+    {"map name with /", [](TFileSpec& s) { s.records[0].name = "maps/a.ztm"; }},
+    {"map name with \\", [](TFileSpec& s) { s.records[0].name = "..\\a.ztm"; }},
+    {"map name with a drive", [](TFileSpec& s) { s.records[0].name = "C:a.ztm"; }},
+    {"map name ..", [](TFileSpec& s) { s.records[1].name = ".."; }},
+    {"map name with a control byte", [](TFileSpec& s) { s.records[1].name = std::string("a\0b", 3); }},
+    {"map that is not a map", [](TFileSpec& s) { s.records[1].map = TByteVector(64, 'x'); }},
+    {"prerequisites in a cycle", [](TFileSpec& s) { s.records[0].prerequisites = 0x02; }},
+  };
+  for (const TDamage& damage : damages) {
+    TFileSpec spec = ValidSpec();
+    damage.spoil(spec);
+    EXPECT_THROW(ReadCampaignBytes(Build(spec)), TCampaignDocLoadFailure) << damage.what;
+  }
+}
+
+TEST(CampaignFileDamage, HugeAndNegativeStringLengthsFail) {
+  TFileSpec spec = ValidSpec();
+  TByteVector file = Build(spec);
+  TByteVector part1 = ZlibGunzip(file).first;
+  // The campaign name's length is bytes 5 to 8 of part 1.
+  for (const std::int32_t length : {-1, 0x7fffffff, 0x40000000}) {
+    TByteVector spoilt = part1;
+    for (int i = 0; i < 4; ++i)
+      spoilt[static_cast<std::size_t>(5 + i)] = static_cast<char>(static_cast<std::uint32_t>(length) >> (8 * i));
+    EXPECT_THROW(ReadCampaignBytes(ZlibGzip(spoilt)), TCampaignDocLoadFailure) << length;
+  }
+}
+
+TEST(CampaignFileDamage, ARefusedMapIsReportedBeforeTheLoadFailure) {
+  static std::vector<std::string> reported;
+  reported.clear();
+  SetScenarioMapFailureReporter([](const std::string& name, const TCampaignScenarioMap::TCreateFailure& failure) {
+    reported.push_back(name);
+    EXPECT_NE(dynamic_cast<const TCampaignScenarioMap::TMapFileIsInvalid*>(&failure), nullptr);
+  });
+  TFileSpec spec = ValidSpec();
+  spec.records[1].map.resize(30);
+  EXPECT_THROW(ReadCampaignBytes(Build(spec)), TCampaignDocLoadFailure);
+  SetScenarioMapFailureReporter(nullptr);
+  EXPECT_EQ(reported, std::vector<std::string>{"b.ztm"});
+}
+
+TEST(CampaignFileDamage, HarmlessOddValuesAreNeutralised) {
+  TFileSpec spec = ValidSpec();
+  spec.records[0].flags = 0xff;                                  // bits 5-7 have no meaning
+  spec.records[0].creatures = TByteVector(19, static_cast<char>(0xff));  // bits past 145 are padding
+  spec.records[0].prerequisites = 0x04 | 0x01 | 0x80;            // a slot without a map, itself, padding
+  spec.records[1].option = TLayoutWriter().U8(7).I8(1).I8(2).I16(4).bytes;  // kind 7 reads as starting hero
+  spec.records[0].option = BonusChoice(0, {TLayoutWriter().U8(9).I8(3).I32(77).bytes});  // kind 9 reads as resource
+  spec.records[2].choice = 4;
+  spec.records[2].text = "ignored without a map";
+  auto [campaign, edition] = ReadCampaignBytes(Build(spec));
+  const TCampaignScenario& s0 = campaign.GetScenario(0);
+  EXPECT_EQ(s0.GetCrossover().flags.to_ulong(), 0x1fu);
+  EXPECT_TRUE(s0.GetCrossover().creatures.all());
+  EXPECT_TRUE(s0.GetPrerequisites().none());
+  const auto* choice = dynamic_cast<const TScenarioOptionsBonus*>(s0.GetStartingOptions());
+  ASSERT_NE(choice, nullptr);
+  ASSERT_EQ(choice->GetBonuses().size(), 1u);
+  EXPECT_TRUE(BonusesAreEquivalent(*choice->GetBonuses()[0], TScenarioBonusResource(3, 77)));
+  const auto* heroes = dynamic_cast<const TScenarioOptionsStartingHero*>(campaign.GetScenario(1).GetStartingOptions());
+  ASSERT_NE(heroes, nullptr);
+  EXPECT_EQ(heroes->GetEntries(), (std::vector<TScenarioOptionsStartingHero::TEntry>{{4, 2}}));
+  EXPECT_EQ(campaign.GetScenario(2).GetChoiceValue(), 1);
+  EXPECT_EQ(campaign.GetScenario(2).GetText(), "");
+}
+
+// The stored maps begin behind the member's trailer. Here part 1 fills the reader's
+// first block of output exactly and the member's last block comes in a later block of
+// input: a reader that stops when it has the records has not seen the member end.
+TEST(CampaignFileDamage, MapsAreReadFromBehindTheTrailerWhereverTheMemberEnds) {
+  TFileSpec spec = ValidSpec();
+  const std::size_t withoutName = PartOne(spec).bytes.size() - spec.name.size();
+  for (const std::size_t length : {511u, 512u, 513u, 1024u}) {
+    spec.name = std::string(length - withoutName, 'n');
+    const TByteVector part1 = PartOne(spec).bytes;
+    ASSERT_EQ(part1.size(), length);
+    for (const int emptyBlocks : {0, 1, 100, 250}) {
+      auto [campaign, edition] = ReadCampaignBytes(WithMaps(spec, StoredBlocksGzip(part1, emptyBlocks)));
+      EXPECT_EQ(campaign.GetScenario(0).GetMap()->GetBytes(), spec.records[0].map) << length << " " << emptyBlocks;
+      EXPECT_EQ(campaign.GetScenario(1).GetMap()->GetBytes(), spec.records[1].map) << length << " " << emptyBlocks;
+    }
+  }
+}
+
+TEST(CampaignFileDamage, APlainPartOneIsReadAsWell) {
+  TFileSpec spec = ValidSpec();
+  spec.plainPartOne = true;
+  auto [campaign, edition] = ReadCampaignBytes(Build(spec));
+  EXPECT_EQ(campaign.GetScenario(1).GetMap()->GetBytes(), spec.records[1].map);
+}
+
+TEST(CampaignFileDamage, DirectLinksInTheFileComeBackClosed) {
+  TFileSpec spec = ValidSpec();
+  spec.records[2].name = "c.ztm";
+  spec.records[2].map = MapFileBytes(DemoMapHeader("C"), 21, 1);
+  spec.records[0].prerequisites = 0x02;  // 0 requires 1
+  spec.records[1].prerequisites = 0x04;  // 1 requires 2
+  auto [campaign, edition] = ReadCampaignBytes(Build(spec));
+  EXPECT_TRUE(campaign.IsPrerequisite(0, 2));
+  EXPECT_TRUE(campaign.IsDirectPrerequisite(0, 1));
+  EXPECT_FALSE(campaign.IsDirectPrerequisite(0, 2));
+}
+
+TEST(CampaignFileNames, OnlyPlainNamesAreStoredMapNames) {
+  for (const char* good : {"a.ztm", "My Map.ztm", "..a.ztm", "a..b"})
+    EXPECT_TRUE(IsPlainMapFileName(good)) << good;
+  for (const char* bad : {"", ".", "..", "a/b.ztm", "a\\b.ztm", "/a.ztm", "C:a.ztm", "D:\\a.ztm", "a\tb", "../a"})
+    EXPECT_FALSE(IsPlainMapFileName(bad)) << bad;
+  EXPECT_EQ(MapFileNameOfPath("C:\\maps\\a.ztm"), "a.ztm");
+  EXPECT_EQ(MapFileNameOfPath("/home/maps/b.ztm"), "b.ztm");
+  EXPECT_EQ(MapFileNameOfPath("c.ztm"), "c.ztm");
+
+  // Nor does the writer store a name that the reader would refuse.
+  TCampaign campaign(1);
+  campaign.SetScenarioMap(0, TestMap("maps/a.ztm")->Human(0).shared_from_this());
+  CSharedFile file;
+  EXPECT_THROW(WriteCampaign(campaign, 2, &file), TRuntimeError);
+}
+
+}  // namespace
