@@ -189,8 +189,15 @@ void type_hero::release() { generator->free_hero(hero); }
 
 t_quest_artifact::~t_quest_artifact() { delete hut; }
 
-bool t_quest_artifact::place_dependants() { return generator->place_quest(*this); }
+bool t_quest_artifact::place_dependants() {
+  if (generator->place_quest(*this)) return true;
+  delete hut;
+  hut = nullptr;
+  return false;
+}
 
 bool type_key_tent::place_dependants() {
-  return generator->place_border_guard_group(*this, value * 3 / 2);
+  if (generator->place_border_guard_group(*this, value * 3 / 2)) return true;
+  generator->replace_object(*this, value);
+  return false;
 }

@@ -163,6 +163,8 @@ public:
   std::vector<type_object*> one_way_monoliths;
   std::vector<type_object*> two_way_monoliths;
   int next_monolith_pair = 0;
+  // Objects taken off the map; they live until the generator ends.
+  std::vector<std::unique_ptr<type_object>> removed_objects;
 
 private:
   void load_templates();
