@@ -21,5 +21,7 @@ void AddHeroTables(TDataSet& data);
 void AddObjectCatalogue(TDataSet& data);
 // Name tables of the map objects, town types, buildings and dwellings.
 void AddObjectTables(TDataSet& data);
+// The random map generator's templates and obstacle weights.
+void AddRandomMapTables(TDataSet& data);
 
 } // namespace gamedata
