@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Editor/rmg/RandomMapGenerator.h"
-#include "RmgWorld.h"
+#include "RmgTest.h"
 
 namespace {
 

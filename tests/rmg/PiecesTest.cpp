@@ -6,7 +6,7 @@
 #include "Editor/rmg/ObstaclePlacer.h"
 #include "Editor/rmg/RandomMapGenerator.h"
 #include "Editor/rmg/RandomMapTexts.h"
-#include "RmgWorld.h"
+#include "RmgTest.h"
 #include "foundation/Random.h"
 
 namespace {

@@ -141,7 +141,7 @@ TObjectTypeList WorldTypes() {
   return list;
 }
 
-void RmgTest::SetUp() {
+void InstallWorld(TTestTables& tables) {
   ResetGameTables();
   ResetHeroTables();
   SetObjectShapeSource([](const std::string& name, std::string& bytes) {
@@ -168,7 +168,7 @@ void RmgTest::SetUp() {
   SeedRand(1);
 }
 
-void RmgTest::TearDown() {
+void RemoveWorld(TTestTables& tables) {
   set_generator_tables(nullptr);
   set_generator_clock(nullptr);
   tables.types.clear();

@@ -1,10 +1,8 @@
 #pragma once
 // A small synthetic world for the generator: object types with shapes, obstacle rows
-// and template rows, installed as the generator's tables.
+// and template rows, installed as the generator's tables (tests and benchmarks).
 #include <map>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "Editor/rmg/AbstractGenerator.h"
 #include "Libraries/ResourceManager/LodFile.h"
@@ -53,13 +51,10 @@ TTableRows ObstacleRows();
 // Towns, mines, resources, monsters, chests, obstacles, fixed types and more.
 TObjectTypeList WorldTypes();
 
-class RmgTest : public ::testing::Test {
-protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  TTestTables tables;
-};
+// Fills the game tables the generator reads, installs the tables as the generator's,
+// fixes its clock; RemoveWorld puts everything back.
+void InstallWorld(TTestTables& tables);
+void RemoveWorld(TTestTables& tables);
 
 // A file that keeps what is written, or refuses bytes after a limit.
 class TMemoryFile : public ResourceManager::TAbstractFile {
