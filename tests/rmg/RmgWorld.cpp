@@ -48,24 +48,24 @@ TObjectType MakeType(const TTypeSpec& spec) {
 std::vector<std::string> ZoneRow(int id, int kind, int size, int startPosition, int townTypeFlag,
                                  int terrain) {
   std::vector<std::string> row(85);
-  row[0] = " ";
+  row[0] = std::string(" ");
   row[3] = std::to_string(id);
-  row[4 + kind] = "x";
+  row[4 + kind] = std::string("x");
   row[8] = std::to_string(size);
-  row[9] = "0";
-  row[10] = "8";
-  row[11] = "0";
-  row[12] = "8";
+  row[9] = std::string("0");
+  row[10] = std::string("8");
+  row[11] = std::string("0");
+  row[12] = std::string("8");
   if (startPosition >= 0) row[13] = std::to_string(startPosition + 1);
-  if (kind <= 1) row[14] = "1";
-  if (townTypeFlag >= 0) row[23 + townTypeFlag] = "x";
-  row[32] = "1";  // one wood mine
-  row[47 + terrain] = "x";
-  row[55] = "a";
-  for (int f = 0; f < 10; ++f) row[57 + f] = "x";
-  row[67] = "500";
-  row[68] = "4000";
-  row[69] = "10";
+  if (kind <= 1) row[14] = std::string("1");
+  if (townTypeFlag >= 0) row[23 + townTypeFlag] = std::string("x");
+  row[32] = std::string("1");  // one wood mine
+  row[47 + terrain] = std::string("x");
+  row[55] = std::string("a");
+  for (int f = 0; f < 10; ++f) row[57 + f] = std::string("x");
+  row[67] = std::string("500");
+  row[68] = std::string("4000");
+  row[69] = std::string("10");
   return row;
 }
 
@@ -73,18 +73,18 @@ void AddConnection(std::vector<std::string>& row, int a, int b, int value) {
   row[76] = std::to_string(a);
   row[77] = std::to_string(b);
   row[78] = std::to_string(value);
-  row[81] = "0";
-  row[82] = "8";
-  row[83] = "0";
-  row[84] = "8";
+  row[81] = std::string("0");
+  row[82] = std::string("8");
+  row[83] = std::string("0");
+  row[84] = std::string("8");
 }
 
 TTableRows TwoZoneTemplate(const std::string& name) {
   TTableRows rows(3, std::vector<std::string>{"heading", ""});
   auto first = ZoneRow(1, 0, 10, 0, 0, 2);
   first[0] = name;
-  first[1] = "1";
-  first[2] = "32";
+  first[1] = std::string("1");
+  first[2] = std::string("32");
   rows.push_back(first);
   auto second = ZoneRow(2, 0, 10, 1, 1, 0);
   AddConnection(second, 1, 2, 3000);
@@ -98,13 +98,13 @@ TTableRows ObstacleRows() {
   for (int k = 0; k < n; ++k) {
     std::vector<std::string> row(16 + 2 * n);
     row[0] = "Obstacle" + std::to_string(k);
-    row[3] = "114";
+    row[3] = std::string("114");
     row[4] = std::to_string(k);
     row[6] = std::to_string(k);
-    for (int t = 0; t < 9; ++t) row[7 + t] = t == k ? "100" : "-5000";
+    for (int t = 0; t < 9; ++t) row[7 + t] = std::string(t == k ? "100" : "-5000");
     for (int m = 0; m < n; ++m) {
-      row[16 + m] = "10";
-      row[16 + n + m] = "-5000";
+      row[16 + m] = std::string("10");
+      row[16 + n + m] = std::string("-5000");
     }
     rows.push_back(row);
   }

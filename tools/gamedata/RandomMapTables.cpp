@@ -25,36 +25,36 @@ struct TZone {
 
 TRow ZoneRow(const TZone& z) {
   TRow row(85);
-  row[0] = " ";
+  row[0] = std::string(" ");
   row[3] = std::to_string(z.id);
-  row[4 + z.kind] = "x";
+  row[4 + z.kind] = std::string("x");
   row[8] = std::to_string(z.size);
-  row[9] = "1";
-  row[10] = "8";
-  row[11] = "2";
-  row[12] = "8";
+  row[9] = std::string("1");
+  row[10] = std::string("8");
+  row[11] = std::string("2");
+  row[12] = std::string("8");
   if (z.start > 0) row[13] = std::to_string(z.start);
   if (z.kind <= 1) {
-    row[14] = "1";
-    row[18] = "0";
-    row[32] = "1";  // wood
-    row[34] = "1";  // ore
+    row[14] = std::string("1");
+    row[18] = std::string("0");
+    row[32] = std::string("1");  // wood
+    row[34] = std::string("1");  // ore
   } else {
-    row[18] = "1";
-    row[20] = "0";
-    row[33] = "1";
-    row[41] = "2";
+    row[18] = std::string("1");
+    row[20] = std::string("0");
+    row[33] = std::string("1");
+    row[41] = std::string("2");
   }
-  for (int t = 0; t < 9; ++t) row[23 + t] = "x";
-  row[47 + z.terrain] = "x";
+  for (int t = 0; t < 9; ++t) row[23 + t] = std::string("x");
+  row[47 + z.terrain] = std::string("x");
   row[55] = z.strength;
-  for (int f = 0; f < 10; ++f) row[57 + f] = "x";
+  for (int f = 0; f < 10; ++f) row[57 + f] = std::string("x");
   row[67] = std::to_string(z.low);
   row[68] = std::to_string(z.high);
   row[69] = std::to_string(z.density);
   row[70] = std::to_string(z.high);
   row[71] = std::to_string(z.high * 2);
-  row[72] = "2";
+  row[72] = std::string("2");
   return row;
 }
 
@@ -64,12 +64,12 @@ void Connect(TRow& row, int a, int b, int value, bool wide = false, bool borderG
   row[76] = std::to_string(a);
   row[77] = std::to_string(b);
   row[78] = std::to_string(value);
-  if (wide) row[79] = "x";
-  if (borderGuard) row[80] = "x";
-  row[81] = "1";
-  row[82] = "8";
-  row[83] = "2";
-  row[84] = "8";
+  if (wide) row[79] = std::string("x");
+  if (borderGuard) row[80] = std::string("x");
+  row[81] = std::string("1");
+  row[82] = std::string("8");
+  row[83] = std::string("2");
+  row[84] = std::string("8");
 }
 
 void AddTemplate(std::vector<TRow>& rows, const std::string& name, int smallest, int largest,
@@ -116,12 +116,12 @@ std::string ObstacleTable() {
       TRow row(16 + 2 * n);
       row[0] = "Obstacle " + std::to_string(114 + c) + "/" + std::to_string(t);
       row[3] = std::to_string(114 + c);
-      row[4] = "0";
+      row[4] = std::string("0");
       row[6] = std::to_string(t);
-      for (int k = 0; k < terrains; ++k) row[7 + k] = k == t ? std::to_string(40 + 10 * c) : "-5000";
+      for (int k = 0; k < terrains; ++k) row[7 + k] = std::string(k == t ? std::to_string(40 + 10 * c) : "-5000");
       for (int m = 0; m < n; ++m) {
         row[16 + m] = m % terrains == t ? "20" : "0";
-        row[16 + n + m] = "-5000";
+        row[16 + n + m] = std::string("-5000");
       }
       rows.push_back(row);
     }
