@@ -41,7 +41,7 @@ void chamfer_flood(type_random_map& grid, int level, int zone,
 // Midpoint displacement over the nodes of a w by h rectangle; tile values 0-255.
 class t_height_field {
 public:
-  t_height_field(int w, int h) : m_w(w), m_h(h), m_nodes((w + 1) * (h + 1), 0), m_tiles(w * h, 0) {
+  t_height_field(int w, int h) : m_w(w), m_nodes((w + 1) * (h + 1), 0), m_tiles(w * h, 0) {
     const int amplitude = (w + h) / 4 + 1;
     split(0, 0, w, h, amplitude, true);
   }
@@ -73,7 +73,7 @@ private:
     split(mx, my, x1, y1, next, false);
   }
 
-  int m_w, m_h;
+  int m_w;
   std::vector<int> m_nodes;
   std::vector<int> m_tiles;
 };
