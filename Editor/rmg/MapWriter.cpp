@@ -10,19 +10,13 @@
 #include "foundation/Random.h"
 #include "foundation/RawOStream.h"
 #include "foundation/tables/GameTables.h"
+#include "model/TownTraits.h"
 
 namespace {
 
 const char* const kColourNames[8] = {"red", "blue", "tan", "green", "orange", "purple", "teal", "pink"};
 const char* const kWaterNames[3] = {"None", "normal", "islands"};
 const char* const kEditionSuffixes[3] = {", original map", ", first expansion map", ", second expansion map"};
-
-std::array<std::string, 9>& town_type_names() {
-  static std::array<std::string, 9> names = {"Town type 1", "Town type 2", "Town type 3",
-                                             "Town type 4", "Town type 5", "Town type 6",
-                                             "Town type 7", "Town type 8", "Town type 9"};
-  return names;
-}
 
 void write_object_type(t_file_writer& file, const TObjectType& type) {
   std::stringbuf buffer;
@@ -33,8 +27,6 @@ void write_object_type(t_file_writer& file, const TObjectType& type) {
 }
 
 }  // namespace
-
-void set_random_map_town_type_names(const std::array<std::string, 9>& names) { town_type_names() = names; }
 
 void distribute_teams(int teams, int players, int first_team, const bool flags[8],
                       unsigned char team_bytes[8]) {
@@ -73,7 +65,7 @@ std::string random_map_description(const std::string& template_name, std::uint32
   for (int p = 0; p < 8; ++p) {
     if (human_flags[p]) text += std::string(", ") + kColourNames[p] + " is human";
     if (town_choices[p] >= 0 && town_choices[p] < 9)
-      text += std::string(", ") + kColourNames[p] + " town choice is " + town_type_names()[town_choices[p]];
+      text += std::string(", ") + kColourNames[p] + " town choice is " + TownTypeTraitsTable()[town_choices[p]].name;
   }
   return text;
 }

@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// The nine town type names of the map's description (the program's town table).
-void set_random_map_town_type_names(const std::array<std::string, 9>& names);
-
+// The map's description; town choices are named from the town type traits.
 std::string random_map_description(const std::string& template_name, std::uint32_t seed, int width,
                                    int levels, int humans, int computers, int water,
                                    int monster_strength, int map_format,

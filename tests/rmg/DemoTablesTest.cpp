@@ -1,5 +1,8 @@
 // The demo data set's template and obstacle tables read as the generator reads them.
+#include "Editor/rmg/RandomMapGenerator.h"
 #include "Editor/rmg/Templates.h"
+#include "RmgWorld.h"
+#include "foundation/tables/GameTables.h"
 #include "Libraries/ResourceManager/ResourceManager.h"
 #include "foundation/tables/TableResources.h"
 #include <gtest/gtest.h>
@@ -31,3 +34,29 @@ TEST(DemoTables, TemplatesQualifyForEverySizeAndObstacleRowsAreComplete) {
 }
 
 } // namespace
+
+namespace {
+
+// The whole generator on the demo data set, through the resource library.
+TEST(DemoTables, GeneratesAMapFromTheDemoDataSet) {
+  SetDataDirectory(QV_BUILD_DATA_DIR "/");
+  t_open_errors code = -1;
+  ASSERT_TRUE(OpenArchives(true, true, &code));
+  LoadObjectClassTraits();
+  ASSERT_TRUE(LoadCreatureTraits());
+  ASSERT_TRUE(LoadArtifactTraits());
+  ASSERT_TRUE(LoadSpellTraits());
+  UseArchiveObjectShapes();
+  {
+    type_random_map_parameters parameters(72, 72, 2);
+    TMemoryFile file;
+    EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
+    EXPECT_GT(file.bytes.size(), 72u * 72 * 2 * 7);
+  }
+  SetObjectShapeSource(nullptr);
+  ResetDefNameTable();
+  ResetGameTables();
+  CloseArchives();
+}
+
+}  // namespace

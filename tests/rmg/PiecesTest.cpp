@@ -8,6 +8,7 @@
 #include "Editor/rmg/RandomMapTexts.h"
 #include "RmgTest.h"
 #include "foundation/Random.h"
+#include "model/TownTraits.h"
 
 namespace {
 
@@ -334,6 +335,9 @@ TEST_F(PiecesTest, ObjectRecordsFollowTheFormat) {
 }
 
 TEST(MapTexts, DescriptionAndTeams) {
+  TTextLines towns;
+  for (int t = 0; t < 9; ++t) towns.push_back("Town type " + std::to_string(t + 1));
+  ParseTownTypeTexts(towns, "Random", {}, TTextLines(14, "Generic"));
   const unsigned char humans[8] = {1, 0, 0, 0, 0, 0, 0, 0};
   const int choices[8] = {-1, 3, -1, -1, -1, -1, -1, -1};
   const std::string text = random_map_description("Pair", 77, 72, 2, 1, 1, 2, 3, 1, humans, choices);
@@ -349,6 +353,7 @@ TEST(MapTexts, DescriptionAndTeams) {
   for (int p = 0; p < 3; ++p) ++sizes[teams[p]];
   EXPECT_EQ(sizes[0], 2);
   EXPECT_EQ(sizes[1], 1);
+  ResetTownTypeTraits();
 }
 
 // Obstacle placer --------------------------------------------------------------------------------
