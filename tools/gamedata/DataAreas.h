@@ -23,5 +23,7 @@ void AddObjectCatalogue(TDataSet& data);
 void AddObjectTables(TDataSet& data);
 // The campaign editor's text tables and lists ("ZCmpEdtr.txt", "camptext.txt", ...).
 void AddCampaignEditorTexts(TDataSet& data);
+// The random map generator's templates and obstacle weights.
+void AddRandomMapTables(TDataSet& data);
 
 } // namespace gamedata

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     gamedata::AddObjectCatalogue(data);
     gamedata::AddObjectTables(data);
     gamedata::AddCampaignEditorTexts(data);
+    gamedata::AddRandomMapTables(data);
     data.Write(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_gamedata: %s\n", e.what());

@@ -1,0 +1,145 @@
+// The driver end to end: result codes, clamps, reproducible maps, and what a generated
+// map holds.
+#include <cstring>
+
+#include "Editor/rmg/RandomMapGenerator.h"
+#include "RmgTest.h"
+
+namespace {
+
+class TCountingBar : public type_progress_bar {
+public:
+  TCountingBar() : type_progress_bar(1) {}
+  void advance(int steps) override {
+    move_position(steps);
+    advanced += steps;
+  }
+  long long advanced = 0;
+};
+
+int ReadInt(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, bytes.data() + at, 4);
+  return static_cast<int>(v);
+}
+
+using RandomMapTest = RmgTest;
+
+TEST_F(RandomMapTest, GeneratesAndWritesAMapWithTownsForBothPlayers) {
+  type_random_map_parameters parameters(36, 36, 1);
+  parameters.water = 0;
+  TMemoryFile file;
+  TCountingBar bar;
+  ASSERT_EQ(parameters.run_random_map_generator(file, &bar), kRandomMapWritten);
+  ASSERT_GT(file.bytes.size(), 100u);
+  EXPECT_EQ(ReadInt(file.bytes, 0), 28);
+  EXPECT_EQ(file.bytes[4], 1);
+  EXPECT_EQ(ReadInt(file.bytes, 5), 36);
+  EXPECT_EQ(file.bytes[9], 0);
+  EXPECT_EQ(ReadInt(file.bytes, 10), 10);
+  EXPECT_EQ(file.bytes.substr(14, 10), "Random Map");
+  EXPECT_EQ(bar.get_total(), 1 + 36 * 36 + 326900 + 15300);
+  EXPECT_GT(bar.advanced, 0);
+  EXPECT_LE(bar.get_position(), bar.get_total());
+}
+
+TEST_F(RandomMapTest, SameSeedGivesTheSameMap) {
+  std::string first, second;
+  for (std::string* out : {&first, &second}) {
+    type_random_map_parameters parameters(72, 72, 2);
+    parameters.water = 1;
+    TMemoryFile file;
+    ASSERT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
+    *out = file.bytes;
+  }
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(RandomMapTest, GeneratedGridKeepsObjectsOffBlockedTilesAndGivesPlayersTowns) {
+  for (int water : {0, 1, 2}) {
+    SCOPED_TRACE(water);
+    type_random_map_generator gen(72, 72, 1, 2, 2, 0, 8, water, 3, nullptr, 2);
+    ASSERT_TRUE(gen.generate());
+    int owned_towns[8] = {};
+    for (const auto& o : gen.objects()) {
+      const type_object_template& t = o->get_template();
+      ASSERT_GE(o->x, 0);
+      ASSERT_LT(o->x, 72 + 8);
+      if (t.has_entrance() && gen.grid().inside(o->entrance_x(), o->entrance_y())) {
+        const type_tile& tile = gen.grid().get_tile(o->entrance_x(), o->entrance_y(), o->level);
+        EXPECT_FALSE(tile.is_rock()) << t.type().GetDefName();
+        EXPECT_TRUE(tile.has_entrance());
+      }
+      if (const auto* town = dynamic_cast<const type_town*>(o.get()))
+        if (town->owner >= 0) ++owned_towns[town->owner];
+    }
+    EXPECT_EQ(owned_towns[0], 1);
+    EXPECT_EQ(owned_towns[1], 1);
+    EXPECT_EQ(gen.start_owners[0], 0);
+    EXPECT_EQ(gen.start_owners[1], 1);
+  }
+}
+
+TEST_F(RandomMapTest, OneHumanAloneIsRunWithAComputer) {
+  type_random_map_parameters parameters(36, 36, 1);
+  parameters.humans = 1;
+  parameters.computers = 0;
+  parameters.water = 0;
+  TMemoryFile file;
+  EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
+  EXPECT_EQ(parameters.humans, 1);
+  EXPECT_EQ(parameters.computers, 1);
+}
+
+TEST_F(RandomMapTest, NoFittingTemplateAndRefusedBytesGiveTheirCodes) {
+  {
+    type_random_map_parameters parameters(144, 144, 2);  // measure 32: the template stops at 32
+    parameters.humans = 5;                              // but has only two start zones
+    TMemoryFile file;
+    EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapNoTemplate);
+    EXPECT_TRUE(file.bytes.empty());
+  }
+  {
+    tables.hasTemplates = false;
+    type_random_map_parameters parameters(36, 36, 1);
+    TMemoryFile file;
+    EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapNoTemplate);
+    tables.hasTemplates = true;
+  }
+  {
+    type_random_map_parameters parameters(36, 36, 1);
+    parameters.water = 0;
+    TMemoryFile file;
+    file.limit = 4000;
+    EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWriteFailed);
+  }
+}
+
+TEST_F(RandomMapTest, MissingObstacleTableFailsTheConstruction) {
+  tables.hasObstacles = false;
+  type_random_map_parameters parameters(36, 36, 1);
+  TMemoryFile file;
+  EXPECT_THROW(parameters.run_random_map_generator(file, nullptr), TRuntimeError);
+}
+
+TEST_F(RandomMapTest, HumansTakeHumanStartsFirstAndComputersTheRest) {
+  // Zones: position 1 computer start, 2 human start, 3 human start.
+  TTableRows rows(3, std::vector<std::string>{"h", ""});
+  auto a = ZoneRow(1, 1, 10, 0, 0, 2);
+  a[0] = "Three";
+  a[1] = "1";
+  a[2] = "32";
+  rows.push_back(a);
+  rows.push_back(ZoneRow(2, 0, 10, 1, 0, 2));
+  rows.push_back(ZoneRow(3, 0, 10, 2, 0, 2));
+  tables.templates = rows;
+  type_random_map_generator gen(36, 36, 1, 1, 1, 2, 2, 0, 3, nullptr, 2);
+  gen.human_flags[3] = 1;
+  ASSERT_FALSE(gen.templates_list.empty());
+  gen.choose_start_positions(*gen.templates_list.front());
+  EXPECT_EQ(gen.start_owners[1], 3);  // the human player, lowest human start
+  EXPECT_EQ(gen.start_owners[0], 0);  // computers from position 1 again
+  EXPECT_EQ(gen.start_owners[2], 1);
+}
+
+}  // namespace

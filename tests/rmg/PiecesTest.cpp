@@ -1,0 +1,437 @@
+// The generator's pieces: grid tiles and adapters, outlines and rings, the template
+// table, triangulation, guard values, treasure counts and object records.
+#include <cstring>
+
+#include "Editor/rmg/Delaunay.h"
+#include "Editor/rmg/ObstaclePlacer.h"
+#include "Editor/rmg/RandomMapGenerator.h"
+#include "Editor/rmg/RandomMapTexts.h"
+#include "RmgTest.h"
+#include "foundation/Random.h"
+#include "model/TownTraits.h"
+
+namespace {
+
+using PiecesTest = RmgTest;
+
+// Progress ---------------------------------------------------------------------------------
+
+class TBar : public type_progress_bar {
+public:
+  TBar() : type_progress_bar(1) {}
+  void advance(int steps) override { move_position(steps); }
+};
+
+TEST(ProgressBar, AdvanceStaysWithinTheTotal) {
+  TBar bar;
+  bar.set_total(100);
+  bar.advance(150);
+  EXPECT_EQ(bar.get_position(), 100);
+  bar.advance(-500);
+  EXPECT_EQ(bar.get_position(), 0);
+}
+
+// Tiles ------------------------------------------------------------------------------------
+
+TEST(RandomMapTile, ResetLockAndObjectRemoval) {
+  type_tile t;
+  EXPECT_EQ(t.terrain(), 8);
+  EXPECT_EQ(t.terrain_picture(), 21);
+  EXPECT_TRUE(t.has(tile_flag::open) && t.is_keep_clear());
+  t.set_obstacle_area(true);
+  EXPECT_FALSE(t.is_keep_clear());
+  t.locked = true;
+  t.set_keep_clear(true);
+  EXPECT_FALSE(t.is_keep_clear()) << "a locked tile does not change";
+  t.set_obstacle_area(false);
+  EXPECT_TRUE(t.is_obstacle_area());
+  t.set(tile_flag::visited, true);
+  t.reset();
+  EXPECT_TRUE(t.has(tile_flag::visited)) << "visited survives a reset";
+  EXPECT_FALSE(t.locked);
+}
+
+TEST_F(PiecesTest, RemovingTheLastObjectOpensTheTile) {
+  type_object_template tmpl(&tables.types[2]);  // a town: 3 x 2, entrance at the anchor
+  type_random_map grid(10, 10, 1);
+  type_object object(&tmpl);
+  grid.place_object(object, 5, 5, 0);
+  EXPECT_FALSE(grid.get_tile(4, 5, 0).has(tile_flag::open));
+  EXPECT_TRUE(grid.get_tile(5, 5, 0).has_entrance());
+  grid.unplace_object(object);
+  EXPECT_TRUE(grid.get_tile(4, 5, 0).has(tile_flag::open));
+  EXPECT_FALSE(grid.get_tile(5, 5, 0).has_entrance());
+  EXPECT_EQ(grid.get_tile(5, 5, 0).clearance, kUnreached);
+}
+
+TEST(RandomMapAdapters, RiverTypeZeroClearsOnlyHasRiver) {
+  type_random_map grid(8, 8, 1);
+  type_river_map rivers(grid);
+  grid.get_tile(2, 2, 0).set(tile_flag::river_candidate, true);
+  rivers.SetCell({3, 3}, TLineCell{1, 4, 1, 0});
+  EXPECT_TRUE(grid.get_tile(3, 3, 0).has(tile_flag::has_river));
+  EXPECT_TRUE(grid.get_tile(2, 2, 0).has(tile_flag::near_river));
+  EXPECT_FALSE(grid.get_tile(2, 2, 0).has(tile_flag::river_candidate));
+  EXPECT_EQ(rivers.GetCell({3, 3}), (TLineCell{1, 4, 1, 0}));
+  rivers.SetCellType({3, 3}, 0);
+  EXPECT_FALSE(grid.get_tile(3, 3, 0).has(tile_flag::has_river));
+  EXPECT_TRUE(grid.get_tile(3, 3, 0).has(tile_flag::near_river));
+  // The seven map bytes carry the flips in the flag byte.
+  unsigned char bytes[7];
+  grid.get_tile(3, 3, 0).encode(bytes);
+  EXPECT_EQ(bytes[3], 4);
+  EXPECT_EQ(bytes[6], 1 << 2);
+}
+
+TEST(RandomMapAdapters, UndergroundViewAddressesLevelOne) {
+  type_random_map grid(4, 4, 2);
+  type_random_map underground(grid, 1);
+  underground.SetTile({1, 2}, TTerrainTile{9, 5, 1, 0});
+  EXPECT_EQ(grid.get_tile(1, 2, 1).terrain(), 9);
+  EXPECT_EQ(grid.get_tile(1, 2, 0).terrain(), 8);
+  EXPECT_EQ(underground.GetTile({1, 2}), (TTerrainTile{9, 5, 1, 0}));
+}
+
+// Outlines and rings -------------------------------------------------------------------------
+
+TEST_F(PiecesTest, OutlineOfOneTileIsItsNeighboursClockwiseFromBelow) {
+  type_object_template tmpl(&tables.types[0]);  // 1 x 1
+  const std::vector<t_direction> expected = {{0, 1}, {-1, 1}, {-1, 0}, {-1, -1},
+                                             {0, -1}, {1, -1}, {1, 0},  {1, 1}};
+  const auto& outline = tmpl.trace_outline();
+  ASSERT_EQ(outline.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(outline[i].dx, expected[i].dx);
+    EXPECT_EQ(outline[i].dy, expected[i].dy);
+  }
+  TObjectType hollow = MakeType({.def = "hollow.def", .width = 2, .height = 2, .entrance = false});
+  hollow.SetPassability(AllTilesMask & ~(TTileMask(1) << TObjectType::BitNumber(0, 1)));
+  type_object_template upper(&hollow);
+  EXPECT_TRUE(upper.trace_outline().empty());
+}
+
+TEST_F(PiecesTest, RingTestRefusesAnObjectThatCutsACorridor) {
+  type_object_template tmpl(&tables.types[0]);
+  type_random_map grid(9, 9, 1);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 9; ++x) grid.get_tile(x, y, 0).zone = 0;
+  const auto& outline = tmpl.trace_outline();
+  EXPECT_TRUE(grid.ring_is_open(outline, 4, 4, 0, false, 0, true, false));
+  // Walls left and right of the column x = 4: the object would split it.
+  for (int y = 0; y < 9; ++y) {
+    grid.get_tile(3, y, 0).set(tile_flag::open, false);
+    grid.get_tile(5, y, 0).set(tile_flag::open, false);
+  }
+  EXPECT_FALSE(grid.ring_is_open(outline, 4, 4, 0, false, 0, true, false));
+}
+
+TEST_F(PiecesTest, DistanceSearchGivesOtherZonesOnlyCrossingDistances) {
+  type_random_map grid(6, 1, 1);
+  for (int x = 0; x < 6; ++x) {
+    grid.get_tile(x, 0, 0).zone = x < 3 ? 0 : 1;
+    grid.get_tile(x, 0, 0).set_terrain(2);
+    grid.get_tile(x, 0, 0).set_keep_clear(false);
+  }
+  grid.compute_distances(0, 0, 0, false);
+  EXPECT_EQ(grid.get_tile(2, 0, 0).distance, 2);
+  EXPECT_EQ(grid.get_tile(3, 0, 0).distance, kUnreached);
+  EXPECT_EQ(grid.get_tile(3, 0, 0).crossing_distance, 12);
+  EXPECT_EQ(grid.get_tile(3, 0, 0).reached_from_zone, 0);
+  EXPECT_EQ(grid.get_tile(3, 0, 0).back_direction(), 4);
+}
+
+// Templates -------------------------------------------------------------------------------------
+
+TEST(Templates, SizeMeasureAndIslands) {
+  const struct {
+    int size, levels, water, measure;
+  } cases[] = {{36, 1, 0, 1}, {72, 1, 0, 4}, {72, 1, 2, 2}, {36, 1, 2, 1}, {144, 2, 0, 32}};
+  for (const auto& c : cases) {
+    t_template_request r;
+    r.width = r.height = c.size;
+    r.levels = c.levels;
+    r.water = c.water;
+    EXPECT_EQ(template_size_measure(r), c.measure) << c.size << " " << c.water;
+  }
+}
+
+TEST_F(PiecesTest, TemplateRowsReadAsTheTableSays) {
+  TTableRows rows = TwoZoneTemplate("First");
+  rows[3][31] = "x";   // town type 8
+  rows[3][65] = "x";   // faction flag 8
+  rows[3][55] = "S";
+  rows[4][55] = "";
+  for (int t = 0; t < 8; ++t) rows[4][47 + t] = "";
+  auto third = ZoneRow(3, 2, 5, -1, 0, 2);
+  third[9] = "2";  // only with two or more humans
+  AddConnection(third, 1, 3, 100);
+  rows.push_back(third);
+  for (int format : {0, 2}) {
+    SCOPED_TRACE(format);
+    t_template_request r;
+    r.width = r.height = 36;
+    r.humans = 1;
+    r.computers = 1;
+    r.map_format = format;
+    auto templates = parse_templates(rows, r);
+    ASSERT_EQ(templates.size(), 1u);
+    const type_template& t = *templates[0];
+    EXPECT_EQ(t.name, "First");
+    ASSERT_EQ(t.zones.size(), 2u) << "the third zone needs two humans";
+    EXPECT_EQ(t.zones[0]->town_types[8], format != 0);
+    EXPECT_EQ(t.zones[0]->monster_factions[8], format != 0);
+    EXPECT_EQ(t.zones[0]->monster_strength, 4);
+    EXPECT_EQ(t.zones[1]->monster_strength, 3);
+    EXPECT_TRUE(t.zones[1]->terrains[0]) << "no terrain flag gives dirt";
+    EXPECT_EQ(t.zones[1]->id, 1);
+    EXPECT_EQ(t.zones[0]->connections.size(), 1u) << "the connection to the left-out zone is ignored";
+    EXPECT_EQ(t.zones[1]->find_connection(0)->value, 3000);
+  }
+  // A size range that excludes the map drops the template.
+  t_template_request big;
+  big.width = big.height = 144;
+  big.levels = 2;
+  rows[3][2] = "16";
+  EXPECT_TRUE(parse_templates(rows, big).empty());
+}
+
+TEST(Templates, StrengthLetters) {
+  const struct {
+    const char* cell;
+    int strength;
+  } cases[] = {{"none", 0}, {"Weak", 2}, {"strong", 4}, {"S", 4}, {"average", 3}, {"", 3}, {"x", 3}};
+  for (const auto& c : cases) {
+    TTableRows rows(3);
+    auto row = ZoneRow(1, 0, 10, 0, 0, 2);
+    row[0] = "T";
+    row[1] = "0";
+    row[2] = "40";
+    row[55] = c.cell;
+    rows.push_back(row);
+    t_template_request r;
+    r.humans = 1;
+    auto templates = parse_templates(rows, r);
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(templates[0]->zones[0]->monster_strength, c.strength) << c.cell;
+  }
+}
+
+// Triangulation -------------------------------------------------------------------------------
+
+TEST(Triangulation, CircumcentreTruncatesTowardsZero) {
+  int cx, cy;
+  type_delaunay::circumcentre(0, 0, 10, 0, 0, 10, cx, cy);
+  EXPECT_EQ(cx, 5);
+  EXPECT_EQ(cy, 5);
+}
+
+TEST(Triangulation, DuplicateSitesAreIgnoredAndEveryRealTriangleGetsAVertex) {
+  type_delaunay d;
+  type_zone_definition def;
+  type_zone a(&def), b(&def), c(&def);
+  d.insert_site(10, 10, &a);
+  const std::size_t edges = d.edges().size();
+  d.insert_site(10, 10, &b);
+  d.insert_site(-200, -200, &b);
+  EXPECT_EQ(d.edges().size(), edges);
+  d.insert_site(50, 10, &b);
+  d.insert_site(30, 40, &c);
+  d.compute_voronoi_vertices();
+  bool found = false;
+  for (const auto& e : d.edges())
+    if (e->data && e->vx == 30 && e->vy >= 15 && e->vy <= 20) found = true;
+  EXPECT_TRUE(found) << "the circumcentre of the three sites";
+  for (const auto& e : d.edges()) {
+    if (e->data) {
+      EXPECT_NE(e->vx, -1);
+    }
+  }
+}
+
+// Guards and treasure ---------------------------------------------------------------------------
+
+TEST_F(PiecesTest, GuardValuesFollowTheTable) {
+  type_random_map_generator gen(36, 36, 1, 2, 2, 0, 8, 0, 3, nullptr, 2);
+  EXPECT_EQ(gen.guard_value(2500, 3), 0) << "1500 is below 2000";
+  EXPECT_EQ(gen.guard_value(10000, 3), (10000 - 1000) * 4 / 4 + (10000 - 7500) * 4 / 4);
+  EXPECT_EQ(gen.guard_value(100000, 0), 0);
+  type_zone_definition def;
+  type_zone zone(&def);
+  def.monster_strength = 0;
+  EXPECT_EQ(gen.zone_guard_value(zone, 100000), 0);
+  def.monster_strength = 2;
+  gen.monster_strength = 2;  // index 1
+  EXPECT_EQ(gen.zone_guard_value(zone, 10000), gen.guard_value(10000, 1));
+  def.monster_strength = 4;
+  gen.monster_strength = 4;  // index 5
+  EXPECT_EQ(gen.zone_guard_value(zone, 10000), gen.guard_value(10000, 5));
+}
+
+TEST_F(PiecesTest, BlackBoxCreatureCountsRound) {
+  const struct {
+    int level, worth, count;
+  } cases[] = {{4, 1600, 10}, {2, 700, 12}, {0, 350, 15}, {1, 100, 70}, {0, 0, 0}};
+  for (const auto& c : cases) {
+    int creature = -1;
+    for (int k = 0; k < CreatureCount && creature < 0; ++k)
+      if (CreatureTraits[k].level == c.level) creature = k;
+    ASSERT_GE(creature, 0);
+    CreatureTraits[creature].values2[0] = c.worth;
+    EXPECT_EQ(type_black_box_creature_def(creature).count, c.count) << c.level << " " << c.worth;
+  }
+}
+
+TEST_F(PiecesTest, PrisonsStopWhenEveryHeroIsTaken) {
+  type_random_map_generator gen(36, 36, 1, 2, 2, 0, 8, 0, 3, nullptr, 0);
+  for (int h = 0; h < 127; ++h) gen.hero_unavailable[h] = 1;
+  gen.hero_unavailable[127] = 0;
+  EXPECT_EQ(gen.pick_free_hero(), 127);
+  EXPECT_EQ(gen.pick_free_hero(), -1) << "format 0 has heroes 0-127 only";
+}
+
+// Object records -------------------------------------------------------------------------------
+
+TEST_F(PiecesTest, ObjectRecordsFollowTheFormat) {
+  type_object_template tmpl(&tables.types[0]);
+  tmpl.type_index = 7;
+  const struct {
+    int format;
+    int experience;
+    std::size_t size;
+  } heroes[] = {{2, 0, 12 + 4 + 3 + 1 + 6 + 2 + 2 + 16}, {2, 5, 12 + 4 + 3 + 5 + 6 + 2 + 2 + 16},
+                {1, 0, 12 + 4 + 3 + 4 + 6 + 2 + 1 + 16}, {0, 0, 12 + 3 + 4 + 6 + 16}};
+  for (const auto& h : heroes) {
+    type_hero hero(&tmpl, nullptr, 9, 3, h.experience);
+    TMemoryFile file;
+    t_file_writer writer(file);
+    hero.write(writer, h.format);
+    EXPECT_EQ(file.bytes.size(), h.size) << h.format << " " << h.experience;
+    EXPECT_EQ(file.bytes[3], 7);
+  }
+  type_black_box box(&tmpl);
+  box.creature = 20;
+  box.creature_count = 5;
+  for (int format : {0, 1}) {
+    TMemoryFile file;
+    t_file_writer writer(file);
+    box.write(writer, format);
+    EXPECT_EQ(file.bytes.size(), 12u + 1 + 4 + 4 + 2 + 28 + 4 + 2 + 1 + 1 + (format ? 2 : 1) + 2 + 8);
+  }
+  type_seer_hut hut(&tmpl);
+  hut.quest_artifact = 12;
+  hut.reward_creature = 40;
+  hut.creature_count = 3;
+  TMemoryFile file0, file2;
+  t_file_writer w0(file0), w2(file2);
+  hut.write(w0, 0);
+  hut.write(w2, 2);
+  EXPECT_EQ(file0.bytes.size(), 12u + 1 + 1 + 1 + 2 + 2);
+  EXPECT_EQ(file2.bytes.size(), 12u + 1 + 1 + 2 + 4 + 12 + 1 + 2 + 2 + 2);
+  type_witch_hut witch(&tmpl);
+  TMemoryFile fw;
+  t_file_writer ww(fw);
+  witch.write(ww, 0);
+  EXPECT_EQ(fw.bytes.size(), 12u) << "format 0 has no skill set";
+}
+
+TEST(MapTexts, DescriptionAndTeams) {
+  TTextLines towns;
+  for (int t = 0; t < 9; ++t) towns.push_back("Town type " + std::to_string(t + 1));
+  ParseTownTypeTexts(towns, "Random", {}, TTextLines(14, "Generic"));
+  const unsigned char humans[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+  const int choices[8] = {-1, 3, -1, -1, -1, -1, -1, -1};
+  const std::string text = random_map_description("Pair", 77, 72, 2, 1, 1, 2, 3, 1, humans, choices);
+  EXPECT_EQ(text,
+            "Map created by the Random Map Generator.  Template was Pair, Random seed was 77, size 72, "
+            "levels 2, humans 1, computers 1, water islands, monsters 3, first expansion map, red is "
+            "human, blue town choice is Town type 4");
+  SeedRand(5);
+  const bool flags[8] = {true, true, true, false, false, false, false, false};
+  unsigned char teams[8] = {};
+  distribute_teams(2, 3, 0, flags, teams);
+  int sizes[2] = {};
+  for (int p = 0; p < 3; ++p) ++sizes[teams[p]];
+  EXPECT_EQ(sizes[0], 2);
+  EXPECT_EQ(sizes[1], 1);
+  ResetTownTypeTraits();
+}
+
+// Obstacle placer --------------------------------------------------------------------------------
+
+class TFakeMap : public t_random_object_map {
+public:
+  TFakeMap() : t_random_object_map(12, 12) {}
+  struct TPlaced {
+    const TObjectType* type;
+    int x, y;
+    bool removed = false;
+  };
+  bool first_object(t_handle& h) override {
+    index = 0;
+    return next(h);
+  }
+  bool next_object(t_handle& h) override { return next(h); }
+  const TObjectType& object_type(t_handle h) override { return *objects[Index(h)].type; }
+  void object_position(t_handle h, int& x, int& y) override {
+    x = objects[Index(h)].x;
+    y = objects[Index(h)].y;
+  }
+  int terrain_at(int, int) override { return 2; }
+  bool may_cover(int x, int) override { return x >= 2; }
+  bool must_fill(int x, int) override { return x >= 2; }
+  // The type lives only as long as the placer: keep what the test looks at.
+  void add_object(const TObjectType& type, int x, int y) override {
+    added.push_back({type.GetObjectClass(), x, y});
+  }
+  void remove_object(t_handle h) override { objects[Index(h)].removed = true; }
+
+  std::vector<TPlaced> objects;
+  struct TAdded {
+    int objectClass, x, y;
+  };
+  std::vector<TAdded> added;
+
+private:
+  static std::size_t Index(t_handle h) { return reinterpret_cast<std::size_t>(h) - 1; }
+  bool next(t_handle& h) {
+    if (index >= objects.size()) return false;
+    h = reinterpret_cast<t_handle>(++index);
+    return true;
+  }
+  std::size_t index = 0;
+};
+
+TEST_F(PiecesTest, ObstaclePlacerFillsOnlyTaggedTilesAndReplacesTaggedObstacles) {
+  TFakeMap map;
+  const TObjectType* found = nullptr;
+  for (const TObjectType& t : tables.types)
+    if (t.GetDefName() == "obst2.def") found = &t;
+  ASSERT_TRUE(found);
+  const TObjectType& grass_obstacle = *found;
+  ASSERT_EQ(grass_obstacle.GetObjectClass(), 114);
+  ASSERT_EQ(grass_obstacle.GetObjectSubclass(), 2);
+  map.objects.push_back({&grass_obstacle, 6, 6});   // wholly on tagged tiles
+  map.objects.push_back({&grass_obstacle, 2, 6});   // touches column 1, untagged
+  map.objects.push_back({&tables.types[2], 9, 9});  // has an entrance
+  place_random_obstacles(map, true, nullptr, 2);
+  EXPECT_TRUE(map.objects[0].removed);
+  EXPECT_FALSE(map.objects[1].removed);
+  EXPECT_FALSE(map.objects[2].removed);
+  ASSERT_FALSE(map.added.empty());
+  for (const auto& a : map.added) {
+    EXPECT_EQ(a.objectClass, 114);
+    EXPECT_GE(a.x - 1, 2) << "never over an untagged tile";
+  }
+}
+
+TEST_F(PiecesTest, ObstaclePlacerWithoutTaggedTilesDoesNothing) {
+  class TUntagged : public TFakeMap {
+    bool must_fill(int, int) override { return false; }
+  } map;
+  TBar bar;
+  place_random_obstacles(map, true, &bar, 2);
+  EXPECT_TRUE(map.added.empty());
+  EXPECT_EQ(bar.get_position(), 15300) << "only the table reading advanced";
+}
+
+}  // namespace

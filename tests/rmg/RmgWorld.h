@@ -1,0 +1,70 @@
+#pragma once
+// A small synthetic world for the generator: object types with shapes, obstacle rows
+// and template rows, installed as the generator's tables (tests and benchmarks).
+#include <map>
+#include <string>
+
+#include "Editor/rmg/AbstractGenerator.h"
+#include "Libraries/ResourceManager/LodFile.h"
+
+// Shape bytes: width, height, covered mask, overlap mask.
+std::string ShapeBytes(int width, int height);
+
+struct TTypeSpec {
+  std::string def;
+  int objectClass = 0;
+  int objectSubclass = 0;
+  int width = 1;
+  int height = 1;
+  bool entrance = true;   // bottom-right tile is the visited tile
+  unsigned terrains = 0xff;
+  int group = 0;
+};
+TObjectType MakeType(const TTypeSpec& spec);
+
+class TTestTables : public t_generator_tables {
+public:
+  void load_object_types(TObjectTypeList& list) override { list = types; }
+  bool load_obstacle_rows(TTableRows& rows) override {
+    rows = obstacles;
+    return hasObstacles;
+  }
+  bool load_template_rows(TTableRows& rows) override {
+    rows = templates;
+    return hasTemplates;
+  }
+
+  TObjectTypeList types;
+  TTableRows obstacles;
+  TTableRows templates;
+  bool hasObstacles = true;
+  bool hasTemplates = true;
+};
+
+// A template row of 85 cells; zone and connection rows are filled by the helpers.
+std::vector<std::string> ZoneRow(int id, int kind, int size, int startPosition, int townTypeFlag,
+                                 int terrain);
+void AddConnection(std::vector<std::string>& row, int a, int b, int value);
+TTableRows TwoZoneTemplate(const std::string& name = "Pair");
+// One obstacle row per terrain 0-8 for class 114 subclasses 0-8.
+TTableRows ObstacleRows();
+// Towns, mines, resources, monsters, chests, obstacles, fixed types and more.
+TObjectTypeList WorldTypes();
+
+// Fills the game tables the generator reads, installs the tables as the generator's,
+// fixes its clock; RemoveWorld puts everything back.
+void InstallWorld(TTestTables& tables);
+void RemoveWorld(TTestTables& tables);
+
+// A file that keeps what is written, or refuses bytes after a limit.
+class TMemoryFile : public ResourceManager::TAbstractFile {
+public:
+  std::size_t Read(void*, std::size_t) override { return 0; }
+  std::size_t Write(const void* buffer, std::size_t n) override {
+    if (bytes.size() + n > limit) return 0;
+    bytes.append(static_cast<const char*>(buffer), n);
+    return n;
+  }
+  std::string bytes;
+  std::size_t limit = static_cast<std::size_t>(-1);
+};
