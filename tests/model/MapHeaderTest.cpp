@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "model/GameMap.h"
+#include "model/MapHeader.h"
+
+namespace {
+
+std::string Bytes(const TMapHeader& header, int formatIndex) {
+  std::stringbuf buffer;
+  TRawOStream out(&buffer);
+  header.Write(out, formatIndex);
+  return buffer.str();
+}
+
+TMapHeader Read(const std::string& bytes, int formatCode, std::size_t* left = nullptr) {
+  std::stringbuf buffer(bytes);
+  TRawIStream in(&buffer);
+  TMapHeader header(in, formatCode);
+  if (left)
+    *left = static_cast<std::size_t>(buffer.in_avail());
+  return header;
+}
+
+// A header using every field the newest format holds.
+TMapHeader FullHeader() {
+  TMapHeader h;
+  h.playable = false;
+  h.size = 72;
+  h.twoLevels = true;
+  h.name = "Islands";
+  h.description = "Two\nlines";
+  h.difficulty = -3;
+  h.heroLevelLimit = 200;
+  for (int p = 0; p < MapPlayerCount; ++p) {
+    TMapHeaderPlayer& player = h.players[p];
+    player.canBeHuman = p % 2 == 0;
+    player.canBeComputer = true;
+    player.aiTactic = p - 1;
+    player.townTypesChosen = p == 1;
+    player.townTypes = 0x155 >> p;
+    player.anyTownType = p == 2;
+    player.hasMainTown = p < 3;
+    if (player.hasMainTown) {
+      player.generateHeroAtMainTown = p == 0;
+      player.mainTownType = p == 1 ? -1 : 8;
+      player.mainTown = {10 + p, 20, p % 2};
+    }
+    player.hasRandomHero = p == 4;
+    if (p == 5) {
+      player.mainHeroId = 155;
+      player.mainHeroPortrait = 17;
+      player.mainHeroName = "Orrin";
+    }
+    player.openPlaceholders = p;
+    player.heroes = {{3, "A"}, {140, ""}};
+  }
+  h.victory = {.kind = 10, .standardVictoryToo = true, .appliesToComputer = false, .item = 143,
+               .x = 5, .y = 6, .level = 1};
+  h.loss = {.kind = 2, .days = -7};
+  h.teamCount = 3;
+  h.teams = {0, 1, 2, 0, 1, 2, 0, 1};
+  h.heroesForHire.set();
+  h.heroesForHire.reset(0).reset(155).reset(77);
+  h.placeholderHeroIds = {9, 150};
+  h.customHeroes = {{.heroId = 12, .portrait = -1, .name = "Nim", .players = 0x81},
+                    {.heroId = 155, .portrait = 3, .name = "", .players = 0xff}};
+  return h;
+}
+
+TEST(MapHeaderTest, NewestFormatReadsBackEveryField) {
+  const TMapHeader h = FullHeader();
+  const std::string bytes = Bytes(h, 2);
+  std::size_t left = 1;
+  const TMapHeader back = Read(bytes, 28, &left);
+  EXPECT_EQ(left, 0u) << "the reader takes exactly what the writer wrote";
+  EXPECT_EQ(back.playable, h.playable);
+  EXPECT_EQ(back.size, 72);
+  EXPECT_TRUE(back.twoLevels);
+  EXPECT_EQ(back.name, h.name);
+  EXPECT_EQ(back.description, h.description);
+  EXPECT_EQ(back.difficulty, -3);
+  EXPECT_EQ(back.heroLevelLimit, 200);
+  for (int p = 0; p < MapPlayerCount; ++p)
+    EXPECT_EQ(back.players[p], h.players[p]) << "player " << p;
+  EXPECT_EQ(back.victory.kind, 10);
+  EXPECT_EQ(back.victory.item, 143);
+  EXPECT_EQ(back.victory.x, 5);
+  EXPECT_EQ(back.victory.level, 1);
+  EXPECT_EQ(back.loss.kind, 2);
+  EXPECT_EQ(back.loss.days, -7);
+  EXPECT_EQ(back.teamCount, 3);
+  EXPECT_EQ(back.teams, h.teams);
+  EXPECT_EQ(back.heroesForHire, h.heroesForHire);
+  EXPECT_EQ(back.placeholderHeroIds, h.placeholderHeroIds);
+  EXPECT_EQ(back.customHeroes, h.customHeroes);
+  EXPECT_EQ(Bytes(back, 2), bytes);
+}
+
+TEST(MapHeaderTest, OlderFormatsLeaveOutWhatTheyCannotHold) {
+  const TMapHeader h = FullHeader();
+  for (int f : {0, 1}) {
+    SCOPED_TRACE(f);
+    const std::string bytes = Bytes(h, f);
+    std::size_t left = 1;
+    const TMapHeader back = Read(bytes, GetFormatCode(f), &left);
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(back.heroLevelLimit, f == 0 ? 0 : 200);
+    EXPECT_TRUE(back.customHeroes.empty());
+    EXPECT_EQ(back.placeholderHeroIds.empty(), f == 0);
+    EXPECT_FALSE(back.players[1].townTypesChosen);
+    EXPECT_EQ(back.players[0].townTypes.to_ulong(), f == 0 ? 0x55u : 0x155u);
+    EXPECT_EQ(back.players[0].generateHeroAtMainTown, true) << "format 0 has no flag: taken as true";
+    EXPECT_EQ(back.players[2].mainTownType, f == 0 ? -1 : 8);
+    EXPECT_EQ(back.players[5].mainHeroName, "Orrin");
+    EXPECT_EQ(back.players[3].openPlaceholders, f == 0 ? 0 : 3);
+    EXPECT_EQ(back.heroesForHire[77], false);
+    EXPECT_EQ(back.heroesForHire[155], f == 0) << "format 0 holds heroes 0-127 only";
+    EXPECT_EQ(Bytes(back, f), bytes);
+  }
+}
+
+TEST(MapHeaderTest, HeaderOfAnOldFileStopsWhereItsCodeSays) {
+  // Code 8: no playable flag, no level limit, a one-byte town type set and the any
+  // flag, no main town,
+  // an ignored byte before the victory record, 16 bytes of heroes.
+  std::stringbuf buffer;
+  TRawOStream out(&buffer);
+  out << 36 << false << std::string("Old") << std::string("") << static_cast<signed char>(2);
+  for (int p = 0; p < MapPlayerCount; ++p)
+    out << true << false << static_cast<signed char>(1) << static_cast<unsigned char>(0x0f) << false;
+  out << static_cast<unsigned char>(0) << static_cast<signed char>(-1) << static_cast<signed char>(-1)
+      << static_cast<signed char>(0);
+  for (int i = 0; i < 16; ++i)
+    out << static_cast<unsigned char>(0xff);
+  std::size_t left = 1;
+  const TMapHeader h = Read(buffer.str(), 8, &left);
+  EXPECT_EQ(left, 0u);
+  EXPECT_TRUE(h.playable);
+  EXPECT_EQ(h.name, "Old");
+  EXPECT_EQ(h.players[7].townTypes.to_ulong(), 0x0fu);
+  EXPECT_FALSE(h.players[7].hasMainTown);
+  EXPECT_EQ(h.victory.kind, -1);
+}
+
+TEST(MapHeaderTest, MalformedHeadersFailOrAreNeutralised) {
+  const std::string good = Bytes(FullHeader(), 2);
+  // Size field follows the playable byte.
+  std::string badSize = good;
+  badSize[1] = 37;
+  EXPECT_THROW(Read(badSize, 28), TMapFileError);
+
+  // Every truncation is a read failure.
+  for (std::size_t n = 0; n < good.size(); n += 7)
+    EXPECT_THROW(Read(good.substr(0, n), 28), TRawIStream::TReadFailure) << n;
+
+  TMapHeader h;
+  h.victory.kind = 11;
+  EXPECT_THROW(h.Validate(2), TMapValueNotSaveable);
+
+  struct Case {
+    const char* what;
+    void (*change)(TMapHeader&);
+  };
+  const Case unsaveable[] = {
+      {"difficulty", [](TMapHeader& m) { m.difficulty = 300; }},
+      {"ai tactic", [](TMapHeader& m) { m.players[2].aiTactic = -129; }},
+      {"team count", [](TMapHeader& m) { m.teamCount = 9; }},
+      {"team", [](TMapHeader& m) { m.teamCount = 2, m.teams[4] = 2; }},
+      {"artifact", [](TMapHeader& m) { m.victory = {.kind = 0, .item = 144}; }},
+      {"creature", [](TMapHeader& m) { m.victory = {.kind = 1, .item = -1}; }},
+      {"days", [](TMapHeader& m) { m.loss = {.kind = 2, .days = 40000}; }},
+      {"position", [](TMapHeader& m) { m.loss = {.kind = 0, .x = 3, .y = 300, .level = 0}; }},
+  };
+  for (const Case& c : unsaveable) {
+    TMapHeader changed;
+    c.change(changed);
+    std::stringbuf buffer;
+    TRawOStream out(&buffer);
+    EXPECT_THROW(changed.Write(out, 2), TMapValueNotSaveable) << c.what;
+    EXPECT_TRUE(buffer.str().empty()) << c.what << ": refused before writing";
+  }
+  TMapHeader artifact;
+  artifact.victory = {.kind = 0, .item = 130};
+  EXPECT_NO_THROW(artifact.Validate(1));
+  EXPECT_THROW(artifact.Validate(0), TMapValueNotSaveable) << "a signed byte in format 0";
+}
+
+TEST(MapHeaderTest, ValuesOutsideTheGameTablesAreRefusedOrDropped) {
+  TMapHeader h;
+  h.teamCount = 2;
+  h.customHeroes = {{.heroId = 5, .portrait = -1, .name = ""}, {.heroId = 6, .portrait = -1, .name = ""}};
+  h.placeholderHeroIds = {1, 2};
+  std::string bytes = Bytes(h, 2);
+  // The tail: team count, 8 teams, 20 hero bytes, placeholder count and ids, custom
+  // hero count and two entries of 7 bytes each.
+  const std::size_t custom = bytes.size() - 2 * 7 - 1;
+  const std::size_t placeholders = custom - 2;
+  const std::size_t teams = placeholders - 4 - 20 - 8;
+  bytes[custom + 1] = static_cast<char>(200);   // hero id of the first custom hero
+  bytes[placeholders + 1] = static_cast<char>(156);
+  bytes[teams - 1] = 1;                          // one team cannot be played
+  TMapHeader back = Read(bytes, 28);
+  ASSERT_EQ(back.customHeroes.size(), 1u);
+  EXPECT_EQ(back.customHeroes[0].heroId, 6);
+  EXPECT_EQ(back.placeholderHeroIds, std::vector<int>{1});
+  EXPECT_EQ(back.teamCount, 0);
+
+  for (int value : {11, -2}) {
+    TMapHeader victory;
+    std::string v = Bytes(victory, 2);
+    // Victory kind: after the 8 player records; find it as the byte before the loss kind.
+    const std::size_t kind = v.size() - 20 - 4 - 1 - 1 - 1 - 1;
+    ASSERT_EQ(static_cast<signed char>(v[kind]), -1);
+    v[kind] = static_cast<char>(value);
+    EXPECT_THROW(Read(v, 28), TRuntimeError) << value;
+  }
+}
+
+}  // namespace
