@@ -301,13 +301,12 @@ struct TRecordHead {
   int x, y, level, type;
 };
 
+// x, y, level, type index, 5 reserved bytes: one read for the 12 bytes.
 TRecordHead ReadRecordHead(TRawIStream& in) {
-  unsigned char place[3];
-  in >> place;
-  TRecordHead head{place[0], place[1], place[2], 0};
-  in >> head.type;
-  Skip(in, 5);
-  return head;
+  unsigned char b[12];
+  in >> b;
+  const auto type = static_cast<std::uint32_t>(b[3] | b[4] << 8 | b[5] << 16) | static_cast<std::uint32_t>(b[6]) << 24;
+  return {b[0], b[1], b[2], static_cast<int>(type)};
 }
 
 void CheckRecordHead(const TRecordHead& head, const TGameMap& map, std::size_t typeCount) {

@@ -164,9 +164,17 @@ void BM_MapFileRatios(benchmark::State& state) {
   const std::string body = Body(map);
   const std::string file = WriteGzip(map);
   const std::string raw = file.substr(10, file.size() - 18);
-  double read = 0, inflate = 0, write = 0, deflate = 0;
+  double read = 0, inflate = 0, buffer = 0, write = 0, deflate = 0;
   for (auto _ : state) {
     inflate = BestSeconds([&] { return ZlibInflate(raw, body.size() + 4); });
+    // The inflating stream buffer alone, for the share of the read that is not the map's.
+    buffer = BestSeconds([&] {
+      std::stringbuf source(file);
+      TGzInflateBuf gz(&source);
+      std::string bytes(body.size() + 4, '\0');
+      TRawIStream(&gz).Read(bytes.data(), bytes.size());
+      return bytes.size();
+    });
     read = BestSeconds([&] { return ReadGzip(file); });
     deflate = BestSeconds([&] { return ZlibDeflate(body); });
     write = BestSeconds([&] { return WriteGzip(map).size(); });
@@ -176,6 +184,7 @@ void BM_MapFileRatios(benchmark::State& state) {
   std::printf("map body %zu bytes, file %zu bytes\n", body.size(), file.size());
   std::printf("read map %.2f ms / zlib inflate %.2f ms = %.3f (goal <= 1.3)\n", read * 1e3, inflate * 1e3,
               read / inflate);
+  std::printf("  of which the inflating buffer alone %.2f ms = %.3f of zlib\n", buffer * 1e3, buffer / inflate);
   std::printf("write map %.2f ms / zlib deflate %.2f ms = %.3f (goal <= 1.2)\n", write * 1e3, deflate * 1e3,
               write / deflate);
 }
