@@ -10,7 +10,8 @@
 #include "model/GameMap.h"
 #include "model/Hero.h"
 #include "model/MapBookkeeping.h"
-#include "model/MapRecords.h"
+#include "model/MapEvents.h"
+#include "model/Monster.h"
 #include "model/Quest.h"
 #include "model/Town.h"
 
@@ -205,7 +206,21 @@ std::vector<TWalkEntry> WalkObjects(const TGameMap& map) {
 
 // Header from the model -------------------------------------------------------------------------
 
-bool IsMapPlayable(const TGameMap& map) {
+// Every artifact that a quest of the map asks to be brought.
+std::vector<int> QuestArtifactsOnMap(const std::vector<TWalkEntry>& walk) {
+  std::vector<int> artifacts;
+  for (const TWalkEntry& e : walk)
+    if (const auto* location = dynamic_cast<const TQuestLocation*>(e.object))
+      if (const auto* quest = dynamic_cast<const TQuestBringArtifacts*>(location->GetQuest()))
+        artifacts.insert(artifacts.end(), quest->GetArtifacts().begin(), quest->GetArtifacts().end());
+  return artifacts;
+}
+
+// The portrait and name a hero has of its own: -1 and empty when it keeps the defaults.
+int HeroOwnPortrait(const THero& hero) { return hero.IsCustom(CustomPortrait) ? hero.GetPortrait() : -1; }
+std::string HeroOwnName(const THero& hero) { return hero.IsCustom(CustomName) ? hero.GetName() : std::string(); }
+
+bool IsMapPlayable(const TGameMap& map, const std::vector<TWalkEntry>& walk) {
   const unsigned players = map.GetPlayerCount();
   if (players == 0)
     return false;
@@ -216,7 +231,7 @@ bool IsMapPlayable(const TGameMap& map) {
   for (int a = 0; a < ArtifactCount; ++a)
     if (ArtifactTraits[a].classBit & 1)
       available.reset(a);
-  for (int a : QuestArtifactsOnMap(map))
+  for (int a : QuestArtifactsOnMap(walk))
     if (IsValidArtifact(a))
       available.reset(a);
   if (const TVictoryCondition* victory = map.GetVictoryCondition()) {
@@ -390,7 +405,7 @@ std::unique_ptr<TLossCondition> ReadLossCondition(const TGameMap& map, const TLo
 TMapHeader BuildMapHeader(const TGameMap& map) {
   const std::vector<TWalkEntry> walk = WalkObjects(map);
   TMapHeader h;
-  h.playable = IsMapPlayable(map);
+  h.playable = IsMapPlayable(map, walk);
   h.size = map.GetSize();
   h.twoLevels = map.HasUnderground();
   h.name = map.GetName();
@@ -495,6 +510,13 @@ void WriteTiles(TRawOStream& out, const TMapLevel& level) {
   }
 }
 
+// The event's days live in 16 bits in the file.
+void ValidateTimedEvent(const TTimedEvent& event) {
+  for (int days : {event.firstDay, event.repeatInterval})
+    if (days < -32768 || days > 32767)
+      throw TMapValueNotSaveable("The timed event \"" + event.name + "\" cannot be saved.");
+}
+
 // A tile word the reader would refuse (the model itself never holds one).
 void ValidateTiles(const TMapLevel& level) {
   const int n = level.GetSize();
@@ -522,7 +544,7 @@ void TGameMap::Write(TRawOStream& out) const {
   for (int z = 0; z < (HasUnderground() ? 2 : 1); ++z)
     ValidateTiles(GetLevel(z));
   for (const TTimedEvent& event : GetTimedEvents())
-    ValidateTimedEventRecord(event);
+    ValidateTimedEvent(event);
 
   const std::vector<TWalkEntry> walk = WalkObjects(*this);
   TTypeTable types;
@@ -551,7 +573,7 @@ void TGameMap::Write(TRawOStream& out) const {
   }
   o << static_cast<int>(GetRumors().size());
   for (const TRumor& rumor : GetRumors())
-    WriteRumorRecord(o, rumor);
+    WriteRumor(o, rumor);
   if (f == 2)
     WriteHeroRecords(o, *this);
   for (int z = 0; z < (HasUnderground() ? 2 : 1); ++z)
@@ -569,7 +591,7 @@ void TGameMap::Write(TRawOStream& out) const {
   }
   o << static_cast<int>(GetTimedEvents().size());
   for (const TTimedEvent& event : GetTimedEvents())
-    WriteTimedEventRecord(o, event, f);
+    event.Write(o, f);
   WriteZeros(o, TrailerReservedBytes);
 
   const std::string_view bytes = body.view();
@@ -802,7 +824,7 @@ TGameMap::TGameMap(TClient* client, int format, TRawIStream& in, int v) {
   const int rumorCount = ReadCount(in, "rumours");
   for (int i = 0; i < rumorCount; ++i) {
     TRumor rumor;
-    ReadRumorRecord(in, rumor);
+    ReadRumor(in, rumor);
     if (i < MaxRumorsRead)
       rumors.push_back(std::move(rumor));
   }
@@ -826,7 +848,7 @@ TGameMap::TGameMap(TClient* client, int format, TRawIStream& in, int v) {
   const int eventCount = ReadCount(in, "timed events");
   for (int i = 0; i < eventCount; ++i) {
     TTimedEvent event;
-    ReadTimedEventRecord(in, event, v);
+    event.Read(in, v);
     events.push_back(std::move(event));
   }
   SetTimedEvents(events);

@@ -6,7 +6,8 @@
 
 #include "foundation/tables/EditorTextTable.h"
 #include "model/GameMap.h"
-#include "model/MapRecords.h"
+#include "model/MapEvents.h"
+#include "model/ObjectText.h"
 
 namespace {
 
@@ -15,17 +16,6 @@ constexpr std::size_t DescriptionLimit = 300;
 constexpr std::size_t HeroNameLimit = 12;
 
 std::string Heading(const char* title) { return std::string("===== ") + title + " ====="; }
-
-std::string Replaced(std::string text, char from, char to) {
-  std::replace(text.begin(), text.end(), from, to);
-  return text;
-}
-
-std::string Cut(const std::string& text, std::size_t limit) { return text.substr(0, std::min(text.size(), limit)); }
-
-bool IsBlank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
-}
 
 // The events in the file's order: first day ascending, equal days as stored.
 std::vector<std::size_t> EventOrder(const std::vector<TTimedEvent>& events) {
@@ -96,18 +86,23 @@ private:
 
 void TGameMap::ExportText(std::ostream& out) const {
   const int f = GetFormat();
-  out << Heading(EditorText::Row<141>) << '\n' << GetName() << "\n\n";
-  out << Heading(EditorText::Row<142>) << '\n' << Replaced(GetDescription(), '\n', '\t') << "\n\n";
+  // Texts stand on one line each, their line breaks as tabs (the name too: a name
+  // read from a file may hold one, and must not break the file's lines).
+  out << Heading(EditorText::Row<141>) << '\n';
+  WriteTextLine(out, GetName());
+  out << '\n' << Heading(EditorText::Row<142>) << '\n';
+  WriteTextLine(out, GetDescription());
+  out << '\n';
   out << Heading(EditorText::Row<143>) << '\n';
   for (const TRumor& rumor : GetRumors()) {
     out << '\n';
-    ExportRumorText(out, rumor);
+    rumor.ExportText(out);
   }
   out << '\n' << Heading(EditorText::Row<144>) << '\n';
   const std::vector<TTimedEvent>& events = GetTimedEvents();
   for (std::size_t i : EventOrder(events)) {
     out << '\n';
-    ExportTimedEventText(out, events[i], f);
+    events[i].ExportText(out, f);
   }
   out << '\n';
   if (f == 2) {
@@ -117,11 +112,14 @@ void TGameMap::ExportText(std::ostream& out) const {
       if (!name && !biography)
         continue;
       out << '\n';
-      if (name)
-        out << EditorText::Row<146>.c_str() << ":\n" << GetHeroPrototype(id).GetName() << '\n';
-      if (biography)
-        out << EditorText::Row<211>.c_str() << ":\n" << Replaced(GetHeroPrototype(id).GetBiography(), '\n', '\t')
-            << '\n';
+      if (name) {
+        WriteLabelLine(out, EditorText::Row<146>);
+        WriteTextLine(out, GetHeroPrototype(id).GetName());
+      }
+      if (biography) {
+        WriteLabelLine(out, EditorText::Row<211>);
+        WriteTextLine(out, GetHeroPrototype(id).GetBiography());
+      }
     }
     out << '\n';
   }
@@ -156,10 +154,11 @@ void TGameMap::ImportText(std::istream& source) {
   const int f = GetFormat();
 
   reader.Expect(Heading(EditorText::Row<141>));
-  SetName(Replaced(Cut(reader.Line(), NameLimit), '\t', ' '));
+  SetName(CutText(SpacesFromTabs(reader.Line()), NameLimit));
   reader.Expect("");
   reader.Expect(Heading(EditorText::Row<142>));
-  SetDescription(Replaced(Cut(reader.Line(), DescriptionLimit), '\t', '\n'));
+  // Cut after the tabs became line breaks: the stored text keeps to the file's limit.
+  SetDescription(CutText(LineBreaksFromTabs(reader.Line()), DescriptionLimit));
   reader.Expect("");
 
   try {
@@ -167,7 +166,7 @@ void TGameMap::ImportText(std::istream& source) {
     std::vector<TRumor> rumors = GetRumors();
     for (TRumor& rumor : rumors) {
       reader.Expect("");
-      ImportRumorText(in, rumor);
+      rumor.ImportText(in);
       SetRumors(rumors);
     }
     reader.Expect("");
@@ -176,7 +175,7 @@ void TGameMap::ImportText(std::istream& source) {
     std::vector<TTimedEvent> events = GetTimedEvents();
     for (std::size_t i : EventOrder(events)) {
       reader.Expect("");
-      ImportTimedEventText(in, events[i], f);
+      events[i].ImportText(in, f);
       SetTimedEvents(events);
     }
     reader.Expect("");
@@ -190,16 +189,16 @@ void TGameMap::ImportText(std::istream& source) {
         reader.Expect("");
         THeroPrototype hero = GetHeroPrototype(id);
         if (name) {
-          reader.Expect(std::string(EditorText::Row<146>) + ":");
-          const std::string line = Replaced(Cut(reader.Line(), HeroNameLimit), '\t', ' ');
+          reader.Expect(LabelLine(EditorText::Row<146>));
+          const std::string line = CutText(SpacesFromTabs(reader.Line()), HeroNameLimit);
           if (IsBlank(line))
             throw TImportTextFailure();
           hero.SetName(line);
           SetHeroPrototype(id, hero);
         }
         if (biography) {
-          reader.Expect(std::string(EditorText::Row<211>) + ":");
-          hero.SetBiography(Replaced(reader.Line(), '\t', '\n'));
+          reader.Expect(LabelLine(EditorText::Row<211>));
+          hero.SetBiography(LineBreaksFromTabs(reader.Line()));
           SetHeroPrototype(id, hero);
         }
       }
@@ -226,6 +225,10 @@ void TGameMap::ImportText(std::istream& source) {
         GetMutableObject(z == 1, i)->ImportText(in, f);
       }
     }
+  } catch (const TRumor::TImportTextFailure&) {
+    throw TImportTextFailure();
+  } catch (const TTimedEvent::TImportTextFailure&) {
+    throw TImportTextFailure();
   } catch (const TGameObject::TImportTextFailure&) {
     throw TImportTextFailure();
   }

@@ -17,7 +17,7 @@
 #include "model/GameMap.h"
 #include "model/MapFile.h"
 #include "model/Town.h"
-#include "tests/model/RecordFactory.h"
+#include "model/PlainObjects.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TObjectType Type(const std::string& def, int objectClass, int subclass, bool tri
   return type;
 }
 
-TRecordFactory Factory;
+TPlainObjectFactory Factory;
 
 // Land with rivers and roads on both levels, towns, heroes, monsters, signs, mines and
 // obstacles of a few dozen types.
@@ -82,8 +82,8 @@ TGameMap BigMap() {
     const int owner = static_cast<int>(Rand() % 8);
     try {
       TGameMap::TObjectPtr object = map.CreateObject(type, owner);
-      if (type.GetObjectClass() == 91)
-        SetSignMessage(*object, "A sign of the benchmark map");
+      if (auto* sign = dynamic_cast<TSign*>(object.get()))
+        sign->SetMessage("A sign of the benchmark map");
       map.AddObject(Rand() % 2 == 0, std::move(object), 2 + static_cast<int>(Rand() % 140),
                     2 + static_cast<int>(Rand() % 140));
       ++placed;

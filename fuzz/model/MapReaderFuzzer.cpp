@@ -9,7 +9,7 @@
 
 #include "model/GameMap.h"
 #include "model/MapFile.h"
-#include "tests/model/RecordFactory.h"
+#include "model/PlainObjects.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TGameMap ReadMap(const std::string& bytes, int format, int code) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static TRecordFactory factory;
+  static TPlainObjectFactory factory;
   static const bool ready = [] {
     TGameMap::SetObjectFactory(&factory);
     SetObjectShapeSource(Shape);

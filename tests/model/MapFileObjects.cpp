@@ -6,44 +6,25 @@
 #include "foundation/GzDeflateBuf.h"
 #include "foundation/GzInflateBuf.h"
 #include "foundation/Random.h"
-#include "foundation/tables/EditorTextTable.h"
+#include "model/MapObjects.h"
 
-namespace {
-
-std::vector<std::string> TextRows;
-
-}  // namespace
+void SetSignMessage(TGameObject& sign, const std::string& message) { dynamic_cast<TSign&>(sign).SetMessage(message); }
 
 // Fixture ---------------------------------------------------------------------------------------
 
 void MapFileTest::SetUp() {
-  ModelTest::SetUp();
-  TGameMap::SetObjectFactory(&records);
-  TextRows.assign(EditorTextRowCount, "");
-  for (unsigned r = 0; r < EditorTextRowCount; ++r)
-    TextRows[r] = "Text " + std::to_string(r);
-  std::vector<const char*> rows;
-  for (const std::string& row : TextRows)
-    rows.push_back(row.c_str());
-  LoadEditorTextTable(rows);
+  ObjectsTest::SetUp();
+  ObjectClassTraits[91].name = "Sign";
   SetMapObjectTemplates(TObjectTypeList());
 }
 
 void MapFileTest::TearDown() {
   ResetMapObjectTemplates();
-  EditorTextTable().Clear();
-  ModelTest::TearDown();
+  ObjectsTest::TearDown();
 }
 
 TObjectType MapFileTest::Sign() const {
   return MakeType({.def = "sign.def", .objectClass = 91, .trigger = Tiles({{0, 0}}), .terrains = 0xff});
-}
-TObjectType MapFileTest::Mine() const {
-  return MakeType({.def = "mine.def", .objectClass = 42, .objectSubclass = 1, .width = 3, .height = 2,
-                   .trigger = Tiles({{1, 0}}), .terrains = 0xff});
-}
-TObjectType MapFileTest::AlignedGenerator() const {
-  return MakeType({.def = "aligned.def", .objectClass = 217, .trigger = Tiles({{0, 0}}), .terrains = 0xff});
 }
 
 std::string MapFileTest::Write(const TGameMap& map) {
@@ -97,20 +78,34 @@ TGameMap MapFileTest::SeededMap(int format, unsigned seed) {
     TObjectType type;
     int owner;
   };
-  const Kind kinds[] = {{Town(1), 0},       {Town(0, true), 1},   {Hero(2), 0},      {RandomHero(), 2},
-                        {Placeholder(), 3}, {Prison(), -1},       {Monster(), -1},   {Grail(), -1},
-                        {Sign(), -1},       {Mine(), 2},          {Shipyard(), 4},   {AlignedGenerator(), 1},
-                        {Rock(), -1},       {Limited(83), -1},    {Limited(5), -1},  {Hero(5), 5}};
+  // Every model class, by a class of its own; the ones a format does not allow are
+  // refused by the creation rules and left out.
+  const Kind kinds[] = {
+      {Town(1), 0},        {Town(0, true), 1},  {Hero(2), 0},         {RandomHero(), 2},
+      {Placeholder(), 3},  {Prison(), -1},      {Monster(), -1},      {Grail(), -1},
+      {Sign(), -1},        {Type(59), -1},      {Type(42), 2},        {Type(53, 2), 2},
+      {Type(53, 7), -1},   {Type(220, 7), -1},  {Shipyard(), 4},      {Type(5, 7), -1},
+      {Type(93, 4), -1},   {Type(76, 3), -1},   {Type(79), -1},       {Type(6), -1},
+      {Type(26), -1},      {Type(17, 3), 1},    {Type(20, 1), 1},     {Type(216), 1},
+      {Type(217, 2), 1},   {Type(218, 3), -1},  {Type(33), 2},        {Type(219, 1), -1},
+      {Type(81), -1},      {Type(83), -1},      {Type(88), -1},       {Type(113), -1},
+      {Type(215), -1},     {Type(16, 2), -1},   {Rock(), -1},         {Hero(5), 5}};
   std::vector<TObjectKey> towns, heroes, monsters;
-  for (int round = 0; round < 3; ++round)
+  for (int round = 0; round < 2; ++round)
     for (const Kind& kind : kinds)
       for (int attempt = 0; attempt < 20; ++attempt) {
         const bool underground = Rand() % 3 == 0;
         const int x = 1 + static_cast<int>(Rand() % 34), y = 1 + static_cast<int>(Rand() % 34);
         try {
           TGameMap::TObjectPtr object = map.CreateObject(kind.type, kind.owner);
-          if (kind.type.GetObjectClass() == 91)
-            SetSignMessage(*object, "Sign " + std::to_string(round));
+          if (auto* sign = dynamic_cast<TSign*>(object.get()))
+            sign->SetMessage("Sign " + std::to_string(round));
+          if (auto* monster = dynamic_cast<TMonster*>(object.get()))
+            monster->SetMessage("Monster " + std::to_string(round));
+          if (auto* hero = dynamic_cast<TNonRandomHero*>(object.get()); hero && format == 2) {
+            hero->SetName("Named" + std::to_string(round));
+            hero->SetCustom(CustomName, true);
+          }
           const int index = map.AddObject(underground, std::move(object), x, y).index;
           const TGameObject* placed = map.FindObject(underground, index);
           if (dynamic_cast<const TTown*>(placed))
@@ -125,6 +120,8 @@ TGameMap MapFileTest::SeededMap(int format, unsigned seed) {
         } catch (const TPlaceObjectFailure&) {
         }
       }
+  // A shipyard needs water at hand: the corner of water.
+  map.AddObject(false, map.CreateObject(Shipyard(), 4), 30, 30);
   // A hero standing in each town of player 0.
   for (const TObjectKey& town : towns)
     if (dynamic_cast<const TTown*>(map.FindObject(town))->GetOwner() == 0 && map.GetHeroCount() < 150) {
@@ -152,12 +149,12 @@ TGameMap MapFileTest::SeededMap(int format, unsigned seed) {
   teams.team = {0, 1, 2, 0, 1, 2, 0, 1};
   map.SetTeams(teams);
   map.SetName("Seeded " + std::to_string(seed));
-  map.SetDescription("Line one\nLine two");
+  map.SetDescription("Line one\r\nLine two");
   map.SetDifficulty(3);
   map.SetHeroLevelLimit(format == 0 ? 0 : 12);
   std::vector<TRumor> rumors;
   for (int i = 0; i < 4; ++i)
-    rumors.push_back({"Rumour " + std::to_string(i), "Said\nin the tavern " + std::to_string(i)});
+    rumors.push_back({"Rumour " + std::to_string(i), "Said\r\nin the tavern " + std::to_string(i)});
   map.SetRumors(rumors);
   std::vector<TTimedEvent> events(3);
   for (int i = 0; i < 3; ++i) {
@@ -181,7 +178,7 @@ TGameMap MapFileTest::SeededMap(int format, unsigned seed) {
   map.SetAllowedArtifacts(artifacts);
   THeroPrototype hero = map.GetHeroPrototype(20);
   hero.SetName("Custom");
-  hero.SetBiography("Born\nsomewhere");
+  hero.SetBiography("Born\r\nsomewhere");
   hero.SetExperience(1234);
   hero.SetSex(1);
   hero.SetPortrait(99);

@@ -1,3 +1,4 @@
+#include <set>
 #include <sstream>
 
 #include "MapFileObjects.h"
@@ -49,14 +50,20 @@ std::string ObjectRecord(int x, int y, int level, int type, const std::string& d
     r += static_cast<char>(type >> (8 * i));
   return r + std::string(5, '\0') + data;
 }
-std::string Id(std::uint32_t id) {
-  std::string r;
-  for (int i = 0; i < 4; ++i)
-    r += static_cast<char>(id >> (8 * i));
-  return r;
-}
-
-class MapFileBodyTest : public MapFileTest {};
+class MapFileBodyTest : public MapFileTest {
+protected:
+  // The format-2 data record of an object made new, with the identifier given.
+  std::string Data(TGameMap::TObjectPtr object, std::uint32_t identifier = 0) {
+    if (auto* linkable = dynamic_cast<TLinkableObject*>(object.get()); linkable && identifier)
+      linkable->SetIdentifier(identifier);
+    return objtest::WriteRecord(*object, 2);
+  }
+  std::string TownData(int owner, std::uint32_t id) { return Data(factory.CreateTown(Town(0), owner), id); }
+  std::string HeroData(int owner, int heroId, std::uint32_t id) {
+    return Data(factory.CreateNonRandomHero(Hero(0), owner, heroId), id);
+  }
+  std::string MonsterData(std::uint32_t id) { return Data(factory.CreateMonster(Monster()), id); }
+};
 
 TEST_F(MapFileBodyTest, EmptyMapBodyHasTheSizeOfTheLayout) {
   // 36 x 36, one level, empty texts, no players, no objects, no templates.
@@ -84,7 +91,7 @@ TEST_F(MapFileBodyTest, EmptyMapBodyHasTheSizeOfTheLayout) {
     const std::string body = Write(map);
     EXPECT_EQ(body.size(), expected[f]) << "format " << f;
     const TGameMap back = Read(body, f);
-    EXPECT_EQ(Write(back), body);
+    EXPECT_TRUE(Write(back) == body);
   }
 }
 
@@ -93,12 +100,18 @@ TEST_F(MapFileBodyTest, SeededMapsRoundTripRawAndThroughGzip) {
     for (unsigned seed : {7u, 1234u}) {
       SCOPED_TRACE(testing::Message() << "format " << f << ", seed " << seed);
       const TGameMap map = SeededMap(f, seed);
+      std::set<int> classes;
+      for (int z = 0; z < 2; ++z)
+        for (int i = map.GetLevel(z).GetFirstObject(); i != 0; i = map.GetLevel(z).GetNextObject(i))
+          classes.insert(map.GetLevel(z).GetObject(i)->GetObjectClass());
+      // Every class of the seeded list, but those of format 1 on in format 0.
+      EXPECT_EQ(classes.size(), f == 0 ? 27u : 34u);
       ASSERT_GT(map.GetTownCount(), 1u);
       ASSERT_GT(map.GetHeroCount(), 3u);
       const std::string first = Write(map);
       const TGameMap back = Read(first, f);
-      EXPECT_EQ(Write(back), first);
-      EXPECT_EQ(Write(map), first) << "writing twice gives the same bytes";
+      EXPECT_TRUE(Write(back) == first);
+      EXPECT_TRUE(Write(map) == first) << "writing twice gives the same bytes";
 
       // The same through gzip, read straight off the inflating buffer.
       const std::string packed = Gzip(first);
@@ -106,7 +119,7 @@ TEST_F(MapFileBodyTest, SeededMapsRoundTripRawAndThroughGzip) {
       TGzInflateBuf inflate(&source);
       TRawIStream in(&inflate);
       const TGameMap unpacked(&client, f, in, GetFormatCode(f));
-      EXPECT_EQ(Gunzip(Gzip(Write(unpacked))), first);
+      EXPECT_TRUE(Gunzip(Gzip(Write(unpacked))) == first);
 
       EXPECT_EQ(back.GetName(), map.GetName());
       EXPECT_EQ(back.GetDescription(), map.GetDescription());
@@ -224,9 +237,8 @@ TEST_F(MapFileBodyTest, TownNotFollowedByItsHeroKeepsTheNextRecordAsAnObject) {
   body.types = {Town(0), Hero(0), Rock()};
   // A town at (10, 10), then a hero at (12, 10), then a hero at the town's place.
   body.objectCount = 3;
-  body.objects = ObjectRecord(10, 10, 0, 0, std::string("\x01", 1) + Id(500)) +
-                 ObjectRecord(12, 10, 0, 1, std::string("\x01", 1) + Id(501) + "\x07") +
-                 ObjectRecord(10, 10, 0, 1, std::string("\x01", 1) + Id(502) + "\x08");
+  body.objects = ObjectRecord(10, 10, 0, 0, TownData(1, 500)) + ObjectRecord(12, 10, 0, 1, HeroData(1, 7, 501)) +
+                 ObjectRecord(10, 10, 0, 1, HeroData(1, 8, 502));
   const TGameMap map = Read(body.Compose(), 2);
   const TMapLevel& level = map.GetLevel(0);
   const auto* town = dynamic_cast<const TTown*>(level.GetObject(level.GetFirstObject()));
@@ -257,7 +269,7 @@ TEST_F(MapFileBodyTest, EveryTruncationIsAReadFailure) {
 
 TEST_F(MapFileBodyTest, MalformedFilesFailCleanly) {
   const TObjectType rock = Rock();
-  const std::string rockData("\xAB", 1);
+  const std::string rockData = Data(factory.CreateGenericObject(rock));
   struct Case {
     const char* what;
     std::string body;
@@ -274,12 +286,10 @@ TEST_F(MapFileBodyTest, MalformedFilesFailCleanly) {
   failing.push_back({"type index past the table", withObjects(1, ObjectRecord(3, 3, 0, 1, rockData), {rock})});
   failing.push_back({"negative type index", withObjects(1, ObjectRecord(3, 3, 0, -1, rockData), {rock})});
   failing.push_back({"negative object count", withObjects(-1, "", {rock})});
-  failing.push_back({"hero id 156", withObjects(1, ObjectRecord(3, 3, 0, 0, std::string("\x01", 1) + Id(9) + "\x9c"),
-                                                {Hero(0)})});
+  failing.push_back({"hero id 156", withObjects(1, ObjectRecord(3, 3, 0, 0, HeroData(1, 156, 9)), {Hero(0)})});
   failing.push_back({"two heroes of one id",
                      withObjects(2,
-                                 ObjectRecord(3, 3, 0, 0, std::string("\x01", 1) + Id(9) + "\x05") +
-                                     ObjectRecord(6, 3, 0, 0, std::string("\x01", 1) + Id(10) + "\x05"),
+                                 ObjectRecord(3, 3, 0, 0, HeroData(1, 5, 9)) + ObjectRecord(6, 3, 0, 0, HeroData(1, 5, 10)),
                                  {Hero(0)})});
   TBody negativeRumours;
   negativeRumours.rumorCount = -5;
@@ -296,7 +306,7 @@ TEST_F(MapFileBodyTest, MalformedFilesFailCleanly) {
   for (const Case& c : failing) {
     std::stringbuf buffer(c.body);
     TRawIStream in(&buffer);
-    EXPECT_THROW(TGameMap(&client, 2, in, 28), TMapFileError) << c.what;
+    EXPECT_THROW(TGameMap(&client, 2, in, 28), TRuntimeError) << c.what;
   }
 
   // Huge counts and lengths end in the data's end, not in an allocation.
@@ -324,10 +334,12 @@ TEST_F(MapFileBodyTest, OutOfPlaceValuesAreNeutralised) {
   b.header.loss = {.kind = 0, .x = 3, .y = 3, .level = 1};  // no second level
   b.types = {Town(0), Monster()};
   b.objectCount = 4;
-  b.objects = ObjectRecord(10, 10, 0, 0, std::string("\x02", 1) + Id(77)) +
-              ObjectRecord(15, 10, 0, 1, Id(77)) +       // the same identifier
-              ObjectRecord(16, 10, 0, 1, Id(0)) +        // identifier 0 means none
-              ObjectRecord(250, 250, 0, 1, Id(78));      // wholly off the map
+  std::string zeroIdentifier = MonsterData(1);
+  zeroIdentifier.replace(0, 4, std::string(4, '\0'));  // 0 means none
+  b.objects = ObjectRecord(10, 10, 0, 0, TownData(2, 77)) +
+              ObjectRecord(15, 10, 0, 1, MonsterData(77)) +  // the same identifier
+              ObjectRecord(16, 10, 0, 1, zeroIdentifier) +
+              ObjectRecord(250, 250, 0, 1, MonsterData(78));  // wholly off the map
   const TGameMap map = Read(b.Compose(), 2);
   EXPECT_FALSE(map.GetPlayers()[2].HasFlag(TMapPlayer::HasMainTown));
   EXPECT_EQ(dynamic_cast<const TVCCaptureTown*>(map.GetVictoryCondition())->town, TObjectKey());
@@ -378,7 +390,7 @@ TEST_F(MapFileBodyTest, TemplatesOpenTheTypeTableAndAMissingListFailsFirst) {
   Add(map, Sign(), 6, 4);
   const std::string body = Write(map);
   const TGameMap back = Read(body, 1);
-  EXPECT_EQ(Write(back), body);
+  EXPECT_TRUE(Write(back) == body);
   EXPECT_NE(body.find("monster.def"), std::string::npos);
   EXPECT_LT(body.find("rock.def"), body.find("monster.def")) << "templates first, in list order";
   EXPECT_LT(body.find("monster.def"), body.find("sign.def"));

@@ -27,13 +27,13 @@ TEST_F(MapTextTest, ExportThenImportIntoACopyWritesTheSameBytes) {
     SCOPED_TRACE(f);
     const TGameMap map = SeededMap(f, 99);
     const std::string text = Export(map);
-    EXPECT_EQ(text.find("===== Text 249 =====") != std::string::npos, f == 2) << "heroes only in format 2";
+    EXPECT_EQ(text.find("===== Row 249 =====") != std::string::npos, f == 2) << "heroes only in format 2";
     EXPECT_NE(text.find("Line one\tLine two"), std::string::npos) << "a description is one line";
     EXPECT_NE(text.find("***Sign***"), std::string::npos);
     TGameMap copy = map;
     Import(copy, text);
-    EXPECT_EQ(Write(copy), Write(map));
-    EXPECT_EQ(copy.GetDescription(), "Line one\nLine two");
+    EXPECT_TRUE(Write(copy) == Write(map));
+    EXPECT_EQ(copy.GetDescription(), "Line one\r\nLine two");
   }
 }
 
@@ -47,7 +47,7 @@ TEST_F(MapTextTest, ImportedTextsReplaceTheMapsTexts) {
   Import(map, text);
   EXPECT_EQ(map.GetName(), "A name with a tab that is long");
   EXPECT_EQ(map.GetHeroPrototype(20).GetName(), "Renamed one ");
-  EXPECT_EQ(map.GetHeroPrototype(20).GetBiography(), "Raised\nfar away");
+  EXPECT_EQ(map.GetHeroPrototype(20).GetBiography(), "Raised\r\nfar away");
   EXPECT_NE(Export(map).find("A new message"), std::string::npos);
 }
 
@@ -61,11 +61,11 @@ TEST_F(MapTextTest, MismatchesFailTheImport) {
   };
   const auto none = [](TGameMap&) {};
   const Case cases[] = {
-      {"wrong heading", Replace(text, "===== Text 143 =====", "===== Text 144 ====="), none},
-      {"wrong label", Replace(text, "Text 146:\nRumour 2", "Text 147:\nRumour 2"), none},
+      {"wrong heading", Replace(text, "===== Row 143 =====", "===== Row 144 ====="), none},
+      {"wrong label", Replace(text, "Row 146:\nRumour 2", "Row 147:\nRumour 2"), none},
       {"blank hero name", Replace(text, "Custom\n", "  \t \n"), none},
       {"blank rumour text", Replace(text, "Said\tin the tavern 1", "   "), none},
-      {"object label", Replace(text, "Message:\nSign 1", "Note:\nSign 1"), none},
+      {"object label", Replace(text, "Row 147:\nSign 1", "Row 148:\nSign 1"), none},
       {"type name", Replace(text, "***Sign***", "***Sing***"), none},
       {"ends early", text.substr(0, text.size() / 2), none},
       {"added rumour", text,
@@ -109,7 +109,7 @@ TEST_F(MapTextTest, CrLfLineEndsImportLikeLf) {
   copy.SetName("Other");
   Import(copy, crlf);
   EXPECT_EQ(copy.GetName(), map.GetName());
-  EXPECT_EQ(Write(copy), Write(map));
+  EXPECT_TRUE(Write(copy) == Write(map));
 }
 
 }  // namespace
