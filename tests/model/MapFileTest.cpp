@@ -405,3 +405,52 @@ TEST_F(MapFileBodyTest, TemplatesOpenTheTypeTableAndAMissingListFailsFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+class MapHeaderFromModelTest : public MapFileTest {};
+
+TEST_F(MapHeaderFromModelTest, WriterDerivesPlayersHeroesAndPlayability) {
+  TGameMap map = LandMap(2);
+  Add(map, Town(1), 10, 10, 2);
+  const int heroIndex = Add(map, Hero(1), 14, 10, 2);
+  auto* hero = dynamic_cast<TNonRandomHero*>(map.GetMutableObject(false, heroIndex));
+  hero->SetName("Zed");
+  hero->SetCustom(CustomName, true);
+  hero->SetPortrait(5);
+  hero->SetCustom(CustomPortrait, true);
+  const int heroId = hero->GetHeroId();
+  Add(map, RandomHero(), 16, 10, 2);
+  const int placeholder = Add(map, Placeholder(), 18, 10, 2);
+  map.SetPlaceholderHeroId(false, placeholder, 100);
+
+  TMapHeader h = BuildMapHeader(map);
+  const TMapHeaderPlayer& p = h.players[2];
+  EXPECT_EQ(p.mainHeroId, heroId);
+  EXPECT_EQ(p.mainHeroName, "Zed");
+  EXPECT_EQ(p.mainHeroPortrait, 5);
+  EXPECT_TRUE(p.hasRandomHero);
+  EXPECT_EQ(p.heroes, (std::vector<TMapHeaderHero>{{heroId, "Zed"}, {100, ""}}));
+  EXPECT_EQ(h.placeholderHeroIds, std::vector<int>{100});
+  EXPECT_FALSE(h.heroesForHire[static_cast<std::size_t>(heroId)]) << "used heroes are not for hire";
+  EXPECT_FALSE(h.heroesForHire[100]);
+  EXPECT_FALSE(h.playable) << "every artifact of the test tables is of class bit 1";
+
+  // Playable needs one artifact left over that nothing asks for.
+  ArtifactTraits[9].classBit = 2;
+  EXPECT_TRUE(BuildMapHeader(map).playable);
+  TAllowedArtifacts withheld;
+  withheld.set();
+  withheld.reset(9);
+  map.SetAllowedArtifacts(withheld);
+  EXPECT_TRUE(BuildMapHeader(map).playable);
+  map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(true, false, 9));
+  EXPECT_FALSE(BuildMapHeader(map).playable);
+  map.SetVictoryCondition(nullptr);
+  withheld.set(9);
+  map.SetAllowedArtifacts(withheld);
+  EXPECT_FALSE(BuildMapHeader(map).playable);
+  EXPECT_FALSE(BuildMapHeader(LandMap(2)).playable) << "no player";
+}
+
+}  // namespace
