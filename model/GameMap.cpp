@@ -5,6 +5,7 @@
 #include "foundation/Random.h"
 #include "foundation/tables/GameTables.h"
 #include "model/Hero.h"
+#include "model/MapBookkeeping.h"
 #include "model/Quest.h"
 #include "model/Generator.h"
 #include "model/MapObjects.h"
@@ -1292,4 +1293,9 @@ void TGameMap::RemoveUnderground() {
   _TImplData& impl = Impl();
   impl.levels.resize(1);
   impl.hasUnderground = false;
+}
+
+// The map file reader's way into the bookkeeping.
+void RegisterReadObject(TGameMap& map, bool underground, int index) {
+  TGameMap::_TImpl::Register(map, {underground, index}, *map.FindObject(underground, index), 1, true);
 }

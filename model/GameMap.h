@@ -4,8 +4,11 @@
 // touches (down to one 6 x 6 tile block or one object).
 #include <bitset>
 #include <cstdint>
+#include <exception>
+#include <istream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,7 +143,13 @@ public:
   // Reads one object of the type's class through the factory (map reader, clipboard).
   static TObjectPtr ReadObjectOfType(const TObjectType& type, TRawIStream& in, int formatCode);
 
+  // A line of imported text that does not match the map.
+  class TImportTextFailure : public std::exception {};
+
   TGameMap(TClient* client, int format, int sizeIndex, bool hasUnderground);
+  // Reads a map file body written with that format code; the format index is the
+  // caller's. The map file's own failures and those of the object readers come out.
+  TGameMap(TClient* client, int format, TRawIStream& in, int formatCode);
   TGameMap(const TGameMap& other) = default;
   TGameMap& operator=(const TGameMap& other) = default;
   ~TGameMap();
@@ -201,6 +210,14 @@ public:
   bool CanPlaceObject(bool underground, const TGameObject& object, int x, int y) const;
   TObjectPtr ReadObject(TRawIStream& in, int formatCode) const;
   void WriteObject(TRawOStream& out, const TGameObject& object) const;
+
+  // The map file body in the map's format. A value the format cannot hold is refused
+  // (TMapValueNotSaveable) before anything is written.
+  void Write(TRawOStream& out) const;
+  // The map's texts as a text file, and back into this map (TImportTextFailure on the
+  // first line that does not match the map).
+  void ExportText(std::ostream& out) const;
+  void ImportText(std::istream& in);
 
   // Sharing, for callers that must know what a copy costs.
   bool SharesStorageWith(const TGameMap& other) const { return m_impl.SharesWith(other.m_impl); }

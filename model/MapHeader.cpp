@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int ResourceCount = 7;
+constexpr int VictoryResourceCount = 7;  // the resources a victory may ask for
 
 unsigned char ReadByte(TRawIStream& in) {
   unsigned char b;
@@ -189,7 +189,7 @@ void ReadVictory(TRawIStream& in, int v, TVictoryConditionRecord& r) {
       break;
     case 2:
       r.item = ReadByte(in);
-      if (r.item >= ResourceCount)
+      if (r.item >= VictoryResourceCount)
         throw TMapFileError("Unknown resource " + std::to_string(r.item) + " in the victory condition.");
       in >> r.amount;
       break;
@@ -222,7 +222,7 @@ void ValidateVictory(const TVictoryConditionRecord& r, int f) {
       CheckRange(r.item, 0, CreatureCount - 1, "A victory creature of");
       break;
     case 2:
-      CheckRange(r.item, 0, ResourceCount - 1, "A victory resource of");
+      CheckRange(r.item, 0, VictoryResourceCount - 1, "A victory resource of");
       break;
     case 3:
       CheckRange(r.hallLevel, 0, 255, "A hall level of");

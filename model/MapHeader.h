@@ -12,6 +12,7 @@
 #include "foundation/RawOStream.h"
 #include "foundation/RuntimeError.h"
 #include "model/Conditions.h"
+#include "model/FormatLoss.h"
 #include "model/HeroTables.h"
 #include "model/MapPlayers.h"
 
@@ -23,10 +24,11 @@ public:
 };
 
 // A value of the map that the file of the chosen format cannot hold, or that would
-// read back as something else. Raised before anything is written.
-class TMapValueNotSaveable : public TRuntimeError {
+// read back as something else. Raised before anything is written; one of the failures
+// of a format that cannot hold the map's data.
+class TMapValueNotSaveable : public TFormatLossFailure {
 public:
-  using TRuntimeError::TRuntimeError;
+  using TFormatLossFailure::TFormatLossFailure;
 };
 
 // A tile position of the file; x = -1 means none (255 in the file).

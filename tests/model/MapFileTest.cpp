@@ -1,0 +1,456 @@
+#include <set>
+#include <sstream>
+
+#include "MapFileObjects.h"
+#include "foundation/GzDeflateBuf.h"
+#include "foundation/GzInflateBuf.h"
+
+namespace {
+
+// A map body put together field by field, for files the writer would never make.
+struct TBody {
+  TMapHeader header;
+  int rumorCount = 0;
+  std::string tiles;  // empty: water everywhere
+  std::vector<TObjectType> types;
+  int objectCount = 0;
+  std::string objects;
+  int eventCount = 0;
+
+  std::string Compose() const {
+    std::stringbuf buffer;
+    TRawOStream out(&buffer);
+    header.Write(out, 2);
+    const std::string fixed(31 + 18 + 13, '\0');
+    out.Write(fixed.data(), fixed.size());
+    out << rumorCount;
+    const std::string heroRecords(HeroCount, '\0');
+    out.Write(heroRecords.data(), heroRecords.size());
+    std::string water;
+    for (int i = 0; i < header.size * header.size * (header.twoLevels ? 2 : 1); ++i)
+      water += std::string("\x08\0\0\0\0\0\0", 7);
+    const std::string& t = tiles.empty() ? water : tiles;
+    out.Write(t.data(), t.size());
+    out << static_cast<int>(types.size());
+    for (const TObjectType& type : types)
+      WriteObjectType(out, type);
+    out << objectCount;
+    out.Write(objects.data(), objects.size());
+    out << eventCount;
+    const std::string trailer(124, '\0');
+    out.Write(trailer.data(), trailer.size());
+    return buffer.str();
+  }
+};
+
+// One object record: place, type index, 5 reserved bytes, then the data.
+std::string ObjectRecord(int x, int y, int level, int type, const std::string& data) {
+  std::string r{static_cast<char>(x), static_cast<char>(y), static_cast<char>(level)};
+  for (int i = 0; i < 4; ++i)
+    r += static_cast<char>(type >> (8 * i));
+  return r + std::string(5, '\0') + data;
+}
+class MapFileBodyTest : public MapFileTest {
+protected:
+  // The format-2 data record of an object made new, with the identifier given.
+  std::string Data(TGameMap::TObjectPtr object, std::uint32_t identifier = 0) {
+    if (auto* linkable = dynamic_cast<TLinkableObject*>(object.get()); linkable && identifier)
+      linkable->SetIdentifier(identifier);
+    return objtest::WriteRecord(*object, 2);
+  }
+  std::string TownData(int owner, std::uint32_t id) { return Data(factory.CreateTown(Town(0), owner), id); }
+  std::string HeroData(int owner, int heroId, std::uint32_t id) {
+    return Data(factory.CreateNonRandomHero(Hero(0), owner, heroId), id);
+  }
+  std::string MonsterData(std::uint32_t id) { return Data(factory.CreateMonster(Monster()), id); }
+};
+
+TEST_F(MapFileBodyTest, EmptyMapBodyHasTheSizeOfTheLayout) {
+  // 36 x 36, one level, empty texts, no players, no objects, no templates.
+  // Header: playable 1, size 4, two levels 1, name 4, description 4, difficulty 1 = 15,
+  //   then the level limit (1) from format 1 on.
+  // Player record (8 times): human 1, computer 1, tactic 1, [chosen 1: format 2],
+  //   town types 1 (format 0) or 2, any 1, main town 1, random hero 1, main hero 1,
+  //   [open placeholders 1 + hero count 4: format 1 on]
+  //   = 8 / 14 / 15 bytes, so 64 / 112 / 120.
+  // Victory kind 1, loss kind 1, team count 1 = 3.
+  // Heroes for hire 16 / 20 / 20; placeholder count 4 from format 1 on; custom hero
+  //   count 1 in format 2.
+  //   Header 0: 15 + 64 + 3 + 16           = 98
+  //   Header 1: 16 + 112 + 3 + 20 + 4      = 155
+  //   Header 2: 16 + 120 + 3 + 20 + 4 + 1  = 164
+  // Body: header + 31 reserved + artifacts (0 / 17 / 18) + spells and skills (13 in
+  //   format 2) + rumour count 4 + hero records (156 in format 2) + tiles 36*36*7 = 9072
+  //   + type count 4 + object count 4 + event count 4 + 124 reserved.
+  //   Format 0: 98 + 31 + 4 + 9072 + 12 + 124                   = 9341
+  //   Format 1: 155 + 31 + 17 + 4 + 9072 + 12 + 124             = 9415
+  //   Format 2: 164 + 31 + 18 + 13 + 4 + 156 + 9072 + 12 + 124  = 9594
+  const std::size_t expected[] = {9341, 9415, 9594};
+  for (int f = 0; f < 3; ++f) {
+    const TGameMap map(&client, f, 0, false);
+    const std::string body = Write(map);
+    EXPECT_EQ(body.size(), expected[f]) << "format " << f;
+    const TGameMap back = Read(body, f);
+    EXPECT_TRUE(Write(back) == body);
+  }
+}
+
+TEST_F(MapFileBodyTest, SeededMapsRoundTripRawAndThroughGzip) {
+  for (int f = 0; f < 3; ++f)
+    for (unsigned seed : {7u, 1234u}) {
+      SCOPED_TRACE(testing::Message() << "format " << f << ", seed " << seed);
+      const TGameMap map = SeededMap(f, seed);
+      std::set<int> classes;
+      for (int z = 0; z < 2; ++z)
+        for (int i = map.GetLevel(z).GetFirstObject(); i != 0; i = map.GetLevel(z).GetNextObject(i))
+          classes.insert(map.GetLevel(z).GetObject(i)->GetObjectClass());
+      // Every class of the seeded list, but those of format 1 on in format 0.
+      EXPECT_EQ(classes.size(), f == 0 ? 27u : 34u);
+      ASSERT_GT(map.GetTownCount(), 1u);
+      ASSERT_GT(map.GetHeroCount(), 3u);
+      const std::string first = Write(map);
+      const TGameMap back = Read(first, f);
+      EXPECT_TRUE(Write(back) == first);
+      EXPECT_TRUE(Write(map) == first) << "writing twice gives the same bytes";
+
+      // The same through gzip, read straight off the inflating buffer.
+      const std::string packed = Gzip(first);
+      std::stringbuf source(packed);
+      TGzInflateBuf inflate(&source);
+      TRawIStream in(&inflate);
+      const TGameMap unpacked(&client, f, in, GetFormatCode(f));
+      EXPECT_TRUE(Gunzip(Gzip(Write(unpacked))) == first);
+
+      EXPECT_EQ(back.GetName(), map.GetName());
+      EXPECT_EQ(back.GetDescription(), map.GetDescription());
+      EXPECT_EQ(back.GetRumors(), map.GetRumors());
+      EXPECT_EQ(back.GetHeroCount(), map.GetHeroCount());
+      EXPECT_EQ(back.GetTownCount(), map.GetTownCount());
+      EXPECT_EQ(back.GetUsedHeroes(), map.GetUsedHeroes());
+      EXPECT_EQ(back.GetTeams(), map.GetTeams());
+      EXPECT_EQ(back.GetPlayers(), map.GetPlayers());
+      EXPECT_EQ(back.GetAllowedHeroes(), map.GetAllowedHeroes());
+      ASSERT_TRUE(back.GetVictoryCondition());
+      EXPECT_TRUE(VictoryConditionsAreEquivalent(*back.GetVictoryCondition(), *map.GetVictoryCondition()));
+      ASSERT_TRUE(back.GetLossCondition());
+      EXPECT_TRUE(LossConditionsAreEquivalent(*back.GetLossCondition(), *map.GetLossCondition()));
+      for (int z = 0; z < 2; ++z)
+        for (int y = 0; y < map.GetSize(); ++y)
+          for (int x = 0; x < map.GetSize(); ++x)
+            ASSERT_EQ(back.GetLevel(z).GetTile(x, y).GetWord(), map.GetLevel(z).GetTile(x, y).GetWord());
+      if (f == 2) {
+        EXPECT_EQ(back.GetHeroPrototype(20), map.GetHeroPrototype(20));
+        EXPECT_EQ(back.GetHeroPrototype(21).GetName(), "Only name");
+        EXPECT_EQ(back.GetAllowedArtifacts(), map.GetAllowedArtifacts());
+        EXPECT_EQ(back.GetAllowedSpells(), map.GetAllowedSpells());
+        EXPECT_EQ(back.GetAllowedSecondarySkills(), map.GetAllowedSecondarySkills());
+        EXPECT_EQ(back.GetTimedEvents(), map.GetTimedEvents());
+      }
+    }
+}
+
+TEST_F(MapFileBodyTest, TownHoldingAHeroWritesTwoRecordsAtOnePlace) {
+  TGameMap map = LandMap(2);
+  const int town = Add(map, Town(2), 10, 10, 4);
+  TGameMap::TObjectPtr hero = map.CreateObject(Hero(4), 4);
+  map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(hero.release())), false, town);
+  const TGameMap back = Read(Write(map), 2);
+  const auto* read = dynamic_cast<const TTown*>(back.FindObject(false, town));
+  ASSERT_TRUE(read);
+  ASSERT_TRUE(read->GetHeldHero());
+  EXPECT_EQ(back.GetLevel(0).GetFirstObject(), back.GetLevel(0).GetLastObject()) << "one object on the level";
+  EXPECT_EQ(back.GetHeroCount(), 1u);
+}
+
+// What a model state becomes after one write and read.
+TEST_F(MapFileBodyTest, ReadingNormalises) {
+  TGameMap map = LandMap(2);
+  const int town = Add(map, Town(1), 10, 10, 2);
+  const int other = Add(map, Town(3), 20, 10, 5);
+  const int hero = Add(map, Hero(1), 12, 14, 2);
+  const TObjectKey heroKey{false, hero};
+  map.SetName(std::string(40, 'n'));
+  map.SetDescription(std::string(350, 'd'));
+  map.SetRumors(std::vector<TRumor>(35, TRumor{"Rumour", std::string(310, 'r')}));
+  TMapPlayers players = map.GetPlayers();
+  players[6].flags = TMapPlayer::CanBeHuman | TMapPlayer::CustomTownTypes;  // owns nothing
+  players[6].aiTactic = 3;
+  players[2].flags &= static_cast<std::uint8_t>(~TMapPlayer::CanBeComputer);
+  players[2].SetMainTown({false, other});  // a town of player 5
+  players[5].SetMainTown({false, other});
+  map.SetPlayers(players);
+  TAllowedHeroes withheld = map.GetAllowedHeroes();
+  const int heroId = dynamic_cast<const TBasicHero*>(map.FindObject(heroKey))->GetHeroId();
+  withheld.set(static_cast<std::size_t>(heroId));
+  map.SetAllowedHeroes(withheld);
+  TMapTeams teams;
+  teams.teamCount = 5;
+  teams.team = {1, 2, 3, 4, 0, 1, 2, 3};
+  map.SetTeams(teams);
+
+  struct Case {
+    std::unique_ptr<TVictoryCondition> victory;
+    bool standard, computer;
+  };
+  Case cases[] = {
+      {std::make_unique<TVCAquireArtifact>(false, false, 9), true, false},
+      {std::make_unique<TVCDefeatHero>(true, true, heroKey), false, false},
+      {std::make_unique<TVCBuildHolyGrailStruct>(false, false, TObjectKey()), true, true},
+      {std::make_unique<TVCUpgradeTown>(false, false, TObjectKey{false, town}, 2, 1), false, true},
+      {std::make_unique<TVCTransportArtifact>(false, true, 9, TObjectKey{false, town}), true, true},
+      {std::make_unique<TVCCaptureTown>(false, true, TObjectKey{false, 77}), false, true},
+  };
+  for (Case& c : cases) {
+    map.SetVictoryCondition(std::move(c.victory));
+    const TGameMap back = Read(Write(map), 2);
+    ASSERT_TRUE(back.GetVictoryCondition());
+    EXPECT_EQ(back.GetVictoryCondition()->StandardVictoryApplies(), c.standard);
+    EXPECT_EQ(back.GetVictoryCondition()->AppliesToComputer(), c.computer);
+  }
+  const TGameMap back = Read(Write(map), 2);
+  EXPECT_EQ(back.GetName(), std::string(30, 'n'));
+  EXPECT_EQ(back.GetDescription().size(), 300u);
+  EXPECT_EQ(back.GetRumors().size(), 30u);
+  EXPECT_EQ(back.GetRumors()[0].text.size(), 300u);
+  EXPECT_EQ(back.GetPlayers()[6], TMapPlayer()) << "a player owning nothing gets a default record";
+  EXPECT_TRUE(back.GetPlayers()[2].HasFlag(TMapPlayer::CanBeComputer)) << "registration sets it";
+  EXPECT_FALSE(back.GetPlayers()[2].HasFlag(TMapPlayer::HasMainTown)) << "another player's town";
+  EXPECT_EQ(back.GetPlayers()[5].mainTown, (TObjectKey{false, other}));
+  EXPECT_FALSE(back.GetAllowedHeroes()[static_cast<std::size_t>(heroId)]) << "a hero on the map is never withheld";
+  EXPECT_EQ(back.GetTeams(), TMapTeams()) << "teams off come back as the default record";
+  const auto* capture = dynamic_cast<const TVCCaptureTown*>(back.GetVictoryCondition());
+  ASSERT_TRUE(capture);
+  EXPECT_EQ(capture->town, TObjectKey()) << "a condition naming nothing keeps the null key";
+
+  // An object lying wholly off its level is dropped.
+  TGameMap off = LandMap(2);
+  Add(off, Rock(), 3, 3);
+  off.InsertObject(false, off.CreateObject(Rock(), -1), 40, 3);
+  ASSERT_EQ(off.GetLevel(0).GetSlotCount(), 3);
+  const TGameMap dropped = Read(Write(off), 2);
+  EXPECT_EQ(dropped.GetLevel(0).GetFirstObject(), dropped.GetLevel(0).GetLastObject());
+}
+
+TEST_F(MapFileBodyTest, TownNotFollowedByItsHeroKeepsTheNextRecordAsAnObject) {
+  TBody body;
+  body.header.players[1].canBeHuman = true;
+  body.types = {Town(0), Hero(0), Rock()};
+  // A town at (10, 10), then a hero at (12, 10), then a hero at the town's place.
+  body.objectCount = 3;
+  body.objects = ObjectRecord(10, 10, 0, 0, TownData(1, 500)) + ObjectRecord(12, 10, 0, 1, HeroData(1, 7, 501)) +
+                 ObjectRecord(10, 10, 0, 1, HeroData(1, 8, 502));
+  const TGameMap map = Read(body.Compose(), 2);
+  const TMapLevel& level = map.GetLevel(0);
+  const auto* town = dynamic_cast<const TTown*>(level.GetObject(level.GetFirstObject()));
+  ASSERT_TRUE(town);
+  EXPECT_FALSE(town->GetHeldHero());
+  EXPECT_EQ(map.GetHeroCount(), 2u);
+  EXPECT_TRUE(map.GetUsedHeroes()[7] && map.GetUsedHeroes()[8]);
+}
+
+TEST_F(MapFileBodyTest, EveryTruncationIsAReadFailure) {
+  TGameMap map = LandMap(2, true);
+  Add(map, Town(1), 10, 10, 2);
+  Add(map, Sign(), 5, 5, -1, true);
+  map.SetRumors({{"R", "Text"}});
+  TTimedEvent event;
+  event.name = "E";
+  map.SetTimedEvents({event});
+  const std::string body = Write(map);
+  // Every cut inside the header, objects and events (one in each tile row); the
+  // reserved trailer is not read.
+  const std::size_t end = body.size() - 124;
+  for (std::size_t n = 0; n < end; n += (n > 400 && n + 800 < end) ? 251 : 1) {
+    std::stringbuf buffer(body.substr(0, n));
+    TRawIStream in(&buffer);
+    EXPECT_THROW(TGameMap(&client, 2, in, 28), TRawIStream::TReadFailure) << n;
+  }
+}
+
+TEST_F(MapFileBodyTest, MalformedFilesFailCleanly) {
+  const TObjectType rock = Rock();
+  const std::string rockData = Data(factory.CreateGenericObject(rock));
+  struct Case {
+    const char* what;
+    std::string body;
+  };
+  std::vector<Case> failing;
+  const auto withObjects = [&](int count, const std::string& records, std::vector<TObjectType> types) {
+    TBody b;
+    b.types = std::move(types);
+    b.objectCount = count;
+    b.objects = records;
+    return b.Compose();
+  };
+  failing.push_back({"level 1 without underground", withObjects(1, ObjectRecord(3, 3, 1, 0, rockData), {rock})});
+  failing.push_back({"type index past the table", withObjects(1, ObjectRecord(3, 3, 0, 1, rockData), {rock})});
+  failing.push_back({"negative type index", withObjects(1, ObjectRecord(3, 3, 0, -1, rockData), {rock})});
+  failing.push_back({"negative object count", withObjects(-1, "", {rock})});
+  failing.push_back({"hero id 156", withObjects(1, ObjectRecord(3, 3, 0, 0, HeroData(1, 156, 9)), {Hero(0)})});
+  failing.push_back({"two heroes of one id",
+                     withObjects(2,
+                                 ObjectRecord(3, 3, 0, 0, HeroData(1, 5, 9)) + ObjectRecord(6, 3, 0, 0, HeroData(1, 5, 10)),
+                                 {Hero(0)})});
+  TBody negativeRumours;
+  negativeRumours.rumorCount = -5;
+  failing.push_back({"negative rumour count", negativeRumours.Compose()});
+  TBody negativeEvents;
+  negativeEvents.eventCount = -1;
+  failing.push_back({"negative event count", negativeEvents.Compose()});
+  for (int field : {0, 2, 4}) {
+    TBody tiles;
+    tiles.tiles.assign(36 * 36 * 7, '\0');
+    tiles.tiles[7 * 40 + static_cast<std::size_t>(field)] = field == 0 ? 10 : field == 2 ? 5 : 4;
+    failing.push_back({"tile value outside its table", tiles.Compose()});
+  }
+  for (const Case& c : failing) {
+    std::stringbuf buffer(c.body);
+    TRawIStream in(&buffer);
+    EXPECT_THROW(TGameMap(&client, 2, in, 28), TRuntimeError) << c.what;
+  }
+
+  // Huge counts and lengths end in the data's end, not in an allocation.
+  TBody huge;
+  huge.rumorCount = 0x7fffffff;
+  std::stringbuf hugeBuffer(huge.Compose());
+  TRawIStream hugeIn(&hugeBuffer);
+  EXPECT_THROW(TGameMap(&client, 2, hugeIn, 28), TRawIStream::TReadFailure);
+  TBody longName;
+  longName.header.name = "x";
+  std::string bytes = longName.Compose();
+  bytes[1 + 4 + 1] = '\xff';
+  bytes[1 + 4 + 1 + 3] = '\x7f';
+  std::stringbuf longBuffer(bytes);
+  TRawIStream longIn(&longBuffer);
+  EXPECT_THROW(TGameMap(&client, 2, longIn, 28), TRawIStream::TReadFailure);
+}
+
+TEST_F(MapFileBodyTest, OutOfPlaceValuesAreNeutralised) {
+  TBody b;
+  b.header.players[2].canBeHuman = true;
+  b.header.players[2].hasMainTown = true;
+  b.header.players[2].mainTown = {200, 3, 0};  // off the map
+  b.header.victory = {.kind = 6, .x = 100, .y = 100, .level = 1};
+  b.header.loss = {.kind = 0, .x = 3, .y = 3, .level = 1};  // no second level
+  b.types = {Town(0), Monster()};
+  b.objectCount = 4;
+  std::string zeroIdentifier = MonsterData(1);
+  zeroIdentifier.replace(0, 4, std::string(4, '\0'));  // 0 means none
+  b.objects = ObjectRecord(10, 10, 0, 0, TownData(2, 77)) +
+              ObjectRecord(15, 10, 0, 1, MonsterData(77)) +  // the same identifier
+              ObjectRecord(16, 10, 0, 1, zeroIdentifier) +
+              ObjectRecord(250, 250, 0, 1, MonsterData(78));  // wholly off the map
+  const TGameMap map = Read(b.Compose(), 2);
+  EXPECT_FALSE(map.GetPlayers()[2].HasFlag(TMapPlayer::HasMainTown));
+  EXPECT_EQ(dynamic_cast<const TVCCaptureTown*>(map.GetVictoryCondition())->town, TObjectKey());
+  EXPECT_EQ(dynamic_cast<const TLCLoseTown*>(map.GetLossCondition())->town, TObjectKey());
+  std::set<std::uint32_t> identifiers;
+  int objects = 0;
+  for (int i = map.GetLevel(0).GetFirstObject(); i != 0; i = map.GetLevel(0).GetNextObject(i), ++objects)
+    identifiers.insert(dynamic_cast<const TLinkableObject*>(map.GetLevel(0).GetObject(i))->GetIdentifier());
+  EXPECT_EQ(objects, 3);
+  EXPECT_EQ(identifiers.size(), 3u) << "repeated identifiers are renewed";
+  EXPECT_FALSE(identifiers.count(0));
+  EXPECT_EQ(map.FindObjectByIdentifier(77).index, map.GetLevel(0).GetFirstObject());
+}
+
+TEST_F(MapFileBodyTest, UnsaveableValuesRefuseBeforeWriting) {
+  struct Case {
+    const char* what;
+    int format;
+    void (*change)(TGameMap&);
+  };
+  const Case cases[] = {
+      {"difficulty", 2, [](TGameMap& m) { m.SetDifficulty(128); }},
+      {"hero level limit", 2, [](TGameMap& m) { m.SetHeroLevelLimit(256); }},
+      {"artifact in a signed byte", 0, [](TGameMap& m) { m.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(true, false, 130)); }},
+      {"creature", 1, [](TGameMap& m) { m.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(true, false, 150, 5)); }},
+      {"days", 2, [](TGameMap& m) { m.SetLossCondition(std::make_unique<TLCTimeExpires>(70000)); }},
+      {"event day", 1, [](TGameMap& m) { TTimedEvent e; e.firstDay = 40000; m.SetTimedEvents({e}); }},
+      {"hero sex", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(3); h.SetSex(300); m.SetHeroPrototype(3, h); }},
+      {"team count", 2, [](TGameMap& m) { TMapTeams t; t.teamsOn = true; t.teamCount = 9; m.SetTeams(t); }},
+  };
+  for (const Case& c : cases) {
+    TGameMap map(&client, c.format, 0, false);
+    c.change(map);
+    std::stringbuf buffer;
+    TRawOStream out(&buffer);
+    EXPECT_THROW(map.Write(out), TMapValueNotSaveable) << c.what;
+    EXPECT_TRUE(buffer.str().empty()) << c.what;
+  }
+}
+
+TEST_F(MapFileBodyTest, TemplatesOpenTheTypeTableAndAMissingListFailsFirst) {
+  TObjectTypeList templates;
+  templates.push_back(Rock());
+  templates.push_back(Monster());
+  SetMapObjectTemplates(templates);
+  TGameMap map = LandMap(1);
+  Add(map, Monster(), 4, 4);
+  Add(map, Sign(), 6, 4);
+  const std::string body = Write(map);
+  const TGameMap back = Read(body, 1);
+  EXPECT_TRUE(Write(back) == body);
+  EXPECT_NE(body.find("monster.def"), std::string::npos);
+  EXPECT_LT(body.find("rock.def"), body.find("monster.def")) << "templates first, in list order";
+  EXPECT_LT(body.find("monster.def"), body.find("sign.def"));
+  EXPECT_EQ(body.find("monster.def", body.find("monster.def") + 1), std::string::npos) << "entered once";
+
+  // Without the list and without a resource to load it from, nothing is written.
+  ResetMapObjectTemplates();
+  std::stringbuf buffer;
+  TRawOStream out(&buffer);
+  EXPECT_THROW(map.Write(out), TRuntimeError);
+  EXPECT_TRUE(buffer.str().empty());
+}
+
+}  // namespace
+
+namespace {
+
+class MapHeaderFromModelTest : public MapFileTest {};
+
+TEST_F(MapHeaderFromModelTest, WriterDerivesPlayersHeroesAndPlayability) {
+  TGameMap map = LandMap(2);
+  Add(map, Town(1), 10, 10, 2);
+  const int heroIndex = Add(map, Hero(1), 14, 10, 2);
+  auto* hero = dynamic_cast<TNonRandomHero*>(map.GetMutableObject(false, heroIndex));
+  hero->SetName("Zed");
+  hero->SetCustom(CustomName, true);
+  hero->SetPortrait(5);
+  hero->SetCustom(CustomPortrait, true);
+  const int heroId = hero->GetHeroId();
+  Add(map, RandomHero(), 16, 10, 2);
+  const int placeholder = Add(map, Placeholder(), 18, 10, 2);
+  map.SetPlaceholderHeroId(false, placeholder, 100);
+
+  TMapHeader h = BuildMapHeader(map);
+  const TMapHeaderPlayer& p = h.players[2];
+  EXPECT_EQ(p.mainHeroId, heroId);
+  EXPECT_EQ(p.mainHeroName, "Zed");
+  EXPECT_EQ(p.mainHeroPortrait, 5);
+  EXPECT_TRUE(p.hasRandomHero);
+  EXPECT_EQ(p.heroes, (std::vector<TMapHeaderHero>{{heroId, "Zed"}, {100, ""}}));
+  EXPECT_EQ(h.placeholderHeroIds, std::vector<int>{100});
+  EXPECT_FALSE(h.heroesForHire[static_cast<std::size_t>(heroId)]) << "used heroes are not for hire";
+  EXPECT_FALSE(h.heroesForHire[100]);
+  EXPECT_FALSE(h.playable) << "every artifact of the test tables is of class bit 1";
+
+  // Playable needs one artifact left over that nothing asks for.
+  ArtifactTraits[9].classBit = 2;
+  EXPECT_TRUE(BuildMapHeader(map).playable);
+  TAllowedArtifacts withheld;
+  withheld.set();
+  withheld.reset(9);
+  map.SetAllowedArtifacts(withheld);
+  EXPECT_TRUE(BuildMapHeader(map).playable);
+  map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(true, false, 9));
+  EXPECT_FALSE(BuildMapHeader(map).playable);
+  map.SetVictoryCondition(nullptr);
+  withheld.set(9);
+  map.SetAllowedArtifacts(withheld);
+  EXPECT_FALSE(BuildMapHeader(map).playable);
+  EXPECT_FALSE(BuildMapHeader(LandMap(2)).playable) << "no player";
+}
+
+}  // namespace

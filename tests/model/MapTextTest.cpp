@@ -1,0 +1,115 @@
+#include <sstream>
+
+#include "MapFileObjects.h"
+
+namespace {
+
+class MapTextTest : public MapFileTest {
+protected:
+  static std::string Export(const TGameMap& map) {
+    std::ostringstream out;
+    map.ExportText(out);
+    return out.str();
+  }
+  static void Import(TGameMap& map, const std::string& text) {
+    std::istringstream in(text);
+    map.ImportText(in);
+  }
+  static std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  }
+};
+
+TEST_F(MapTextTest, ExportThenImportIntoACopyWritesTheSameBytes) {
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    const TGameMap map = SeededMap(f, 99);
+    const std::string text = Export(map);
+    EXPECT_EQ(text.find("===== Row 249 =====") != std::string::npos, f == 2) << "heroes only in format 2";
+    EXPECT_NE(text.find("Line one\tLine two"), std::string::npos) << "a description is one line";
+    EXPECT_NE(text.find("***Sign***"), std::string::npos);
+    TGameMap copy = map;
+    Import(copy, text);
+    EXPECT_TRUE(Write(copy) == Write(map));
+    EXPECT_EQ(copy.GetDescription(), "Line one\r\nLine two");
+  }
+}
+
+TEST_F(MapTextTest, ImportedTextsReplaceTheMapsTexts) {
+  TGameMap map = SeededMap(2, 5);
+  std::string text = Export(map);
+  text = Replace(text, "Seeded 5", "A name\twith a tab that is longer than thirty");
+  text = Replace(text, "Custom\n", "Renamed\tone and more\n");
+  text = Replace(text, "Born\tsomewhere", "Raised\tfar away");
+  text = Replace(text, "Sign 0", "A new message");
+  Import(map, text);
+  EXPECT_EQ(map.GetName(), "A name with a tab that is long");
+  EXPECT_EQ(map.GetHeroPrototype(20).GetName(), "Renamed one ");
+  EXPECT_EQ(map.GetHeroPrototype(20).GetBiography(), "Raised\r\nfar away");
+  EXPECT_NE(Export(map).find("A new message"), std::string::npos);
+}
+
+TEST_F(MapTextTest, MismatchesFailTheImport) {
+  TGameMap map = SeededMap(2, 11);
+  const std::string text = Export(map);
+  struct Case {
+    const char* what;
+    std::string text;
+    void (*change)(TGameMap&);
+  };
+  const auto none = [](TGameMap&) {};
+  const Case cases[] = {
+      {"wrong heading", Replace(text, "===== Row 143 =====", "===== Row 144 ====="), none},
+      {"wrong label", Replace(text, "Row 146:\nRumour 2", "Row 147:\nRumour 2"), none},
+      {"blank hero name", Replace(text, "Custom\n", "  \t \n"), none},
+      {"blank rumour text", Replace(text, "Said\tin the tavern 1", "   "), none},
+      {"object label", Replace(text, "Row 147:\nSign 1", "Row 148:\nSign 1"), none},
+      {"type name", Replace(text, "***Sign***", "***Sing***"), none},
+      {"ends early", text.substr(0, text.size() / 2), none},
+      {"added rumour", text,
+       [](TGameMap& m) {
+         std::vector<TRumor> rumors = m.GetRumors();
+         rumors.push_back({"New", "Rumour"});
+         m.SetRumors(rumors);
+       }},
+      {"moved object", text,
+       [](TGameMap& m) {
+         const TMapLevel& level = m.GetLevel(0);
+         for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
+           if (level.GetObject(i)->HasText()) {
+             int x, y;
+             level.GetObjectPosition(i, x, y);
+             m.LiftObject(false, i);
+             for (int dx = 1; dx < 30; ++dx)
+               try {
+                 m.DropObject(false, (x + dx) % 34 + 1, y);
+                 return;
+               } catch (const TPlaceObjectFailure&) {
+               }
+           }
+         FAIL() << "no sign moved";
+       }},
+  };
+  for (const Case& c : cases) {
+    TGameMap copy = map;
+    c.change(copy);
+    EXPECT_THROW(Import(copy, c.text), TGameMap::TImportTextFailure) << c.what;
+  }
+}
+
+TEST_F(MapTextTest, CrLfLineEndsImportLikeLf) {
+  const TGameMap map = SeededMap(1, 3);
+  std::string text = Export(map);
+  std::string crlf;
+  for (char c : text)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  TGameMap copy = map;
+  copy.SetName("Other");
+  Import(copy, crlf);
+  EXPECT_EQ(copy.GetName(), map.GetName());
+  EXPECT_TRUE(Write(copy) == Write(map));
+}
+
+}  // namespace
