@@ -329,13 +329,6 @@ std::uint16_t TGUIBasicHero::GetMiniMapColour(int) const { return OwnerColour(Ge
 
 // Towns ------------------------------------------------------------------------------
 
-const std::array<std::array<const char*, 3>, 10> TownSpriteNames = {{
-  {"TownA0.def", "TownA1.def", "TownA2.def"}, {"TownB0.def", "TownB1.def", "TownB2.def"},
-  {"TownC0.def", "TownC1.def", "TownC2.def"}, {"TownD0.def", "TownD1.def", "TownD2.def"},
-  {"TownE0.def", "TownE1.def", "TownE2.def"}, {"TownF0.def", "TownF1.def", "TownF2.def"},
-  {"TownG0.def", "TownG1.def", "TownG2.def"}, {"TownH0.def", "TownH1.def", "TownH2.def"},
-  {"TownI0.def", "TownI1.def", "TownI2.def"}, {"TownRnd0.def", "TownRnd1.def", "TownRnd2.def"},
-}};
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/tables/ObjectSpriteNames.h"
 #include "model/GameMap.h"
 #include "model/Generator.h"
 #include "model/Hero.h"
@@ -297,9 +298,6 @@ public:
   std::unique_ptr<TGameObject> Clone() const override { return std::make_unique<TGUIPrison>(*this); }
 };
 
-// Sprite names of the towns: a row per town type (9 the random town), columns by
-// buildings: neither fort nor building 2, fort only, building 2.
-extern const std::array<std::array<const char*, 3>, 10> TownSpriteNames;
 void ReleaseTownSprites();
 
 class TGUITown final : public TTown, public TGUISpecializedObject {

@@ -1,7 +1,6 @@
 #include "Editor/MapDrawing.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "Editor/GUIGameObject.h"
@@ -107,14 +106,6 @@ void ReleaseObjectSpriteCaches() {
     sprite = nullptr;
   }
   ReleaseTownSprites();
-}
-
-void RegisterObjectSpriteCacheCleanup() {
-  static bool registered = false;
-  if (registered)
-    return;
-  std::atexit(ReleaseObjectSpriteCaches);
-  registered = true;
 }
 
 // Colour cycling ---------------------------------------------------------------------

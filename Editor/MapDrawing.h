@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/tables/ObjectSpriteNames.h"
 #include "platform/gdi/GdiTypes.h"
 
 class CDC;
@@ -63,12 +64,7 @@ void CycleTilePalettes(int steps);
 ResourceManager::CSprite* GetObjectTypeSprite(const TObjectType& type);
 // The flag sprite of player 0-7; TRuntimeError when missing or out of range.
 ResourceManager::CSprite* GetFlagSprite(int player);
-// Registers (once) the exit-time release of both caches.
-void RegisterObjectSpriteCacheCleanup();
-// Releases every cached object and flag sprite (exit, and tests between data sets).
+// Releases every cached object, flag and town sprite. The program does it when it
+// closes the archives (at exit, or when the data folder changes): closing them
+// deletes every cached sprite, so a release after that would touch freed memory.
 void ReleaseObjectSpriteCaches();
-
-inline constexpr std::array<const char*, 8> FlagSpriteNames = {
-  "FlagRed.def", "FlagBlue.def", "FlagTan.def", "FlagGren.def",
-  "FlagOrng.def", "FlagPurp.def", "FlagTeal.def", "FlagPink.def",
-};

@@ -21,5 +21,7 @@ void AddHeroTables(TDataSet& data);
 void AddObjectCatalogue(TDataSet& data);
 // Name tables of the map objects, town types, buildings and dwellings.
 void AddObjectTables(TDataSet& data);
+// The map editor's flag and town sprites.
+void AddEditorObjectSprites(TDataSet& data);
 
 } // namespace gamedata

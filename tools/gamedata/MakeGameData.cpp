@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     gamedata::AddHeroTables(data);
     gamedata::AddObjectCatalogue(data);
     gamedata::AddObjectTables(data);
+    gamedata::AddEditorObjectSprites(data);
     data.Write(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_gamedata: %s\n", e.what());

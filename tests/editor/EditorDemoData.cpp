@@ -1,0 +1,21 @@
+#include "EditorDemoData.h"
+
+#include "Editor/MapEditorApp.h"
+#include "Libraries/ResourceManager/ResourceManager.h"
+#include "foundation/Random.h"
+#include "foundation/tables/EditorTextTable.h"
+
+void TDemoDataTest::SetUp() {
+  TEditorTest::SetUp();
+  static bool opened = false;
+  if (!opened) {
+    ResourceManager::SetDataDirectory(QV_BIN_DIR "/Data/");
+    ResourceManager::t_open_errors errors = 0;
+    ASSERT_TRUE(ResourceManager::OpenArchives(true, true, &errors));
+    ResourceManager::SetPixelFormat(0x7C00, 0x3E0, 0x1F);
+    LoadEditorTextTable();
+    LoadGameTables();
+    opened = true;
+  }
+  SeedRand(1);
+}
