@@ -6,4 +6,5 @@
 class TDemoDataTest : public TEditorTest {
 protected:
   void SetUp() override;
+  void TearDown() override;
 };
