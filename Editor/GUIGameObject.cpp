@@ -3,7 +3,7 @@
 #include <bitset>
 #include <stdexcept>
 
-#include "Editor/MapDrawing.h"
+#include "Editor/MapPainting.h"
 #include "Libraries/ResourceManager/Sprite.h"
 #include "foundation/Random.h"
 #include "foundation/RuntimeError.h"

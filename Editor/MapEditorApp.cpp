@@ -1,5 +1,5 @@
 #include "Editor/MapEditorApp.h"
-#include "Editor/MapDrawing.h"
+#include "Editor/MapPainting.h"
 
 #include "Editor/AboutDlg.h"
 #include "Editor/EditorIds.h"

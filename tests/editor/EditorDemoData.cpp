@@ -1,6 +1,6 @@
 #include "EditorDemoData.h"
 
-#include "Editor/MapDrawing.h"
+#include "Editor/MapPainting.h"
 #include "Editor/MapEditorApp.h"
 #include "foundation/tables/TileSprites.h"
 #include "Libraries/ResourceManager/ResourceManager.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "Editor/GUIGameObject.h"
-#include "Editor/MapDrawing.h"
+#include "Editor/MapPainting.h"
 #include "Editor/TileTagLayer.h"
 #include "EditorDemoData.h"
 #include "Libraries/ResourceManager/Sprite.h"

@@ -1,4 +1,4 @@
-#include "Editor/MapDrawing.h"
+#include "Editor/MapPainting.h"
 
 #include <algorithm>
 #include <vector>
