@@ -1,0 +1,591 @@
+#include "Editor/MapEditWnd.h"
+
+#include "Editor/MapDrawing.h"
+#include "model/GameMap.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr unsigned DeferredScroll = WM_USER;
+
+int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+
+} // namespace
+
+TMapEditWnd::TMapEditWnd(CWnd* parent, TController* controller, const TGameMap* map, std::uint8_t level, int zoom,
+                         bool grid, bool passability)
+    : controller(controller), map(map), level(level), zoom(Clamp(zoom, 0, 2)), grid(grid), passability(passability) {
+  cursorTile = CPoint(GetMapSize(), GetMapSize());
+  if (parent && !Create(parent, 0, {}, WS_VISIBLE | WS_HSCROLL | WS_VSCROLL))
+    throw TRuntimeError("The map window cannot be created.");
+}
+
+TMapEditWnd::~TMapEditWnd() = default;
+
+int TMapEditWnd::GetMapSize() const { return map ? map->GetSize() : 0; }
+
+CPoint TMapEditWnd::TileFromClient(CPoint p) const {
+  const int s = GetTileSize();
+  // Floor division, so points left of or above the window land outside the map.
+  auto div = [s](int v) { return v >= 0 ? v / s : -((-v + s - 1) / s); };
+  return CPoint(div(p.x) + origin.x, div(p.y) + origin.y);
+}
+
+CRect TMapEditWnd::ClientRectOfTiles(const CRect& t) const {
+  const int s = GetTileSize();
+  return CRect((t.left - origin.x) * s, (t.top - origin.y) * s, (t.right - origin.x) * s, (t.bottom - origin.y) * s);
+}
+
+CSize TMapEditWnd::PageFor(int tileSize) const {
+  const CRect client = GetClientRect();
+  const int size = std::max(GetMapSize(), 1);
+  return CSize(Clamp(client.Width() / tileSize, 1, size), Clamp(client.Height() / tileSize, 1, size));
+}
+
+CSize TMapEditWnd::GetPageSize() const { return PageFor(GetTileSize()); }
+
+void TMapEditWnd::UpdateScrollBars(CSize page) {
+  if (!IsCreated())
+    return;
+  const int size = std::max(GetMapSize(), 1);
+  SetScrollInfo(SB_HORZ, 0, size - 1, page.cx, origin.x);
+  SetScrollInfo(SB_VERT, 0, size - 1, page.cy, origin.y);
+}
+
+void TMapEditWnd::SetMap(const TGameMap* map_, std::uint8_t level_) {
+  if (selected != 0) {
+    selected = 0;
+    controller->OnSelectedObjectChanged(this, 0);
+  }
+  hovered = 0;
+  pressed = 0;
+  dragged = nullptr;
+  map = map_;
+  level = level_;
+  origin = CPoint();
+  pendingScroll = CPoint();
+  cursorTile = CPoint(GetMapSize(), GetMapSize());
+  if (IsCreated()) {
+    KillTimer(2);
+    UpdateScrollBars(GetPageSize());
+    Invalidate();
+  }
+}
+
+void TMapEditWnd::ClearMap() {
+  if (selected != 0) {
+    selected = 0;
+    controller->OnSelectedObjectChanged(this, 0);
+  }
+  hovered = 0;
+  pressed = 0;
+  dragged = nullptr;
+  map = nullptr;
+}
+
+void TMapEditWnd::SetOrigin(CPoint p) {
+  if (p == origin)
+    return;
+  if (cursorTile.x != GetMapSize() || cursorTile.y != GetMapSize()) {
+    CPoint tile = cursorTile;
+    if (p.x != origin.x)
+      tile.x = GetMapSize();
+    if (p.y != origin.y)
+      tile.y = GetMapSize();
+    SetCursorTile(tile);
+  }
+  Hover(0);
+  pendingScroll.x += p.x - origin.x;
+  pendingScroll.y += p.y - origin.y;
+  origin = p;
+  if (IsCreated()) {
+    SetScrollPos(SB_HORZ, p.x);
+    SetScrollPos(SB_VERT, p.y);
+    // Several origin changes before the posted message add up into one repaint.
+    if (!scrollPosted) {
+      scrollPosted = true;
+      PostMessage(DeferredScroll);
+    }
+  }
+}
+
+bool TMapEditWnd::OnMessage(unsigned message, std::uintptr_t, std::intptr_t) {
+  if (message != DeferredScroll)
+    return false;
+  scrollPosted = false;
+  if (pendingScroll == CPoint())
+    return true;
+  // The off-screen picture is redrawn for every exposed rectangle, so a scroll
+  // repaints the window; the coalescing keeps it to one repaint per burst.
+  pendingScroll = CPoint();
+  Invalidate();
+  return true;
+}
+
+void TMapEditWnd::InvalidateTiles(const CRect& tiles) {
+  if (!IsCreated() || tiles.IsRectEmpty())
+    return;
+  CRect r = ClientRectOfTiles(tiles);
+  r.bottom += GetTileSize() / 2; // roads are drawn half a tile low
+  const CRect client = GetClientRect();
+  r = CRect(std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
+            std::min(r.bottom, client.bottom));
+  if (!r.IsRectEmpty())
+    InvalidateRect(r);
+}
+
+void TMapEditWnd::SetZoom(int z) {
+  z = Clamp(z, 0, 2);
+  if (z == zoom)
+    return;
+  const CSize oldPage = PageFor(TileSize(zoom));
+  const CSize newPage = PageFor(TileSize(z));
+  zoom = z;
+  const int size = GetMapSize();
+  // The centre stays in place.
+  CPoint p(Clamp(origin.x + (oldPage.cx - newPage.cx) / 2, 0, std::max(size - newPage.cx, 0)),
+           Clamp(origin.y + (oldPage.cy - newPage.cy) / 2, 0, std::max(size - newPage.cy, 0)));
+  const bool moved = p != origin;
+  origin = p;
+  UpdateScrollBars(newPage);
+  if (moved)
+    controller->OnOriginChanged(this, p);
+  controller->OnExtentChanged(this, newPage);
+  if (IsCreated())
+    Invalidate();
+}
+
+void TMapEditWnd::SetGrid(bool on) {
+  if (on != grid && IsCreated())
+    Invalidate();
+  grid = on;
+}
+
+void TMapEditWnd::SetPassability(bool on) {
+  if (on != passability && IsCreated())
+    Invalidate();
+  passability = on;
+}
+
+void TMapEditWnd::InvalidateObject(int index) {
+  if (!map || index == 0)
+    return;
+  const TRect r = map->GetLevel(level).GetObjectRect(index);
+  InvalidateTiles(CRect(r.left, r.top, r.left + r.width, r.top + r.height));
+}
+
+void TMapEditWnd::SetSelection(int index) {
+  if (mode != SelectMode || index == selected)
+    return;
+  InvalidateObject(selected);
+  selected = index;
+  InvalidateObject(selected);
+  controller->OnSelectedObjectChanged(this, index);
+}
+
+void TMapEditWnd::InvalidateMap() {
+  if (mode == SelectMode && selected != 0) {
+    selected = 0;
+    controller->OnSelectedObjectChanged(this, 0);
+  }
+  Hover(0);
+  if (IsCreated())
+    Invalidate();
+}
+
+void TMapEditWnd::OnObjectRemoved(int index) {
+  if (index == selected) {
+    selected = 0;
+    controller->OnSelectedObjectChanged(this, 0);
+  }
+  if (index == hovered)
+    Hover(0);
+  if (index == pressed)
+    pressed = 0;
+}
+
+void TMapEditWnd::AdvanceAnimation(unsigned steps, bool cyclingChanged) {
+  animationFrame += steps;
+  if ((steps != 0 || cyclingChanged) && IsCreated())
+    Invalidate();
+}
+
+void TMapEditWnd::ResetAnimation() {
+  animationFrame = 0;
+  if (IsCreated())
+    Invalidate();
+}
+
+void TMapEditWnd::EnsureObjectVisible(int index) {
+  if (!map || index == 0)
+    return;
+  const TRect r = map->GetLevel(level).GetObjectRect(index);
+  const CSize page = GetPageSize();
+  if (r.left >= origin.x && r.top >= origin.y && r.left + r.width <= origin.x + page.cx &&
+      r.top + r.height <= origin.y + page.cy)
+    return;
+  const int size = GetMapSize();
+  CPoint p(Clamp(r.left + (r.width - page.cx) / 2, 0, std::max(size - page.cx, 0)),
+           Clamp(r.top + (r.height - page.cy) / 2, 0, std::max(size - page.cy, 0)));
+  if (p != origin)
+    controller->OnOriginChanged(this, p);
+}
+
+void TMapEditWnd::SetSelectMode() {
+  mode = SelectMode;
+  if (IsCreated())
+    Invalidate();
+}
+
+void TMapEditWnd::SetBrushMode(int w, int h) {
+  if (selected != 0) {
+    selected = 0;
+    controller->OnSelectedObjectChanged(this, 0);
+  }
+  Hover(0);
+  mode = BrushMode;
+  brushSize = CSize(std::max(w, 1), std::max(h, 1));
+  if (IsCreated())
+    Invalidate();
+}
+
+void TMapEditWnd::SetRectangleMode() {
+  if (selected != 0) {
+    selected = 0;
+    controller->OnSelectedObjectChanged(this, 0);
+  }
+  Hover(0);
+  mode = RectangleMode;
+  corner1 = corner2 = CPoint(-1, -1);
+  if (IsCreated())
+    Invalidate();
+}
+
+void TMapEditWnd::BeginDrag(const TGameObject* object) {
+  dragged = object;
+  dragTile = CPoint(-1, -1);
+  Hover(0);
+}
+
+bool TMapEditWnd::CanScrollHorz() const { return GetPageSize().cx < GetMapSize(); }
+bool TMapEditWnd::CanScrollVert() const { return GetPageSize().cy < GetMapSize(); }
+
+void TMapEditWnd::ScrollBy(int dx, int dy) {
+  const CSize page = GetPageSize();
+  const int size = GetMapSize();
+  CPoint p(Clamp(origin.x + dx, 0, std::max(size - page.cx, 0)), Clamp(origin.y + dy, 0, std::max(size - page.cy, 0)));
+  if (p != origin)
+    controller->OnOriginChanged(this, p);
+}
+
+void TMapEditWnd::Scroll(int bar, int code, int pos) {
+  const CSize page = GetPageSize();
+  const int size = GetMapSize();
+  const int n = bar == SB_HORZ ? page.cx : page.cy;
+  const int current = bar == SB_HORZ ? origin.x : origin.y;
+  const int last = std::max(size - n, 0);
+  int to = current;
+  switch (code) {
+  case SB_LINEUP: to = current > 0 ? current - 1 : current; break;
+  case SB_LINEDOWN: to = current < last ? current + 1 : current; break;
+  case SB_PAGEUP: to = std::max(current - n, 0); break;
+  case SB_PAGEDOWN: to = std::min(current + n, last); break;
+  case SB_THUMBPOSITION:
+  case SB_THUMBTRACK: to = Clamp(pos, 0, last); break;
+  case SB_TOP: to = 0; break;
+  case SB_BOTTOM: to = last; break;
+  default: return;
+  }
+  if (to != current)
+    controller->OnOriginChanged(this, bar == SB_HORZ ? CPoint(to, origin.y) : CPoint(origin.x, to));
+}
+
+void TMapEditWnd::OnHScroll(int code, int pos) { Scroll(SB_HORZ, code, pos); }
+void TMapEditWnd::OnVScroll(int code, int pos) { Scroll(SB_VERT, code, pos); }
+
+bool TMapEditWnd::OnMouseWheel(unsigned flags, int delta, CPoint) {
+  const int steps = delta / -120 * 3;
+  if (flags & MK_SHIFT)
+    ScrollBy(steps, 0);
+  else
+    ScrollBy(0, steps);
+  return true;
+}
+
+void TMapEditWnd::OnSize(int cx, int cy) {
+  if (cx <= 0 || cy <= 0)
+    return;
+  picture.Resize(cx, cy);
+  const CSize page = GetPageSize();
+  UpdateScrollBars(page);
+  Invalidate();
+  const int size = GetMapSize();
+  CPoint p(std::min(origin.x, std::max(size - page.cx, 0)), std::min(origin.y, std::max(size - page.cy, 0)));
+  if (p != origin)
+    controller->OnOriginChanged(this, p);
+  controller->OnExtentChanged(this, page);
+}
+
+void TMapEditWnd::SetCursorTile(CPoint tile) {
+  if (tile == cursorTile)
+    return;
+  cursorTile = tile;
+  controller->OnCursorTileChanged(this, tile);
+}
+
+void TMapEditWnd::Hover(int index) {
+  if (index == hovered)
+    return;
+  if (hovered != 0 && IsCreated())
+    RemoveToolTip(static_cast<unsigned>(hovered));
+  hovered = index;
+  if (index == 0 || !map || !IsCreated())
+    return;
+  const TRect r = map->GetLevel(level).GetObjectRect(index);
+  const TGameObject* object = map->GetLevel(level).GetObject(index);
+  std::string name = object ? object->GetTypeName() : std::string();
+  if (name.size() > 200)
+    name.resize(200);
+  AddToolTip(static_cast<unsigned>(index), ClientRectOfTiles(CRect(r.left, r.top, r.left + r.width, r.top + r.height)),
+             name);
+}
+
+int TMapEditWnd::HitTest(CPoint client) const {
+  if (!map)
+    return 0;
+  const CPoint tile = TileFromClient(client);
+  const TMapLevel& lv = map->GetLevel(level);
+  if (!lv.IsOnLevel(tile.x, tile.y))
+    return 0;
+  // The occupant list is in drawing order: the last one is drawn on top.
+  const int lifted = lv.GetLiftedObject();
+  int hit = 0;
+  for (int i = 0, n = lv.GetObjectCountAt(tile.x, tile.y); i < n; ++i) {
+    const int index = lv.GetObjectAt(tile.x, tile.y, i);
+    if (index != lifted)
+      hit = index;
+  }
+  return hit;
+}
+
+CRect TMapEditWnd::BrushRect(CPoint tile) const {
+  // The brush is centred on the cursor tile, cut to the map.
+  const int size = GetMapSize();
+  const int left = tile.x - (brushSize.cx - 1) / 2;
+  const int top = tile.y - (brushSize.cy - 1) / 2;
+  return CRect(std::max(left, 0), std::max(top, 0), std::min(left + brushSize.cx, size),
+               std::min(top + brushSize.cy, size));
+}
+
+CRect TMapEditWnd::CornersRect() const {
+  return CRect(std::min(corner1.x, corner2.x), std::min(corner1.y, corner2.y), std::max(corner1.x, corner2.x) + 1,
+               std::max(corner1.y, corner2.y) + 1);
+}
+
+void TMapEditWnd::OnMouseMove(unsigned flags, CPoint point) {
+  if (!map)
+    return;
+  const CPoint tile = TileFromClient(point);
+  const int size = GetMapSize();
+  const bool onMap = tile.x >= 0 && tile.y >= 0 && tile.x < size && tile.y < size;
+  SetCursorTile(onMap ? tile : CPoint(size, size));
+
+  switch (mode) {
+  case SelectMode:
+    if (dragged) {
+      if (tile != dragTile) {
+        InvalidateObjectAtDrag();
+        dragTile = tile;
+        InvalidateObjectAtDrag();
+      }
+    } else if (pressed != 0 && (flags & MK_LBUTTON) &&
+               (std::abs(point.x - pressPoint.x) > 2 || std::abs(point.y - pressPoint.y) > 2)) {
+      // The press turns into a drag; the host starts it with BeginDrag.
+      const int index = pressed;
+      pressed = 0;
+      dragTile = tile;
+      if (pressCopy || (flags & MK_CONTROL))
+        controller->CopyObjectForDrag(this, index);
+      else
+        controller->PickUpObject(this, index);
+    } else {
+      Hover(HitTest(point));
+    }
+    break;
+  case BrushMode: {
+    const CRect before = BrushRect(brushTile);
+    brushTile = tile;
+    const CRect after = BrushRect(tile);
+    if (strokeInProgress && onMap && !(before.left == after.left && before.top == after.top && before.right == after.right &&
+                                       before.bottom == after.bottom))
+      controller->ContinueToolStroke(this, after);
+    if (IsCreated())
+      Invalidate();
+    break;
+  }
+  case RectangleMode:
+    if (strokeInProgress && onMap && tile != corner2) {
+      corner2 = tile;
+      controller->ContinueRectangleStroke(this, CornersRect());
+      if (IsCreated())
+        Invalidate();
+    }
+    break;
+  }
+}
+
+void TMapEditWnd::InvalidateObjectAtDrag() {
+  if (!dragged || dragTile.x < 0)
+    return;
+  const TObjectType& type = dragged->GetObjectType();
+  InvalidateTiles(CRect(dragTile.x - type.GetWidth() + 1, dragTile.y - type.GetHeight() + 1, dragTile.x + 1,
+                        dragTile.y + 1));
+}
+
+void TMapEditWnd::OnLButtonDown(unsigned flags, CPoint point) {
+  if (!map)
+    return;
+  const CPoint tile = TileFromClient(point);
+  const int size = GetMapSize();
+  const bool onMap = tile.x >= 0 && tile.y >= 0 && tile.x < size && tile.y < size;
+  switch (mode) {
+  case SelectMode: {
+    if (dragged)
+      return;
+    const int hit = HitTest(point);
+    SetSelection(hit);
+    if (hit != 0) {
+      pressed = hit;
+      pressCopy = (flags & MK_CONTROL) != 0;
+      pressPoint = point;
+      if (IsCreated())
+        SetCapture();
+    }
+    break;
+  }
+  case BrushMode:
+    if (!onMap)
+      return;
+    strokeInProgress = true;
+    brushTile = tile;
+    if (IsCreated())
+      SetCapture();
+    controller->BeginToolStroke(this, BrushRect(tile));
+    break;
+  case RectangleMode:
+    if (!onMap)
+      return;
+    strokeInProgress = true;
+    corner1 = corner2 = tile;
+    if (IsCreated())
+      SetCapture();
+    controller->BeginRectangleStroke(this, CornersRect());
+    break;
+  }
+}
+
+void TMapEditWnd::OnLButtonUp(unsigned, CPoint point) {
+  pressed = 0;
+  if (mode == SelectMode && dragged) {
+    const TGameObject* object = dragged;
+    InvalidateObjectAtDrag();
+    dragged = nullptr;
+    const CRect client = GetClientRect();
+    const bool inside = point.x >= client.left && point.y >= client.top && point.x < client.right &&
+                        point.y < client.bottom;
+    const CPoint tile = TileFromClient(point);
+    if (inside)
+      controller->PlaceObject(this, object, tile.x, tile.y);
+    else
+      controller->CancelDrag(this, object);
+    dragTile = CPoint(-1, -1);
+  }
+  if (GetCapture() == this)
+    ReleaseCapture();
+  else
+    EndStroke();
+}
+
+void TMapEditWnd::OnCaptureChanged() { EndStroke(); }
+
+void TMapEditWnd::EndStroke() {
+  if (!strokeInProgress)
+    return;
+  strokeInProgress = false;
+  if (mode == BrushMode)
+    controller->EndToolStroke(this);
+  else if (mode == RectangleMode) {
+    const CRect r = CornersRect();
+    corner1 = corner2 = CPoint(-1, -1);
+    controller->ApplyToolOnce(this, r);
+    if (IsCreated())
+      Invalidate();
+  }
+}
+
+void TMapEditWnd::OnLButtonDblClk(unsigned, CPoint) {
+  if (mode == SelectMode && selected != 0)
+    controller->EditObject(this, selected);
+}
+
+// ---- Painting
+
+void TMapEditWnd::XorFrame(const CRect& r, const CRect& clip) {
+  auto xorPixel = [&](int x, int y) {
+    if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom && x >= 0 && y >= 0 &&
+        x < picture.GetWidth() && y < picture.GetHeight())
+      picture.GetRow(y)[x] ^= 0x7fff;
+  };
+  for (int x = r.left; x < r.right; ++x) {
+    xorPixel(x, r.top);
+    if (r.bottom - 1 != r.top)
+      xorPixel(x, r.bottom - 1);
+  }
+  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    xorPixel(r.left, y);
+    if (r.right - 1 != r.left)
+      xorPixel(r.right - 1, y);
+  }
+}
+
+void TMapEditWnd::XorSelectionMarker(const CRect& clip) {
+  if (selected == 0 || !map || map->GetLevel(level).GetLiftedObject() == selected)
+    return;
+  const TRect r = map->GetLevel(level).GetObjectRect(selected);
+  XorFrame(ClientRectOfTiles(CRect(r.left, r.top, r.left + r.width, r.top + r.height)), clip);
+}
+
+void TMapEditWnd::DrawRect(const CRect& rect) {
+  const int s = GetTileSize();
+  const CRect tiles(rect.left / s + origin.x, rect.top / s + origin.y, (rect.right + s - 1) / s + origin.x,
+                    (rect.bottom + s - 1) / s + origin.y);
+  DrawMapTiles(picture, *map, level, tiles, origin, zoom, animationFrame, {grid, passability});
+}
+
+void TMapEditWnd::OnPaint(CPaintDC& dc) {
+  if (!map || picture.GetWidth() == 0)
+    return;
+  const CRect rect = dc.m_rcPaint;
+  DrawRect(rect);
+  // Overlays go into the picture for this copy only and are undone after it,
+  // so the picture keeps the clean map.
+  const bool marker = mode == SelectMode;
+  const bool frame = mode == BrushMode && brushTile.x >= 0;
+  const bool area = mode == RectangleMode && corner1.x >= 0;
+  if (marker)
+    XorSelectionMarker(rect);
+  if (frame)
+    XorFrame(ClientRectOfTiles(BrushRect(brushTile)), rect);
+  if (area)
+    XorFrame(ClientRectOfTiles(CornersRect()), rect);
+  TSurfaceView view{picture.GetPixels(), picture.GetWidth(), picture.GetHeight(), picture.GetRowLength()};
+  dc.DrawSurface(view, CPoint(rect.left, rect.top), rect);
+  if (area)
+    XorFrame(ClientRectOfTiles(CornersRect()), rect);
+  if (frame)
+    XorFrame(ClientRectOfTiles(BrushRect(brushTile)), rect);
+  if (marker)
+    XorSelectionMarker(rect);
+}

@@ -1,0 +1,168 @@
+// The map specifications sheet and its rumours page, driven as the user would.
+#include "EditorTest.h"
+
+#include "Editor/dialogs/EditRumorDlg.h"
+#include "Editor/dialogs/MapSpecsRumorsPage.h"
+#include "Editor/dialogs/MapSpecsSheet.h"
+#include "model/GameMap.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Ids.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class MapSpecsSheetTest : public TEditorTest {
+protected:
+  void SetUp() override {
+    TEditorTest::SetUp();
+    LoadDemoTexts();
+  }
+
+  static TMapSpecsRumorsPage& Rumors(CDialog& d) {
+    auto& sheet = static_cast<TMapSpecsSheet&>(d);
+    sheet.SetActivePage(&sheet.RumorsPage());
+    return sheet.RumorsPage();
+  }
+  static CListBox& List(CDialog& page) { return *page.GetDlgItemAs<CListBox>(TMapSpecsRumorsPage::IdList); }
+  static bool Enabled(CDialog& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled(); }
+  static void Select(CDialog& page, const std::string& name) {
+    CListBox& list = List(page);
+    list.SetCurSel(list.FindStringExact(-1, name));
+    page.OnChildNotify(TMapSpecsRumorsPage::IdList, TNotifyInfo{LBN_SELCHANGE});
+  }
+  // The rumour dialog: types the name and text and presses OK.
+  static void QueueRumor(const std::string& name, const std::string& text) {
+    TModalScript::PushDialog([name, text](CDialog& d) {
+      d.GetDlgItem(TEditRumorDlg::IdName)->SetWindowText(name);
+      d.GetDlgItem(TEditRumorDlg::IdText)->SetWindowText(text);
+      d.PressButton(IDOK);
+    });
+  }
+
+  TGameMap map{nullptr, 0, 1, false};
+};
+
+std::vector<TRumor> Numbered(int count) {
+  std::vector<TRumor> rumors;
+  for (int i = 0; i < count; ++i)
+    rumors.push_back({"r" + std::to_string(100 + i), "text " + std::to_string(i)});
+  return rumors;
+}
+
+}  // namespace
+
+TEST_F(MapSpecsSheetTest, AddEditRemoveReachTheMapOnOK) {
+  map.SetRumors({{"zeta", "last"}, {"alpha", "first"}, {"mid", "middle"}});
+  TMapSpecsSheet sheet(nullptr, &map, 4);
+  TModalScript::PushDialog([](CDialog& d) {
+    TMapSpecsRumorsPage& page = Rumors(d);
+    // Sorted by name; item values still index the working list.
+    CListBox& list = List(page);
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetText(0), "alpha");
+    EXPECT_EQ(list.GetItemData(0), 1u);
+    EXPECT_FALSE(Enabled(page, TMapSpecsRumorsPage::IdEdit));
+    EXPECT_TRUE(Enabled(page, TMapSpecsRumorsPage::IdRemoveAll));
+
+    QueueRumor("beta", "two\r\nlines");
+    page.PressButton(TMapSpecsRumorsPage::IdAdd);
+    EXPECT_EQ(list.GetText(list.GetCurSel()), "beta");
+    EXPECT_TRUE(Enabled(page, TMapSpecsRumorsPage::IdEdit));
+
+    Select(page, "zeta");
+    page.PressButton(TMapSpecsRumorsPage::IdRemove);
+    for (int i = 0; i < list.GetCount(); ++i)
+      EXPECT_EQ(page.GetWorkingList()[list.GetItemData(i)].name, list.GetText(i));
+
+    Select(page, "mid");
+    QueueRumor("omega", "changed");
+    page.PressButton(TMapSpecsRumorsPage::IdEdit);
+    d.PressButton(IDOK);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_TRUE(sheet.IsModified());
+  const std::vector<TRumor> expected = {{"alpha", "first"}, {"omega", "changed"}, {"beta", "two\nlines"}};
+  EXPECT_EQ(map.GetRumors(), expected);
+}
+
+TEST_F(MapSpecsSheetTest, CancelAndUnchangedOKLeaveTheMap) {
+  map.SetRumors({{"alpha", "first"}});
+  const std::vector<TRumor> before = map.GetRumors();
+  {
+    TMapSpecsSheet sheet(nullptr, &map, 0);
+    TModalScript::PushDialog([](CDialog& d) {
+      Rumors(d).PressButton(TMapSpecsRumorsPage::IdRemoveAll);
+      d.PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_FALSE(sheet.IsModified());
+  }
+  {
+    // Changing a rumour and changing it back is no change.
+    TMapSpecsSheet sheet(nullptr, &map, 0);
+    TModalScript::PushDialog([](CDialog& d) {
+      TMapSpecsRumorsPage& page = Rumors(d);
+      Select(page, "alpha");
+      QueueRumor("other", "first");
+      page.PressButton(TMapSpecsRumorsPage::IdEdit);
+      QueueRumor("alpha", "first");
+      page.PressButton(TMapSpecsRumorsPage::IdEdit);
+      d.PressButton(IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_FALSE(sheet.IsModified());
+  }
+  EXPECT_EQ(map.GetRumors(), before);
+}
+
+TEST_F(MapSpecsSheetTest, ThirtyRumorsDisableAddAndRemoveAllEmptiesTheList) {
+  map.SetRumors(Numbered(TMapSpecsRumorsPage::MaxRumors));
+  TMapSpecsSheet sheet(nullptr, &map, 0);
+  TModalScript::PushDialog([](CDialog& d) {
+    TMapSpecsRumorsPage& page = Rumors(d);
+    EXPECT_FALSE(Enabled(page, TMapSpecsRumorsPage::IdAdd));
+    Select(page, "r105");
+    page.PressButton(TMapSpecsRumorsPage::IdRemove);
+    EXPECT_TRUE(Enabled(page, TMapSpecsRumorsPage::IdAdd));
+    EXPECT_EQ(List(page).GetText(List(page).GetCurSel()), "r106");
+    page.PressButton(TMapSpecsRumorsPage::IdRemoveAll);
+    EXPECT_EQ(List(page).GetCount(), 0);
+    EXPECT_TRUE(page.GetWorkingList().empty());
+    EXPECT_TRUE(Enabled(page, TMapSpecsRumorsPage::IdAdd));
+    for (int id : {TMapSpecsRumorsPage::IdEdit, TMapSpecsRumorsPage::IdRemove, TMapSpecsRumorsPage::IdRemoveAll})
+      EXPECT_FALSE(Enabled(page, id));
+    d.PressButton(IDOK);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_TRUE(map.GetRumors().empty());
+}
+
+// A blank name or text keeps OK disabled; Cancel of the rumour dialog adds nothing.
+TEST_F(MapSpecsSheetTest, BlankRumorCannotBeConfirmed) {
+  TMapSpecsSheet sheet(nullptr, &map, 0);
+  TModalScript::PushDialog([](CDialog& d) {
+    TMapSpecsRumorsPage& page = Rumors(d);
+    TModalScript::PushDialog([](CDialog& r) {
+      EXPECT_FALSE(r.GetDlgItem(IDOK)->IsWindowEnabled());
+      r.GetDlgItem(TEditRumorDlg::IdName)->SetWindowText("name");
+      r.GetDlgItem(TEditRumorDlg::IdText)->SetWindowText(" \r\n\t");
+      EXPECT_FALSE(r.GetDlgItem(IDOK)->IsWindowEnabled());
+      r.GetDlgItem(TEditRumorDlg::IdText)->SetWindowText("words");
+      EXPECT_TRUE(r.GetDlgItem(IDOK)->IsWindowEnabled());
+      r.PressButton(IDCANCEL);
+    });
+    page.PressButton(TMapSpecsRumorsPage::IdAdd);
+    EXPECT_EQ(List(page).GetCount(), 0);
+    d.PressButton(IDOK);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_FALSE(sheet.IsModified());
+}
+
+TEST(EditLineBreaksTest, RoundTrip) {
+  EXPECT_EQ(ToEditLineBreaks("a\nb\n"), "a\r\nb\r\n");
+  EXPECT_EQ(FromEditLineBreaks("a\r\nb\r\n"), "a\nb\n");
+  EXPECT_EQ(FromEditLineBreaks("a\rb"), "a\rb");
+}

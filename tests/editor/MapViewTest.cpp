@@ -1,0 +1,287 @@
+// The map editing window (coordinates, zoom, scrolling, selection) and the map
+// view's handling of what it reports (dragging, pasting, document hints).
+#include "EditorTest.h"
+
+#include "Editor/MapDoc.h"
+#include "Editor/MapDrawing.h"
+#include "Editor/MapView.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
+#include "model/PlainObjects.h"
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+class TRecordingController : public TMapEditingWnd::TController {
+public:
+  std::vector<CPoint> origins;
+  std::vector<CSize> extents;
+  std::vector<int> selections;
+  std::vector<CRect> strokes;
+  TMapEditWnd* wnd = nullptr;
+  // Follows every origin request at once, as the view does.
+  void OnOriginChanged(TMapViewingWnd*, CPoint p) override {
+    origins.push_back(p);
+    if (wnd)
+      wnd->SetOrigin(p);
+  }
+  void OnExtentChanged(TMapViewingWnd*, CSize page) override { extents.push_back(page); }
+  void OnCursorTileChanged(TMapViewingWnd*, CPoint) override {}
+  void OnSelectedObjectChanged(TMapViewingWnd*, int index) override { selections.push_back(index); }
+  void EditObject(TMapViewingWnd*, int) override {}
+  void RemoveObject(TMapViewingWnd*, int) override {}
+  void PickUpObject(TMapViewingWnd*, int) override {}
+  void CopyObjectForDrag(TMapViewingWnd*, int) override {}
+  void PlaceObject(TMapViewingWnd*, const TGameObject*, int, int) override {}
+  void CancelDrag(TMapViewingWnd*, const TGameObject*) override {}
+  void DropObjectAt(TMapViewingWnd*, const TGameObject&, const CRect&) override {}
+  void BeginToolStroke(TMapViewingWnd*, const CRect& r) override { strokes.push_back(r); }
+  void EndToolStroke(TMapViewingWnd*) override {}
+  void ContinueToolStroke(TMapViewingWnd*, const CRect& r) override { strokes.push_back(r); }
+  void BeginRectangleStroke(TMapViewingWnd*, const CRect&) override {}
+  void ContinueRectangleStroke(TMapViewingWnd*, const CRect&) override {}
+  void ApplyToolOnce(TMapViewingWnd*, const CRect&) override {}
+};
+
+std::map<std::string, std::string> Shapes;
+
+// A w x h block of tiles ending at the anchor, all of them blocking.
+TObjectType BlockType(const std::string& def, int w, int h) {
+  TTileMask covered = 0;
+  for (int dx = 0; dx < w; ++dx)
+    for (int dy = 0; dy < h; ++dy)
+      covered |= TTileMask(1) << TObjectType::BitNumber(dx, dy);
+  std::string bytes(14, '\0');
+  bytes[0] = static_cast<char>(w);
+  bytes[1] = static_cast<char>(h);
+  for (int i = 0; i < 6; ++i)
+    bytes[2 + i] = static_cast<char>(covered >> (8 * i));
+  Shapes[GetShapeResourceName(def)] = bytes;
+  TObjectType type;
+  type.SetDefName(def);
+  type.SetPassability(~covered & AllTilesMask);
+  type.SetTerrains(0x3ff);
+  type.SetEditorTerrains(0x3ff);
+  type.SetObjectClass(0);
+  return type;
+}
+
+} // namespace
+
+class MapViewTest : public TEditorTest {
+protected:
+  void SetUp() override {
+    TEditorTest::SetUp();
+    LoadDemoTexts();
+    TMapDoc::SetAutosaveInterval(0);
+    SetObjectShapeSource([](const std::string& name, std::string& bytes) {
+      auto found = Shapes.find(name);
+      if (found == Shapes.end())
+        return false;
+      bytes = found->second;
+      return true;
+    });
+    TGameMap::SetObjectFactory(&factory);
+    doc = std::make_unique<TMapDoc>();
+    doc->AddView(&view);
+    if (doc->IsAutosaveOwner() && std::filesystem::exists(doc->GetAutosavePath()))
+      TModalScript::PushMessageBox(IDNO);
+    ASSERT_TRUE(doc->OnNewDocument());
+    view.OnInitialUpdate();
+    rock = BlockType("rock", 1, 1);
+  }
+  void TearDown() override {
+    doc->RemoveView(&view);
+    doc.reset();
+    TGameMap::SetObjectFactory(nullptr);
+    TEditorTest::TearDown();
+  }
+  int AddRock(int x, int y) {
+    const TPlacement placed = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(rock, -1), x, y);
+    return placed.index;
+  }
+  // A created edit window of the client size over the document's 72-tile map.
+  std::unique_ptr<TMapEditWnd> MakeWnd(int zoom, int cx = 330, int cy = 250) {
+    parent = std::make_unique<CWnd>();
+    EXPECT_TRUE(parent->CreatePopup("map", CRect(0, 0, 800, 600)));
+    auto wnd = std::make_unique<TMapEditWnd>(parent.get(), &controller, doc->GetMap(), 0, zoom, false, false);
+    controller.wnd = wnd.get();
+    wnd->MoveWindow(CRect(0, 0, cx, cy));
+    const CRect client = wnd->GetClientRect();
+    wnd->OnSize(client.Width(), client.Height());
+    return wnd;
+  }
+
+  TPlainObjectFactory factory;
+  TMapView view;
+  std::unique_ptr<TMapDoc> doc;
+  TObjectType rock;
+  TRecordingController controller;
+  std::unique_ptr<CWnd> parent;
+};
+
+TEST_F(MapViewTest, TileAndPixelConversionAtEveryZoom) {
+  for (int zoom = 0; zoom < 3; ++zoom) {
+    SCOPED_TRACE(zoom);
+    auto wnd = MakeWnd(zoom);
+    const int s = 32 >> zoom;
+    EXPECT_EQ(wnd->GetTileSize(), s);
+    const CRect client = wnd->GetClientRect();
+    EXPECT_EQ(wnd->GetPageSize(), CSize(client.Width() / s, client.Height() / s));
+    wnd->SetOrigin(CPoint(3, 5));
+    EXPECT_EQ(wnd->TileFromClient(CPoint(0, 0)), CPoint(3, 5));
+    EXPECT_EQ(wnd->TileFromClient(CPoint(s - 1, 2 * s)), CPoint(3, 7));
+    EXPECT_EQ(wnd->TileFromClient(CPoint(-1, -1)), CPoint(2, 4)) << "left of the window is the tile before";
+    const CRect pixels = wnd->ClientRectOfTiles(CRect(4, 5, 6, 6));
+    EXPECT_EQ(pixels.left, s);
+    EXPECT_EQ(pixels.top, 0);
+    EXPECT_EQ(pixels.right, 3 * s);
+    EXPECT_EQ(pixels.bottom, s);
+  }
+}
+
+TEST_F(MapViewTest, ZoomKeepsTheCentreAndSmallMapsShowWhole) {
+  auto wnd = MakeWnd(1);
+  const CSize page1 = wnd->GetPageSize();
+  wnd->SetOrigin(CPoint(30, 30));
+  controller.origins.clear();
+  wnd->SetZoom(0);
+  const CSize page0 = wnd->GetPageSize();
+  const CPoint expected(30 + (page1.cx - page0.cx) / 2, 30 + (page1.cy - page0.cy) / 2);
+  EXPECT_EQ(wnd->GetOrigin(), expected);
+  ASSERT_FALSE(controller.extents.empty());
+  EXPECT_EQ(controller.extents.back(), page0);
+
+  // At the smallest zoom the 36-tile map fits: the page is the map and the origin 0.
+  doc->SetNewMapParameters(TNewMapParameters(2, 0, false));
+  ASSERT_TRUE(doc->OnNewDocument());
+  auto small = MakeWnd(0, 600, 500);
+  small->SetZoom(2);
+  EXPECT_EQ(small->GetPageSize(), CSize(36, 36));
+  EXPECT_EQ(small->GetOrigin(), CPoint(0, 0));
+  EXPECT_FALSE(small->CanScrollHorz());
+  EXPECT_FALSE(small->CanScrollVert());
+}
+
+TEST_F(MapViewTest, ScrollingStaysWithinTheMap) {
+  auto wnd = MakeWnd(0);
+  const CSize page = wnd->GetPageSize();
+  const int size = doc->GetMap()->GetSize();
+  wnd->OnHScroll(SB_BOTTOM, 0);
+  EXPECT_EQ(wnd->GetOrigin().x, size - page.cx);
+  controller.origins.clear();
+  wnd->OnHScroll(SB_LINEDOWN, 0);
+  wnd->OnHScroll(SB_PAGEDOWN, 0);
+  EXPECT_TRUE(controller.origins.empty()) << "nothing beyond the last column";
+  wnd->OnVScroll(SB_THUMBTRACK, 1000);
+  EXPECT_EQ(wnd->GetOrigin().y, size - page.cy);
+  wnd->OnVScroll(SB_PAGEUP, 0);
+  EXPECT_EQ(wnd->GetOrigin().y, size - 2 * page.cy);
+  wnd->ScrollBy(-1000, -1000);
+  EXPECT_EQ(wnd->GetOrigin(), CPoint(0, 0));
+  controller.origins.clear();
+  wnd->OnHScroll(SB_LINEUP, 0);
+  EXPECT_TRUE(controller.origins.empty());
+  // A wheel notch towards the user scrolls down; with Shift, right.
+  wnd->OnMouseWheel(0, -120, CPoint());
+  EXPECT_GT(wnd->GetOrigin().y, 0);
+  wnd->OnMouseWheel(MK_SHIFT, -120, CPoint());
+  EXPECT_GT(wnd->GetOrigin().x, 0);
+}
+
+TEST_F(MapViewTest, SelectionHitTestAndRemovedObjects) {
+  const int first = AddRock(2, 2);
+  auto wnd = MakeWnd(0);
+  const int s = wnd->GetTileSize();
+  EXPECT_EQ(wnd->HitTest(CPoint(2 * s + 3, 2 * s + 3)), first);
+  EXPECT_EQ(wnd->HitTest(CPoint(3 * s + 3, 2 * s + 3)), 0);
+  EXPECT_EQ(wnd->HitTest(CPoint(-5, 3)), 0) << "outside the map";
+
+  wnd->OnLButtonDown(0, CPoint(2 * s + 3, 2 * s + 3));
+  wnd->OnLButtonUp(0, CPoint(2 * s + 3, 2 * s + 3));
+  EXPECT_EQ(wnd->GetSelection(), first);
+  ASSERT_FALSE(controller.selections.empty());
+  EXPECT_EQ(controller.selections.back(), first);
+
+  wnd->OnObjectRemoved(first);
+  EXPECT_EQ(wnd->GetSelection(), 0);
+  EXPECT_EQ(controller.selections.back(), 0);
+
+  // Outside select mode a selection is ignored; the brush reports strokes instead.
+  wnd->SetBrushMode(2, 2);
+  wnd->SetSelection(first);
+  EXPECT_EQ(wnd->GetSelection(), 0);
+  wnd->OnLButtonDown(0, CPoint(5 * s, 5 * s));
+  ASSERT_EQ(controller.strokes.size(), 1u);
+  EXPECT_EQ(controller.strokes[0].Width(), 2);
+  EXPECT_EQ(controller.strokes[0].Height(), 2);
+}
+
+TEST_F(MapViewTest, PaintedTilesShowTheirMiniMapColours) {
+  const int index = AddRock(1, 0);
+  ASSERT_NE(index, 0);
+  const std::uint16_t water = MiniMapColour(*doc->GetMap(), 0, 0, 0);
+  const std::uint16_t blocked = MiniMapColour(*doc->GetMap(), 0, 1, 0);
+  EXPECT_NE(water, 0);
+  EXPECT_NE(blocked, water) << "a blocking object colours its tile";
+  EXPECT_EQ(MiniMapColour(*doc->GetMap(), 0, 2, 0), water);
+
+  auto wnd = MakeWnd(2);
+  T16bppDIBSection picture(64, 64);
+  DrawMapTiles(picture, *doc->GetMap(), 0, CRect(0, 0, 8, 8), CPoint(), 2, 0, {});
+  EXPECT_EQ(picture.GetRow(3)[3], water);
+  EXPECT_EQ(picture.GetRow(3)[8 + 3], blocked);
+}
+
+TEST_F(MapViewTest, DroppingALiftedObjectOffTheMapRemovesItAndUndoBringsItBack) {
+  const int index = AddRock(4, 4);
+  view.PickUpObject(nullptr, index);
+  EXPECT_EQ(doc->GetMap()->GetLevel(0).GetLiftedObject(), index);
+  view.PlaceObject(nullptr, nullptr, -3, 500);
+  EXPECT_EQ(doc->GetMap()->FindObject(false, index), nullptr);
+  doc->Undo();
+  EXPECT_NE(doc->GetMap()->FindObject(false, index), nullptr);
+  EXPECT_TRUE(SeenBoxTexts().empty()) << "a drop off the map is silent";
+
+}
+
+TEST_F(MapViewTest, PasteSearchesTheVisibleAreaAndReportsWhenNothingFits) {
+  auto object = doc->GetMap()->CreateObject(rock, -1);
+  const std::size_t undo = doc->GetUndoCount();
+  view.DropObjectAt(nullptr, *object, CRect(10, 10, 13, 13));
+  EXPECT_EQ(doc->GetUndoCount(), undo + 1);
+  EXPECT_EQ(doc->GetMap()->GetLevel(0).GetObjectCountAt(10, 10), 1) << "the first candidate is the top-left tile";
+
+  // Candidates beyond the map are skipped like occupied ones; none left: text row 49.
+  TModalScript::PushMessageBox(IDOK);
+  view.DropObjectAt(nullptr, *object, CRect(72, 72, 75, 75));
+  ASSERT_FALSE(SeenBoxTexts().empty());
+  EXPECT_EQ(SeenBoxTexts().back(), std::string(EditorText::Row<49>.c_str()));
+  EXPECT_EQ(doc->GetUndoCount(), undo + 2) << "the checkpoint stays";
+}
+
+TEST_F(MapViewTest, HintsReachTheEditingWindow) {
+  const int index = AddRock(3, 3);
+  TMapEditWnd* wnd = view.GetEditWnd();
+  ASSERT_NE(wnd, nullptr);
+  wnd->SetSelectMode();
+  wnd->SetSelection(index);
+  ASSERT_EQ(wnd->GetSelection(), index);
+  doc->Checkpoint();
+  doc->RemoveObject(0, index);
+  EXPECT_EQ(wnd->GetSelection(), 0) << "the removed object is no longer selected";
+
+  // Choosing the current tool again changes nothing; the object tool selects.
+  view.SetTool(TMapView::ObjectTool);
+  EXPECT_EQ(wnd->GetMode(), TMapEditWnd::SelectMode);
+  view.SetTool(TMapView::TerrainTool);
+  EXPECT_EQ(wnd->GetMode(), TMapEditWnd::BrushMode);
+  view.SetTool(TMapView::TerrainTool);
+  EXPECT_EQ(wnd->GetMode(), TMapEditWnd::BrushMode);
+  view.SetTool(TMapView::EraseTool);
+  view.ApplyBrushSize(3);
+  EXPECT_EQ(wnd->GetMode(), TMapEditWnd::RectangleMode);
+
+}
