@@ -18,6 +18,16 @@
 #include <array>
 #include <utility>
 
+TTheObjectFactory::TTheObjectFactory() { TGameMap::SetObjectFactory(this); }
+
+TTheObjectFactory::~TTheObjectFactory() {
+  if (TGameMap::GetObjectFactory() == this)
+    TGameMap::SetObjectFactory(nullptr);
+}
+
+// The one factory of the program, installed before main runs.
+static TTheObjectFactory TheObjectFactory;
+
 namespace {
 
 // The map format indexes 0, 1, 2 as stored in map files.

@@ -1,6 +1,7 @@
 #pragma once
 // The map document: the current map, its file, the undo history, the autosave
 // copy, and the change notices to the views.
+#include "Editor/GUIGameObject.h"
 #include "foundation/RuntimeError.h"
 #include "model/GameMap.h"
 #include "platform/core/Event.h"
@@ -81,6 +82,14 @@ public:
   TMapDocInvalidFileVersion(int found, int expected) : found(found), expected(expected) {}
   int found;
   int expected;
+};
+
+// The editor's object factory: installed when the program starts, so every map the
+// editor makes, reads or pastes holds editor objects. It outlives every document.
+class TTheObjectFactory : public TGUIGameObjectFactory {
+public:
+  TTheObjectFactory();
+  ~TTheObjectFactory() override;
 };
 
 class TMapDoc : public CDocument, public TGameMap::TClient {

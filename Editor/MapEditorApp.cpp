@@ -1,4 +1,5 @@
 #include "Editor/MapEditorApp.h"
+#include "Editor/MapPainting.h"
 
 #include "Editor/AboutDlg.h"
 #include "Editor/EditorIds.h"
@@ -33,7 +34,7 @@ constexpr std::uint32_t StepMs = 180;
 constexpr std::uint32_t KickMs = 10000;
 
 std::function<void(unsigned)>& TilePaletteCycler() {
-  static std::function<void(unsigned)> cycler;
+  static std::function<void(unsigned)> cycler = [](unsigned steps) { CycleTilePalettes(int(steps % 0x10000)); };
   return cycler;
 }
 
@@ -50,6 +51,7 @@ template <class F> void Step(const char* name, F loader) {
 
 // The archives close when the process ends, after the tile sprites went back.
 void CloseResourceLibrary() {
+  ReleaseObjectSpriteCaches();
   ReleaseTileSprites();
   ResourceManager::CloseArchives();
 }

@@ -20,6 +20,14 @@ public:
   using TBitmapBase<unsigned short>::GetWidth;
   using TBitmapBase<unsigned short>::GetHeight;
 
+  // Fills and tints on the pixels themselves, clipped to the picture; an empty
+  // rectangle does nothing. BlendRect50 gives the mean of pixel and colour,
+  // BlendRect25 three quarters pixel and one quarter colour (masked halving keeps
+  // each 5-bit channel from borrowing from its neighbour).
+  void FillRect(int x, int y, int width, int height, unsigned short colour);
+  void BlendRect50(int x, int y, int width, int height, unsigned short colour);
+  void BlendRect25(int x, int y, int width, int height, unsigned short colour);
+
 protected:
   // A section that cannot be created raises TRuntimeError.
   unsigned short* AllocatePixels(int width, int height) override;

@@ -25,5 +25,7 @@ void AddObjectTables(TDataSet& data);
 void AddCampaignEditorTexts(TDataSet& data);
 // The random map generator's templates and obstacle weights.
 void AddRandomMapTables(TDataSet& data);
+// The map editor's flag and town sprites.
+void AddEditorObjectSprites(TDataSet& data);
 
 } // namespace gamedata

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     gamedata::AddObjectTables(data);
     gamedata::AddCampaignEditorTexts(data);
     gamedata::AddRandomMapTables(data);
+    gamedata::AddEditorObjectSprites(data);
     data.Write(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_gamedata: %s\n", e.what());

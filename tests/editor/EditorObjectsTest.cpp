@@ -1,0 +1,301 @@
+// Editor-side map objects: the factory makes every kind an editor object (new, read
+// and cloned), edits reach the context operation of their kind, hit tests follow the
+// sprite's pixels and the check mark, and owners colour the mini map.
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+
+#include "Editor/GUIGameObject.h"
+#include "Editor/MapDoc.h"
+#include "EditorDemoData.h"
+#include "Libraries/ResourceManager/Sprite.h"
+#include "foundation/Random.h"
+#include "foundation/RawIStream.h"
+#include "foundation/RawOStream.h"
+#include "foundation/tables/MapColors.h"
+#include "model/ObjectType.h"
+
+namespace {
+
+// Remembers which operation an edit asked for; answers `answer`.
+class TRecordingContext : public TGUIGameObject::TEditContext {
+public:
+  std::string last;
+  const TGameObject* object = nullptr;
+  bool answer = true;
+#define QV_RECORD(Op, Model)                                      \
+  bool Op(Model& o, TGameMap&, bool, int) override {              \
+    last = #Op;                                                   \
+    object = &static_cast<const TGameObject&>(o);                 \
+    return answer;                                                \
+  }
+  QV_RECORD(EditWitchHut, TWitchHut)
+  QV_RECORD(EditQuestGuard, TQuestGuard)
+  QV_RECORD(EditRandomlyLeveledGenerator, TRandomlyLeveledGenerator)
+  QV_RECORD(EditRandomlyAlignedGenerator, TRandomlyAlignedGenerator)
+  QV_RECORD(EditRandomGenerator, TRandomGenerator)
+  QV_RECORD(EditShrine, TShrine)
+  QV_RECORD(EditHolyGrail, THolyGrail)
+  QV_RECORD(EditSeersHut, TSeersHut)
+  QV_RECORD(EditScholar, TScholar)
+  QV_RECORD(EditBlackBox, TBlackBox)
+  QV_RECORD(EditResource, TGameResource)
+  QV_RECORD(EditSpellScroll, TSpellScroll)
+  QV_RECORD(EditArtifact, TGameArtifact)
+  QV_RECORD(EditSign, TSign)
+  QV_RECORD(EditGarrison, TGarrison)
+  QV_RECORD(EditAbandonedMine, TAbandonedMine)
+  QV_RECORD(EditFlaggableObject, TFlaggableObject)
+  QV_RECORD(EditMonster, TMonster)
+  QV_RECORD(EditEvent, TEvent)
+  QV_RECORD(EditTown, TTown)
+  QV_RECORD(EditPrison, TPrison)
+  QV_RECORD(EditRandomHero, TRandomHero)
+  QV_RECORD(EditNonRandomHero, TNonRandomHero)
+  QV_RECORD(EditHeroPlaceholder, THeroPlaceholder)
+  QV_RECORD(EditGenericObject, TGameObject)
+#undef QV_RECORD
+};
+
+class EditorObjectsTest : public TDemoDataTest {
+protected:
+  TGameMap map{nullptr, 2, 0, true};
+
+  // A new object of the first catalogue type whose object has the dynamic type C.
+  template <class C>
+  std::unique_ptr<TGameObject> First(int owner = 0) {
+    for (const TObjectType& type : EditorObjectTypes) {
+      if (!map.CanCreateObject(type, owner))
+        continue;
+      std::unique_ptr<TGameObject> object;
+      try {
+        object = map.CreateObject(type, owner);
+      } catch (const std::exception&) {
+        continue;  // refused by the map's rules (no hero left for a prison)
+      }
+      if (dynamic_cast<C*>(object.get()))
+        return object;
+    }
+    ADD_FAILURE() << "no catalogue type makes a " << typeid(C).name();
+    return nullptr;
+  }
+
+  static std::unique_ptr<TGameObject> ReadBack(const TGameObject& object) {
+    std::stringbuf out;
+    TRawOStream os(&out);
+    object.WriteToStream(os, 2);
+    std::stringbuf in(out.str());
+    TRawIStream is(&in);
+    return TGameMap::ReadObjectOfType(object.GetObjectType(), is, GetFormatCode(2));
+  }
+};
+
+const TGUIGameObject& Gui(const TGameObject& object) { return dynamic_cast<const TGUIGameObject&>(object); }
+
+TEST_F(EditorObjectsTest, TheDocumentsFactoryIsInstalledAndMakesEditorObjectsNewReadAndCloned) {
+  ASSERT_NE(dynamic_cast<TTheObjectFactory*>(TGameMap::GetObjectFactory()), nullptr);
+  std::set<std::string> kinds;
+  for (const TObjectType& type : EditorObjectTypes) {
+    for (int owner : {0, -1}) {
+      if (!map.CanCreateObject(type, owner))
+        continue;
+      SCOPED_TRACE(testing::Message() << "class " << type.GetObjectClass() << "." << type.GetObjectSubclass());
+      std::unique_ptr<TGameObject> object;
+      try {
+        object = map.CreateObject(type, owner);
+      } catch (const std::exception&) {
+        continue;  // refused by the map's rules (no hero left for a prison)
+      }
+      ASSERT_NE(dynamic_cast<TGUIGameObject*>(object.get()), nullptr) << typeid(*object).name();
+      kinds.insert(typeid(*object).name());
+      std::unique_ptr<TGameObject> read;
+      try {
+        read = ReadBack(*object);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << typeid(e).name() << " " << e.what();
+        break;
+      }
+      ASSERT_TRUE(read);
+      EXPECT_EQ(typeid(*read), typeid(*object)) << "read back as the same editor class";
+      auto clone = object->Clone();
+      EXPECT_EQ(typeid(*clone), typeid(*object)) << "cloned as the same editor class";
+      break;
+    }
+  }
+  // The demo catalogue places every kind but the prison and the non-random hero,
+  // whose objects need a hero id; those two are made directly below.
+  TGUIGameObjectFactory& factory = *dynamic_cast<TGUIGameObjectFactory*>(TGameMap::GetObjectFactory());
+  auto randomHero = First<TGUIRandomHero>();
+  ASSERT_TRUE(randomHero);
+  const TObjectType& heroType = randomHero->GetObjectType();
+  auto hero = factory.CreateNonRandomHero(heroType, 1, 5);
+  auto prison = factory.CreatePrison(heroType, 5);
+  kinds.insert(typeid(*hero).name());
+  kinds.insert(typeid(*prison).name());
+  EXPECT_NE(dynamic_cast<TGUINonRandomHero*>(hero.get()), nullptr);
+  EXPECT_NE(dynamic_cast<TGUIPrison*>(prison.get()), nullptr);
+  EXPECT_EQ(kinds.size(), 27u);
+}
+
+TEST_F(EditorObjectsTest, EveryCopyDrawsANewAnimationPhase) {
+  auto object = First<TGUIGenericObject>();
+  ASSERT_TRUE(object);
+  for (std::uint32_t seed : {7u, 99u}) {
+    SeedRand(seed);
+    std::uint32_t state = seed;
+    const int expected = NextRand(state) & 0xff;
+    auto clone = object->Clone();
+    EXPECT_EQ(Gui(*clone).GetPhase(), expected);
+  }
+  SeedRand(5);
+  auto a = object->Clone();
+  auto b = a->Clone();
+  EXPECT_NE(Gui(*a).GetPhase(), Gui(*b).GetPhase()) << "a copy never inherits the phase";
+}
+
+TEST_F(EditorObjectsTest, EditAsksTheContextOperationOfTheObjectsKind) {
+  struct TCase {
+    std::unique_ptr<TGameObject> object;
+    const char* op;
+  };
+  TCase cases[] = {
+    {First<TGUIGenericObject>(), "EditGenericObject"},
+    {First<TGUIOwnableSpecializedObject<TMine>>(), "EditFlaggableObject"},
+    {First<TGUIOwnableSpecializedObject<TFlaggableObjectKind>>(), "EditFlaggableObject"},
+    {First<TGUIOwnableSpecializedObject<TGarrison>>(), "EditGarrison"},
+    {First<TGUIAbandonedMine>(), "EditAbandonedMine"},
+    {First<TGUITown>(), "EditTown"},
+    {First<TGUIRandomHero>(), "EditRandomHero"},
+    {First<TGUIHeroPlaceholder>(), "EditHeroPlaceholder"},
+    {First<TGUIStandardSpecializedObject<TMonster>>(), "EditMonster"},
+    {First<TGUIStandardSpecializedObject<TSeersHut>>(), "EditSeersHut"},
+    {First<TGUIStandardSpecializedObject<TWitchHut>>(), "EditWitchHut"},
+    {First<TGUIOwnableSpecializedObject<TRandomGenerator>>(), "EditRandomGenerator"},
+  };
+  for (TCase& c : cases) {
+    ASSERT_TRUE(c.object);
+    SCOPED_TRACE(c.op);
+    for (bool answer : {true, false}) {
+      TRecordingContext context;
+      context.answer = answer;
+      EXPECT_EQ(dynamic_cast<TGUIGameObject&>(*c.object).Edit(context, map, false, 1), answer);
+      EXPECT_EQ(context.last, c.op);
+      EXPECT_EQ(context.object, c.object.get()) << "the object itself, not a copy";
+    }
+  }
+}
+
+TEST_F(EditorObjectsTest, GeneratorIsOwnableOnlyWhenItsSubclassSaysSo) {
+  auto object = First<TGUIGenerator>();
+  ASSERT_TRUE(object);
+  auto& generator = dynamic_cast<TGUIGenerator&>(*object);
+  TRecordingContext context;
+  EXPECT_TRUE(generator.IsOwnable());
+  generator.Edit(context, map, false, 1);
+  EXPECT_EQ(context.last, "EditFlaggableObject");
+  EXPECT_EQ(generator.GetMiniMapColour(2), OwnerColour(generator.GetOwner()));
+
+  auto& info = const_cast<TCreatureGeneratorInfo&>(generator.GetInfo());
+  const int saved = info.ownable;
+  info.ownable = 0;
+  EXPECT_FALSE(generator.IsOwnable());
+  generator.Edit(context, map, false, 1);
+  EXPECT_EQ(context.last, "EditGenericObject");
+  EXPECT_EQ(generator.GetMiniMapColour(2), generator.TerrainMiniMapColour(2));
+  info.ownable = saved;
+}
+
+TEST_F(EditorObjectsTest, MiniMapColoursFollowClassAndOwner) {
+  EXPECT_TRUE(IsMiniMapAlternateClass(116));
+  EXPECT_FALSE(IsMiniMapAlternateClass(117));
+  EXPECT_TRUE(IsMiniMapAlternateClass(211));
+  EXPECT_THROW(IsMiniMapAlternateClass(232), std::out_of_range);
+
+  auto generic = First<TGUIGenericObject>();
+  const int c = generic->GetObjectClass();
+  EXPECT_EQ(Gui(*generic).GetMiniMapColour(3), TerrainMapColors[3][IsMiniMapAlternateClass(c) ? 1 : 0]);
+  EXPECT_FALSE(Gui(*generic).IsOwnable());
+
+  auto mine = First<TGUIOwnableSpecializedObject<TMine>>(3);
+  ASSERT_TRUE(mine);
+  EXPECT_TRUE(Gui(*mine).IsOwnable());
+  EXPECT_EQ(Gui(*mine).GetMiniMapColour(0), PlayerColors[4]);
+  dynamic_cast<TMine&>(*mine).SetOwner(-1);
+  EXPECT_EQ(Gui(*mine).GetMiniMapColour(8), PlayerColors[0]);
+  dynamic_cast<TMine&>(*mine).SetOwner(40);  // only a damaged file holds it
+  EXPECT_EQ(Gui(*mine).GetMiniMapColour(8), PlayerColors[0]);
+
+  auto abandoned = First<TGUIAbandonedMine>();
+  EXPECT_TRUE(Gui(*abandoned).IsOwnable());
+  EXPECT_EQ(Gui(*abandoned).GetMiniMapColour(5), PlayerColors[0]);
+
+  auto hero = First<TGUIRandomHero>(2);
+  EXPECT_TRUE(Gui(*hero).IsOwnable());
+  EXPECT_EQ(Gui(*hero).GetMiniMapColour(1), PlayerColors[3]);
+}
+
+TEST_F(EditorObjectsTest, HitTestFollowsTheSpritesPixelsAtEveryZoom) {
+  auto object = First<TGUIStandardSpecializedObject<TSign>>();
+  ASSERT_TRUE(object);
+  const TGUIGameObject& sign = Gui(*object);
+  ASSERT_FALSE(object->IsCustomized());
+  // A one-tile pickup: its body is inset by 3 pixels in the tile.
+  for (int zoom : {0, 1, 2}) {
+    const int t = 32 >> zoom;
+    SCOPED_TRACE(zoom);
+    EXPECT_TRUE(sign.HitTest(0, t / 2, t / 2, zoom));
+    EXPECT_FALSE(sign.HitTest(0, t + 4, t / 2, zoom)) << "outside the frame";
+  }
+}
+
+TEST_F(EditorObjectsTest, ACustomisedObjectIsPickedByItsCheckMark) {
+  auto object = First<TGUIStandardSpecializedObject<TSign>>();
+  ASSERT_TRUE(object);
+  const TGUIGameObject& sign = Gui(*object);
+  // Right column of the 9 x 9 mark, top row: black; its left column, top row: grey.
+  EXPECT_FALSE(sign.HitTest(0, 0, 31, 0));
+  dynamic_cast<TSign&>(*object).SetMessage("Beware");
+  EXPECT_TRUE(sign.HitTest(0, 0, 31, 0)) << "black pixel of the mark";
+  EXPECT_FALSE(sign.HitTest(0, 8, 31, 0)) << "grey field of the mark";
+  EXPECT_TRUE(sign.HitTest(0, 1, 30, 0)) << "white pixel of the mark";
+  // The 6 x 5 mark at zoom 2: row 0 is GGGGKG.
+  EXPECT_TRUE(sign.HitTest(0, 1, 7, 2));
+  EXPECT_FALSE(sign.HitTest(0, 0, 7, 2));
+}
+
+TEST_F(EditorObjectsTest, HeroIsPickedByItsFlagAndAnimatesWithIt) {
+  auto object = First<TGUIRandomHero>(0);
+  ASSERT_TRUE(object);
+  const TGUIGameObject& hero = Gui(*object);
+  // The flag's cloth reaches past the hero's body to the frame's right edge.
+  EXPECT_TRUE(hero.HitTest(0, 1, 23, 0));
+  EXPECT_TRUE(hero.IsAnimated()) << "the flag sprite has two frames";
+  auto prison = dynamic_cast<TGUIGameObjectFactory*>(TGameMap::GetObjectFactory())
+                    ->CreatePrison(object->GetObjectType(), 3);
+  EXPECT_FALSE(Gui(*prison).HitTest(0, 1, 23, 0)) << "a prison carries no flag";
+  EXPECT_FALSE(Gui(*prison).IsOwnable());
+}
+
+TEST_F(EditorObjectsTest, TownPictureFollowsFortAndBuildingTwo) {
+  auto object = First<TGUITown>(1);
+  ASSERT_TRUE(object);
+  auto& town = dynamic_cast<TGUITown&>(*object);
+  EXPECT_EQ(town.GetTownSpriteColumn(), 1) << "a new town has its fort";
+  TTownBuildingStates states = town.GetBuildingStates();
+  states[2] |= BuildingBuilt;
+  town.SetBuildingStates(states);
+  EXPECT_EQ(town.GetTownSpriteColumn(), 2);
+  states[2] = 0;
+  states[3] = 0;
+  town.SetBuildingStates(states);
+  EXPECT_EQ(town.GetTownSpriteColumn(), 0);
+  const auto& sprite = town.GetTownSprite();
+  ResourceManager::CSprite* named = ResourceManager::GetSprite(TownSpriteNames[std::size_t(town.GetTownType())][0]);
+  EXPECT_EQ(&sprite, named);
+  named->Release();
+  EXPECT_EQ(town.GetMiniMapColour(4), PlayerColors[2]);
+}
+
+}  // namespace

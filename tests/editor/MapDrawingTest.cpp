@@ -1,0 +1,233 @@
+// Map drawing: the tints, a small map with terrain, river, road and objects drawn
+// against a golden picture and hand-checked pixels, exact redraw of any rectangle at
+// every zoom, tag tint, passability marks, the edge of the map and colour cycling.
+#include <QImage>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "Editor/GUIGameObject.h"
+#include "Editor/MapPainting.h"
+#include "Editor/TileTagLayer.h"
+#include "EditorDemoData.h"
+#include "Libraries/ResourceManager/Sprite.h"
+#include "foundation/gdi/DIBSection.h"
+#include "foundation/gdi/MemoryDC.h"
+#include "foundation/tables/TileSprites.h"
+#include "model/ObjectType.h"
+
+namespace {
+
+TEST(DibTintTest, FillAndBlendsClipAndMixPerChannel) {
+  T16bppDIBSection dib(4, 3);
+  dib.FillRect(-2, -2, 100, 100, PackColor555(248, 0, 80));
+  EXPECT_EQ(dib.GetRow(2)[3], PackColor555(248, 0, 80));
+  struct TCase {
+    unsigned short pixel, colour, mean, quarter;
+  };
+  const TCase cases[] = {
+    {PackColor555(248, 0, 0), PackColor555(0, 0, 248), PackColor555(120, 0, 120), 0x5807},
+    {0x7fff, 0x0000, 0x3def, 0x5ad7},
+    {0x0000, 0x7fff, 0x3def, 0x1ce7},
+    {0x1234, 0x1234, 0x1234 & 0x7bdf, 0x1234 & 0x7bdf},
+  };
+  for (const TCase& c : cases) {
+    dib.FillRect(0, 0, 4, 3, c.pixel);
+    dib.BlendRect50(1, 1, 1, 1, c.colour);
+    dib.BlendRect25(2, 1, 5, 5, c.colour);
+    EXPECT_EQ(dib.GetRow(1)[1], c.mean) << std::hex << c.pixel << " " << c.colour;
+    EXPECT_EQ(dib.GetRow(1)[2], c.quarter) << std::hex << c.pixel << " " << c.colour;
+    EXPECT_EQ(dib.GetRow(0)[1], c.pixel) << "outside the rectangle";
+  }
+  dib.FillRect(1, 1, 0, 5, 0);  // empty: nothing
+  EXPECT_EQ(dib.GetRow(1)[1], cases[3].mean);
+}
+
+class MapDrawingTest : public TDemoDataTest {
+protected:
+  static constexpr int Tiles = 6;
+  TGameMap map{nullptr, 2, 0, false};
+
+  void SetUp() override {
+    TDemoDataTest::SetUp();
+    TMapLevel& level = map.GetMutableLevel(0);
+    for (int y = 0; y < level.GetSize(); ++y)
+      for (int x = 0; x < level.GetSize(); ++x) {
+        TMapTile& tile = level.GetMutableTile(x, y);
+        tile.SetTerrain(2);
+        tile.SetTerrainFrame((x * 7 + y * 3) % 20);
+        tile.SetMirrored(0, x % 2 == 1);
+      }
+    level.GetMutableTile(0, 5).SetTerrain(8);
+    level.GetMutableTile(1, 5).SetTerrain(8);
+    for (int x = 0; x < 4; ++x) {
+      level.GetMutableTile(x, 0).SetRiverType(1);
+      level.GetMutableTile(x, 0).SetRiverFrame(1);
+    }
+    for (int y = 0; y < Tiles; ++y) {
+      level.GetMutableTile(0, y).SetRoadType(2);
+      level.GetMutableTile(0, y).SetRoadFrame(2);
+    }
+    Place<TGUITown>(5, 4, -1);
+    Place<TGUIStandardSpecializedObject<TSign>>(3, 3, 0);
+    Place<TGUIOwnableSpecializedObject<TMine>>(4, 1, -1);
+  }
+
+  template <class C>
+  int Place(int x, int y, int owner) {
+    for (const TObjectType& type : EditorObjectTypes) {
+      if (!map.CanCreateObject(type, owner))
+        continue;
+      std::unique_ptr<TGameObject> object;
+      try {
+        object = map.CreateObject(type, owner);
+      } catch (const std::exception&) {
+        continue;  // refused by the map's rules (no hero left for a prison)
+      }
+      if (!dynamic_cast<C*>(object.get()))
+        continue;
+      try {
+        return map.InsertObject(false, std::move(object), x, y);
+      } catch (const std::exception&) {
+        continue;
+      }
+    }
+    ADD_FAILURE() << "cannot place a " << typeid(C).name();
+    return 0;
+  }
+
+  // Draws rect of the map into the surface through a memory context clipped to it.
+  void Draw(T16bppDIBSection& dib, const CRect& rect, TMapDrawParams params) {
+    params.map = &map;
+    TMemoryDC dc;
+    ASSERT_NE(dc.SelectObject(&dib), nullptr);
+    dc.SelectClipRect(&rect);
+    DrawMapRect(dc, dib, rect, params);
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  }
+
+  std::unique_ptr<T16bppDIBSection> Drawn(int zoom, TMapDrawParams params = {}) {
+    const int side = Tiles * (32 >> zoom);
+    auto dib = std::make_unique<T16bppDIBSection>(side, side);
+    dib->FillRect(0, 0, side, side, 0x1234);
+    params.zoom = zoom;
+    Draw(*dib, CRect(0, 0, side, side), params);
+    return dib;
+  }
+
+  static unsigned short At(const T16bppDIBSection& dib, int x, int y) { return dib.GetRow(y)[x]; }
+};
+
+QImage ToImage(const T16bppDIBSection& dib) {
+  QImage image(dib.GetWidth(), dib.GetHeight(), QImage::Format_RGB555);
+  for (int y = 0; y < dib.GetHeight(); ++y)
+    std::memcpy(image.scanLine(y), dib.GetRow(y), std::size_t(dib.GetWidth()) * 2);
+  return image;
+}
+
+TEST_F(MapDrawingTest, SmallMapMatchesTheGoldenPictureAndHandCheckedPixels) {
+  TMapDrawParams params;
+  params.showGrid = true;
+  auto dib = Drawn(0, params);
+  const QImage image = ToImage(*dib);
+  const QString golden = QV_TEST_DATA_DIR "/map_drawing_zoom0.png";
+  if (std::getenv("QV_UPDATE_GOLDEN"))
+    image.save(golden);
+  QImage expected(golden);
+  ASSERT_FALSE(expected.isNull()) << "golden picture missing";
+  EXPECT_TRUE(expected.convertToFormat(QImage::Format_RGB555) == image) << "drawing differs from the golden picture";
+
+  // Grid: every tile has a black border of its own.
+  for (int p : {0, 31, 32, 63, 191})
+    EXPECT_EQ(At(*dib, p, 10), 0) << p;
+  EXPECT_EQ(At(*dib, 10, 32), 0);
+  EXPECT_NE(At(*dib, 10, 33), 0);
+
+}
+
+TEST_F(MapDrawingTest, AnyRectangleRedrawsExactlyAtEveryZoom) {
+  for (int zoom : {0, 1, 2}) {
+    SCOPED_TRACE(zoom);
+    TMapDrawParams params;
+    params.showGrid = true;
+    params.showPassability = true;
+    params.zoom = zoom;
+    auto whole = Drawn(zoom, params);
+    const int side = whole->GetWidth();
+    T16bppDIBSection pieces(side, side);
+    pieces.FillRect(0, 0, side, side, 0x1234);
+    // Cuts through tiles, so roads from the row above and objects from the next
+    // tiles must show their parts.
+    const int cut = side / 2 + 3;
+    for (const CRect& r : {CRect(0, 0, cut, cut), CRect(cut, 0, side, cut), CRect(0, cut, cut, side),
+                           CRect(cut, cut, side, side)})
+      Draw(pieces, r, params);
+    int differing = 0;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        differing += At(*whole, x, y) != At(pieces, x, y);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+TEST_F(MapDrawingTest, TaggedTilesAreTintedBlueOnlyWhileTagsExist) {
+  TTileTagLayer tags(36, 36, false);
+  TMapDrawParams params;
+  params.tags = &tags;
+  auto plain = Drawn(1);
+  auto none = Drawn(1, params);
+  EXPECT_EQ(std::memcmp(plain->GetPixels(), none->GetPixels(), std::size_t(plain->GetRowLength() * plain->GetHeight())), 0);
+  tags.SetTag(3, 1, 0, 2);
+  tags.SetTag(4, 1, 0, 1);
+  auto tinted = Drawn(1, params);
+  const unsigned blue = PackColor555(0, 0, 255);
+  for (int y = 16; y < 32; ++y) {
+    const unsigned short a = At(*plain, 3 * 16 + 5, y), b = At(*plain, 4 * 16 + 5, y);
+    EXPECT_EQ(At(*tinted, 3 * 16 + 5, y), ((a & 0xfbdfu) + (blue & 0xfbdfu)) >> 1);
+    const unsigned q = b & 0xfbdfu;
+    EXPECT_EQ(At(*tinted, 4 * 16 + 5, y), (q + ((((blue & 0xfbdfu) + q) >> 1) & 0xfbdfu)) >> 1);
+  }
+  EXPECT_EQ(At(*tinted, 5 * 16 + 5, 20), At(*plain, 5 * 16 + 5, 20));
+  tags.Clear();
+  auto cleared = Drawn(1, params);
+  EXPECT_EQ(std::memcmp(plain->GetPixels(), cleared->GetPixels(), std::size_t(plain->GetRowLength() * plain->GetHeight())), 0);
+}
+
+TEST_F(MapDrawingTest, BeyondTheMapEdgeIsTheBackground) {
+  TMapDrawParams params;
+  params.origin = CPoint(33, 33);
+  params.background = RGB(255, 0, 255);
+  auto dib = Drawn(0, params);
+  const unsigned short magenta = PackColor555(255, 0, 255);
+  EXPECT_EQ(At(*dib, 3 * 32 + 1, 5), magenta);
+  EXPECT_EQ(At(*dib, 5, 3 * 32 + 1), magenta);
+  EXPECT_NE(At(*dib, 5, 5), magenta);
+  EXPECT_NE(At(*dib, 5, 5), 0x1234) << "the last map tiles are drawn";
+}
+
+TEST_F(MapDrawingTest, ColourCyclingRotatesWaterLavaAndRiverPalettes) {
+  auto* water = GetTerrainSprite(8);
+  auto* lava = GetTerrainSprite(7);
+  auto* icy = GetRiverSprite(2);
+  ASSERT_TRUE(water && lava && icy);
+  using TColours = std::array<std::uint16_t, 256>;
+  auto copy = [](const ResourceManager::CSprite* s) {
+    TColours c;
+    std::memcpy(c.data(), s->GetColors(), sizeof c);
+    return c;
+  };
+  const TColours w = copy(water), l = copy(lava), i = copy(icy);
+  CycleTilePalettes(1);
+  EXPECT_NE(std::memcmp(water->GetColors() + 229, w.data() + 229, 12 * 2), 0) << "the range turned";
+  EXPECT_EQ(water->GetColors()[241], w[241]) << "between the ranges";
+  EXPECT_NE(std::memcmp(lava->GetColors() + 246, l.data() + 246, 9 * 2), 0);
+  EXPECT_EQ(lava->GetColors()[245], l[245]);
+  EXPECT_EQ(std::memcmp(icy->GetColors(), i.data(), sizeof i), 0) << "type 2 does not cycle";
+  CycleTilePalettes(35);  // 36 steps in all: whole turns of the 12- and 9-entry ranges
+  EXPECT_EQ(std::memcmp(water->GetColors(), w.data(), sizeof w), 0);
+  EXPECT_EQ(std::memcmp(lava->GetColors(), l.data(), sizeof l), 0);
+}
+
+}  // namespace
