@@ -7,7 +7,8 @@
 #include "foundation/RawOStream.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
-#include "model/TerrainPlacementOp.h"
+#include "Editor/MapDocOps.h"
+#include "Editor/EditorIds.h"
 #include "platform/core/Folders.h"
 #include "platform/core/TickCount.h"
 #include "platform/ui/FrameWnd.h"
@@ -61,83 +62,19 @@ const TNewMapParameters& DefaultNewMapParameters() {
   return parameters;
 }
 
-// ---- Terrain painting of a new map
-
-// Paints one level of the document's map through the terrain placement.
-class TMapDoc::_TTerrainPlacementOp : public TTerrainPlacementOp::TAbstractMap {
-public:
-  _TTerrainPlacementOp(TMapDoc& document, std::uint8_t level, int terrain, unsigned frequency)
-      : document(document), map(*document.map), level(level) {
-    engine = std::make_unique<TTerrainPlacementOp>(*this, terrain, frequency);
-    ResetDirty();
-  }
-  ~_TTerrainPlacementOp() override {
-    // The engine finishes its pending work on the way out, which may still write tiles.
-    engine.reset();
-    Flush();
-  }
-  void PlaceRect(int x, int y, int width, int height) {
-    engine->PlaceRect(x, y, width, height);
-    Flush();
-  }
-
-  void SetTile(TGridPoint p, const TTerrainTile& tile) override {
-    Extend(p);
-    TMapTile& t = map.GetMutableLevel(level).GetMutableTile(int(p.x), int(p.y));
-    t.SetTerrain(tile.terrain);
-    t.SetTerrainFrame(tile.frame);
-    t.SetMirrored(0, tile.flipH != 0);
-    t.SetMirrored(1, tile.flipV != 0);
-  }
-  void SetTileFrame(TGridPoint p, int frame) override {
-    Extend(p);
-    map.GetMutableLevel(level).GetMutableTile(int(p.x), int(p.y)).SetTerrainFrame(frame);
-  }
-  TGridSize GetSize() const override { return {map.GetSize(), map.GetSize()}; }
-  TTerrainTile GetTile(TGridPoint p) const override {
-    const TMapTile& t = Tile(p);
-    TTerrainTile tile;
-    tile.terrain = t.GetTerrain();
-    tile.frame = t.GetTerrainFrame();
-    tile.flipH = t.IsMirrored(0) ? 1 : 0;
-    tile.flipV = t.IsMirrored(1) ? 1 : 0;
-    return tile;
-  }
-  int GetTileTerrain(TGridPoint p) const override { return Tile(p).GetTerrain(); }
-  int GetTileFrame(TGridPoint p) const override { return Tile(p).GetTerrainFrame(); }
-
-private:
-  const TMapTile& Tile(TGridPoint p) const { return map.GetLevel(level).GetTile(int(p.x), int(p.y)); }
-  void ResetDirty() {
-    minX = minY = map.GetSize();
-    maxX = maxY = 0;
-  }
-  void Extend(TGridPoint p) {
-    minX = std::min(minX, int(p.x));
-    minY = std::min(minY, int(p.y));
-    maxX = std::max(maxX, int(p.x) + 1);
-    maxY = std::max(maxY, int(p.y) + 1);
-  }
-  void Flush() {
-    if (minX >= maxX)
-      return;
-    if (!document.busy)
-      document.RepaintTiles(level, minX, minY, maxX - minX, maxY - minY);
-    ResetDirty();
-  }
-
-  TMapDoc& document;
-  TGameMap& map;
-  std::uint8_t level;
-  std::unique_ptr<TTerrainPlacementOp> engine;
-  int minX = 0, minY = 0, maxX = 0, maxY = 0;
-};
-
 // ---- Construction
 
-TMapDoc::TMapDoc() : newMapParameters(DefaultNewMapParameters()) { StartAutosave(".ztm"); }
+TMapDoc::TMapDoc() : newMapParameters(DefaultNewMapParameters()) {
+  MapCommands();
+  StartAutosave(".ztm");
+}
+
+void TMapDoc::MapCommands() {
+  MapCommand(EditorCmd::RechooseTerrainVariants, [this] { OnRechooseTerrainVariants(); });
+}
 
 TMapDoc::TMapDoc(CSingleDocTemplate* docTemplate) : newMapParameters(DefaultNewMapParameters()) {
+  MapCommands();
   std::string extension;
   if (!docTemplate || !docTemplate->GetDocString(extension, CSingleDocTemplate::filterExt))
     extension = ".ztm";
@@ -287,6 +224,13 @@ void TMapDoc::Redo() {
 // ---- Document life
 
 void TMapDoc::DeleteContents() {
+  // A stroke still pending ends on the map it was begun on, before that map goes.
+  if (map && IsToolOperationPending()) {
+    EndTerrainStroke();
+    EndRiverStroke();
+    EndRoadStroke();
+    EndErase();
+  }
   if (map) {
     SendHint(TUpdateHint::MapReset, std::intptr_t{0});
     map.reset();

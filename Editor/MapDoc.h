@@ -169,14 +169,45 @@ public:
   static std::string BuildAutosaveMutexName(const std::string& path);
   // A tool stroke in progress postpones the autosave.
   void SetToolOperationPending(bool pending) { toolOperationPending = pending; }
+  bool IsToolOperationPending() const;
+
+  // Tool strokes: one begin (one undo checkpoint), any number of steps, one end.
+  void BeginTerrainStroke(std::uint8_t level, int terrain);
+  void PaintTerrain(int x, int y, int width, int height);
+  void EndTerrainStroke();
+  void BeginRiverStroke(std::uint8_t level, int type, int x, int y);
+  void AddRiverPoint(int x, int y);
+  void EndRiverStroke();
+  void BeginRoadStroke(std::uint8_t level, int type, int x, int y);
+  void AddRoadPoint(int x, int y);
+  void EndRoadStroke();
+  void BeginRiverErase(std::uint8_t level);
+  void EraseRiverAt(int x, int y);
+  void EndRiverErase();
+  void BeginRoadErase(std::uint8_t level);
+  void EraseRoadAt(int x, int y);
+  void EndRoadErase();
+  // The erase tool: rivers, roads and every object on the area.
+  void BeginErase(std::uint8_t level);
+  void EraseArea(int x, int y, int width, int height);
+  void EndErase();
+  // A tile's terrain changed: rivers, roads and objects it no longer allows go.
+  void OnTerrainChanged(std::uint8_t level, int x, int y, int previousTerrain);
+  // New decorative frames for the whole map, as one undo step.
+  void OnRechooseTerrainVariants();
 
 private:
   class _TTerrainPlacementOp;
+  class _TRiverPlacementOp;
+  class _TRiverEraseOp;
+  class _TRoadPlacementOp;
+  class _TRoadEraseOp;
   struct TUndoEntry {
     int changeId;
     TGameMap map;
   };
 
+  void MapCommands();
   void SendHint(int code, std::intptr_t data);
   void SendHint(int code, const void* data) { SendHint(code, reinterpret_cast<std::intptr_t>(data)); }
   void SwapWithEntry(TUndoEntry& entry);
@@ -197,6 +228,13 @@ private:
   bool offerAutosaveReopen = true;
   bool busy = false;
   bool toolOperationPending = false;
+
+  std::unique_ptr<_TTerrainPlacementOp> terrainStroke;
+  std::unique_ptr<_TRiverPlacementOp> riverStroke;
+  std::unique_ptr<_TRoadPlacementOp> roadStroke;
+  std::unique_ptr<_TRiverEraseOp> riverErase;
+  std::unique_ptr<_TRoadEraseOp> roadErase;
+  std::uint8_t eraseLevel = 0;
 
   std::atomic<bool> autosaveOwner{false};
   std::string autosavePath;

@@ -92,7 +92,7 @@ void TMapDoc::AutosaveWatcherThread() {
 void TMapDoc::CheckAutosave() { CheckAutosaveAt(GetTickCount()); }
 
 void TMapDoc::CheckAutosaveAt(std::uint32_t now) {
-  if (GetAutosaveInterval() == 0 || toolOperationPending)
+  if (GetAutosaveInterval() == 0 || IsToolOperationPending())
     return;
   std::uint32_t elapsed = now - autosaveTick;
   std::uint32_t period = GetAutosaveInterval() * 60000u;

@@ -1,0 +1,253 @@
+// Terrain, river, road and erase strokes through the document: undo steps,
+// repaint hints, and what a terrain change takes away.
+#include "EditorTest.h"
+
+#include "Editor/EditorIds.h"
+#include "Editor/MapDoc.h"
+#include "foundation/Random.h"
+#include "model/PlainObjects.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+constexpr int Grass = 2, Water = 8;
+
+class TRecordingView : public CView {
+public:
+  std::vector<int> codes;
+  std::vector<TTilesChangedHint> tiles;
+  int nullHints = 0;
+  void OnUpdate(CView*, std::intptr_t hint, void*) override {
+    auto* h = reinterpret_cast<const TUpdateHint*>(hint);
+    if (!h) {
+      ++nullHints;
+      return;
+    }
+    codes.push_back(h->code);
+    if (h->code == TUpdateHint::TilesChanged)
+      tiles.push_back(*reinterpret_cast<const TTilesChangedHint*>(h->data));
+  }
+  int Count(int code) const { return int(std::count(codes.begin(), codes.end(), code)); }
+  bool Covers(int x, int y) const {
+    return std::any_of(tiles.begin(), tiles.end(), [&](const TTilesChangedHint& t) {
+      return x >= t.left && x < t.right && y >= t.top && y < t.bottom;
+    });
+  }
+  void Clear() {
+    codes.clear();
+    tiles.clear();
+    nullHints = 0;
+  }
+};
+
+std::map<std::string, std::string> shapes;
+
+class MapDocToolsTest : public TEditorTest {
+protected:
+  void SetUp() override {
+    TEditorTest::SetUp();
+    LoadDemoTexts();
+    TMapDoc::SetAutosaveInterval(0);
+    shapes.clear();
+    SetObjectShapeSource([](const std::string& name, std::string& bytes) {
+      auto found = shapes.find(name);
+      if (found == shapes.end())
+        return false;
+      bytes = found->second;
+      return true;
+    });
+    TGameMap::SetObjectFactory(&factory);
+    SeedRand(7);
+    doc = std::make_unique<TMapDoc>();
+    doc->AddView(&view);
+    if (doc->IsAutosaveOwner() && std::filesystem::exists(doc->GetAutosavePath()))
+      TModalScript::PushMessageBox(IDNO);
+    ASSERT_TRUE(doc->OnNewDocument());
+  }
+  void TearDown() override {
+    doc->RemoveView(&view);
+    doc.reset();
+    ResetObjectFactory();
+    SetObjectShapeSource(nullptr);
+    ResetObjectTypeRegistry();
+    ResetDefNameTable();
+    TEditorTest::TearDown();
+  }
+
+  const TMapTile& Tile(int x, int y, int level = 0) const { return doc->GetMap()->GetLevel(level).GetTile(x, y); }
+
+  // A land area to draw rivers and roads on, as its own stroke.
+  void PaintGrass(int x, int y, int w, int h) {
+    doc->BeginTerrainStroke(0, Grass);
+    doc->PaintTerrain(x, y, w, h);
+    doc->EndTerrainStroke();
+  }
+
+  // A one-tile blocking object allowed on land only.
+  void AddLandObject(int x, int y) {
+    std::string shape(14, '\0');
+    shape[0] = 1;
+    shape[1] = 1;
+    const int bit = TObjectType::BitNumber(0, 0);
+    shape[2 + bit / 8] = char(1 << (bit % 8));
+    shapes[GetShapeResourceName("stone.def")] = shape;
+    TObjectType type;
+    type.SetDefName("stone.def");
+    type.SetPassability(AllTilesMask & ~(TTileMask(1) << bit));
+    type.SetTerrains(0xff);
+    type.SetEditorTerrains(0xff);
+    auto object = doc->GetMap()->CreateObject(type, -1);
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(doc->AddObject(0, std::move(object), x, y));
+  }
+
+  TPlainObjectFactory factory;
+  TRecordingView view;
+  std::unique_ptr<TMapDoc> doc;
+};
+
+TEST_F(MapDocToolsTest, TerrainStrokeIsOneUndoStepWithMergedRepaints) {
+  view.Clear();
+  doc->BeginTerrainStroke(0, Grass);
+  EXPECT_TRUE(doc->IsToolOperationPending()) << "the autosave waits for the stroke";
+  doc->PaintTerrain(10, 10, 3, 3);
+  EXPECT_EQ(view.Count(TUpdateHint::TilesChanged), 1) << "one step, one merged rectangle";
+  doc->PaintTerrain(20, 20, 2, 2);
+  doc->EndTerrainStroke();
+  EXPECT_FALSE(doc->IsToolOperationPending());
+  EXPECT_EQ(doc->GetUndoCount(), 1u);
+  EXPECT_TRUE(doc->IsModified());
+  for (auto [x, y] : {std::pair{10, 10}, {12, 12}, {21, 21}}) {
+    EXPECT_EQ(Tile(x, y).GetTerrain(), Grass);
+    EXPECT_TRUE(view.Covers(x, y));
+  }
+  EXPECT_EQ(Tile(0, 0).GetTerrain(), Water);
+  doc->Undo();
+  EXPECT_EQ(Tile(11, 11).GetTerrain(), Water);
+  EXPECT_EQ(Tile(21, 21).GetTerrain(), Water);
+
+  // A stroke without any step still is one undo step.
+  doc->BeginTerrainStroke(1, Grass);
+  doc->EndTerrainStroke();
+  EXPECT_EQ(doc->GetUndoCount(), 1u) << "the redo entry was dropped, the new one taken";
+  EXPECT_TRUE(doc->CanUndo());
+}
+
+TEST_F(MapDocToolsTest, SingleClickRiverAndWaterOverItInOneUndoStep) {
+  PaintGrass(5, 5, 12, 12);
+  view.Clear();
+  doc->BeginRiverStroke(0, 1, 10, 10);
+  doc->EndRiverStroke();
+  EXPECT_EQ(Tile(10, 10).GetRiverType(), 1);
+  EXPECT_TRUE(view.Covers(10, 10));
+  EXPECT_EQ(doc->GetUndoCount(), 2u);
+
+  view.Clear();
+  doc->BeginTerrainStroke(0, Water);
+  doc->PaintTerrain(10, 10, 1, 1);
+  EXPECT_EQ(Tile(10, 10).GetRiverType(), 0) << "no river stays on water";
+  doc->EndTerrainStroke();
+  EXPECT_TRUE(view.Covers(10, 10));
+  EXPECT_EQ(doc->GetUndoCount(), 3u);
+  doc->Undo();
+  EXPECT_EQ(Tile(10, 10).GetTerrain(), Grass);
+  EXPECT_EQ(Tile(10, 10).GetRiverType(), 1) << "terrain and river come back together";
+}
+
+TEST_F(MapDocToolsTest, RoadLineRepaintsEveryPointAndRoadEraseClearsACell) {
+  PaintGrass(0, 0, 20, 20);
+  view.Clear();
+  doc->BeginRoadStroke(0, 2, 3, 3);
+  doc->AddRoadPoint(8, 3);
+  EXPECT_TRUE(view.Covers(8, 3));
+  doc->AddRoadPoint(8, 7);
+  EXPECT_TRUE(view.Covers(8, 7));
+  doc->EndRoadStroke();
+  for (int x = 3; x <= 8; ++x)
+    EXPECT_EQ(Tile(x, 3).GetRoadType(), 2) << x;
+  for (int y = 3; y <= 7; ++y)
+    EXPECT_EQ(Tile(8, y).GetRoadType(), 2) << y;
+  EXPECT_EQ(Tile(3, 3).GetRiverType(), 0) << "roads and rivers keep to their own fields";
+
+  doc->BeginRoadErase(0);
+  doc->EraseRoadAt(5, 3);
+  doc->EndRoadErase();
+  EXPECT_EQ(Tile(5, 3).GetRoadType(), 0);
+  EXPECT_EQ(Tile(4, 3).GetRoadType(), 2);
+  doc->Undo();
+  EXPECT_EQ(Tile(5, 3).GetRoadType(), 2);
+
+  doc->BeginRiverStroke(0, 3, 12, 12);
+  doc->AddRiverPoint(12, 16);
+  doc->EndRiverStroke();
+  doc->BeginRiverErase(0);
+  doc->EraseRiverAt(12, 14);
+  doc->EndRiverErase();
+  EXPECT_EQ(Tile(12, 14).GetRiverType(), 0);
+  EXPECT_EQ(Tile(12, 13).GetRiverType(), 3);
+}
+
+TEST_F(MapDocToolsTest, EraseToolTakesRiversRoadsAndEveryObject) {
+  PaintGrass(0, 0, 20, 20);
+  doc->BeginRiverStroke(0, 1, 4, 4);
+  doc->AddRiverPoint(6, 4);
+  doc->EndRiverStroke();
+  doc->BeginRoadStroke(0, 1, 4, 6);
+  doc->EndRoadStroke();
+  AddLandObject(5, 5);
+  AddLandObject(6, 6);
+  ASSERT_EQ(Tile(5, 5).GetObjectCount(), 1u);
+  view.Clear();
+  doc->BeginErase(0);
+  doc->EraseArea(3, 3, 5, 5);
+  doc->EraseArea(-2, -2, 3, 3);  // partly off the map
+  doc->EndErase();
+  EXPECT_EQ(Tile(5, 4).GetRiverType(), 0);
+  EXPECT_EQ(Tile(4, 6).GetRoadType(), 0);
+  EXPECT_EQ(Tile(5, 5).GetObjectCount(), 0u);
+  EXPECT_EQ(Tile(6, 6).GetObjectCount(), 0u);
+  EXPECT_EQ(view.Count(TUpdateHint::ObjectRemoved), 2);
+  EXPECT_FALSE(doc->IsToolOperationPending());
+  doc->Undo();
+  EXPECT_EQ(Tile(5, 5).GetObjectCount(), 1u);
+  EXPECT_EQ(Tile(5, 4).GetRiverType(), 1);
+}
+
+TEST_F(MapDocToolsTest, WaterOverALandObjectRemovesIt) {
+  PaintGrass(0, 0, 20, 20);
+  AddLandObject(8, 8);
+  view.Clear();
+  doc->BeginTerrainStroke(0, Water);
+  doc->PaintTerrain(8, 8, 1, 1);
+  doc->EndTerrainStroke();
+  EXPECT_EQ(Tile(8, 8).GetObjectCount(), 0u);
+  EXPECT_EQ(view.Count(TUpdateHint::ObjectRemoved), 1);
+  doc->Undo();
+  EXPECT_EQ(Tile(8, 8).GetObjectCount(), 1u);
+}
+
+TEST_F(MapDocToolsTest, RechooseCommandCoversBothLevelsInOneStep) {
+  view.Clear();
+  doc->SetModifiedFlag(false);
+  ASSERT_TRUE(doc->OnCmdMsg(EditorCmd::RechooseTerrainVariants, nullptr));
+  EXPECT_EQ(view.nullHints, 1);
+  EXPECT_EQ(view.Count(TUpdateHint::TilesChanged), 0);
+  EXPECT_EQ(doc->GetUndoCount(), 1u);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(Tile(30, 30, 0).GetTerrain(), Water) << "only frames change";
+  EXPECT_EQ(Tile(30, 30, 1).GetTerrain(), 9);
+}
+
+TEST_F(MapDocToolsTest, NewMapEndsAPendingStroke) {
+  doc->BeginRoadStroke(0, 1, 2, 2);
+  doc->BeginTerrainStroke(0, Grass);
+  EXPECT_TRUE(doc->IsToolOperationPending());
+  EXPECT_TRUE(doc->OnNewDocument());
+  EXPECT_FALSE(doc->IsToolOperationPending());
+  EXPECT_EQ(Tile(2, 2).GetRoadType(), 0);
+}
+
+} // namespace
