@@ -75,7 +75,7 @@ bool TArmyDlg::OnInitDialog() {
       ShowEmpty(row);
     } else {
       ++occupied;
-      row.countEdit.SetWindowText(std::to_string(row.count));
+      ShowCount(row);
     }
   }
   return true;
@@ -85,6 +85,12 @@ void TArmyDlg::ShowEmpty(TRow& row) {
   row.spin.EnableWindow(false);
   row.countEdit.SetWindowText("");
   row.countEdit.EnableWindow(false);
+}
+
+void TArmyDlg::ShowCount(TRow& row) {
+  // The file holds counts up to 32767 but the edit only four digits.
+  row.heldText = row.count > MaxCount ? std::to_string(MaxCount) : std::string();
+  row.countEdit.SetWindowText(row.count > MaxCount ? row.heldText : std::to_string(row.count));
 }
 
 void TArmyDlg::OnCreatureChosen(int i) {
@@ -127,7 +133,10 @@ void TArmyDlg::CommitCounts() {
   for (int i = 0; i < ArmySlotCount; ++i) {
     TRow& row = rows[i];
     if (row.creature != -1) {
-      row.count = ParseCount(row.countEdit.GetWindowText());
+      const std::string text = row.countEdit.GetWindowText();
+      if (row.count > MaxCount && text == row.heldText)
+        continue;
+      row.count = ParseCount(text);
       if (row.count == 0) {
         row.list.SetCurSel(FindValueItem(row.list, -1));
         OnCreatureChosen(i);
@@ -164,7 +173,7 @@ void TArmyDlg::Enable(bool enable) {
       row.list.EnableWindow(true);
       SelectValueItem(row.list, row.creature);
       if (row.creature != -1) {
-        row.countEdit.SetWindowText(std::to_string(row.count));
+        ShowCount(row);
         row.countEdit.EnableWindow(true);
         row.spin.EnableWindow(true);
       }

@@ -6,6 +6,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <array>
+#include <string>
 
 class TArmyDlgClient {
 public:
@@ -52,12 +53,16 @@ private:
   struct TRow {
     int creature = -1;
     int count = 0;
+    // What the edit was given for a count it cannot hold (above 9999), so an
+    // untouched edit keeps the stored count.
+    std::string heldText;
     CComboBox list;
     CEdit countEdit;
     CSpinButtonCtrl spin;
   };
 
   void ShowEmpty(TRow& row);
+  void ShowCount(TRow& row);
   void OnCreatureChosen(int i);
   void OnCountKillFocus(int i);
   // Reads every occupied row's count; a count of 0 empties the stack.

@@ -216,6 +216,20 @@ TEST_F(ArmyDlgTest, UnlistedCreatureIsShownAndKept) {
   });
 }
 
+TEST_F(ArmyDlgTest, CountAboveTheEditsDigitsSurvivesAnUntouchedApply) {
+  army.SetStack(0, 3, 20000);
+  TArmyDlg dlg(&army, 1, false);
+  InOwner(dlg, [&](CDialog& d) {
+    EXPECT_EQ(Count(d, 0).GetWindowText(), "9999");
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result.GetStack(0).count, 20000);
+    EXPECT_FALSE(dlg.modified);
+    Count(d, 0).SetWindowText("500");
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result.GetStack(0).count, 500);
+  });
+}
+
 class EditCreatureStackDlgTest : public ArmyDlgTest {};
 
 TEST_F(EditCreatureStackDlgTest, NewStackStartsAtLowestAllowedByNumber) {
