@@ -1,14 +1,12 @@
 #include "Editor/MapFileBody.h"
 
-#include "foundation/RuntimeError.h"
+#include "foundation/RawIStream.h"
+#include "foundation/RawOStream.h"
 
-// The model's reader and writer of the map body are not part of the build yet:
-// until they are, opening and saving fail with a plain report and leave every
-// file as it was.
-std::unique_ptr<TGameMap> ReadMapFileBody(TGameMap::TClient*, int, TRawIStream&, int) {
-  throw TRuntimeError("This build cannot read map files yet.");
+std::unique_ptr<TGameMap> ReadMapFileBody(TGameMap::TClient* client, int format, TRawIStream& in, int code) {
+  return std::make_unique<TGameMap>(client, format, in, code);
 }
 
-void WriteMapFileBody(const TGameMap&, TRawOStream&) {
-  throw TRuntimeError("This build cannot write map files yet.");
+void WriteMapFileBody(const TGameMap& map, TRawOStream& out) {
+  map.Write(out);
 }
