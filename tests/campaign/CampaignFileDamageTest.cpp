@@ -37,12 +37,12 @@ struct TFileSpec {
   bool plainPartOne = false;
 };
 
-TLayoutWriter PartOne(const TFileSpec& spec) {
+TLayoutWriter PartOne(const TFileSpec& layout) {
   TLayoutWriter part1;
-  part1.I32(spec.version).I8(spec.type).Str(spec.name).Str("Description").U8(0);
-  if (spec.version >= 5)
-    part1.I8(spec.music);
-  for (const TRecordSpec& r : spec.records) {
+  part1.I32(layout.version).I8(layout.type).Str(layout.name).Str("Description").U8(0);
+  if (layout.version >= 5)
+    part1.I8(layout.music);
+  for (const TRecordSpec& r : layout.records) {
     part1.Str(r.name).I32(r.size ? *r.size : static_cast<int>(r.map.size())).U8(r.prerequisites);
     part1.I8(r.colour).I8(r.choice).Str(r.text).Append(r.prologue).Append(r.epilogue).U8(r.flags);
     part1.Append(r.creatures).Append(r.artifacts).Append(r.option);
@@ -50,16 +50,16 @@ TLayoutWriter PartOne(const TFileSpec& spec) {
   return part1;
 }
 
-TByteVector WithMaps(const TFileSpec& spec, TByteVector file) {
-  for (const TRecordSpec& r : spec.records)
+TByteVector WithMaps(const TFileSpec& layout, TByteVector file) {
+  for (const TRecordSpec& r : layout.records)
     if (!r.name.empty())
       file.insert(file.end(), r.map.begin(), r.map.end());
   return file;
 }
 
-TByteVector Build(const TFileSpec& spec) {
-  const TByteVector part1 = PartOne(spec).bytes;
-  return WithMaps(spec, spec.plainPartOne ? part1 : ZlibGzip(part1));
+TByteVector Build(const TFileSpec& layout) {
+  const TByteVector part1 = PartOne(layout).bytes;
+  return WithMaps(layout, layout.plainPartOne ? part1 : ZlibGzip(part1));
 }
 
 TByteVector BonusChoice(int player, std::initializer_list<TByteVector> bonuses) {
@@ -72,14 +72,14 @@ TByteVector BonusChoice(int player, std::initializer_list<TByteVector> bonuses) 
 
 // Slots 0 and 1 hold maps, slot 0 offers a spell bonus to player 0.
 TFileSpec ValidSpec() {
-  TFileSpec spec;
-  spec.records[0].name = "a.ztm";
-  spec.records[0].map = MapFileBytes(DemoMapHeader("A"), 28, 2);
-  spec.records[0].option = BonusChoice(0, {TLayoutWriter().U8(0).I16(5).I8(15).bytes});
-  spec.records[1].name = "b.ztm";
-  spec.records[1].map = MapFileBytes(DemoMapHeader("B"), 28, 2, false);
-  spec.records[1].prerequisites = 0x01;
-  return spec;
+  TFileSpec layout;
+  layout.records[0].name = "a.ztm";
+  layout.records[0].map = MapFileBytes(DemoMapHeader("A"), 28, 2);
+  layout.records[0].option = BonusChoice(0, {TLayoutWriter().U8(0).I16(5).I8(15).bytes});
+  layout.records[1].name = "b.ztm";
+  layout.records[1].map = MapFileBytes(DemoMapHeader("B"), 28, 2, false);
+  layout.records[1].prerequisites = 0x01;
+  return layout;
 }
 
 TEST(CampaignFileDamage, TheValidFileLoads) {
@@ -93,10 +93,10 @@ TEST(CampaignFileDamage, TheValidFileLoads) {
 
 TEST(CampaignFileDamage, AnotherVersionGivesTheVersionFailure) {
   for (const int version : {4, 0, 7, -1}) {
-    TFileSpec spec = ValidSpec();
-    spec.version = version;
+    TFileSpec layout = ValidSpec();
+    layout.version = version;
     try {
-      ReadCampaignBytes(Build(spec));
+      ReadCampaignBytes(Build(layout));
       ADD_FAILURE() << version;
     } catch (const TCampaignDocInvalidFileVersion& failure) {
       EXPECT_EQ(failure.GetFoundVersion(), version);
@@ -184,15 +184,15 @@ TEST(CampaignFileDamage, OutOfRangeValuesFailWithTheLoadFailure) {
     {"prerequisites in a cycle", [](TFileSpec& s) { s.records[0].prerequisites = 0x02; }},
   };
   for (const TDamage& damage : damages) {
-    TFileSpec spec = ValidSpec();
-    damage.spoil(spec);
-    EXPECT_THROW(ReadCampaignBytes(Build(spec)), TCampaignDocLoadFailure) << damage.what;
+    TFileSpec layout = ValidSpec();
+    damage.spoil(layout);
+    EXPECT_THROW(ReadCampaignBytes(Build(layout)), TCampaignDocLoadFailure) << damage.what;
   }
 }
 
 TEST(CampaignFileDamage, HugeAndNegativeStringLengthsFail) {
-  TFileSpec spec = ValidSpec();
-  TByteVector file = Build(spec);
+  TFileSpec layout = ValidSpec();
+  TByteVector file = Build(layout);
   TByteVector part1 = ZlibGunzip(file).first;
   // The campaign name's length is bytes 5 to 8 of part 1.
   for (const std::int32_t length : {-1, 0x7fffffff, 0x40000000}) {
@@ -210,23 +210,23 @@ TEST(CampaignFileDamage, ARefusedMapIsReportedBeforeTheLoadFailure) {
     reported.push_back(name);
     EXPECT_NE(dynamic_cast<const TCampaignScenarioMap::TMapFileIsInvalid*>(&failure), nullptr);
   });
-  TFileSpec spec = ValidSpec();
-  spec.records[1].map.resize(30);
-  EXPECT_THROW(ReadCampaignBytes(Build(spec)), TCampaignDocLoadFailure);
+  TFileSpec layout = ValidSpec();
+  layout.records[1].map.resize(30);
+  EXPECT_THROW(ReadCampaignBytes(Build(layout)), TCampaignDocLoadFailure);
   SetScenarioMapFailureReporter(nullptr);
   EXPECT_EQ(reported, std::vector<std::string>{"b.ztm"});
 }
 
 TEST(CampaignFileDamage, HarmlessOddValuesAreNeutralised) {
-  TFileSpec spec = ValidSpec();
-  spec.records[0].flags = 0xff;                                  // bits 5-7 have no meaning
-  spec.records[0].creatures = TByteVector(19, static_cast<char>(0xff));  // bits past 145 are padding
-  spec.records[0].prerequisites = 0x04 | 0x01 | 0x80;            // a slot without a map, itself, padding
-  spec.records[1].option = TLayoutWriter().U8(7).I8(1).I8(2).I16(4).bytes;  // kind 7 reads as starting hero
-  spec.records[0].option = BonusChoice(0, {TLayoutWriter().U8(9).I8(3).I32(77).bytes});  // kind 9 reads as resource
-  spec.records[2].choice = 4;
-  spec.records[2].text = "ignored without a map";
-  auto [campaign, edition] = ReadCampaignBytes(Build(spec));
+  TFileSpec layout = ValidSpec();
+  layout.records[0].flags = 0xff;                                  // bits 5-7 have no meaning
+  layout.records[0].creatures = TByteVector(19, static_cast<char>(0xff));  // bits past 145 are padding
+  layout.records[0].prerequisites = 0x04 | 0x01 | 0x80;            // a slot without a map, itself, padding
+  layout.records[1].option = TLayoutWriter().U8(7).I8(1).I8(2).I16(4).bytes;  // kind 7 reads as starting hero
+  layout.records[0].option = BonusChoice(0, {TLayoutWriter().U8(9).I8(3).I32(77).bytes});  // kind 9 reads as resource
+  layout.records[2].choice = 4;
+  layout.records[2].text = "ignored without a map";
+  auto [campaign, edition] = ReadCampaignBytes(Build(layout));
   const TCampaignScenario& s0 = campaign.GetScenario(0);
   EXPECT_EQ(s0.GetCrossover().flags.to_ulong(), 0x1fu);
   EXPECT_TRUE(s0.GetCrossover().creatures.all());
@@ -246,34 +246,34 @@ TEST(CampaignFileDamage, HarmlessOddValuesAreNeutralised) {
 // first block of output exactly and the member's last block comes in a later block of
 // input: a reader that stops when it has the records has not seen the member end.
 TEST(CampaignFileDamage, MapsAreReadFromBehindTheTrailerWhereverTheMemberEnds) {
-  TFileSpec spec = ValidSpec();
-  const std::size_t withoutName = PartOne(spec).bytes.size() - spec.name.size();
+  TFileSpec layout = ValidSpec();
+  const std::size_t withoutName = PartOne(layout).bytes.size() - layout.name.size();
   for (const std::size_t length : {511u, 512u, 513u, 1024u}) {
-    spec.name = std::string(length - withoutName, 'n');
-    const TByteVector part1 = PartOne(spec).bytes;
+    layout.name = std::string(length - withoutName, 'n');
+    const TByteVector part1 = PartOne(layout).bytes;
     ASSERT_EQ(part1.size(), length);
     for (const int emptyBlocks : {0, 1, 100, 250}) {
-      auto [campaign, edition] = ReadCampaignBytes(WithMaps(spec, StoredBlocksGzip(part1, emptyBlocks)));
-      EXPECT_EQ(campaign.GetScenario(0).GetMap()->GetBytes(), spec.records[0].map) << length << " " << emptyBlocks;
-      EXPECT_EQ(campaign.GetScenario(1).GetMap()->GetBytes(), spec.records[1].map) << length << " " << emptyBlocks;
+      auto [campaign, edition] = ReadCampaignBytes(WithMaps(layout, StoredBlocksGzip(part1, emptyBlocks)));
+      EXPECT_EQ(campaign.GetScenario(0).GetMap()->GetBytes(), layout.records[0].map) << length << " " << emptyBlocks;
+      EXPECT_EQ(campaign.GetScenario(1).GetMap()->GetBytes(), layout.records[1].map) << length << " " << emptyBlocks;
     }
   }
 }
 
 TEST(CampaignFileDamage, APlainPartOneIsReadAsWell) {
-  TFileSpec spec = ValidSpec();
-  spec.plainPartOne = true;
-  auto [campaign, edition] = ReadCampaignBytes(Build(spec));
-  EXPECT_EQ(campaign.GetScenario(1).GetMap()->GetBytes(), spec.records[1].map);
+  TFileSpec layout = ValidSpec();
+  layout.plainPartOne = true;
+  auto [campaign, edition] = ReadCampaignBytes(Build(layout));
+  EXPECT_EQ(campaign.GetScenario(1).GetMap()->GetBytes(), layout.records[1].map);
 }
 
 TEST(CampaignFileDamage, DirectLinksInTheFileComeBackClosed) {
-  TFileSpec spec = ValidSpec();
-  spec.records[2].name = "c.ztm";
-  spec.records[2].map = MapFileBytes(DemoMapHeader("C"), 21, 1);
-  spec.records[0].prerequisites = 0x02;  // 0 requires 1
-  spec.records[1].prerequisites = 0x04;  // 1 requires 2
-  auto [campaign, edition] = ReadCampaignBytes(Build(spec));
+  TFileSpec layout = ValidSpec();
+  layout.records[2].name = "c.ztm";
+  layout.records[2].map = MapFileBytes(DemoMapHeader("C"), 21, 1);
+  layout.records[0].prerequisites = 0x02;  // 0 requires 1
+  layout.records[1].prerequisites = 0x04;  // 1 requires 2
+  auto [campaign, edition] = ReadCampaignBytes(Build(layout));
   EXPECT_TRUE(campaign.IsPrerequisite(0, 2));
   EXPECT_TRUE(campaign.IsDirectPrerequisite(0, 1));
   EXPECT_FALSE(campaign.IsDirectPrerequisite(0, 2));

@@ -31,17 +31,17 @@ std::string ShapeBytes(int width, int height) {
   return bytes;
 }
 
-TObjectType MakeType(const TTypeSpec& spec) {
-  Shapes()[GetShapeResourceName(spec.def)] = ShapeBytes(spec.width, spec.height);
+TObjectType MakeType(const TTypeSpec& layout) {
+  Shapes()[GetShapeResourceName(layout.def)] = ShapeBytes(layout.width, layout.height);
   TObjectType type;
-  type.SetDefName(spec.def);
-  type.SetPassability(AllTilesMask & ~Cells(spec.width, spec.height));
-  type.SetTriggerMask(spec.entrance ? TTileMask(1) << TObjectType::BitNumber(0, 0) : 0);
-  type.SetTerrains(spec.terrains);
-  type.SetEditorTerrains(spec.terrains);
-  type.SetObjectClass(spec.objectClass);
-  type.SetObjectSubclass(spec.objectSubclass);
-  type.SetGroup(spec.group);
+  type.SetDefName(layout.def);
+  type.SetPassability(AllTilesMask & ~Cells(layout.width, layout.height));
+  type.SetTriggerMask(layout.entrance ? TTileMask(1) << TObjectType::BitNumber(0, 0) : 0);
+  type.SetTerrains(layout.terrains);
+  type.SetEditorTerrains(layout.terrains);
+  type.SetObjectClass(layout.objectClass);
+  type.SetObjectSubclass(layout.objectSubclass);
+  type.SetGroup(layout.group);
   return type;
 }
 
@@ -113,7 +113,7 @@ TTableRows ObstacleRows() {
 
 TObjectTypeList WorldTypes() {
   TObjectTypeList list;
-  auto add = [&](const TTypeSpec& spec) { list.push_back(MakeType(spec)); };
+  auto add = [&](const TTypeSpec& layout) { list.push_back(MakeType(layout)); };
   add({.def = "fixed71.def", .objectClass = 71});
   add({.def = "fixed124.def", .objectClass = 124, .entrance = false});
   for (int t = 0; t < 9; ++t)

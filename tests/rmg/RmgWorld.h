@@ -20,7 +20,7 @@ struct TTypeSpec {
   unsigned terrains = 0xff;
   int group = 0;
 };
-TObjectType MakeType(const TTypeSpec& spec);
+TObjectType MakeType(const TTypeSpec& layout);
 
 class TTestTables : public t_generator_tables {
 public:
