@@ -89,6 +89,8 @@ void LoadGameTables() {
     InitHeroTables();
   });
   Step("LoadDirectionNames", LoadDirectionNames);
+  // The tile sprites are loaded: the editing window now draws the real map.
+  InstallMapPainting();
 }
 
 TMapEditorApp::TMapEditorApp() {

@@ -1,4 +1,6 @@
 #include "Editor/MapPainting.h"
+#include "Editor/MapDrawing.h"
+#include "foundation/gdi/MemoryDC.h"
 
 #include <algorithm>
 #include <vector>
@@ -320,4 +322,26 @@ void DrawMapRect(CDC& dc, T16bppDIBSection& target, const CRect& requested, cons
     dc.FillSolidRect(CRect(std::max((n - ox) * s, rect.left), rect.top, rect.right, rect.bottom), params.background);
   if (oy + (rect.bottom + s - 1) / s > n)
     dc.FillSolidRect(CRect(rect.left, std::max((n - oy) * s, rect.top), rect.right, rect.bottom), params.background);
+}
+
+void InstallMapPainting() {
+  SetMapTileDrawer([](T16bppDIBSection& picture, const TGameMap& map, std::uint8_t level, const CRect& tiles,
+                      CPoint origin, int zoom, unsigned frame, const TMapOverlays& overlays) {
+    const int size = 32 >> zoom;
+    const CRect rect((tiles.left - origin.x) * size, (tiles.top - origin.y) * size, (tiles.right - origin.x) * size,
+                     (tiles.bottom - origin.y) * size);
+    TMapDrawParams params;
+    params.map = &map;
+    params.level = level;
+    params.origin = origin;
+    params.zoom = zoom;
+    params.step = frame;
+    params.showGrid = overlays.grid;
+    params.showPassability = overlays.passability;
+    TMemoryDC dc;
+    if (!dc.SelectObject(&picture))
+      return;
+    dc.SelectClipRect(&rect);
+    DrawMapRect(dc, picture, rect, params);
+  });
 }

@@ -54,6 +54,8 @@ struct TMapDrawParams {
 // passability, and the background outside the map. Each object piece is clipped to
 // its tile, so any rectangle redraws exactly.
 void DrawMapRect(CDC& dc, T16bppDIBSection& target, const CRect& rect, const TMapDrawParams& params);
+// Makes DrawMapRect the editing window's tile drawing (once the tile sprites are loaded).
+void InstallMapPainting();
 
 // Rotates the cycling palette ranges of the water, lava and river sprites by the
 // number of 180 ms steps that passed.
