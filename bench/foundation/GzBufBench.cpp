@@ -3,6 +3,8 @@
 // buffer's run (goal: at most 1.1).
 #include <benchmark/benchmark.h>
 
+#include "BestSeconds.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -106,24 +108,12 @@ std::string GzRead(const std::string& member, std::size_t size) {
   return out;
 }
 
-// Best of a few runs, in seconds: steadier than a mean on a shared machine.
-template <class F>
-double BestSeconds(F&& f, int runs = 3) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(f());
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
 void BM_WriteRatio(benchmark::State& state) {
   const std::string& data = Data();
   double zlibSeconds = 0, bufSeconds = 0;
   for (auto _ : state) {
-    zlibSeconds = BestSeconds([&] { return ZlibRawDeflate(data); });
-    bufSeconds = BestSeconds([&] { return GzWrite(data); });
+    zlibSeconds = BestSeconds([&] { return ZlibRawDeflate(data); }, 3);
+    bufSeconds = BestSeconds([&] { return GzWrite(data); }, 3);
   }
   state.counters["zlib_s"] = zlibSeconds;
   state.counters["gzbuf_s"] = bufSeconds;
@@ -138,9 +128,9 @@ void BM_ReadRatio(benchmark::State& state) {
   const std::string raw = member.substr(10, member.size() - 18);
   double zlibSeconds = 0, zlib512Seconds = 0, bufSeconds = 0;
   for (auto _ : state) {
-    zlibSeconds = BestSeconds([&] { return ZlibRawInflate(raw, data.size()); });
-    zlib512Seconds = BestSeconds([&] { return ZlibRawInflateIn512Blocks(raw, data.size()); });
-    bufSeconds = BestSeconds([&] { return GzRead(member, data.size()); });
+    zlibSeconds = BestSeconds([&] { return ZlibRawInflate(raw, data.size()); }, 3);
+    zlib512Seconds = BestSeconds([&] { return ZlibRawInflateIn512Blocks(raw, data.size()); }, 3);
+    bufSeconds = BestSeconds([&] { return GzRead(member, data.size()); }, 3);
   }
   if (GzRead(member, data.size()) != data || ZlibRawInflate(raw, data.size()) != data)
     state.SkipWithError("round trip failed");

@@ -3,6 +3,8 @@
 // it against deflating its body at the same level (goal: at most 1.2).
 #include <benchmark/benchmark.h>
 
+#include "BestSeconds.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -148,17 +150,6 @@ std::size_t ZlibInflate(const std::string& raw, std::size_t size) {
   return z.total_out;
 }
 
-template <class F>
-double BestSeconds(F&& f, int runs = 7) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(f());
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
 void BM_MapFileRatios(benchmark::State& state) {
   const TGameMap map = BigMap();
   const std::string body = Body(map);
@@ -166,7 +157,7 @@ void BM_MapFileRatios(benchmark::State& state) {
   const std::string raw = file.substr(10, file.size() - 18);
   double read = 0, inflate = 0, buffer = 0, write = 0, deflate = 0;
   for (auto _ : state) {
-    inflate = BestSeconds([&] { return ZlibInflate(raw, body.size() + 4); });
+    inflate = BestSeconds([&] { return ZlibInflate(raw, body.size() + 4); }, 7);
     // The inflating stream buffer alone, for the share of the read that is not the map's.
     buffer = BestSeconds([&] {
       std::stringbuf source(file);
@@ -174,10 +165,10 @@ void BM_MapFileRatios(benchmark::State& state) {
       std::string bytes(body.size() + 4, '\0');
       TRawIStream(&gz).Read(bytes.data(), bytes.size());
       return bytes.size();
-    });
-    read = BestSeconds([&] { return ReadGzip(file); });
-    deflate = BestSeconds([&] { return ZlibDeflate(body); });
-    write = BestSeconds([&] { return WriteGzip(map).size(); });
+    }, 7);
+    read = BestSeconds([&] { return ReadGzip(file); }, 7);
+    deflate = BestSeconds([&] { return ZlibDeflate(body); }, 7);
+    write = BestSeconds([&] { return WriteGzip(map).size(); }, 7);
   }
   state.counters["read_over_inflate"] = read / inflate;
   state.counters["write_over_deflate"] = write / deflate;
