@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BestSeconds.h"
+#include "ZlibRaw.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,33 +40,6 @@ const std::string& Data() {
     return s;
   }();
   return data;
-}
-
-std::string ZlibRawDeflate(const std::string& in) {
-  z_stream z{};
-  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, in.size()), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
-std::string ZlibRawInflate(const std::string& in, std::size_t size) {
-  z_stream z{};
-  inflateInit2(&z, -MAX_WBITS);
-  std::string out(size, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  inflate(&z, Z_FINISH);
-  inflateEnd(&z);
-  return out;
 }
 
 // zlib fed the way the buffer feeds it: 512-byte output blocks. zlib's fast decoder

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BestSeconds.h"
+#include "ZlibRaw.h"
 
 #include <algorithm>
 #include <chrono>
@@ -124,32 +125,6 @@ int ReadGzip(const std::string& file) {
   return map.GetLevel(1).GetLastObject();
 }
 
-std::size_t ZlibDeflate(const std::string& in) {
-  z_stream z{};
-  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, in.size()), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  deflateEnd(&z);
-  return z.total_out;
-}
-
-std::size_t ZlibInflate(const std::string& raw, std::size_t size) {
-  z_stream z{};
-  inflateInit2(&z, -MAX_WBITS);
-  std::string out(size, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
-  z.avail_in = static_cast<uInt>(raw.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  inflate(&z, Z_FINISH);
-  inflateEnd(&z);
-  return z.total_out;
-}
-
 void BM_MapFileRatios(benchmark::State& state) {
   const TGameMap map = BigMap();
   const std::string body = Body(map);
@@ -157,7 +132,7 @@ void BM_MapFileRatios(benchmark::State& state) {
   const std::string raw = file.substr(10, file.size() - 18);
   double read = 0, inflate = 0, buffer = 0, write = 0, deflate = 0;
   for (auto _ : state) {
-    inflate = BestSeconds([&] { return ZlibInflate(raw, body.size() + 4); }, 7);
+    inflate = BestSeconds([&] { return ZlibRawInflate(raw, body.size() + 4).size(); }, 7);
     // The inflating stream buffer alone, for the share of the read that is not the map's.
     buffer = BestSeconds([&] {
       std::stringbuf source(file);
@@ -167,7 +142,7 @@ void BM_MapFileRatios(benchmark::State& state) {
       return bytes.size();
     }, 7);
     read = BestSeconds([&] { return ReadGzip(file); }, 7);
-    deflate = BestSeconds([&] { return ZlibDeflate(body); }, 7);
+    deflate = BestSeconds([&] { return ZlibRawDeflate(body).size(); }, 7);
     write = BestSeconds([&] { return WriteGzip(map).size(); }, 7);
   }
   state.counters["read_over_inflate"] = read / inflate;
