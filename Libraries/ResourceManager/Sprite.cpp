@@ -1,5 +1,6 @@
 #include "Libraries/ResourceManager/Sprite.h"
 
+#include <atomic>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -148,8 +149,16 @@ bool TSpriteFrameList::Add(CSpriteFrame* frame) {
   return true;
 }
 
+namespace {
+std::uint64_t NextPaletteStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+} // namespace
+
 CSprite::CSprite(const char* name, int type, int width, int height)
-    : resource(name, type), m_groups(std::size_t(GroupSlotsOf(type))), m_width(width), m_height(height) {}
+    : resource(name, type), m_groups(std::size_t(GroupSlotsOf(type))), m_paletteStamp(NextPaletteStamp()),
+      m_width(width), m_height(height) {}
 
 CSprite::~CSprite() = default;
 
@@ -242,10 +251,12 @@ CSpriteFrame* CSprite::GetFrame(int group, int i) const {
 void CSprite::SetPalette(const TPalette24& palette) {
   std::memcpy(m_palette24.colors, palette.colors, sizeof m_palette24.colors);
   m_palette16.Assign(palette);
+  m_paletteStamp = NextPaletteStamp();
 }
 
 void CSprite::RotatePalette(int first, int last, int steps) {
   m_palette16.Rotate(first, last, steps);
+  m_paletteStamp = NextPaletteStamp();
 }
 
 namespace {

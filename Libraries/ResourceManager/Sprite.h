@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Libraries/ResourceManager/Palette.h"
+#include "Libraries/ResourceManager/PreparedFrame.h"
 #include "Libraries/ResourceManager/Resource.h"
 
 namespace ResourceManager {
@@ -86,8 +87,14 @@ public:
   // Start of the codes of 32-pixel segment `segment` of a row (encoding 3).
   const std::uint8_t* GetSegment(int row, int segment) const;
 
+  // The frame decoded for full-scale drawing (SpriteDraw.cpp keeps it); null
+  // until the first such draw. Drawing happens on one thread at a time.
+  TPreparedFrame* GetPrepared() const { return m_prepared.get(); }
+  void SetPrepared(std::unique_ptr<TPreparedFrame> prepared) const { m_prepared = std::move(prepared); }
+
 private:
   std::vector<std::uint8_t> m_data;
+  mutable std::unique_ptr<TPreparedFrame> m_prepared;
   int m_encoding;
   int m_fullWidth, m_fullHeight;
   int m_width, m_height, m_left, m_top;
@@ -136,6 +143,9 @@ public:
   const TPalette24& GetPalette24() const { return m_palette24; }
   void SetPalette(const TPalette24& palette);
   void RotatePalette(int first, int last, int steps);
+  // Changes with every change of the colours, and differs between sprites: what
+  // a frame's decoded colours were made for.
+  std::uint64_t GetPaletteStamp() const { return m_paletteStamp; }
 
   // Releases the sprite's reference of every frame of every group (once).
   void ReleaseFrames();
@@ -169,6 +179,7 @@ private:
   std::vector<std::unique_ptr<TSpriteFrameList>> m_groups;
   TPalette16 m_palette16;
   TPalette24 m_palette24;
+  std::uint64_t m_paletteStamp;
   int m_width, m_height;
 };
 

@@ -1,8 +1,13 @@
 // Covering a 1920x1080 surface with sprite frames, in pixels per second, against a
 // memcpy of the same surface. Each drawing benchmark reports "x_memcpy": how many
-// times slower than the copy it is (goals: tiles <= 8, objects with shadow <= 20).
+// times slower than the copy it is (goals: tiles <= 8, objects with shadow <= 20),
+// from the best run of each side: on a shared machine the mean mostly measures
+// the neighbours.
 #include <benchmark/benchmark.h>
 
+#include "BestSeconds.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -22,17 +27,15 @@ std::vector<std::uint16_t>& Surface() {
   return pixels;
 }
 
-// Seconds per memcpy of the whole surface, measured once.
+// Seconds of the best memcpy of the whole surface, measured once.
 double MemcpySeconds() {
   static const double seconds = [] {
     std::vector<std::uint16_t> from(Surface()), to(Surface().size());
-    const int rounds = 200;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) {
+    return BestSeconds([&] {
       std::memcpy(to.data(), from.data(), to.size() * 2);
       benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+      return to[0];
+    }, 200);
   }();
   return seconds;
 }
@@ -78,17 +81,17 @@ void BM_Tiles(benchmark::State& state) {
   const int encoding = int(state.range(0));
   CSprite* sprite = MakeSprite(encoding ? "tile2.def" : "tile0.def", 32, 32, encoding, false);
   std::uint16_t* dest = Surface().data();
-  double seconds = 0;
+  double seconds = 1e30;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     for (int y = 0; y < kHeight; y += 32)
       for (int x = 0; x < kWidth; x += 32)
         sprite->DrawFrameFlipped(0, 0, 0, 32, 32, dest, x, y, kWidth, kHeight, kPitch, (x / 32) & 1, (y / 32) & 1);
     benchmark::ClobberMemory();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   Report(state, double(kWidth) * kHeight * double(state.iterations()));
-  state.counters["x_memcpy"] = seconds / double(state.iterations()) / MemcpySeconds();
+  state.counters["x_memcpy"] = seconds / MemcpySeconds();
   sprite->Release();
 }
 BENCHMARK(BM_Tiles)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
@@ -96,7 +99,7 @@ BENCHMARK(BM_Tiles)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 void BM_ObjectsWithShadow(benchmark::State& state) {
   CSprite* sprite = MakeSprite("object3.def", 96, 64, 3, true);
   std::uint16_t* dest = Surface().data();
-  double seconds = 0;
+  double seconds = 1e30;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     for (int y = 0; y < kHeight; y += 64)
@@ -105,10 +108,10 @@ void BM_ObjectsWithShadow(benchmark::State& state) {
         sprite->DrawFrame(0, 0, 0, 96, 64, dest, x, y, kWidth, kHeight, kPitch, 0, false);
       }
     benchmark::ClobberMemory();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   Report(state, double(kWidth) * kHeight * double(state.iterations()));
-  state.counters["x_memcpy"] = seconds / double(state.iterations()) / MemcpySeconds();
+  state.counters["x_memcpy"] = seconds / MemcpySeconds();
   sprite->Release();
 }
 BENCHMARK(BM_ObjectsWithShadow)->Unit(benchmark::kMicrosecond);

@@ -47,10 +47,14 @@ struct TSurface {
 // box smaller than the full frame.
 class TTestSprite {
 public:
-  TTestSprite(const TIndexImage& image, const TFrameBox& box) {
+  // Frames are named after `frameStem` when given (sprites of one stem share
+  // their frames through the cache), else uniquely.
+  TTestSprite(const TIndexImage& image, const TFrameBox& box, std::uint32_t paletteSeed = 7,
+              const std::string& frameStem = "") {
     static int serial = 0;
-    const std::string stem = "f" + std::to_string(++serial) + "e";
-    gamedata::TDefWriter def(kSpriteKindSprite, image.width, image.height, gamedata::MakeTestPalette(7));
+    ++serial;
+    const std::string stem = frameStem.empty() ? "f" + std::to_string(serial) + "e" : frameStem;
+    gamedata::TDefWriter def(kSpriteKindSprite, image.width, image.height, gamedata::MakeTestPalette(paletteSeed));
     for (int encoding = 0; encoding < 4; ++encoding)
       def.AddFrame(0, stem + std::to_string(encoding), image, encoding, box);
     const gamedata::TBytes bytes = def.Build();
@@ -345,6 +349,69 @@ TEST(SpriteDrawEdges, NothingForAMissingFrameOrAnEmptyDestination) {
   sprite->DrawFrame(0, 0, 0, 8, 8, d.Data(), 0, 0, 8, 8, 4, 0, false);
   sprite->DrawFrame(0, 0, 0, 8, 8, d.Data(), 2000000000, 2000000000, 8, 8, d.pitch, 0, true);
   EXPECT_EQ(d.pixels, before);
+}
+
+// Full-scale drawers keep a decoded form of each frame and its colours; these
+// must follow the palette, never mix two sprites' palettes, and frames too large
+// to keep decoded must draw the same from their codes.
+void ExpectLikeTheReference(const CSprite& sprite, const TPlacement& p, int width, int height, const char* what,
+                            int encodings = 4,
+                            std::vector<std::size_t> which = {0, 2, 3}) {  // DrawFrame, DrawFrameFlipped, DrawFrameTranslucent
+  const std::vector<TDrawer> drawers = Drawers();
+  for (std::size_t k : which)
+    for (int encoding = 0; encoding < encodings; ++encoding)
+      for (const auto& options : drawers[k].options) {
+        TSurface actual(width, height), expected(width, height);
+        drawers[k].draw(sprite, encoding, p.sx, p.sy, p.w, p.h, actual, p.dx, p.dy, options);
+        ReferenceDraw(drawers[k], sprite, encoding, p, options, expected);
+        ASSERT_EQ(actual.pixels, expected.pixels)
+            << what << ": " << drawers[k].name << " encoding " << encoding << " options "
+            << ::testing::PrintToString(options);
+      }
+}
+
+TEST(SpriteDrawDecodedFrames, ColoursFollowEveryPaletteChange) {
+  TTestSprite sprite(ColourImage(), kBox);
+  const TPlacement inside = kPlacements[0];
+  ExpectLikeTheReference(*sprite, inside, kDestWidth, kDestHeight, "first draw");
+  sprite->RotatePalette(8, 207, 3);
+  ExpectLikeTheReference(*sprite, inside, kDestWidth, kDestHeight, "after a rotation");
+  TPalette24 other;
+  const gamedata::TRgbPalette rgb = gamedata::MakeTestPalette(11);
+  for (int i = 0; i < 256; ++i)
+    for (int c = 0; c < 3; ++c)
+      other.colors[i][c] = rgb[std::size_t(i)][std::size_t(c)];
+  sprite->SetPalette(other);
+  ExpectLikeTheReference(*sprite, inside, kDestWidth, kDestHeight, "after a new palette");
+}
+
+TEST(SpriteDrawDecodedFrames, SpritesSharingFramesKeepTheirOwnColours) {
+  TTestSprite first(ColourImage(), kBox, 7, "sharedframe"), second(ColourImage(), kBox, 9, "sharedframe");
+  ASSERT_EQ(first->GetFrame(0, 2), second->GetFrame(0, 2));  // one frame through the cache
+  ASSERT_NE(first->GetColors()[50], second->GetColors()[50]);
+  for (int round = 0; round < 2; ++round) {
+    ExpectLikeTheReference(*first, kPlacements[0], kDestWidth, kDestHeight, "first sprite");
+    ExpectLikeTheReference(*second, kPlacements[2], kDestWidth, kDestHeight, "second sprite");
+  }
+}
+
+TEST(SpriteDrawDecodedFrames, AFrameTooLargeToKeepDecodedDrawsTheSame) {
+  // Just over a million pixels, mostly transparent so that encoding 2's 16-bit
+  // offsets reach (encoding 3's segment table cannot hold a frame this large).
+  const int width = 1056, height = 1000;
+  TIndexImage image(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = (y * 7) % 1000; x < (y * 7) % 1000 + 16; ++x)
+      image.At(x, y) = std::uint8_t(8 + (x * 7 + y * 3) % 200);
+  gamedata::TDefWriter def(kSpriteKindSprite, width, height, gamedata::MakeTestPalette(5));
+  for (int encoding = 0; encoding < 3; ++encoding)
+    def.AddFrame(0, "largeframe" + std::to_string(encoding), image, encoding, TFrameBox{0, 0, width, height});
+  const gamedata::TBytes bytes = def.Build();
+  CSprite* sprite = LoadSprite("largeframe.def", bytes.data(), bytes.size());
+  AddCachedResource(sprite);
+  const TPlacement cut{"cut", 0, 0, width, height, -9, -5};
+  ExpectLikeTheReference(*sprite, cut, width - 20, height - 10, "large frame", 3, {0});
+  sprite->Release();
 }
 
 // Golden contact sheets: one row per encoding x options, one column per placement.
