@@ -55,11 +55,14 @@ void TTreasurePropsSheet::AddGuardiansPage(int formatIndex, unsigned helpId) {
   guardians = &AddOwnedPage<TTreasurePropsGuardiansPage>(treasure, formatIndex, helpId);
 }
 
+// The contents page joins the sheet here; until then the box's contents are
+// shown by no page and stay as they are.
 void TTreasurePropsSheet::AddContentsPage(TBlackBox& box, int, unsigned) { contentsBox = &box; }
 
 void TTreasurePropsSheet::WriteContents() {
-  // Nothing to write until the contents page is part of the sheet.
-  (void)contentsBox;
+  if (!contentsBox)
+    return;
+  // The contents page's values go into contentsBox->GetMutableContents() here.
 }
 
 int TTreasurePropsSheet::DoModal() {
