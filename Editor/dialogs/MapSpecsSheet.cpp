@@ -8,6 +8,7 @@
 #include "Editor/dialogs/MapSpecsSecSkillsPage.h"
 #include "Editor/dialogs/MapSpecsSpellsPage.h"
 #include "Editor/dialogs/MapSpecsTeamsPage.h"
+#include "Editor/dialogs/MapSpecsTimedEventsPage.h"
 #include "Editor/dialogs/MapSpecsVictoryCondPage.h"
 #include "model/Hero.h"
 #include "model/Monster.h"
@@ -38,6 +39,7 @@ TMapSpecsSheet::TMapSpecsSheet(CWnd* parent, TGameMap* source, int specialTileFr
   playerSpecsPage = &AddOwnedPage<TMapSpecsPlayerSpecsPage>(this, source, &copy);
   teamsPage = &AddOwnedPage<TMapSpecsTeamsPage>(source, &copy);
   rumorsPage = &AddOwnedPage<TMapSpecsRumorsPage>(source, &copy);
+  timedEventsPage = &AddOwnedPage<TMapSpecsTimedEventsPage>(source, &copy);
   victoryCondPage = &AddOwnedPage<TMapSpecsVictoryCondPage>(source, &copy, towns, heroes, monsters);
   lossCondPage = &AddOwnedPage<TMapSpecsLossCondPage>(source, &copy, towns, heroes);
   availableHeroesPage = &AddOwnedPage<TMapSpecsAvailableHeroesPage>(source, &copy);

@@ -13,6 +13,7 @@ class TMapSpecsArtifactsPage;
 class TMapSpecsAvailableHeroesPage;
 class TMapSpecsGeneralPage;
 class TMapSpecsSpellsPage;
+class TMapSpecsTimedEventsPage;
 class TMapSpecsLossCondPage;
 class TMapSpecsVictoryCondPage;
 class TMapSpecsRumorsPage;
@@ -41,6 +42,7 @@ public:
   TMapSpecsPlayerSpecsPage& PlayerSpecsPage() const { return *playerSpecsPage; }
   TMapSpecsTeamsPage& TeamsPage() const { return *teamsPage; }
   TMapSpecsRumorsPage& RumorsPage() const { return *rumorsPage; }
+  TMapSpecsTimedEventsPage& TimedEventsPage() const { return *timedEventsPage; }
   TMapSpecsVictoryCondPage& VictoryCondPage() const { return *victoryCondPage; }
   TMapSpecsLossCondPage& LossCondPage() const { return *lossCondPage; }
   TMapSpecsAvailableHeroesPage& AvailableHeroesPage() const { return *availableHeroesPage; }
@@ -57,6 +59,7 @@ private:
   TMapSpecsPlayerSpecsPage* playerSpecsPage = nullptr;
   TMapSpecsTeamsPage* teamsPage = nullptr;
   TMapSpecsRumorsPage* rumorsPage = nullptr;
+  TMapSpecsTimedEventsPage* timedEventsPage = nullptr;
   TMapSpecsVictoryCondPage* victoryCondPage = nullptr;
   TMapSpecsLossCondPage* lossCondPage = nullptr;
   TMapSpecsAvailableHeroesPage* availableHeroesPage = nullptr;
