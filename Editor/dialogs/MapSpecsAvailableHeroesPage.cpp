@@ -1,5 +1,6 @@
 #include "Editor/dialogs/MapSpecsAvailableHeroesPage.h"
 
+#include "Editor/dialogs/HeroPrototypePropsSheet.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/HeroTables.h"
 
@@ -19,6 +20,12 @@ void MakeCheckable(CCheckListBox& list, int index) {
 }
 
 }  // namespace
+
+bool EditHeroPrototype(CWnd* parent, TGameMap* map, int heroId) {
+  THeroPrototypePropsSheet sheet(parent, map, heroId);
+  sheet.DoModal();
+  return sheet.IsModified();
+}
 
 TMapSpecsAvailableHeroesPage::TMapSpecsAvailableHeroesPage(const TGameMap* source, TGameMap* copy)
     : TPropsPage(338, EditorText::Shared<213>.c_str()), source(source), copy(copy) {

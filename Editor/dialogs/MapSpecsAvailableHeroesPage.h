@@ -29,6 +29,6 @@ private:
   TGameMap* copy;
 };
 
-// Runs the hero prototype sheet on the map for one hero; true when it changed
-// the map's prototype.
+// Runs the hero prototype sheet on the map for one hero; true when it reported
+// a change (it has written the map's prototype then).
 bool EditHeroPrototype(CWnd* parent, TGameMap* map, int heroId);

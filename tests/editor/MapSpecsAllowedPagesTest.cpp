@@ -1,9 +1,11 @@
 // The heroes, artifacts and spells allowed on the map.
 #include "MapSpecsFixture.h"
 
+#include "Editor/dialogs/HeroPrototypePropsSheet.h"
 #include "Editor/dialogs/MapSpecsArtifactsPage.h"
 #include "Editor/dialogs/MapSpecsAvailableHeroesPage.h"
 #include "Editor/dialogs/MapSpecsSpellsPage.h"
+#include "HeroEditorTest.h"
 #include "foundation/tables/GameTables.h"
 
 namespace {
@@ -173,4 +175,51 @@ TEST_F(MapSpecsAllowedPagesTest, HeroesOfOtherEditionsAreStoredAvailable) {
   }));
   EXPECT_TRUE(first.GetAllowedHeroes().test(3));
   EXPECT_FALSE(first.GetAllowedHeroes().test(152));
+}
+
+// Edit works on the third edition only; a renamed hero keeps its place, and
+// the change counts even when the map specifications are cancelled.
+TEST_F(MapSpecsAllowedPagesTest, EditingAHeroRenamesItsItemInPlace) {
+  using Page = TMapSpecsAvailableHeroesPage;
+  TGameMap older = LandMap(1);
+  Run<Page>(older, &TMapSpecsSheet::AvailableHeroesPage, [](Page& page) {
+    Choose(page, Page::IdList, 4);
+    EXPECT_FALSE(Enabled(page, Page::IdEdit));
+    page.OnChildNotify(Page::IdList, TNotifyInfo{LBN_DBLCLK});  // no sheet is opened
+  });
+
+  // The hero editors' portraits, for the prototype sheet's general page.
+  struct TPortraits : HeroEditorTest {
+    using HeroEditorTest::AddPortraitPictures;
+  };
+  TPortraits::AddPortraitPictures();
+  TGameMap map = LandMap(2);
+  const TGameMap before = map;
+  int hero = -1;
+  EXPECT_TRUE(Run<Page>(
+    map, &TMapSpecsSheet::AvailableHeroesPage,
+    [&](Page& page) {
+      CCheckListBox& list = Checks(page, Page::IdList);
+      hero = static_cast<int>(list.GetItemData(4));
+      Toggle(page, Page::IdList, 4);
+      Choose(page, Page::IdList, 4);
+      ASSERT_TRUE(Enabled(page, Page::IdEdit));
+      TModalScript::PushDialog([](CDialog& d) {
+        auto& sheet = static_cast<THeroPrototypePropsSheet&>(d);
+        SetText(sheet.GeneralPage(), THeroPrototypePropsGeneralPage::IdName, "Renamed");
+        d.PressButton(IDOK);
+      });
+      page.PressButton(Page::IdEdit);
+      EXPECT_EQ(list.GetText(4), "Renamed");
+      EXPECT_EQ(list.GetItemData(4), static_cast<std::uintptr_t>(hero));
+      EXPECT_EQ(list.GetCheck(4), BST_UNCHECKED);
+      EXPECT_EQ(list.GetCurSel(), 4);
+      // Cancel of the prototype sheet changes nothing.
+      TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDCANCEL); });
+      page.OnChildNotify(Page::IdList, TNotifyInfo{LBN_DBLCLK});
+      EXPECT_EQ(list.GetText(4), "Renamed");
+    },
+    IDCANCEL));
+  EXPECT_EQ(map.GetHeroPrototype(hero).GetName(), before.GetHeroPrototype(hero).GetName());
+  EXPECT_EQ(map.GetAllowedHeroes(), before.GetAllowedHeroes());
 }

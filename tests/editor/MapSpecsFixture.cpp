@@ -1,5 +1,6 @@
 #include "MapSpecsFixture.h"
 
+#include "Libraries/ResourceManager/Resource.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
 #include "tools/gamedata/EditorTexts.h"
@@ -16,6 +17,7 @@ void TMapSpecsFixture::SetUp() {
 
 void TMapSpecsFixture::TearDown() {
   TModalScript::Stop();
+  ResourceManager::ClearResourceCache();
   ModelTest::TearDown();
 }
 
