@@ -2,6 +2,8 @@
 
 #include "Editor/dialogs/BuildingTree.h"
 #include "Editor/dialogs/CreatureList.h"
+#include "Editor/dialogs/EditTimedEventResourcesPage.h"
+#include "Editor/dialogs/ResourceQuantitiesDlg.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 
@@ -153,14 +155,28 @@ void TEditTownEventCreaturesPage::OnOK() {
 TEditTownEventSheet::TEditTownEventSheet(CWnd* parent, const std::bitset<8>* present, int townType, int formatIndex,
                                          const TTownEvent& event)
     : TPropsSheet(EventSheetCaption(), parent), working(event) {
-  AddTimedEventPages(*present, formatIndex);
+  general = &AddOwnedPage<TEditTimedEventGeneralPage>(this, &working, static_cast<std::uint8_t>(present->to_ulong()),
+                                                      formatIndex);
+  resources = &AddOwnedPage<TEditTimedEventResourcesPage>(&working);
   buildings = &AddOwnedPage<TEditTownEventBuildingsPage>(&working, townType);
   creatures = &AddOwnedPage<TEditTownEventCreaturesPage>(&working, townType);
 }
 
-void TEditTownEventSheet::AddTimedEventPages(const std::bitset<8>&, int) {}
-
-void TEditTownEventSheet::TakeTimedEventPages() {}
+void TEditTownEventSheet::TakeTimedEventPages() {
+  if (general->IsModified()) {
+    const TEditTimedEventGeneralPage& page = *general;
+    working.name = page.name;
+    working.message = page.message;
+    working.appliesToHuman = page.human != 0;
+    working.appliesToComputer = page.computer != 0;
+    working.SetFirstDay(page.firstDay);
+    working.SetRepeatInterval(page.repeatInterval);
+    for (int p = 0; p < 8; ++p)
+      working.SetPlayer(p, (page.players >> p & 1) != 0);
+  }
+  if (resources->Quantities().modified)
+    working.resources = resources->Quantities().result;
+}
 
 int TEditTownEventSheet::DoModal() {
   const int result = TPropsSheet::DoModal();

@@ -3,6 +3,7 @@
 // resources pages) and what only town events have: buildings it gives the
 // town and creatures it adds to the town's dwellings. The pages write into
 // the sheet's working event after the modal loop; the caller takes it on OK.
+#include "Editor/dialogs/EditTimedEventGeneralPage.h"
 #include "Editor/dialogs/PropsSheet.h"
 #include "model/Town.h"
 #include "platform/ui/Controls.h"
@@ -66,7 +67,11 @@ private:
   std::array<TRow, DwellingLevelCount> rows;
 };
 
-class TEditTownEventSheet : public TPropsSheet, public TParentSheet {
+class TEditTimedEventResourcesPage;
+
+// Its general page holds OK through the timed-event interface; the same two
+// operations serve the town sheet's general page interface.
+class TEditTownEventSheet : public TPropsSheet, public TEditTimedEventGeneralPageParentSheet {
 public:
   // `present`: the players who own a town or hero (their boxes can change).
   TEditTownEventSheet(CWnd* parent, const std::bitset<8>* present, int townType, int formatIndex,
@@ -79,17 +84,18 @@ public:
   void EnableOK() override { SimpleEnableOK(); }
   void DisableOK() override { SimpleDisableOK(); }
 
+  TEditTimedEventGeneralPage& GeneralPage() const { return *general; }
+  TEditTimedEventResourcesPage& ResourcesPage() const { return *resources; }
   TEditTownEventBuildingsPage& BuildingsPage() const { return *buildings; }
   TEditTownEventCreaturesPage& CreaturesPage() const { return *creatures; }
 
 private:
-  // The timed event's general and resources pages come first; they are the
-  // timed-event sheet's own and are added here, and their values are copied
-  // into the working event by TakeTimedEventPages, as that sheet does.
-  void AddTimedEventPages(const std::bitset<8>& present, int formatIndex);
+  // The timed event's part, as the timed-event sheet takes it.
   void TakeTimedEventPages();
 
   TTownEvent working;
+  TEditTimedEventGeneralPage* general = nullptr;
+  TEditTimedEventResourcesPage* resources = nullptr;
   TEditTownEventBuildingsPage* buildings = nullptr;
   TEditTownEventCreaturesPage* creatures = nullptr;
 };

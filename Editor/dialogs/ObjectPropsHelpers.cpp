@@ -29,7 +29,7 @@ bool IsListedSpell(int spell) {
          SpellTraits[spell].schools != 0;
 }
 
-bool IsOfferedSpell(int spell) {
+bool IsTeachableSpell(int spell) {
   return IsValidSpell(spell) && (SpellTraits[spell].flags & 0x20) == 0 && SpellTraits[spell].schools != 0;
 }
 

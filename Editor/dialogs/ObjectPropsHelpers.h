@@ -20,7 +20,7 @@ constexpr int ListedSpellLimit = 70;
 // Spell scrolls, town guilds: the spell's flag word lacks bit 13 and it has a school.
 bool IsListedSpell(int spell);
 // Scholars and shrines: the spell's flag byte lacks bit 5 and it has a school.
-bool IsOfferedSpell(int spell);
+bool IsTeachableSpell(int spell);
 // How many artifact numbers a map of the format offers.
 int ListedArtifactCount(int formatIndex);
 // Not of the special rarity class.

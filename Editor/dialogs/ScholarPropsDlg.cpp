@@ -73,7 +73,7 @@ bool TScholarPropsDlg::OnInitDialog() {
     AddValueItem(secondaryList, SecondarySkillNames[i], i);
   spellList.ResetContent();
   for (int s = 0; s < SpellCount; ++s)
-    if (IsOfferedSpell(s))
+    if (IsTeachableSpell(s))
       AddValueItem(spellList, SpellTraits[s].name, s);
   SelectItemOfValue(primaryList, primary);
   SelectItemOfValue(secondaryList, secondary);

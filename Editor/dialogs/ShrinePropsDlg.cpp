@@ -44,7 +44,7 @@ bool TShrinePropsDlg::OnInitDialog() {
   thisRadio.SetCheck(specific ? BST_CHECKED : BST_UNCHECKED);
   list.ResetContent();
   for (int s = 0; s < SpellCount; ++s)
-    if (IsOfferedSpell(s) && SpellTraits[s].level == level)
+    if (IsTeachableSpell(s) && SpellTraits[s].level == level)
       list.SetItemData(list.AddString(SpellTraits[s].name), static_cast<std::uintptr_t>(s));
   if (specific)
     SelectItemOfValue(list, spell);

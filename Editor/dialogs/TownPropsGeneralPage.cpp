@@ -1,6 +1,8 @@
 #include "Editor/dialogs/TownPropsGeneralPage.h"
 
 #include "Editor/dialogs/CreatureList.h"
+#include "Editor/dialogs/HeroPropsSheet.h"
+#include "Editor/dialogs/SelectHeroClassDlg.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 #include "foundation/tables/GameTables.h"
@@ -12,9 +14,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-TChooseTownHeroClass ChooseTownHeroClass;
-TEditTownHero EditTownHero;
 
 namespace {
 
@@ -254,7 +253,7 @@ void TTownPropsGeneralPage::OnOwnerChosen() {
 
 void TTownPropsGeneralPage::OnCreate() {
   const int owner = CopyTown()->GetOwner();
-  std::bitset<HeroClassInfoCount> available;
+  THeroClassEntries available;
   for (int k = 0; k < HeroClassInfoCount; ++k) {
     const TObjectType* heroType = HeroClassInfos[k].objectType;
     available[k] = heroType && copy->CanCreateObject(*heroType, owner);
@@ -264,7 +263,10 @@ void TTownPropsGeneralPage::OnCreate() {
     AfxMessageBox(EditorText::Shared<88>.c_str(), MB_OK, this);
     return;
   }
-  const int chosen = ChooseTownHeroClass ? ChooseTownHeroClass(this, available, copy->GetFormat()) : -1;
+  TSelectHeroClassDlg picker(this, available, copy->GetFormat());
+  if (picker.DoModal() != IDOK)
+    return;
+  const int chosen = picker.chosenEntry;
   if (chosen < 0 || chosen >= HeroClassInfoCount || !available[chosen])
     return;
   TGameMap::TObjectPtr object = copy->CreateObject(*HeroClassInfos[chosen].objectType, owner);
@@ -285,9 +287,20 @@ void TTownPropsGeneralPage::OnCreate() {
 }
 
 void TTownPropsGeneralPage::OnEdit() {
-  if (!CopyTown()->GetHeldHero())
+  const THero* hero = CopyTown()->GetHeldHero();
+  if (!hero)
     return;
-  if (EditTownHero && EditTownHero(this, copy, level, index))
+  bool changed = false;
+  if (dynamic_cast<const TNonRandomHero*>(hero)) {
+    TNonRandomHeroPropsSheet sheet(this, copy, level, index, false);
+    sheet.DoModal();
+    changed = sheet.IsModified();
+  } else {
+    TRandomHeroPropsSheet sheet(this, copy, level, index, false);
+    sheet.DoModal();
+    changed = sheet.IsModified();
+  }
+  if (changed)
     heroChanged = true;
   LoadHeroTexts();
   heroNameText.SetWindowText(heroName);

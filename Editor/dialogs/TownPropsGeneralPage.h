@@ -6,22 +6,10 @@
 #include "model/HeroTables.h"
 #include "platform/ui/Controls.h"
 
-#include <bitset>
-#include <functional>
 #include <string>
 
 class TGameMap;
 class TTown;
-
-// The hero editors the page opens live with the hero dialogs: the class
-// picker (the chosen entry of HeroClassInfos, -1 when cancelled) and the sheet
-// of the town's hero (true when it changed the hero). Unset, the picker
-// offers nothing and the hero cannot be edited.
-using TChooseTownHeroClass = std::function<int(CWnd* parent, const std::bitset<HeroClassInfoCount>& available,
-                                               int formatIndex)>;
-using TEditTownHero = std::function<bool(CWnd* parent, TGameMap* copy, int level, int index)>;
-extern TChooseTownHeroClass ChooseTownHeroClass;
-extern TEditTownHero EditTownHero;
 
 class TTownPropsGeneralPage : public TPropsPage {
 public:

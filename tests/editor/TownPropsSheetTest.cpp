@@ -4,6 +4,8 @@
 #include "Editor/dialogs/ArmyDlg.h"
 #include "Editor/dialogs/EditTownEventSheet.h"
 #include "Editor/dialogs/ObjectPropsHelpers.h"
+#include "Editor/dialogs/SelectHeroClassDlg.h"
+#include "Editor/dialogs/EditTimedEventGeneralPage.h"
 #include "Editor/dialogs/TownPropsBuildingsPage.h"
 #include "Editor/dialogs/TownPropsGarrisonPage.h"
 #include "Editor/dialogs/TownPropsGeneralPage.h"
@@ -155,20 +157,21 @@ TEST_F(TownPropsSheetTest, CreateOffersTheClassesTheOwnerMayHave) {
   const TObjectType heroType = Hero();
   for (THeroClassInfo& info : HeroClassInfos)
     info.objectType = &heroType;
-  std::bitset<HeroClassInfoCount> offered;
-  ChooseTownHeroClass = [&](CWnd*, const std::bitset<HeroClassInfoCount>& available, int) {
-    offered = available;
-    return available._Find_first();
-  };
+  int offered = 0;
   EXPECT_TRUE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) {
     ASSERT_TRUE(Enabled(p, G::IdCreate));
+    TModalScript::PushDialog([&](CDialog& picker) {
+      CListBox& list = *picker.GetDlgItemAs<CListBox>(TSelectHeroClassDlg::IdList);
+      offered = list.GetCount();
+      list.SetCurSel(0);
+      picker.PressButton(IDOK);
+    });
     Click(p, G::IdCreate);
     EXPECT_FALSE(Enabled(p, G::IdCreate));
     EXPECT_TRUE(Enabled(p, G::IdEdit));
     EXPECT_FALSE(Text(p, G::IdHeroClass).empty());
   }));
-  ChooseTownHeroClass = nullptr;
-  EXPECT_TRUE(offered.any());
+  EXPECT_GT(offered, 0);
   ASSERT_NE(TownOf(map).GetHeldHero(), nullptr);
   EXPECT_EQ(TownOf(map).GetHeldHero()->GetOwner(), 0);
 }
@@ -433,6 +436,24 @@ TEST_F(TownPropsSheetTest, TownEventCreatureCounts) {
   TEditTownEventSheet cancelled(nullptr, &present, 0, 2, event);
   RunPage(cancelled, cancelled.GetPageCount() - 1, [&](CPropertyPage& p) { Type(p, C::IdCount0, "12"); }, IDCANCEL);
   EXPECT_EQ(cancelled.GetEvent(), event);
+}
+
+TEST_F(TownPropsSheetTest, TownEventTimedPartComesFromTheTimedEventPages) {
+  using T = TEditTimedEventGeneralPage;
+  const std::bitset<8> present(0b1);
+  TTownEvent event;
+  event.name = "old";
+  event.SetPlayer(3, false);  // absent: kept
+  TEditTownEventSheet sheet(nullptr, &present, 0, 2, event);
+  RunPage(sheet, 0, [&](CPropertyPage& p) {
+    Type(p, T::IdName, " ");
+    EXPECT_FALSE(sheet.IsOKEnabled());
+    Type(p, T::IdName, "new");
+    EXPECT_TRUE(sheet.IsOKEnabled());
+  });
+  EXPECT_EQ(sheet.GetEvent().name, "new");
+  EXPECT_FALSE(sheet.GetEvent().IsPlayerSet(3));
+  EXPECT_EQ(sheet.GetEvent().buildings, event.buildings);
 }
 
 }  // namespace
