@@ -164,6 +164,7 @@ TEST_F(TownPropsSheetTest, CreateOffersTheClassesTheOwnerMayHave) {
       CListBox& list = *picker.GetDlgItemAs<CListBox>(TSelectHeroClassDlg::IdList);
       offered = list.GetCount();
       list.SetCurSel(0);
+      picker.OnChildNotify(TSelectHeroClassDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
       picker.PressButton(IDOK);
     });
     Click(p, G::IdCreate);
@@ -363,8 +364,12 @@ TEST_F(TownPropsSheetTest, TimedEventsKeepDayOrderAndMoveWithinADay) {
     EXPECT_FALSE(Enabled(p, E::IdDown)) << "the next event fires on another day";
     Click(p, E::IdUp);
     EXPECT_EQ(list.GetCurSel(), 0);
-    // Adding with OK and no changes adds a default event.
-    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+    // A new event has the defaults; it needs a name before OK takes it.
+    TModalScript::PushDialog([](CDialog& d) {
+      auto& sheet = static_cast<TEditTownEventSheet&>(d);
+      Type(sheet.GeneralPage(), TEditTimedEventGeneralPage::IdName, "new");
+      d.PressButton(IDOK);
+    });
     Click(p, E::IdAdd);
     EXPECT_EQ(list.GetCount(), 4);
     EXPECT_EQ(list.GetItemData(list.GetCurSel()), 3u);
@@ -373,7 +378,9 @@ TEST_F(TownPropsSheetTest, TimedEventsKeepDayOrderAndMoveWithinADay) {
   ASSERT_EQ(stored.size(), 4u);
   EXPECT_EQ(stored[1].name, "b");
   EXPECT_EQ(stored[2].name, "a");
-  EXPECT_EQ(stored[3], TTownEvent());
+  TTownEvent added;
+  added.name = "new";
+  EXPECT_EQ(stored[3], added);
 }
 
 TEST_F(TownPropsSheetTest, TimedEventsDeletingTheLastLeavesOnlyAdd) {
@@ -399,6 +406,7 @@ TEST_F(TownPropsSheetTest, TownEventGrantsPrerequisitesAndRevokesDependents) {
   const auto [top, middle, leaf] = Chain();
   const std::bitset<8> present(0xff);
   TTownEvent event;
+  event.name = "named";
   event.buildings.set(40);  // not a building of the type's tree: kept
   TEditTownEventSheet sheet(nullptr, &present, 0, 2, event);
   const int buildingsTab = sheet.GetPageCount() - 2;
@@ -422,6 +430,7 @@ TEST_F(TownPropsSheetTest, TownEventCreatureCounts) {
   using C = TEditTownEventCreaturesPage;
   const std::bitset<8> present(0xff);
   TTownEvent event;
+  event.name = "named";
   event.creatures[6] = 3;
   TEditTownEventSheet sheet(nullptr, &present, RandomTownType, 2, event);
   RunPage(sheet, sheet.GetPageCount() - 1, [&](CPropertyPage& p) {
