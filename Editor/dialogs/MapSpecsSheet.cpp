@@ -1,8 +1,15 @@
 #include "Editor/dialogs/MapSpecsSheet.h"
 
+#include "Editor/dialogs/MapSpecsArtifactsPage.h"
+#include "Editor/dialogs/MapSpecsAvailableHeroesPage.h"
+#include "Editor/dialogs/MapSpecsGeneralPage.h"
+#include "Editor/dialogs/MapSpecsLossCondPage.h"
 #include "Editor/dialogs/MapSpecsRumorsPage.h"
 #include "Editor/dialogs/MapSpecsSecSkillsPage.h"
+#include "Editor/dialogs/MapSpecsSpellsPage.h"
 #include "Editor/dialogs/MapSpecsTeamsPage.h"
+#include "Editor/dialogs/MapSpecsTimedEventsPage.h"
+#include "Editor/dialogs/MapSpecsVictoryCondPage.h"
 #include "model/Hero.h"
 #include "model/Monster.h"
 #include "model/Town.h"
@@ -28,8 +35,16 @@ TMapSpecsSheet::TMapSpecsSheet(CWnd* parent, TGameMap* source, int specialTileFr
       }
     }
   }
+  generalPage = &AddOwnedPage<TMapSpecsGeneralPage>(source, &copy, specialTileFrequency);
+  playerSpecsPage = &AddOwnedPage<TMapSpecsPlayerSpecsPage>(this, source, &copy);
   teamsPage = &AddOwnedPage<TMapSpecsTeamsPage>(source, &copy);
   rumorsPage = &AddOwnedPage<TMapSpecsRumorsPage>(source, &copy);
+  timedEventsPage = &AddOwnedPage<TMapSpecsTimedEventsPage>(source, &copy);
+  victoryCondPage = &AddOwnedPage<TMapSpecsVictoryCondPage>(source, &copy, towns, heroes, monsters);
+  lossCondPage = &AddOwnedPage<TMapSpecsLossCondPage>(source, &copy, towns, heroes);
+  availableHeroesPage = &AddOwnedPage<TMapSpecsAvailableHeroesPage>(source, &copy);
+  artifactsPage = &AddOwnedPage<TMapSpecsArtifactsPage>(source, &copy);
+  spellsPage = &AddOwnedPage<TMapSpecsSpellsPage>(source, &copy);
   secSkillsPage = &AddOwnedPage<TMapSpecsSecSkillsPage>(source, &copy);
 }
 

@@ -47,7 +47,7 @@ std::vector<int> Buttons(unsigned type) {
 
 void SetMessageBoxCaption(const std::string& caption) { Caption() = caption; }
 
-int AfxMessageBox(const std::string& text, unsigned type, CWnd* owner) {
+int AfxMessageBox(const std::string& text, unsigned type, CWnd* owner, const std::string* caption) {
   TModalDepth depth;
   std::vector<int> buttons = Buttons(type);
   if (TModalScript::IsActive()) {
@@ -63,7 +63,7 @@ int AfxMessageBox(const std::string& text, unsigned type, CWnd* owner) {
     return step->answer;
   }
   QMessageBox box(OwnerWidget(owner));
-  box.setWindowTitle(ToQString(Caption()));
+  box.setWindowTitle(ToQString(caption ? *caption : Caption()));
   box.setText(ToQString(text));
   switch (type & MB_ICONMASK) {
   case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;

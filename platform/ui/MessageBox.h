@@ -10,8 +10,10 @@ class CWnd;
 // The caption of message boxes (the application's name).
 void SetMessageBoxCaption(const std::string& caption);
 // Shows the text (Windows-1252) with the buttons and icon of `type`; returns
-// the button pressed: IDOK, IDCANCEL, IDYES or IDNO.
-int AfxMessageBox(const std::string& text, unsigned type = MB_OK | MB_ICONEXCLAMATION, CWnd* owner = nullptr);
+// the button pressed: IDOK, IDCANCEL, IDYES or IDNO. A caption of its own
+// replaces the application's name.
+int AfxMessageBox(const std::string& text, unsigned type = MB_OK | MB_ICONEXCLAMATION, CWnd* owner = nullptr,
+                  const std::string* caption = nullptr);
 void MessageBeep(unsigned type = MB_OK);
 
 // A help request for a context id: shows the topic title registered for it,

@@ -1,0 +1,65 @@
+#include "Editor/dialogs/MapSpecsArtifactsPage.h"
+
+#include "Editor/dialogs/MapSpecsItems.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/GameTables.h"
+
+#include <QVBoxLayout>
+
+TMapSpecsArtifactsPage::TMapSpecsArtifactsPage(const TGameMap* source, TGameMap* copy)
+    : TPropsPage(340, EditorText::Shared<174>.c_str()), source(source), copy(copy) {
+  MapNotify(IdList, CLBN_CHKCHANGE, [this](const TNotifyInfo& info) { OnCheckChanged(info.item); });
+}
+
+void TMapSpecsArtifactsPage::CreateControls() {
+  auto* layout = new QVBoxLayout(GetWidget());
+  label.Create(this, IdLabel);
+  list.Create(this, IdList, WS_VISIBLE | WS_TABSTOP | LBS_SORT | LBS_MULTICOLUMN);
+  layout->addWidget(label.GetWidget());
+  layout->addWidget(list.GetWidget(), 1);
+}
+
+bool TMapSpecsArtifactsPage::OnInitDialog() {
+  label.SetWindowText(EditorText::Entry<48, 0>.c_str());
+  ClearModified();
+  artifacts = copy->GetAllowedArtifacts();
+  CPropertyPage::OnInitDialog();
+  list.ResetContent();
+  const int count = EditionArtifactCount(copy->GetFormat());
+  for (int i = 0; i < count; ++i) {
+    if (!IsOfferedArtifact(i))
+      continue;
+    const int item = list.AddString(ArtifactTraits[i].name);
+    list.SetItemData(item, static_cast<std::uintptr_t>(i));
+    list.SetCheck(item, artifacts.test(static_cast<std::size_t>(i)) ? BST_UNCHECKED : BST_CHECKED);
+  }
+  if (list.GetWidget())
+    list.SetColumnWidth(list.GetWidget()->width() / 2);
+  if (copy->GetFormat() == 0)
+    list.EnableWindow(false);
+  return true;
+}
+
+void TMapSpecsArtifactsPage::OnCheckChanged(int item) {
+  const int count = list.GetCount();
+  if (item < 0 || item >= count)
+    return;
+  const std::size_t artifact = list.GetItemData(item);
+  if (artifact >= artifacts.size())
+    return;
+  artifacts.set(artifact, list.GetCheck(item) != BST_CHECKED);
+  for (int i = 0; i < ArtifactCount; ++i)
+    if (IsOfferedArtifact(i) && static_cast<std::size_t>(i) < artifacts.size() && !artifacts.test(i))
+      return;
+  // None is left: the next item is available again.
+  const int next = (item + 1) % count;
+  if (const std::size_t other = list.GetItemData(next); other < artifacts.size()) {
+    artifacts.reset(other);
+    list.SetCheck(next, BST_CHECKED);
+  }
+}
+
+void TMapSpecsArtifactsPage::OnOK() {
+  copy->SetAllowedArtifacts(artifacts);
+  NoteChange(copy->GetAllowedArtifacts() != source->GetAllowedArtifacts());
+}

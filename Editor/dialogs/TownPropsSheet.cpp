@@ -1,0 +1,35 @@
+#include "Editor/dialogs/TownPropsSheet.h"
+
+#include "Editor/dialogs/ObjectPropsHelpers.h"
+#include "Editor/dialogs/TownPropsBuildingsPage.h"
+#include "Editor/dialogs/TownPropsGarrisonPage.h"
+#include "Editor/dialogs/TownPropsGeneralPage.h"
+#include "Editor/dialogs/TownPropsSpellsPage.h"
+#include "Editor/dialogs/TownPropsTimedEventsPage.h"
+#include "model/Town.h"
+
+namespace {
+constexpr int TownClass = 98;
+}
+
+TTownPropsSheet::TTownPropsSheet(CWnd* parent, TGameMap* map, int level, int index)
+    : TPropsSheet(ClassSheetCaption(TownClass), parent), map(map), copy(*map) {
+  // The pages keep pointers into the copy's town: make the copy its own first.
+  if (!dynamic_cast<TTown*>(copy.GetMutableLevel(level).GetMutableObject(index)) ||
+      !dynamic_cast<const TTown*>(map->GetLevel(level).GetObject(index)))
+    throw TRuntimeError("The object is not a town.");
+  general = &AddOwnedPage<TTownPropsGeneralPage>(this, map, &copy, level, index);
+  garrison = &AddOwnedPage<TTownPropsGarrisonPage>(map, &copy, level, index);
+  buildings = &AddOwnedPage<TTownPropsBuildingsPage>(map, &copy, level, index);
+  spells = &AddOwnedPage<TTownPropsSpellsPage>(map, &copy, level, index);
+  timedEvents = &AddOwnedPage<TTownPropsTimedEventsPage>(map, &copy, level, index);
+}
+
+TTownPropsSheet::~TTownPropsSheet() = default;
+
+int TTownPropsSheet::DoModal() {
+  const int result = TPropsSheet::DoModal();
+  if (result == IDOK && IsModified())
+    *map = copy;
+  return result;
+}

@@ -1,0 +1,225 @@
+// The heroes, artifacts and spells allowed on the map.
+#include "MapSpecsFixture.h"
+
+#include "Editor/dialogs/HeroPrototypePropsSheet.h"
+#include "Editor/dialogs/MapSpecsArtifactsPage.h"
+#include "Editor/dialogs/MapSpecsAvailableHeroesPage.h"
+#include "Editor/dialogs/MapSpecsSpellsPage.h"
+#include "HeroEditorTest.h"
+#include "foundation/tables/GameTables.h"
+
+namespace {
+
+class MapSpecsAllowedPagesTest : public TMapSpecsFixture {
+protected:
+  static CCheckListBox& Checks(CDialog& page, int id) { return *page.GetDlgItemAs<CCheckListBox>(id); }
+  static int ItemOf(CCheckListBox& list, int value) {
+    for (int i = 0; i < list.GetCount(); ++i)
+      if (static_cast<int>(list.GetItemData(i)) == value)
+        return i;
+    return -1;
+  }
+  // The user's click on an item's check box.
+  static void Toggle(CDialog& page, int id, int item) {
+    CCheckListBox& list = Checks(page, id);
+    list.SetCheck(item, list.GetCheck(item) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+    TNotifyInfo info{CLBN_CHKCHANGE};
+    info.item = item;
+    page.OnChildNotify(id, info);
+  }
+};
+
+}  // namespace
+
+TEST_F(MapSpecsAllowedPagesTest, OlderEditionsShowEverythingFixed) {
+  using Heroes = TMapSpecsAvailableHeroesPage;
+  using Spells = TMapSpecsSpellsPage;
+  for (int format : {0, 1}) {
+    SCOPED_TRACE(format);
+    TGameMap map = LandMap(format);
+    TAllowedSpells withheld;
+    withheld.set(4);
+    map.SetAllowedSpells(withheld);
+    EXPECT_FALSE(Run<Spells>(map, &TMapSpecsSheet::SpellsPage, [](Spells& page) {
+      CCheckListBox& list = Checks(page, Spells::IdList);
+      EXPECT_FALSE(list.IsWindowEnabled());
+      for (int i = 0; i < list.GetCount(); ++i)
+        EXPECT_EQ(list.GetCheck(i), BST_CHECKED);
+    }));
+    EXPECT_EQ(map.GetAllowedSpells(), withheld) << "stored unchanged";
+    Run<Heroes>(map, &TMapSpecsSheet::AvailableHeroesPage, [&](Heroes& page) {
+      EXPECT_EQ(Checks(page, Heroes::IdList).IsWindowEnabled(), format > 0);
+      EXPECT_FALSE(Enabled(page, Heroes::IdEdit));
+    });
+  }
+}
+
+TEST_F(MapSpecsAllowedPagesTest, SpellListSkipsSpellsWithoutSchoolOrExcluded) {
+  using Page = TMapSpecsSpellsPage;
+  TGameMap map = LandMap();
+  SpellTraits[10].schools = 0;
+  Run<Page>(map, &TMapSpecsSheet::SpellsPage, [](Page& page) {
+    CCheckListBox& list = Checks(page, Page::IdList);
+    EXPECT_EQ(list.GetCount(), 68);
+    EXPECT_EQ(ItemOf(list, 57), -1);
+    EXPECT_EQ(ItemOf(list, 10), -1);
+  });
+}
+
+// The last spell of a level comes back: the next one of the level in the list.
+TEST_F(MapSpecsAllowedPagesTest, EverySpellLevelKeepsOneSpell) {
+  using Page = TMapSpecsSpellsPage;
+  TGameMap map = LandMap();
+  TAllowedSpells withheld;
+  // Level 1 spells are 0, 5, 10, ...: only 0 and 5 stay available.
+  for (int s = 10; s < 70; s += 5)
+    withheld.set(s);
+  map.SetAllowedSpells(withheld);
+  EXPECT_TRUE(Run<Page>(map, &TMapSpecsSheet::SpellsPage, [](Page& page) {
+    CCheckListBox& list = Checks(page, Page::IdList);
+    Toggle(page, Page::IdList, ItemOf(list, 0));
+    EXPECT_TRUE(page.GetWorkingSet().test(0));
+    const int five = ItemOf(list, 5);
+    Toggle(page, Page::IdList, five);
+    // The next level-1 spell after 5 in the list order is 10.
+    EXPECT_EQ(list.GetCheck(five), BST_UNCHECKED);
+    EXPECT_EQ(list.GetCheck(ItemOf(list, 10)), BST_CHECKED);
+    EXPECT_FALSE(page.GetWorkingSet().test(10));
+  }));
+  EXPECT_TRUE(map.GetAllowedSpells().test(0));
+  EXPECT_TRUE(map.GetAllowedSpells().test(5));
+  EXPECT_FALSE(map.GetAllowedSpells().test(10));
+
+  // The only listed spell of a level cannot go at all.
+  for (int s = 2; s < 70; s += 5)
+    if (s != 7)
+      SpellTraits[s].schools = 0;
+  Run<Page>(map, &TMapSpecsSheet::SpellsPage, [](Page& page) {
+    const int seven = ItemOf(Checks(page, Page::IdList), 7);
+    Toggle(page, Page::IdList, seven);
+    EXPECT_EQ(Checks(page, Page::IdList).GetCheck(seven), BST_CHECKED);
+    EXPECT_FALSE(page.GetWorkingSet().test(7));
+  });
+}
+
+TEST_F(MapSpecsAllowedPagesTest, LastArtifactBringsBackTheNextItem) {
+  using Page = TMapSpecsArtifactsPage;
+  TGameMap map = LandMap();
+  TAllowedArtifacts withheld;
+  withheld.set();
+  withheld.reset(12);
+  map.SetAllowedArtifacts(withheld);
+  EXPECT_FALSE(Run<Page>(map, &TMapSpecsSheet::ArtifactsPage, [](Page& page) {
+    CCheckListBox& list = Checks(page, Page::IdList);
+    EXPECT_EQ(ItemOf(list, 141), -1) << "hidden";
+    EXPECT_EQ(ItemOf(list, 2), -1) << "special class";
+    const int twelve = ItemOf(list, 12);
+    ASSERT_GE(twelve, 0);
+    EXPECT_EQ(list.GetCheck(twelve), BST_CHECKED);
+    Toggle(page, Page::IdList, twelve);
+    EXPECT_EQ(list.GetCheck(twelve + 1), BST_CHECKED);
+    EXPECT_FALSE(page.GetWorkingSet().test(list.GetItemData(twelve + 1)));
+    Toggle(page, Page::IdList, twelve + 1);
+    EXPECT_EQ(list.GetCheck(twelve + 2), BST_CHECKED);
+    Toggle(page, Page::IdList, twelve);  // back to the map's choice
+    Toggle(page, Page::IdList, twelve + 2);
+  }));
+  // The last item wraps to the first.
+  Run<Page>(map, &TMapSpecsSheet::ArtifactsPage, [](Page& page) {
+    CCheckListBox& list = Checks(page, Page::IdList);
+    const int last = list.GetCount() - 1;
+    Toggle(page, Page::IdList, ItemOf(list, 12));
+    Toggle(page, Page::IdList, ItemOf(list, 12) + 1);
+    Toggle(page, Page::IdList, last);
+    Toggle(page, Page::IdList, ItemOf(list, 12) + 2);
+    Toggle(page, Page::IdList, last);
+    EXPECT_EQ(list.GetCheck(0), BST_CHECKED);
+  });
+}
+
+TEST_F(MapSpecsAllowedPagesTest, HeroesOnTheMapStayAvailable) {
+  using Page = TMapSpecsAvailableHeroesPage;
+  TGameMap map = PopulatedMap();
+  const TAllowedHeroes used = map.GetUsedHeroes();
+  ASSERT_EQ(used.count(), 1u);
+  int usedHero = 0;
+  while (!used.test(usedHero))
+    ++usedHero;
+  const int other = usedHero == 0 ? 1 : 0;
+  EXPECT_TRUE(Run<Page>(map, &TMapSpecsSheet::AvailableHeroesPage, [&](Page& page) {
+    CCheckListBox& list = Checks(page, Page::IdList);
+    Toggle(page, Page::IdList, ItemOf(list, usedHero));
+    EXPECT_EQ(list.GetCheck(ItemOf(list, usedHero)), BST_CHECKED);
+    Toggle(page, Page::IdList, ItemOf(list, other));
+    EXPECT_EQ(list.GetCheck(ItemOf(list, other)), BST_UNCHECKED);
+  }));
+  EXPECT_FALSE(map.GetAllowedHeroes().test(usedHero));
+  EXPECT_TRUE(map.GetAllowedHeroes().test(other));
+}
+
+// Heroes of other editions are not listed and end up available.
+TEST_F(MapSpecsAllowedPagesTest, HeroesOfOtherEditionsAreStoredAvailable) {
+  using Page = TMapSpecsAvailableHeroesPage;
+  ASSERT_FALSE(HeroPrototypes[152].ExistsInFormat(0));
+  TAllowedHeroes withheld;
+  withheld.set(3);
+  withheld.set(152);
+  TGameMap first = LandMap(0);
+  first.SetAllowedHeroes(withheld);
+  EXPECT_TRUE(Run<Page>(first, &TMapSpecsSheet::AvailableHeroesPage, [](Page& page) {
+    CCheckListBox& list = Checks(page, Page::IdList);
+    for (int i = 0; i < list.GetCount(); ++i)
+      EXPECT_TRUE(HeroPrototypes[list.GetItemData(i)].ExistsInFormat(0));
+    EXPECT_EQ(ItemOf(list, 152), -1);
+    EXPECT_EQ(list.GetCheck(ItemOf(list, 3)), BST_UNCHECKED);
+  }));
+  EXPECT_TRUE(first.GetAllowedHeroes().test(3));
+  EXPECT_FALSE(first.GetAllowedHeroes().test(152));
+}
+
+// Edit works on the third edition only; a renamed hero keeps its place, and
+// the change counts even when the map specifications are cancelled.
+TEST_F(MapSpecsAllowedPagesTest, EditingAHeroRenamesItsItemInPlace) {
+  using Page = TMapSpecsAvailableHeroesPage;
+  TGameMap older = LandMap(1);
+  Run<Page>(older, &TMapSpecsSheet::AvailableHeroesPage, [](Page& page) {
+    Choose(page, Page::IdList, 4);
+    EXPECT_FALSE(Enabled(page, Page::IdEdit));
+    page.OnChildNotify(Page::IdList, TNotifyInfo{LBN_DBLCLK});  // no sheet is opened
+  });
+
+  // The hero editors' portraits, for the prototype sheet's general page.
+  struct TPortraits : HeroEditorTest {
+    using HeroEditorTest::AddPortraitPictures;
+  };
+  TPortraits::AddPortraitPictures();
+  TGameMap map = LandMap(2);
+  const TGameMap before = map;
+  int hero = -1;
+  EXPECT_TRUE(Run<Page>(
+    map, &TMapSpecsSheet::AvailableHeroesPage,
+    [&](Page& page) {
+      CCheckListBox& list = Checks(page, Page::IdList);
+      hero = static_cast<int>(list.GetItemData(4));
+      Toggle(page, Page::IdList, 4);
+      Choose(page, Page::IdList, 4);
+      ASSERT_TRUE(Enabled(page, Page::IdEdit));
+      TModalScript::PushDialog([](CDialog& d) {
+        auto& sheet = static_cast<THeroPrototypePropsSheet&>(d);
+        SetText(sheet.GeneralPage(), THeroPrototypePropsGeneralPage::IdName, "Renamed");
+        d.PressButton(IDOK);
+      });
+      page.PressButton(Page::IdEdit);
+      EXPECT_EQ(list.GetText(4), "Renamed");
+      EXPECT_EQ(list.GetItemData(4), static_cast<std::uintptr_t>(hero));
+      EXPECT_EQ(list.GetCheck(4), BST_UNCHECKED);
+      EXPECT_EQ(list.GetCurSel(), 4);
+      // Cancel of the prototype sheet changes nothing.
+      TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDCANCEL); });
+      page.OnChildNotify(Page::IdList, TNotifyInfo{LBN_DBLCLK});
+      EXPECT_EQ(list.GetText(4), "Renamed");
+    },
+    IDCANCEL));
+  EXPECT_EQ(map.GetHeroPrototype(hero).GetName(), before.GetHeroPrototype(hero).GetName());
+  EXPECT_EQ(map.GetAllowedHeroes(), before.GetAllowedHeroes());
+}

@@ -1,0 +1,257 @@
+// The victory and loss condition pages and their child dialogs.
+#include "MapSpecsFixture.h"
+
+#include "Editor/dialogs/MapSpecsLossCondPage.h"
+#include "Editor/dialogs/MapSpecsVictoryCondPage.h"
+#include "foundation/tables/EditorTextTable.h"
+
+namespace {
+
+using VPage = TMapSpecsVictoryCondPage;
+using LPage = TMapSpecsLossCondPage;
+
+class MapSpecsConditionPagesTest : public TMapSpecsFixture {
+protected:
+  bool RunVictory(TGameMap& map, std::function<void(VPage&)> act) {
+    return Run<VPage>(map, &TMapSpecsSheet::VictoryCondPage, std::move(act));
+  }
+  bool RunLoss(TGameMap& map, std::function<void(LPage&)> act) {
+    return Run<LPage>(map, &TMapSpecsSheet::LossCondPage, std::move(act));
+  }
+  static void Kind(VPage& page, int kind) { Click(page, VPage::KindButtonIds[kind]); }
+  static void Kind(LPage& page, int kind) { Click(page, LPage::KindButtonIds[kind]); }
+  static CListBox& List(CDialog& child, int id) { return *child.GetDlgItemAs<CListBox>(id); }
+  // The general child's boxes of a victory child.
+  static void SetFlags(VPage& page, int kind, bool normal, bool computer) {
+    TVictoryConditionGeneralDlg* general = page.Child(kind).General();
+    ASSERT_NE(general, nullptr);
+    if (auto* box = general->GetDlgItemAs<CButton>(TVictoryConditionGeneralDlg::IdNormal))
+      box->SetCheck(normal ? BST_CHECKED : BST_UNCHECKED);
+    if (auto* box = general->GetDlgItemAs<CButton>(TVictoryConditionGeneralDlg::IdComputer))
+      box->SetCheck(computer ? BST_CHECKED : BST_UNCHECKED);
+  }
+};
+
+}  // namespace
+
+TEST_F(MapSpecsConditionPagesTest, KindsNeedTheirObjects) {
+  TGameMap empty = LandMap();
+  RunVictory(empty, [](VPage& page) {
+    for (int k = 0; k < VPage::KindCount; ++k) {
+      const bool needsObjects = k == 4 || k == 5 || k == 6 || k == 7 || k == 8 || k == 11;
+      EXPECT_EQ(Enabled(page, VPage::KindButtonIds[k]), !needsObjects) << k;
+    }
+  });
+  RunLoss(empty, [](LPage& page) {
+    EXPECT_FALSE(Enabled(page, LPage::KindButtonIds[1]));
+    EXPECT_FALSE(Enabled(page, LPage::KindButtonIds[2]));
+    EXPECT_TRUE(Enabled(page, LPage::KindButtonIds[3]));
+  });
+  TGameMap populated = PopulatedMap();
+  RunVictory(populated, [](VPage& page) {
+    for (int k = 0; k < VPage::KindCount; ++k)
+      EXPECT_TRUE(Enabled(page, VPage::KindButtonIds[k])) << k;
+  });
+}
+
+// What each kind stores of the two flags, whatever the boxes say.
+TEST_F(MapSpecsConditionPagesTest, KindsFixSomeFlags) {
+  struct TCase {
+    int kind;
+    bool normal, computer;
+  };
+  // All boxes cleared: the kinds that fix a flag store it set (or both cleared for a hero).
+  for (const TCase& c : {TCase{1, true, false}, TCase{2, false, false}, TCase{4, false, true},
+                         TCase{5, true, true}, TCase{6, false, false}, TCase{7, false, false},
+                         TCase{8, false, true}, TCase{9, false, false}, TCase{11, true, false}}) {
+    SCOPED_TRACE(c.kind);
+    TGameMap map = PopulatedMap();
+    EXPECT_TRUE(RunVictory(map, [&](VPage& page) {
+      Kind(page, c.kind);
+      EXPECT_EQ(page.GetSelectedKind(), c.kind);
+      if (page.Child(c.kind).General())
+        SetFlags(page, c.kind, false, false);
+    }));
+    const TVictoryCondition* stored = map.GetVictoryCondition();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->StandardVictoryApplies(), c.normal);
+    EXPECT_EQ(stored->AppliesToComputer(), c.computer);
+  }
+  // And the boxes count where they are shown.
+  TGameMap map = PopulatedMap();
+  RunVictory(map, [](VPage& page) {
+    Kind(page, 10);
+    SetFlags(page, 10, true, true);
+  });
+  ASSERT_NE(dynamic_cast<const TVCFlagAllMines*>(map.GetVictoryCondition()), nullptr);
+  EXPECT_TRUE(map.GetVictoryCondition()->StandardVictoryApplies());
+  EXPECT_TRUE(map.GetVictoryCondition()->AppliesToComputer());
+}
+
+TEST_F(MapSpecsConditionPagesTest, GrailStructureAnyTownIsTheNullKey) {
+  TGameMap map = PopulatedMap();
+  RunVictory(map, [](VPage& page) {
+    Kind(page, 5);
+    CListBox& list = List(page.Child(5), TBuildHolyGrailStructDlg::IdTowns);
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetText(0), EditorText::Shared<76>.c_str());
+    EXPECT_EQ(list.GetCurSel(), 0);
+  });
+  auto* grail = dynamic_cast<const TVCBuildHolyGrailStruct*>(map.GetVictoryCondition());
+  ASSERT_NE(grail, nullptr);
+  EXPECT_EQ(grail->town, TObjectKey{});
+
+  // A stored town is shown; choosing the second town stores its key.
+  const TObjectKey second{false, 2};
+  map.SetVictoryCondition(std::make_unique<TVCBuildHolyGrailStruct>(true, true, TObjectKey{false, 1}));
+  RunVictory(map, [](VPage& page) {
+    EXPECT_EQ(page.GetSelectedKind(), 5);
+    CListBox& list = List(page.Child(5), TBuildHolyGrailStructDlg::IdTowns);
+    EXPECT_EQ(list.GetCurSel(), 1);
+    list.SetCurSel(2);
+  });
+  grail = dynamic_cast<const TVCBuildHolyGrailStruct*>(map.GetVictoryCondition());
+  ASSERT_NE(grail, nullptr);
+  EXPECT_EQ(grail->town, second);
+}
+
+TEST_F(MapSpecsConditionPagesTest, AccumulateCountsAreClamped) {
+  TGameMap map = PopulatedMap();
+  RunVictory(map, [](VPage& page) {
+    Kind(page, 2);
+    CDialog& child = page.Child(2);
+    SetText(child, TAccumulateCreatureDlg::IdCount, "0");
+    KillFocus(child, TAccumulateCreatureDlg::IdCount);
+    EXPECT_EQ(child.GetDlgItem(TAccumulateCreatureDlg::IdCount)->GetWindowText(), "1");
+    SetText(child, TAccumulateCreatureDlg::IdCount, "150000");  // five characters fit
+    KillFocus(child, TAccumulateCreatureDlg::IdCount);
+    EXPECT_EQ(child.GetDlgItem(TAccumulateCreatureDlg::IdCount)->GetWindowText(), "15000");
+  });
+  auto* creatures = dynamic_cast<const TVCAccumulateCreature*>(map.GetVictoryCondition());
+  ASSERT_NE(creatures, nullptr);
+  EXPECT_EQ(creatures->amount, 15000);
+  map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(true, true, 0, 99999));
+
+  RunVictory(map, [](VPage& page) {
+    EXPECT_EQ(page.GetDlgItem(VPage::KindButtonIds[2])->IsWindowEnabled(), true);
+    EXPECT_EQ(page.Child(2).GetDlgItem(TAccumulateCreatureDlg::IdCount)->GetWindowText(), "99999");
+    EXPECT_EQ(page.GetSelectedKind(), 2);
+    Kind(page, 3);
+    CDialog& child = page.Child(3);
+    EXPECT_EQ(child.GetDlgItemAs<CComboBox>(TAccumulateResourceDlg::IdResources)->GetCurSel(), 6);
+    SetText(child, TAccumulateResourceDlg::IdAmount, "0");  // OK while the field holds it
+  });
+  auto* resources = dynamic_cast<const TVCAccumulateResource*>(map.GetVictoryCondition());
+  ASSERT_NE(resources, nullptr);
+  EXPECT_EQ(resources->amount, 1);
+  EXPECT_EQ(resources->resource, 6);
+}
+
+// Switching kinds keeps each child's entries; only the kind shown at OK counts.
+TEST_F(MapSpecsConditionPagesTest, OnlyTheSelectedKindIsStored) {
+  TGameMap map = PopulatedMap();
+  map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(true, false, TObjectKey{false, 2}));
+  EXPECT_FALSE(RunVictory(map, [](VPage& page) {
+    EXPECT_EQ(page.GetSelectedKind(), 7);
+    EXPECT_EQ(List(page.Child(7), TCaptureTownDlg::IdTowns).GetCurSel(), 1);
+    Kind(page, 8);
+    Kind(page, 7);
+  })) << "the same kind with the same data is no change";
+
+  EXPECT_TRUE(RunVictory(map, [](VPage& page) {
+    List(page.Child(7), TCaptureTownDlg::IdTowns).SetCurSel(0);
+    Kind(page, 6);
+    Kind(page, 7);
+    EXPECT_EQ(List(page.Child(7), TCaptureTownDlg::IdTowns).GetCurSel(), 0);
+    Kind(page, 0);
+  }));
+  EXPECT_EQ(map.GetVictoryCondition(), nullptr);
+}
+
+// A key the sheet does not list selects nothing and is kept.
+TEST_F(MapSpecsConditionPagesTest, UnlistedKeysAreKept) {
+  TGameMap map = PopulatedMap();
+  map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, TObjectKey{true, 77}));
+  EXPECT_FALSE(RunVictory(map, [](VPage& page) {
+    EXPECT_EQ(List(page.Child(6), TDefeatHeroDlg::IdHeroes).GetCurSel(), -1);
+  }));
+  map.SetLossCondition(std::make_unique<TLCTimeExpires>(1000));
+  EXPECT_FALSE(RunLoss(map, [](LPage& page) {
+    EXPECT_EQ(List(page.Child(3), TTimeExpiresDlg::IdTimes).GetCurSel(), -1);
+  }));
+}
+
+TEST_F(MapSpecsConditionPagesTest, ObjectItemsNameTownsHeroesAndMonsters) {
+  TGameMap map = PopulatedMap();
+  RunVictory(map, [](VPage& page) {
+    CListBox& heroes = List(page.Child(6), TDefeatHeroDlg::IdHeroes);
+    ASSERT_EQ(heroes.GetCount(), 1);
+    EXPECT_NE(heroes.GetText(0).find(" at (20, 10, 0)"), std::string::npos) << heroes.GetText(0);
+    CListBox& monsters = List(page.Child(8), TDefeatMonsterDlg::IdMonsters);
+    ASSERT_EQ(monsters.GetCount(), 1);
+    EXPECT_NE(monsters.GetText(0).find(" at (25, 20, 0)"), std::string::npos) << monsters.GetText(0);
+  });
+}
+
+TEST_F(MapSpecsConditionPagesTest, TimeExpiresChoices) {
+  TGameMap map = LandMap();
+  map.SetLossCondition(std::make_unique<TLCTimeExpires>(56));
+  EXPECT_TRUE(RunLoss(map, [](LPage& page) {
+    EXPECT_EQ(page.GetSelectedKind(), 3);
+    CListBox& times = List(page.Child(3), TTimeExpiresDlg::IdTimes);
+    ASSERT_EQ(times.GetCount(), 23);
+    EXPECT_EQ(times.GetCurSel(), 12) << "the seventh choice of the second block";
+    EXPECT_EQ(times.GetText(12), EditorText::Shared<65>.c_str());
+    times.SetCurSel(0);
+  }));
+  auto* time = dynamic_cast<const TLCTimeExpires*>(map.GetLossCondition());
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ(time->days, 2);
+
+  EXPECT_FALSE(RunLoss(map, [](LPage& page) { EXPECT_EQ(page.GetSelectedKind(), 3); }));
+  EXPECT_TRUE(RunLoss(map, [](LPage& page) { Kind(page, 0); }));
+  EXPECT_EQ(map.GetLossCondition(), nullptr);
+}
+
+TEST_F(MapSpecsConditionPagesTest, LoseTownAndHeroStoreTheChosenKey) {
+  TGameMap map = PopulatedMap();
+  EXPECT_TRUE(RunLoss(map, [](LPage& page) {
+    Kind(page, 1);
+    List(page.Child(1), TLoseTownDlg::IdTowns).SetCurSel(1);
+  }));
+  auto* town = dynamic_cast<const TLCLoseTown*>(map.GetLossCondition());
+  ASSERT_NE(town, nullptr);
+  EXPECT_EQ(town->town, (TObjectKey{false, 2}));
+  EXPECT_TRUE(RunLoss(map, [](LPage& page) {
+    EXPECT_EQ(List(page.Child(1), TLoseTownDlg::IdTowns).GetCurSel(), 1);
+    Kind(page, 2);
+  }));
+  auto* hero = dynamic_cast<const TLCLoseHero*>(map.GetLossCondition());
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(hero->hero, (TObjectKey{false, 3}));
+}
+
+TEST_F(MapSpecsConditionPagesTest, ArtifactsFollowTheEdition) {
+  for (int format : {0, 2}) {
+    SCOPED_TRACE(format);
+    TGameMap map = PopulatedMap(format);
+    RunVictory(map, [&](VPage& page) {
+      Kind(page, 1);
+      CListBox& list = List(page.Child(1), TAquireArtifactDlg::IdArtifacts);
+      bool beyond = false;
+      for (int i = 0; i < list.GetCount(); ++i) {
+        beyond = beyond || list.GetItemData(i) >= 127u;
+        EXPECT_LT(list.GetItemData(i), 141u) << "hidden artifacts are never offered";
+        if (i > 0) {
+          EXPECT_LT(list.GetText(i - 1), list.GetText(i));
+        }
+      }
+      EXPECT_EQ(beyond, format == 2);
+      EXPECT_EQ(list.GetItemData(list.GetCurSel()), 2u);
+      list.SetCurSel(3);
+    });
+    auto* artifact = dynamic_cast<const TVCAquireArtifact*>(map.GetVictoryCondition());
+    ASSERT_NE(artifact, nullptr);
+    EXPECT_EQ(artifact->artifact, 5);
+  }
+}

@@ -1,0 +1,190 @@
+// The player specifications page: who may play, main towns, town types.
+#include "MapSpecsFixture.h"
+
+#include "Editor/dialogs/MapSpecsPlayerSpecsPage.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "model/Hero.h"
+
+namespace {
+
+using Page = TMapSpecsPlayerSpecsPage;
+
+class MapSpecsPlayerSpecsPageTest : public TMapSpecsFixture {
+protected:
+  bool RunPlayers(TGameMap& map, std::function<void(Page&)> act, int button = IDOK) {
+    return Run<Page>(map, &TMapSpecsSheet::PlayerSpecsPage, std::move(act), button);
+  }
+  static CComboBox& Combo(Page& page, int id) { return *page.GetDlgItemAs<CComboBox>(id); }
+  static bool OKEnabled(Page& page) { return page.GetSheet()->IsOKEnabled(); }
+  // Shows the player as the user's choice in the player list would.
+  static void ShowPlayer(Page& page, int player) {
+    CComboBox& list = Combo(page, Page::IdPlayer);
+    for (int i = 0; i < list.GetCount(); ++i)
+      if (static_cast<int>(list.GetItemData(i)) == player)
+        ChooseCombo(page, Page::IdPlayer, i);
+  }
+  // A town of player 0 holding a visiting hero; returns the town's index.
+  int AddTownWithHero(TGameMap& map, int x, int y) {
+    const int town = Add(map, Town(2), x, y, 0);
+    auto object = map.CreateObject(Hero(), 0);
+    std::unique_ptr<THero> hero(dynamic_cast<THero*>(object.release()));
+    map.PutHeroInTown(std::move(hero), false, town);
+    return town;
+  }
+};
+
+}  // namespace
+
+TEST_F(MapSpecsPlayerSpecsPageTest, NoPlayablePlayerDisablesThePage) {
+  TGameMap map = LandMap();
+  const TMapPlayers before = map.GetPlayers();
+  EXPECT_FALSE(RunPlayers(map, [](Page& page) {
+    EXPECT_EQ(page.GetCurrent(), -1);
+    CComboBox& list = Combo(page, Page::IdPlayer);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetLBText(0), EditorText::Shared<89>.c_str());
+    for (int id : {Page::IdPlayer, Page::IdHuman, Page::IdMainTownOn, Page::IdCustom, Page::IdFirstType})
+      EXPECT_FALSE(Enabled(page, id)) << id;
+  }));
+  EXPECT_EQ(map.GetPlayers(), before);
+}
+
+// Someone must stay playable by a human: the lowest playable player gets it back.
+TEST_F(MapSpecsPlayerSpecsPageTest, LastHumanPlayerCannotBeTakenAway) {
+  TGameMap map = PopulatedMap();
+  TMapPlayers players = map.GetPlayers();
+  players[1].flags &= static_cast<std::uint8_t>(~TMapPlayer::CanBeHuman);
+  map.SetPlayers(players);
+  EXPECT_FALSE(RunPlayers(map, [](Page& page) {
+    ASSERT_EQ(page.GetCurrent(), 0);
+    Click(page, Page::IdHuman);
+    EXPECT_TRUE(Checked(page, Page::IdHuman)) << "the shown player takes the flag back";
+  }));
+
+  // Player 0 gets the flag back unseen: the map ends as it was.
+  EXPECT_FALSE(RunPlayers(map, [](Page& page) {
+    ShowPlayer(page, 1);
+    Click(page, Page::IdHuman);  // player 1 may now be human too
+    ShowPlayer(page, 0);
+    Click(page, Page::IdHuman);
+    ShowPlayer(page, 1);
+    Click(page, Page::IdHuman);  // the last one
+    EXPECT_FALSE(Checked(page, Page::IdHuman));
+    EXPECT_TRUE(page.GetWorkingPlayers()[0].HasFlag(TMapPlayer::CanBeHuman));
+  }));
+  EXPECT_TRUE(map.GetPlayers()[0].HasFlag(TMapPlayer::CanBeHuman));
+  EXPECT_FALSE(map.GetPlayers()[1].HasFlag(TMapPlayer::CanBeHuman));
+}
+
+TEST_F(MapSpecsPlayerSpecsPageTest, CustomTownTypesWithoutATypeHoldOK) {
+  TGameMap map = PopulatedMap();
+  EXPECT_TRUE(RunPlayers(map, [](Page& page) {
+    Click(page, Page::IdCustom);
+    EXPECT_FALSE(OKEnabled(page));
+    Click(page, Page::IdFirstType + 3);
+    EXPECT_TRUE(OKEnabled(page));
+    Click(page, Page::IdFirstType + 3);
+    EXPECT_FALSE(OKEnabled(page));
+    // Another page or player does not release OK; the any box does.
+    page.GetSheet()->SetActivePage(2);
+    EXPECT_FALSE(OKEnabled(page));
+    page.GetSheet()->SetActivePage(&page);
+    ShowPlayer(page, 1);
+    EXPECT_FALSE(OKEnabled(page));
+    ShowPlayer(page, 0);
+    Click(page, Page::IdAny);
+    EXPECT_TRUE(OKEnabled(page));
+    for (int t = 0; t < TownTypeCount; ++t)
+      EXPECT_FALSE(Enabled(page, Page::IdFirstType + t));
+  }));
+  const TMapPlayer& stored = map.GetPlayers()[0];
+  EXPECT_TRUE(stored.HasFlag(TMapPlayer::CustomTownTypes));
+  EXPECT_TRUE(stored.anyTownType);
+  EXPECT_EQ(stored.townTypes.count(), static_cast<std::size_t>(TownTypeCount));
+
+  // Clearing the custom box of an empty choice releases OK as well.
+  EXPECT_TRUE(RunPlayers(map, [](Page& page) {
+    Click(page, Page::IdAny);
+    Click(page, Page::IdCustom);
+    EXPECT_TRUE(OKEnabled(page));
+  }));
+  EXPECT_FALSE(map.GetPlayers()[0].HasFlag(TMapPlayer::CustomTownTypes));
+}
+
+TEST_F(MapSpecsPlayerSpecsPageTest, OlderEditionsShowImpliedTownTypesReadOnly) {
+  TGameMap map = PopulatedMap(1);
+  EXPECT_FALSE(RunPlayers(map, [](Page& page) {
+    EXPECT_FALSE(Enabled(page, Page::IdCustom));
+    EXPECT_FALSE(Enabled(page, Page::IdAny));
+    EXPECT_TRUE(Checked(page, Page::IdFirstType + 0)) << "the player's town is of type 0";
+    EXPECT_FALSE(Checked(page, Page::IdFirstType + 1));
+    EXPECT_FALSE(Enabled(page, Page::IdFirstType + 0));
+  }));
+}
+
+TEST_F(MapSpecsPlayerSpecsPageTest, FirstEditionMainTownSkipsVisitedTownsAndGeneratesAHero) {
+  TGameMap map = PopulatedMap(0);
+  AddTownWithHero(map, 28, 28);
+  EXPECT_TRUE(RunPlayers(map, [](Page& page) {
+    CComboBox& towns = Combo(page, Page::IdMainTown);
+    ASSERT_EQ(towns.GetCount(), 1) << "the visited town is not offered";
+    EXPECT_NE(towns.GetLBText(0).find(" at (4, 4, 0)"), std::string::npos) << towns.GetLBText(0);
+    EXPECT_FALSE(Enabled(page, Page::IdMainTown));
+    Click(page, Page::IdMainTownOn);
+    EXPECT_EQ(towns.GetCurSel(), 0);
+    EXPECT_TRUE(Checked(page, Page::IdGenerateHero));
+    EXPECT_FALSE(Enabled(page, Page::IdGenerateHero));
+  }));
+  const TMapPlayer& stored = map.GetPlayers()[0];
+  EXPECT_TRUE(stored.HasFlag(TMapPlayer::HasMainTown));
+  EXPECT_TRUE(stored.HasFlag(TMapPlayer::MainTownOption));
+  EXPECT_EQ(stored.mainTown, *map.GetPlayerTowns(0).begin());
+}
+
+TEST_F(MapSpecsPlayerSpecsPageTest, VisitedMainTownCannotGenerateAHero) {
+  TGameMap map = PopulatedMap(1);
+  const int visited = AddTownWithHero(map, 28, 28);
+  EXPECT_TRUE(RunPlayers(map, [&](Page& page) {
+    CComboBox& towns = Combo(page, Page::IdMainTown);
+    ASSERT_EQ(towns.GetCount(), 2);
+    Click(page, Page::IdMainTownOn);
+    for (int i = 0; i < towns.GetCount(); ++i) {
+      ChooseCombo(page, Page::IdMainTown, i);
+      const bool isVisited = towns.GetLBText(i).find("(28, 28, 0)") != std::string::npos;
+      EXPECT_EQ(Enabled(page, Page::IdGenerateHero), !isVisited) << towns.GetLBText(i);
+      if (isVisited) {
+        EXPECT_FALSE(Checked(page, Page::IdGenerateHero));
+      }
+    }
+    // Ends on the visited town.
+    for (int i = 0; i < towns.GetCount(); ++i)
+      if (towns.GetLBText(i).find("(28, 28, 0)") != std::string::npos)
+        ChooseCombo(page, Page::IdMainTown, i);
+  }));
+  EXPECT_EQ(map.GetPlayers()[0].mainTown, (TObjectKey{false, visited}));
+  EXPECT_FALSE(map.GetPlayers()[0].HasFlag(TMapPlayer::MainTownOption));
+}
+
+TEST_F(MapSpecsPlayerSpecsPageTest, ComputerClickSelectsTheFirstBehaviour) {
+  TGameMap map = PopulatedMap();
+  TMapPlayers players = map.GetPlayers();
+  players[0].aiTactic = 2;
+  map.SetPlayers(players);
+  EXPECT_TRUE(RunPlayers(map, [](Page& page) {
+    CComboBox& behaviour = Combo(page, Page::IdBehaviour);
+    EXPECT_EQ(behaviour.GetItemData(behaviour.GetCurSel()), 2u);
+    EXPECT_EQ(page.GetDlgItemAs<CButton>(Page::IdComputer)->GetCheck(), BST_INDETERMINATE);
+    Click(page, Page::IdComputer);
+    EXPECT_EQ(page.GetDlgItemAs<CButton>(Page::IdComputer)->GetCheck(), BST_INDETERMINATE);
+    EXPECT_EQ(behaviour.GetItemData(behaviour.GetCurSel()), 0u);
+  }));
+  EXPECT_EQ(map.GetPlayers()[0].aiTactic, 0);
+}
+
+TEST(MapPlayerTest, MainTownFlagAloneIsNoDifference) {
+  TMapPlayer a, b;
+  b.flags = TMapPlayer::HasMainTown;
+  EXPECT_TRUE(a == b);
+  b.flags |= TMapPlayer::MainTownOption;
+  EXPECT_FALSE(a == b);
+}

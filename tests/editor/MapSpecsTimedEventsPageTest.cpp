@@ -1,0 +1,182 @@
+// The timed events page and the timed-event sheet.
+#include "MapSpecsFixture.h"
+
+#include "Editor/dialogs/EditTimedEventResourcesPage.h"
+#include "Editor/dialogs/EditTimedEventSheet.h"
+#include "Editor/dialogs/MapSpecsTimedEventsPage.h"
+#include "Editor/dialogs/ResourceQuantitiesDlg.h"
+
+namespace {
+
+using Page = TMapSpecsTimedEventsPage;
+using General = TEditTimedEventGeneralPage;
+
+TTimedEvent Event(const std::string& name, int firstDay) {
+  TTimedEvent event;
+  event.name = name;
+  event.firstDay = firstDay;
+  return event;
+}
+
+class MapSpecsTimedEventsPageTest : public TMapSpecsFixture {
+protected:
+  bool RunEvents(TGameMap& map, std::function<void(Page&)> act, int button = IDOK) {
+    return Run<Page>(map, &TMapSpecsSheet::TimedEventsPage, std::move(act), button);
+  }
+  static CListBox& List(Page& page) { return *page.GetDlgItemAs<CListBox>(Page::IdList); }
+  static std::vector<std::string> Names(Page& page) {
+    std::vector<std::string> names;
+    for (int i = 0; i < List(page).GetCount(); ++i)
+      names.push_back(page.GetWorkingList()[List(page).GetItemData(i)].name);
+    return names;
+  }
+  static void Select(Page& page, int item) { Choose(page, Page::IdList, item); }
+  // The event sheet: `act` works on its general page, then OK.
+  static void QueueEventSheet(std::function<void(General&, TEditTimedEventSheet&)> act, int button = IDOK) {
+    TModalScript::PushDialog([act, button](CDialog& d) {
+      auto& sheet = static_cast<TEditTimedEventSheet&>(d);
+      act(sheet.GeneralPage(), sheet);
+      d.PressButton(button);
+    });
+  }
+};
+
+}  // namespace
+
+// Listed by first day; one day's events in their stored order, which Up and Down change.
+TEST_F(MapSpecsTimedEventsPageTest, ListedInFiringOrderAndMovedWithinADay) {
+  TGameMap map = PopulatedMap();
+  map.SetTimedEvents({Event("late", 9), Event("a", 2), Event("early", 0), Event("b", 2), Event("c", 2)});
+  EXPECT_TRUE(RunEvents(map, [](Page& page) {
+    EXPECT_EQ(Names(page), (std::vector<std::string>{"early", "a", "b", "c", "late"}));
+    EXPECT_EQ(List(page).GetText(0), "Day 1: early");
+    Select(page, 1);
+    EXPECT_FALSE(Enabled(page, Page::IdUp)) << "the item above fires on another day";
+    EXPECT_TRUE(Enabled(page, Page::IdDown));
+    page.PressButton(Page::IdDown);
+    EXPECT_EQ(Names(page), (std::vector<std::string>{"early", "b", "a", "c", "late"}));
+    EXPECT_EQ(List(page).GetCurSel(), 2);
+    EXPECT_TRUE(Enabled(page, Page::IdUp));
+    Select(page, 3);
+    EXPECT_FALSE(Enabled(page, Page::IdDown));
+    page.PressButton(Page::IdUp);
+    EXPECT_EQ(Names(page), (std::vector<std::string>{"early", "b", "c", "a", "late"}));
+  }));
+  std::vector<std::string> stored;
+  for (const TTimedEvent& e : map.GetTimedEvents())
+    stored.push_back(e.name);
+  EXPECT_EQ(stored, (std::vector<std::string>{"late", "b", "early", "c", "a"}));
+}
+
+TEST_F(MapSpecsTimedEventsPageTest, EditingTheFirstDayMovesTheItem) {
+  TGameMap map = PopulatedMap();
+  map.SetTimedEvents({Event("one", 0), Event("two", 4)});
+  EXPECT_TRUE(RunEvents(map, [](Page& page) {
+    Select(page, 0);
+    QueueEventSheet([](General& general, TEditTimedEventSheet&) {
+      SetText(general, General::IdFirstDay, "700");
+      KillFocus(general, General::IdFirstDay);
+      EXPECT_EQ(general.GetDlgItem(General::IdFirstDay)->GetWindowText(), "672");
+    });
+    page.PressButton(Page::IdEdit);
+    EXPECT_EQ(Names(page), (std::vector<std::string>{"two", "one"}));
+    EXPECT_EQ(List(page).GetCurSel(), 1);
+  }));
+  EXPECT_EQ(map.GetTimedEvents()[0].firstDay, 671);
+}
+
+TEST_F(MapSpecsTimedEventsPageTest, AddRemoveAndTheFullList) {
+  TGameMap map = PopulatedMap();
+  std::vector<TTimedEvent> many(Page::MaxEvents - 1, Event("x", 3));
+  map.SetTimedEvents(many);
+  // Adding and removing the same event is no change.
+  EXPECT_FALSE(RunEvents(map, [](Page& page) {
+    EXPECT_TRUE(Enabled(page, Page::IdAdd));
+    QueueEventSheet([](General& general, TEditTimedEventSheet& sheet) {
+      EXPECT_FALSE(sheet.IsOKEnabled()) << "a new event has no name";
+      SetText(general, General::IdName, "  ");
+      EXPECT_FALSE(sheet.IsOKEnabled());
+      SetText(general, General::IdName, "new");
+      EXPECT_TRUE(sheet.IsOKEnabled());
+      SetText(general, General::IdFirstDay, "0");
+    });
+    page.PressButton(Page::IdAdd);
+    EXPECT_FALSE(Enabled(page, Page::IdAdd));
+    EXPECT_EQ(List(page).GetText(List(page).GetCurSel()), "Day 1: new");
+    page.PressButton(Page::IdRemove);
+    EXPECT_TRUE(Enabled(page, Page::IdAdd));
+    EXPECT_EQ(List(page).GetCurSel(), 0) << "the item at the removed place";
+  }));
+  EXPECT_EQ(map.GetTimedEvents(), many);
+
+  map.SetTimedEvents({Event("a", 1), Event("b", 1), Event("c", 0)});
+  EXPECT_TRUE(RunEvents(map, [](Page& page) {
+    Select(page, 1);
+    page.PressButton(Page::IdRemove);
+    EXPECT_EQ(Names(page), (std::vector<std::string>{"c", "b"}));
+    page.PressButton(Page::IdRemoveAll);
+    EXPECT_EQ(List(page).GetCount(), 0);
+    for (int id : {Page::IdEdit, Page::IdRemove, Page::IdRemoveAll, Page::IdUp, Page::IdDown})
+      EXPECT_FALSE(Enabled(page, id)) << id;
+  }));
+  EXPECT_TRUE(map.GetTimedEvents().empty());
+}
+
+TEST_F(MapSpecsTimedEventsPageTest, CancelledEventSheetChangesNothing) {
+  TGameMap map = PopulatedMap();
+  map.SetTimedEvents({Event("one", 0)});
+  EXPECT_FALSE(RunEvents(map, [](Page& page) {
+    Select(page, 0);
+    QueueEventSheet([](General& general, TEditTimedEventSheet&) { SetText(general, General::IdName, "other"); },
+                    IDCANCEL);
+    page.PressButton(Page::IdEdit);
+    EXPECT_EQ(Names(page), (std::vector<std::string>{"one"}));
+  }));
+}
+
+// What the edition allows and how the two target boxes keep one set.
+TEST_F(MapSpecsTimedEventsPageTest, EventSheetFollowsTheEdition) {
+  TTimedEvent event = Event("e", 5);
+  event.message = std::string(310, 'm');
+  event.players = 0x81;
+  for (int format : {0, 1, 2}) {
+    SCOPED_TRACE(format);
+    TEditTimedEventSheet sheet(nullptr, 0x03, format, event);
+    TModalScript::PushDialog([format](CDialog& d) {
+      General& general = static_cast<TEditTimedEventSheet&>(d).GeneralPage();
+      EXPECT_EQ(general.GetDlgItem(General::IdMessage)->GetWindowText().size(), format == 0 ? 300u : 310u);
+      EXPECT_EQ(Enabled(general, General::IdHuman), format == 2);
+      EXPECT_TRUE(Checked(general, General::IdFirstPlayer));
+      EXPECT_FALSE(Checked(general, General::IdFirstPlayer + 1));
+      EXPECT_FALSE(Enabled(general, General::IdFirstPlayer + 7)) << "player 7 has nothing on the map";
+      Click(general, General::IdFirstPlayer + 1);
+      if (format == 2) {
+        Click(general, General::IdHuman);  // the only one set: computer takes over
+        EXPECT_TRUE(Checked(general, General::IdComputer));
+      }
+      d.PressButton(IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(sheet.result.players, 0x83) << "absent players keep their bits";
+    EXPECT_EQ(sheet.result.appliesToHuman, format != 2);
+    EXPECT_EQ(sheet.result.appliesToComputer, format == 2);
+    EXPECT_EQ(sheet.result.message.size(), format == 0 ? 300u : 310u);
+  }
+}
+
+TEST_F(MapSpecsTimedEventsPageTest, ResourcesPageWritesOnlyWhatChanged) {
+  TTimedEvent event = Event("e", 1);
+  event.repeatInterval = 9;  // none of the choices: kept
+  TEditTimedEventSheet sheet(nullptr, 0xff, 2, event);
+  TModalScript::PushDialog([](CDialog& d) {
+    auto& s = static_cast<TEditTimedEventSheet&>(d);
+    EXPECT_EQ(s.GeneralPage().GetDlgItemAs<CComboBox>(General::IdRepeat)->GetCurSel(), -1);
+    s.SetActivePage(&s.ResourcesPage());
+    s.ResourcesPage().Quantities().GetDlgItem(TResourceQuantitiesDlg::IdAmount0 + 2)->SetWindowText("25");
+    d.PressButton(IDOK);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.result.resources[2], 25);
+  EXPECT_EQ(sheet.result.repeatInterval, 9);
+  EXPECT_EQ(sheet.result.name, "e");
+}

@@ -1,0 +1,138 @@
+// The random dwelling dialogs and their owner, level and alignment parts.
+#include "ObjectDlgTest.h"
+
+#include "Editor/dialogs/ObjectPropsHelpers.h"
+#include "Editor/dialogs/RandomGeneratorPropsDlg.h"
+#include "foundation/tables/GameTables.h"
+#include "model/Generator.h"
+
+#include <string>
+
+namespace {
+
+using Align = TRandomGeneratorAlignmentDlg;
+using Level = TRandomGeneratorLevelDlg;
+
+class RandomGeneratorPropsDlgTest : public ObjectDlgTest {
+protected:
+  void SetUp() override {
+    ObjectDlgTest::SetUp();
+    LoadTownTexts();
+  }
+  TObjectType Dwelling(int objectClass) const {
+    return MakeType({.def = "dwelling" + std::to_string(objectClass) + ".def", .objectClass = objectClass,
+                     .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+  }
+  template <class T>
+  static const T& At(const TGameMap& map, int index, int level = 0) {
+    return *dynamic_cast<const T*>(map.GetLevel(level).GetObject(index));
+  }
+};
+
+TEST_F(RandomGeneratorPropsDlgTest, TownsAreListedByLevelThenDistance) {
+  TGameMap map = LandMap(2, true);
+  const int generator = Add(map, Dwelling(216), 10, 10);
+  const int far = Add(map, Town(0, true), 30, 30);
+  const int near = Add(map, Town(0, true), 13, 12);
+  const int below = Add(map, Town(0, true), 10, 11, -1, true);  // closest, but on the other level
+  Add(map, Town(0), 20, 5);  // not a random town
+  TRandomGeneratorPropsDlg dlg(nullptr, &map, 0, generator);
+  const std::vector<TObjectKey> expected = {{false, near}, {false, far}, {true, below}};
+  EXPECT_EQ(dlg.AlignmentPart()->Candidates(), expected);
+  Run(dlg, [&](CDialog&) {
+    CDialog& part = *dlg.AlignmentPart();
+    EXPECT_FALSE(Enabled(part, Align::IdTowns));
+    EXPECT_TRUE(Enabled(part, Align::IdSameAsTown));
+    CListBox& towns = *part.GetDlgItemAs<CListBox>(Align::IdTowns);
+    EXPECT_EQ(towns.GetCount(), 3);
+  }, IDCANCEL);
+}
+
+TEST_F(RandomGeneratorPropsDlgTest, LinkingToATownSetsEveryAlignmentAndLinksOnOk) {
+  TGameMap map = LandMap(2);
+  const int generator = Add(map, Dwelling(217), 10, 10);
+  const int town = Add(map, Town(0, true), 14, 14);
+  {
+    auto& g = dynamic_cast<TRandomlyAlignedGenerator&>(*map.GetMutableLevel(0).GetMutableObject(generator));
+    g.SetAllowedAlignments(TAlignmentSet().set(2));
+  }
+  TRandomlyAlignedGeneratorPropsDlg dlg(nullptr, &map, 0, generator);
+  Run(dlg, [&](CDialog&) {
+    CDialog& part = *dlg.AlignmentPart();
+    Click(part, Align::IdSameAsTown);
+    for (int t = 0; t < AlignmentCount; ++t) {
+      EXPECT_TRUE(Checked(part, Align::BoxId(t))) << t;
+      EXPECT_FALSE(Enabled(part, Align::BoxId(t))) << t;
+    }
+    EXPECT_EQ(part.GetDlgItemAs<CListBox>(Align::IdTowns)->GetCurSel(), 0);
+    Choose(*dlg.OwnerPart(), TRandomGeneratorOwnerDlg::IdOwner, 4);
+  });
+  EXPECT_TRUE(dlg.modified);
+  const auto& g = At<TRandomlyAlignedGenerator>(map, generator);
+  EXPECT_EQ(g.GetLinkedTown(), At<TTown>(map, town).GetIdentifier());
+  EXPECT_EQ(g.GetOwner(), 4);
+
+  // Back to the boxes: unlinked, and the last box cleared moves to the next (8 wraps to 0).
+  TRandomlyAlignedGeneratorPropsDlg back(nullptr, &map, 0, generator);
+  Run(back, [&](CDialog&) {
+    CDialog& part = *back.AlignmentPart();
+    EXPECT_EQ(part.GetDlgItemAs<CListBox>(Align::IdTowns)->GetCurSel(), 0);
+    Click(part, Align::IdFromBoxes);
+    for (int t = 0; t < AlignmentCount; ++t)
+      Click(part, Align::BoxId(t));
+    EXPECT_TRUE(Checked(part, Align::BoxId(0)));
+  });
+  EXPECT_EQ(At<TRandomlyAlignedGenerator>(map, generator).GetLinkedTown(), 0u);
+  EXPECT_EQ(At<TRandomlyAlignedGenerator>(map, generator).GetAllowedAlignments(), TAlignmentSet().set(0));
+}
+
+TEST_F(RandomGeneratorPropsDlgTest, NoRandomTownDisablesLinking) {
+  TGameMap map = LandMap(2);
+  const int generator = Add(map, Dwelling(216), 10, 10);
+  TRandomGeneratorPropsDlg dlg(nullptr, &map, 0, generator);
+  Run(dlg, [&](CDialog&) { EXPECT_FALSE(Enabled(*dlg.AlignmentPart(), Align::IdSameAsTown)); });
+  EXPECT_FALSE(dlg.modified);
+}
+
+TEST_F(RandomGeneratorPropsDlgTest, LevelEditsHoldTheirRange) {
+  TGameMap map = LandMap(2);
+  const int generator = Add(map, Dwelling(216), 10, 10);
+  TRandomGeneratorPropsDlg dlg(nullptr, &map, 0, generator);
+  Run(dlg, [&](CDialog&) {
+    CDialog& part = *dlg.LevelPart();
+    EXPECT_EQ(Text(part, Level::IdMin), "1");
+    EXPECT_EQ(Text(part, Level::IdMax), "7");
+    Type(part, Level::IdMax, "9");
+    EXPECT_EQ(Text(part, Level::IdMax), "7");
+    Type(part, Level::IdMax, "3");
+    Type(part, Level::IdMin, "5");
+    EXPECT_EQ(Text(part, Level::IdMin), "3") << "above the maximum shows the maximum";
+    Type(part, Level::IdMin, "2");
+  });
+  const auto& g = At<TRandomGenerator>(map, generator);
+  EXPECT_EQ(g.GetMinimumLevel(), 1);
+  EXPECT_EQ(g.GetMaximumLevel(), 2);
+}
+
+TEST_F(RandomGeneratorPropsDlgTest, CloneDialogTouchesTheObjectOnlyOnOk) {
+  auto object = Make<TRandomlyLeveledGenerator>(218, 0, -1);
+  TRandomlyLeveledGeneratorPropsDlg cancelled(nullptr, &object);
+  Run(cancelled, [&](CDialog&) {
+    Type(*cancelled.LevelPart(), Level::IdMin, "4");
+    Choose(*cancelled.OwnerPart(), TRandomGeneratorOwnerDlg::IdOwner, 2);
+  }, IDCANCEL);
+  EXPECT_EQ(object.GetMinimumLevel(), 0);
+  EXPECT_EQ(object.GetOwner(), -1);
+
+  TRandomlyLeveledGeneratorPropsDlg dlg(nullptr, &object);
+  Run(dlg, [&](CDialog&) {
+    Type(*dlg.LevelPart(), Level::IdMin, "4");
+    Choose(*dlg.OwnerPart(), TRandomGeneratorOwnerDlg::IdOwner, 2);
+  });
+  EXPECT_TRUE(dlg.modified);
+  EXPECT_EQ(object.GetMinimumLevel(), 3);
+  EXPECT_EQ(object.GetMaximumLevel(), 6);
+  EXPECT_EQ(object.GetOwner(), 2);
+}
+
+}  // namespace

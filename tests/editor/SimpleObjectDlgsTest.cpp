@@ -1,0 +1,236 @@
+// The small dialogs of single map objects, driven as the user would.
+#include "ObjectDlgTest.h"
+
+#include "Editor/dialogs/AbandonedMinePropsDlg.h"
+#include "Editor/dialogs/ArmyDlg.h"
+#include "Editor/dialogs/FlaggablePropsDlg.h"
+#include "Editor/dialogs/GarrisonPropsDlg.h"
+#include "Editor/dialogs/HolyGrailPropsDlg.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
+#include "Editor/dialogs/ScholarPropsDlg.h"
+#include "Editor/dialogs/ShrinePropsDlg.h"
+#include "Editor/dialogs/SignPropsDlg.h"
+#include "Editor/dialogs/WitchHutPropsDlg.h"
+#include "foundation/tables/GameTables.h"
+#include "model/HeroTables.h"
+
+#include <QListWidget>
+
+#include <string>
+
+namespace {
+
+class SimpleObjectDlgsTest : public ObjectDlgTest {
+protected:
+  void SetUp() override {
+    ObjectDlgTest::SetUp();
+    for (int c = 0; c < CreatureCount; ++c) {
+      CreatureTraits[c].singular = "C" + std::to_string(c);
+      CreatureTraits[c].level = 1;
+    }
+    for (int s = 0; s < SpellCount; ++s) {
+      // Names that sort against the spell order.
+      SpellTraits[s].name = "Spell" + std::to_string(999 - s);
+      SpellTraits[s].schools = 1;
+      SpellTraits[s].level = 1 + s % 3;
+    }
+    SpellTraits[3].flags = 0x20;
+    for (int s = 0; s < SecondarySkillCount; ++s)
+      SecondarySkillNames[s] = "Skill" + std::to_string(200 - s);
+    for (int i = 0; i < 4; ++i)
+      PrimarySkillNames[i] = "Primary" + std::to_string(i);
+  }
+  static CCheckListBox& CheckList(CDialog& d, int id) { return *d.GetDlgItemAs<CCheckListBox>(id); }
+  // Toggles the item as a user's click on its box would.
+  static void Toggle(CDialog& d, int id, int item) {
+    QListWidgetItem* it = CheckList(d, id).List()->item(item);
+    it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  }
+};
+
+TEST_F(SimpleObjectDlgsTest, AbandonedMineKeepsOneResource) {
+  auto mine = Make<TAbandonedMine>(220, 7);
+  mine.SetResources(TResourceSet(0b0000100));
+  TAbandonedMinePropsDlg dlg(nullptr, &mine);
+  Run(dlg, [&](CDialog& d) {
+    EXPECT_TRUE(Checked(d, TAbandonedMinePropsDlg::BoxIds[1]));
+    Click(d, TAbandonedMinePropsDlg::BoxIds[1]);  // the only one: the next takes its place
+    EXPECT_TRUE(Checked(d, TAbandonedMinePropsDlg::BoxIds[2]));
+    Click(d, TAbandonedMinePropsDlg::BoxIds[5]);
+    Click(d, TAbandonedMinePropsDlg::BoxIds[2]);
+    Click(d, TAbandonedMinePropsDlg::BoxIds[5]);  // resource 6 wraps to 1
+    EXPECT_TRUE(Checked(d, TAbandonedMinePropsDlg::BoxIds[0]));
+  });
+  EXPECT_TRUE(dlg.modified);
+  EXPECT_EQ(mine.GetResources(), TResourceSet(0b0000010));
+
+  mine.SetResource(0, true);  // resource 0 is never offered nor changed
+  TAbandonedMinePropsDlg cancelled(nullptr, &mine);
+  Run(cancelled, [&](CDialog& d) { Click(d, TAbandonedMinePropsDlg::BoxIds[3]); }, IDCANCEL);
+  EXPECT_FALSE(cancelled.modified);
+  EXPECT_EQ(mine.GetResources(), TResourceSet(0b0000011));
+}
+
+TEST_F(SimpleObjectDlgsTest, FlaggableOwnerIsWrittenOnOk) {
+  auto object = Make<TMine>(53, 2, 3);
+  TFlaggablePropsDlg same(nullptr, &object);
+  EXPECT_EQ(Run(same, [&](CDialog& d) { EXPECT_TRUE(Checked(d, TOwnerRadios::IdPlayer0 + 3)); }), IDOK);
+  EXPECT_FALSE(same.modified);
+  EXPECT_EQ(object.GetOwner(), 3);
+
+  TFlaggablePropsDlg none(nullptr, &object);
+  Run(none, [&](CDialog& d) { Click(d, TOwnerRadios::IdNone); });
+  EXPECT_TRUE(none.modified);
+  EXPECT_EQ(object.GetOwner(), -1);
+
+  TFlaggablePropsDlg cancelled(nullptr, &object);
+  Run(cancelled, [&](CDialog& d) { Click(d, TOwnerRadios::IdPlayer0 + 7); }, IDCANCEL);
+  EXPECT_EQ(object.GetOwner(), -1);
+
+  // A double click on an owner is OK.
+  TFlaggablePropsDlg doubled(nullptr, &object);
+  EXPECT_EQ(Run(doubled, [&](CDialog& d) {
+    Click(d, TOwnerRadios::IdPlayer0 + 1);
+    d.OnChildNotify(TOwnerRadios::IdPlayer0 + 1, TNotifyInfo{BN_DOUBLECLICKED});
+    EXPECT_TRUE(d.IsEnded());
+  }), IDOK);
+  EXPECT_EQ(object.GetOwner(), 1);
+}
+
+TEST_F(SimpleObjectDlgsTest, GarrisonOwnerArmyAndRemovableUnits) {
+  for (int format : {0, 2}) {
+    auto garrison = Make<TGarrison>(33, 0, -1);
+    TGarrisonPropsDlg dlg(nullptr, &garrison, format);
+    Run(dlg, [&](CDialog& d) {
+      EXPECT_TRUE(Checked(d, TGarrisonPropsDlg::IdRemovable));
+      EXPECT_EQ(Enabled(d, TGarrisonPropsDlg::IdRemovable), format != 0);
+      if (format != 0)
+        Click(d, TGarrisonPropsDlg::IdRemovable);
+      Choose(dlg.ArmyDialog(), TArmyDlg::IdCreature0, 14);
+      Click(d, TOwnerRadios::IdPlayer0 + 4);
+    });
+    EXPECT_TRUE(dlg.modified);
+    EXPECT_EQ(garrison.GetOwner(), 4);
+    EXPECT_EQ(garrison.GetArmy().GetStack(0), (TArmyStack{14, 1}));
+    EXPECT_EQ(garrison.GetRemovableUnits(), format == 0);
+  }
+  auto garrison = Make<TGarrison>(33, 0, -1);
+  TGarrisonPropsDlg cancelled(nullptr, &garrison, 2);
+  Run(cancelled, [&](CDialog&) { Choose(cancelled.ArmyDialog(), TArmyDlg::IdCreature0, 14); }, IDCANCEL);
+  EXPECT_TRUE(garrison.GetArmy().IsEmpty());
+}
+
+TEST_F(SimpleObjectDlgsTest, GrailRadiusIsHeldTo127) {
+  struct TCase {
+    std::string typed;
+    std::string shown;
+    int stored;
+  } cases[] = {{"999", "127", 127}, {"", "", 0}, {"40", "40", 40}};
+  for (const TCase& c : cases) {
+    auto grail = Make<THolyGrail>(36);
+    grail.SetRadius(5);
+    THolyGrailPropsDlg dlg(nullptr, &grail);
+    Run(dlg, [&](CDialog& d) {
+      EXPECT_EQ(Text(d, THolyGrailPropsDlg::IdRadius), "5");
+      Type(d, THolyGrailPropsDlg::IdRadius, c.typed);
+      EXPECT_EQ(Text(d, THolyGrailPropsDlg::IdRadius), c.shown);
+    });
+    EXPECT_EQ(grail.GetRadius(), c.stored) << c.typed;
+    EXPECT_TRUE(dlg.modified);
+  }
+}
+
+TEST_F(SimpleObjectDlgsTest, ScholarKindEnablesItsListAndKeepsEveryValue) {
+  auto scholar = Make<TScholar>(81);
+  scholar.SetBonusKind(TScholar::SpellBonus);
+  scholar.SetSpell(10);
+  TScholarPropsDlg dlg(nullptr, &scholar);
+  Run(dlg, [&](CDialog& d) {
+    EXPECT_TRUE(Checked(d, TScholarPropsDlg::IdSpell));
+    EXPECT_TRUE(Enabled(d, TScholarPropsDlg::IdSpellList));
+    EXPECT_FALSE(Enabled(d, TScholarPropsDlg::IdPrimaryList));
+    const std::vector<int> spells = ComboValues(d, TScholarPropsDlg::IdSpellList);
+    EXPECT_EQ(std::count(spells.begin(), spells.end(), 3), 0) << "flagged spells are not offered";
+    EXPECT_EQ(spells.size(), static_cast<std::size_t>(SpellCount - 1));
+    EXPECT_EQ(ComboValues(d, TScholarPropsDlg::IdSecondaryList).size(), 28u);
+    Choose(d, TScholarPropsDlg::IdSpellList, 12);
+    Click(d, TScholarPropsDlg::IdSecondary);
+    EXPECT_FALSE(Enabled(d, TScholarPropsDlg::IdSpellList));
+    EXPECT_TRUE(Enabled(d, TScholarPropsDlg::IdSecondaryList));
+    Choose(d, TScholarPropsDlg::IdSecondaryList, 20);
+    Click(d, TScholarPropsDlg::IdRandom);
+    EXPECT_FALSE(Enabled(d, TScholarPropsDlg::IdSecondaryList));
+  });
+  EXPECT_TRUE(dlg.modified);
+  EXPECT_EQ(scholar.GetBonusKind(), TScholar::RandomBonus);
+  EXPECT_EQ(scholar.GetSpell(), 12);
+  EXPECT_EQ(scholar.GetSecondarySkill(), 20);
+}
+
+TEST_F(SimpleObjectDlgsTest, ShrineOffersSpellsOfItsLevel) {
+  auto shrine = Make<TShrine>(89);  // level 2
+  TShrinePropsDlg dlg(nullptr, &shrine);
+  Run(dlg, [&](CDialog& d) {
+    CListBox& list = *d.GetDlgItemAs<CListBox>(TShrinePropsDlg::IdList);
+    EXPECT_FALSE(list.IsWindowEnabled());
+    for (int i = 0; i < list.GetCount(); ++i) {
+      EXPECT_EQ(SpellTraits[list.GetItemData(i)].level, 2);
+    }
+    Click(d, TShrinePropsDlg::IdThisSpell);
+    EXPECT_TRUE(list.IsWindowEnabled());
+    EXPECT_EQ(list.GetCurSel(), 0);
+  });
+  EXPECT_TRUE(dlg.modified);
+  // The first of the sorted list: the highest spell number of level 2.
+  EXPECT_EQ(shrine.GetSpell(), 79);
+
+  TShrinePropsDlg back(nullptr, &shrine);
+  Run(back, [&](CDialog& d) {
+    EXPECT_EQ(SelectedValue(*d.GetDlgItemAs<CListBox>(TShrinePropsDlg::IdList), -1), 79);
+    Click(d, TShrinePropsDlg::IdRandom);
+  });
+  EXPECT_EQ(shrine.GetSpell(), -1);
+}
+
+TEST_F(SimpleObjectDlgsTest, SignTextKeepsLineBreaksAndItsLimit) {
+  auto sign = Make<TSign>(91);
+  sign.SetMessage("a\nb");
+  TSignPropsDlg dlg(nullptr, &sign);
+  Run(dlg, [&](CDialog& d) {
+    EXPECT_EQ(Text(d, TSignPropsDlg::IdText), "a\r\nb");
+    Type(d, TSignPropsDlg::IdText, std::string(200, 'y'));
+    EXPECT_EQ(Text(d, TSignPropsDlg::IdText).size(), 150u);
+    Type(d, TSignPropsDlg::IdText, "c\r\nd");
+  });
+  EXPECT_TRUE(dlg.modified);
+  EXPECT_EQ(sign.GetMessage(), "c\nd");
+
+  TSignPropsDlg unchanged(nullptr, &sign);
+  Run(unchanged, [](CDialog&) {});
+  EXPECT_FALSE(unchanged.modified);
+  EXPECT_EQ(sign.GetMessage(), "c\nd");
+}
+
+TEST_F(SimpleObjectDlgsTest, WitchHutKeepsOneSkillAndOldFormatsCannotChange) {
+  auto hut = Make<TWitchHut>(113);
+  hut.SetSkills(TWitchHutSkills().set(0));
+  TWitchHutPropsDlg dlg(nullptr, &hut, 2);
+  Run(dlg, [&](CDialog& d) {
+    CCheckListBox& list = CheckList(d, TWitchHutPropsDlg::IdList);
+    EXPECT_EQ(list.GetCount(), 28);
+    EXPECT_EQ(list.GetItemData(27), 0u) << "sorted by name: skill 0 is the last item";
+    EXPECT_EQ(list.GetCheck(27), BST_CHECKED);
+    Toggle(d, TWitchHutPropsDlg::IdList, 27);  // the last one: the first item takes its place
+    EXPECT_EQ(list.GetCheck(0), BST_CHECKED);
+  });
+  EXPECT_TRUE(dlg.modified);
+  EXPECT_EQ(hut.GetSkills(), TWitchHutSkills().set(27));
+
+  TWitchHutPropsDlg old(nullptr, &hut, 0);
+  Run(old, [&](CDialog& d) {
+    EXPECT_FALSE(IsCheckListItemEnabled(CheckList(d, TWitchHutPropsDlg::IdList), 3));
+  });
+  EXPECT_FALSE(old.modified);
+}
+
+}  // namespace

@@ -1,0 +1,468 @@
+// The town sheet and its pages, and the town event sheet, driven as the user would.
+#include "ObjectDlgTest.h"
+
+#include "Editor/dialogs/ArmyDlg.h"
+#include "Editor/dialogs/EditTownEventSheet.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
+#include "Editor/dialogs/SelectHeroClassDlg.h"
+#include "Editor/dialogs/EditTimedEventGeneralPage.h"
+#include "Editor/dialogs/TownPropsBuildingsPage.h"
+#include "Editor/dialogs/TownPropsGarrisonPage.h"
+#include "Editor/dialogs/TownPropsGeneralPage.h"
+#include "Editor/dialogs/TownPropsSheet.h"
+#include "Editor/dialogs/TownPropsSpellsPage.h"
+#include "Editor/dialogs/TownPropsTimedEventsPage.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/GameTables.h"
+#include "model/Town.h"
+
+#include <QListWidget>
+
+#include <string>
+
+namespace {
+
+enum Page { GeneralTab, GarrisonTab, BuildingsTab, SpellsTab, EventsTab };
+
+class TownPropsSheetTest : public ObjectDlgTest {
+protected:
+  void SetUp() override {
+    ObjectDlgTest::SetUp();
+    LoadTownTexts();
+    for (int c = 0; c < CreatureCount; ++c) {
+      CreatureTraits[c].singular = "C" + std::to_string(c);
+      CreatureTraits[c].level = 1;
+    }
+    for (int p = 0; p < PlayerCount; ++p)
+      PlayerColorNames[p] = "Colour" + std::to_string(p);
+  }
+
+  // A map with a town of the type at (4, 4), owned by `owner`.
+  TGameMap MapWithTown(int format, int townType = 0, int owner = 0, bool random = false) {
+    TGameMap map = LandMap(format);
+    townIndex = Add(map, Town(townType, random), 4, 4, owner);
+    return map;
+  }
+  const TTown& TownOf(const TGameMap& map) const {
+    return *dynamic_cast<const TTown*>(map.GetLevel(0).GetObject(townIndex));
+  }
+  // Runs the sheet on one page of the town; true when the map was changed.
+  bool RunTown(TGameMap& map, Page page, std::function<void(CPropertyPage&, TTownPropsSheet&)> act,
+               int button = IDOK) {
+    TTownPropsSheet sheet(nullptr, &map, 0, townIndex);
+    RunPage(sheet, page, [&](CPropertyPage& p) { act(p, sheet); }, button);
+    return sheet.IsModified();
+  }
+  static CTreeCtrl& Tree(CDialog& d, int id) { return *d.GetDlgItemAs<CTreeCtrl>(id); }
+  static HTREEITEM ItemOf(CTreeCtrl& tree, int building) {
+    HTREEITEM found = nullptr;
+    std::function<void(HTREEITEM)> walk = [&](HTREEITEM from) {
+      for (HTREEITEM i = tree.GetChildItem(from); i; i = tree.GetNextSiblingItem(i)) {
+        if (static_cast<int>(tree.GetItemData(i) & 0xffff) == building)
+          found = i;
+        walk(i);
+      }
+    };
+    walk(nullptr);
+    return found;
+  }
+  // A building of type 0 two steps below a root: {grandparent, parent, building}.
+  static std::array<int, 3> Chain() {
+    const auto& b = TownTypeTraitsTable()[0].buildings;
+    for (int i = 0; i < TownBuildingCount; ++i) {
+      const int p = b[i].parent;
+      if (b[i].present && p >= 0 && b[p].present && b[p].parent >= 0 && b[b[p].parent].present)
+        return {b[p].parent, p, i};
+    }
+    ADD_FAILURE() << "no chain of three buildings";
+    return {0, 0, 0};
+  }
+
+  int townIndex = 0;
+};
+
+TEST_F(TownPropsSheetTest, CustomNameBlankHoldsOkAndTheNameLimitFollowsTheFormat) {
+  using G = TTownPropsGeneralPage;
+  for (int format : {0, 2}) {
+    TGameMap map = MapWithTown(format);
+    EXPECT_TRUE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet& sheet) {
+      EXPECT_FALSE(Enabled(p, G::IdName));
+      EXPECT_EQ(Text(p, G::IdName), EditorText::Shared<10>.c_str());
+      Click(p, G::IdCustomName);
+      EXPECT_FALSE(sheet.IsOKEnabled()) << "an empty custom name";
+      Type(p, G::IdName, "Averlongtownnamez");
+      EXPECT_EQ(Text(p, G::IdName).size(), format == 0 ? 12u : 14u);
+      EXPECT_TRUE(sheet.IsOKEnabled());
+      Type(p, G::IdName, "   ");
+      EXPECT_FALSE(sheet.IsOKEnabled());
+      Click(p, G::IdCustomName);  // off: OK again, the typed name kept
+      EXPECT_TRUE(sheet.IsOKEnabled());
+      Click(p, G::IdCustomName);
+      EXPECT_FALSE(sheet.IsOKEnabled());
+      Type(p, G::IdName, "Keep");
+      Click(p, G::IdCustomName);
+      EXPECT_EQ(Text(p, G::IdName), EditorText::Shared<10>.c_str());
+    }));
+    EXPECT_FALSE(TownOf(map).HasFlag(TownCustomName));
+    EXPECT_EQ(TownOf(map).GetName(), "Keep");
+  }
+}
+
+TEST_F(TownPropsSheetTest, OkWithoutChangesAndCancelLeaveTheMap) {
+  TGameMap map = MapWithTown(2);
+  const TGameMap before = map;
+  EXPECT_FALSE(RunTown(map, GeneralTab, [](CPropertyPage&, TTownPropsSheet& sheet) {
+    for (int page = 1; page < 5; ++page)
+      sheet.SetActivePage(page);
+  }));
+  EXPECT_TRUE(&TownOf(map) == &TownOf(before)) << "the map was not replaced";
+  EXPECT_FALSE(RunTown(map, GarrisonTab, [](CPropertyPage& p, TTownPropsSheet&) {
+    Click(p, TTownPropsGarrisonPage::IdCustom);
+  }, IDCANCEL));
+  EXPECT_FALSE(TownOf(map).HasFlag(TownCustomGarrison));
+}
+
+TEST_F(TownPropsSheetTest, OwnerChangeThatLosesTheHeroAsksFirst) {
+  using G = TTownPropsGeneralPage;
+  TGameMap map = MapWithTown(2, 0, 1);
+  auto hero = map.CreateObject(Hero(), 1);
+  map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(hero.release())), false, townIndex);
+  // No: owner and hero stay.
+  EXPECT_FALSE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    EXPECT_TRUE(Enabled(p, G::IdRemove));
+    EXPECT_FALSE(Enabled(p, G::IdCreate));
+    TModalScript::PushMessageBox(IDNO);
+    Choose(p, G::IdOwner, -1);
+    EXPECT_EQ(ComboValue(p, G::IdOwner), 1);
+  }));
+  EXPECT_NE(TownOf(map).GetHeldHero(), nullptr);
+  // A player who can take the hero: nothing asked, the hero goes with the town.
+  EXPECT_TRUE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) { Choose(p, G::IdOwner, 3); }));
+  EXPECT_EQ(TownOf(map).GetOwner(), 3);
+  ASSERT_NE(TownOf(map).GetHeldHero(), nullptr);
+  // Yes: the hero is removed and the town has no owner.
+  EXPECT_TRUE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    TModalScript::PushMessageBox(IDYES);
+    Choose(p, G::IdOwner, -1);
+    EXPECT_FALSE(Enabled(p, G::IdRemove));
+    EXPECT_FALSE(Enabled(p, G::IdCreate));
+  }));
+  EXPECT_EQ(TownOf(map).GetOwner(), -1);
+  EXPECT_EQ(TownOf(map).GetHeldHero(), nullptr);
+}
+
+TEST_F(TownPropsSheetTest, CreateOffersTheClassesTheOwnerMayHave) {
+  using G = TTownPropsGeneralPage;
+  TGameMap map = MapWithTown(2, 0, 0);
+  const TObjectType heroType = Hero();
+  for (THeroClassInfo& info : HeroClassInfos)
+    info.objectType = &heroType;
+  int offered = 0;
+  EXPECT_TRUE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    ASSERT_TRUE(Enabled(p, G::IdCreate));
+    TModalScript::PushDialog([&](CDialog& picker) {
+      CListBox& list = *picker.GetDlgItemAs<CListBox>(TSelectHeroClassDlg::IdList);
+      offered = list.GetCount();
+      list.SetCurSel(0);
+      picker.OnChildNotify(TSelectHeroClassDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+      picker.PressButton(IDOK);
+    });
+    Click(p, G::IdCreate);
+    EXPECT_FALSE(Enabled(p, G::IdCreate));
+    EXPECT_TRUE(Enabled(p, G::IdEdit));
+    EXPECT_FALSE(Text(p, G::IdHeroClass).empty());
+  }));
+  EXPECT_GT(offered, 0);
+  ASSERT_NE(TownOf(map).GetHeldHero(), nullptr);
+  EXPECT_EQ(TownOf(map).GetHeldHero()->GetOwner(), 0);
+}
+
+TEST_F(TownPropsSheetTest, CreateWithoutAnyHeroClassBeepsAndChangesNothing) {
+  using G = TTownPropsGeneralPage;
+  for (THeroClassInfo& info : HeroClassInfos)
+    info.objectType = nullptr;
+  TGameMap map = MapWithTown(2, 0, 0);
+  EXPECT_FALSE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    ASSERT_TRUE(Enabled(p, G::IdCreate));
+    TModalScript::PushMessageBox(IDOK);
+    Click(p, G::IdCreate);
+    ASSERT_FALSE(TModalScript::SeenMessageBoxes().empty());
+    EXPECT_EQ(TModalScript::SeenMessageBoxes().back().text, EditorText::Shared<88>.c_str());
+  }));
+  EXPECT_EQ(TownOf(map).GetHeldHero(), nullptr);
+}
+
+TEST_F(TownPropsSheetTest, AlignmentOnlyForRandomTownsAndFromTheNewestFormat) {
+  using G = TTownPropsGeneralPage;
+  for (int format : {1, 2}) {
+    TGameMap map = MapWithTown(format, 0, 0, true);
+    RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+      EXPECT_TRUE(p.GetDlgItem(G::IdAlignment)->IsWindowVisible());
+      EXPECT_EQ(Enabled(p, G::IdAlignment), format == 2);
+      EXPECT_EQ(ComboValues(p, G::IdAlignment).size(), 9u);
+      if (format == 2)
+        Choose(p, G::IdAlignment, 5);
+    });
+    EXPECT_EQ(TownOf(map).GetAlignment(), format == 2 ? 5 : -1);
+  }
+  TGameMap map = MapWithTown(2);
+  RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    EXPECT_FALSE(p.GetDlgItem(G::IdAlignment)->IsWindowVisible());
+  });
+}
+
+TEST_F(TownPropsSheetTest, GarrisonCustomArmyAndFormation) {
+  using P = TTownPropsGarrisonPage;
+  TGameMap map = MapWithTown(2, 0, 0, true);
+  EXPECT_TRUE(RunTown(map, GarrisonTab, [&](CPropertyPage& p, TTownPropsSheet& sheet) {
+    TArmyDlg& army = sheet.GarrisonPage().ArmyDialog();
+    EXPECT_FALSE(Enabled(army, TArmyDlg::IdCreature0));
+    // Random towns offer the random creature choices.
+    EXPECT_EQ(ComboValues(army, TArmyDlg::IdCreature0).back(), -15);
+    Click(p, P::IdGrouped);
+    Click(p, P::IdCustom);
+    Choose(army, TArmyDlg::IdCreature0, -3);
+  }));
+  EXPECT_TRUE(TownOf(map).HasFlag(TownCustomGarrison));
+  EXPECT_TRUE(TownOf(map).HasFlag(TownFormation));
+  EXPECT_EQ(TownOf(map).GetGarrison().GetStack(0), (TArmyStack{-3, 1}));
+}
+
+TEST_F(TownPropsSheetTest, BuildingTreeBuildsPrerequisitesAndForbidsDependents) {
+  using B = TTownPropsBuildingsPage;
+  const auto [top, middle, leaf] = Chain();
+  TGameMap map = MapWithTown(2);
+  EXPECT_TRUE(RunTown(map, BuildingsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    EXPECT_FALSE(Enabled(p, B::IdTree));
+    Click(p, B::IdCustom);
+    CTreeCtrl& tree = Tree(p, B::IdTree);
+    tree.SelectItem(ItemOf(tree, leaf));
+    Click(p, B::IdBuilt);
+    EXPECT_TRUE(tree.IsItemBold(ItemOf(tree, top)));
+    EXPECT_TRUE(tree.IsItemBold(ItemOf(tree, middle)));
+    // Forbidding the middle one unbuilds the leaf and blocks it.
+    tree.SelectItem(ItemOf(tree, middle));
+    Click(p, B::IdAllowed);
+    EXPECT_FALSE(Checked(p, B::IdBuilt));
+    EXPECT_FALSE(Enabled(p, B::IdBuilt));
+    tree.SelectItem(ItemOf(tree, leaf));
+    EXPECT_FALSE(Checked(p, B::IdBuilt));
+    EXPECT_FALSE(Enabled(p, B::IdBuilt)) << "blocked below a forbidden building";
+    Click(p, B::IdAllowed);  // forbid the leaf itself, then allow it again
+    Click(p, B::IdAllowed);
+    EXPECT_FALSE(Enabled(p, B::IdBuilt)) << "still below the forbidden middle";
+  }));
+  const TTown& town = TownOf(map);
+  EXPECT_TRUE(town.HasFlag(TownCustomBuildings));
+  EXPECT_EQ(town.GetBuildingStates()[top], BuildingBuilt);
+  EXPECT_EQ(town.GetBuildingStates()[middle], BuildingDisabled);
+  EXPECT_EQ(town.GetBuildingStates()[leaf], 0);
+
+  // Build all clears every forbidden bit and builds everything; clear all keeps none built.
+  EXPECT_TRUE(RunTown(map, BuildingsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    Click(p, B::IdBuildAll);
+    EXPECT_TRUE(Tree(p, B::IdTree).IsItemBold(ItemOf(Tree(p, B::IdTree), leaf)));
+  }));
+  for (int b = 0; b < TownBuildingCount; ++b)
+    EXPECT_EQ(TownOf(map).GetBuildingStates()[b], TownTypeTraitsTable()[0].buildings[b].present ? BuildingBuilt : 0) << b;
+}
+
+TEST_F(TownPropsSheetTest, TurningCustomOffKeepsTheFortAndUnbuildsWhatNeedsIt) {
+  using B = TTownPropsBuildingsPage;
+  const auto& buildings = TownTypeTraitsTable()[0].buildings;
+  int needsFort = -1;
+  for (int b = 0; b < TownBuildingCount; ++b)
+    if (buildings[b].present && buildings[b].parent == B::Fort)
+      needsFort = b;
+  ASSERT_GE(needsFort, 0);
+  TGameMap map = MapWithTown(2);
+  dynamic_cast<TTown*>(map.GetMutableLevel(0).GetMutableObject(townIndex))->SetBuildingStates({});
+  EXPECT_TRUE(RunTown(map, BuildingsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    EXPECT_FALSE(Checked(p, B::IdFort));
+    Click(p, B::IdCustom);
+    CTreeCtrl& tree = Tree(p, B::IdTree);
+    tree.SelectItem(ItemOf(tree, needsFort));
+    Click(p, B::IdBuilt);
+    Click(p, B::IdCustom);
+    EXPECT_TRUE(Checked(p, B::IdFort));
+    EXPECT_TRUE(Enabled(p, B::IdFort));
+  }));
+  EXPECT_FALSE(TownOf(map).HasFlag(TownCustomBuildings));
+  EXPECT_EQ(TownOf(map).GetBuildingStates()[B::Fort], BuildingBuilt);
+  EXPECT_EQ(TownOf(map).GetBuildingStates()[needsFort], 0);
+  // Unchanged fort with custom off: nothing to write.
+  EXPECT_FALSE(RunTown(map, BuildingsTab, [](CPropertyPage&, TTownPropsSheet&) {}));
+}
+
+TEST_F(TownPropsSheetTest, SpellsRespectTheGuildCapacityAndTheTownsChances) {
+  using S = TTownPropsSpellsPage;
+  for (int s = 0; s < SpellCount; ++s) {
+    SpellTraits[s].name = "Spell" + std::to_string(100 + s);
+    SpellTraits[s].schools = 1;
+    SpellTraits[s].level = s < 10 ? 4 : 1;  // level 4 (capacity 2): spells 0-9
+    SpellTraits[s].townValues.fill(s == 5 ? 0 : 10);
+  }
+  const TTownTypeTraits& traits = TownTypeTraitsTable()[0];
+  ASSERT_TRUE(traits.HasMageGuildLevel(3));
+  int guildLevels = 0;
+  for (int l = 0; l < 5; ++l)
+    guildLevels += traits.HasMageGuildLevel(l) ? 1 : 0;
+  for (int format : {0, 2}) {
+    TGameMap map = MapWithTown(format);
+    RunTown(map, SpellsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+      EXPECT_EQ(ComboValues(p, S::IdLevel).size(), static_cast<std::size_t>(guildLevels));
+      Choose(p, S::IdLevel, 3);
+      CCheckListBox& required = *p.GetDlgItemAs<CCheckListBox>(S::IdRequired);
+      CCheckListBox& allowed = *p.GetDlgItemAs<CCheckListBox>(S::IdAllowed);
+      ASSERT_EQ(required.GetCount(), 10);
+      EXPECT_FALSE(IsCheckListItemEnabled(allowed, 5)) << "no chance in this town";
+      EXPECT_EQ(allowed.GetCheck(5), BST_UNCHECKED);
+      if (format == 0) {
+        EXPECT_FALSE(IsCheckListItemEnabled(required, 0));
+        return;
+      }
+      required.List()->item(2)->setCheckState(Qt::Checked);
+      required.List()->item(4)->setCheckState(Qt::Checked);
+      for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(IsCheckListItemEnabled(required, i), i == 2 || i == 4) << i;
+      }
+      required.List()->item(2)->setCheckState(Qt::Unchecked);
+      EXPECT_TRUE(IsCheckListItemEnabled(required, 7));
+      required.List()->item(7)->setCheckState(Qt::Checked);
+      allowed.List()->item(3)->setCheckState(Qt::Unchecked);
+    });
+    if (format == 2) {
+      EXPECT_EQ(TownOf(map).GetRequiredSpells(), TTownSpells().set(4).set(7));
+      EXPECT_EQ(TownOf(map).GetForbiddenSpells(), TTownSpells().set(3));
+    }
+  }
+}
+
+TEST_F(TownPropsSheetTest, TimedEventsKeepDayOrderAndMoveWithinADay) {
+  using E = TTownPropsTimedEventsPage;
+  TGameMap map = MapWithTown(2);
+  std::vector<TTownEvent> events(3);
+  events[0].name = "late";
+  events[0].firstDay = 9;
+  events[1].name = "a";
+  events[1].firstDay = 2;
+  events[2].name = "b";
+  events[2].firstDay = 2;
+  {
+    TTown& town = *dynamic_cast<TTown*>(map.GetMutableLevel(0).GetMutableObject(townIndex));
+    town.SetEvents(events);
+  }
+  EXPECT_TRUE(RunTown(map, EventsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    CListBox& list = *p.GetDlgItemAs<CListBox>(E::IdList);
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetItemData(0), 1u);
+    EXPECT_EQ(list.GetItemData(2), 0u);
+    EXPECT_FALSE(Enabled(p, E::IdEdit));
+    list.SetCurSel(1);
+    p.OnChildNotify(E::IdList, TNotifyInfo{LBN_SELCHANGE});
+    EXPECT_TRUE(Enabled(p, E::IdUp));
+    EXPECT_FALSE(Enabled(p, E::IdDown)) << "the next event fires on another day";
+    Click(p, E::IdUp);
+    EXPECT_EQ(list.GetCurSel(), 0);
+    // A new event has the defaults; it needs a name before OK takes it.
+    TModalScript::PushDialog([](CDialog& d) {
+      auto& sheet = static_cast<TEditTownEventSheet&>(d);
+      Type(sheet.GeneralPage(), TEditTimedEventGeneralPage::IdName, "new");
+      d.PressButton(IDOK);
+    });
+    Click(p, E::IdAdd);
+    EXPECT_EQ(list.GetCount(), 4);
+    EXPECT_EQ(list.GetItemData(list.GetCurSel()), 3u);
+  }));
+  const std::vector<TTownEvent>& stored = TownOf(map).GetEvents();
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_EQ(stored[1].name, "b");
+  EXPECT_EQ(stored[2].name, "a");
+  TTownEvent added;
+  added.name = "new";
+  EXPECT_EQ(stored[3], added);
+}
+
+TEST_F(TownPropsSheetTest, TimedEventsDeletingTheLastLeavesOnlyAdd) {
+  using E = TTownPropsTimedEventsPage;
+  TGameMap map = MapWithTown(2);
+  {
+    TTown& town = *dynamic_cast<TTown*>(map.GetMutableLevel(0).GetMutableObject(townIndex));
+    town.SetEvents(std::vector<TTownEvent>(2));
+  }
+  EXPECT_TRUE(RunTown(map, EventsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    Click(p, E::IdDeleteAll);
+    EXPECT_TRUE(Enabled(p, E::IdAdd));
+    for (int id : {E::IdEdit, E::IdDelete, E::IdDeleteAll, E::IdUp, E::IdDown})
+      EXPECT_FALSE(Enabled(p, id)) << id;
+  }));
+  EXPECT_TRUE(TownOf(map).GetEvents().empty());
+}
+
+// The town event sheet ----------------------------------------------------------------------
+
+TEST_F(TownPropsSheetTest, TownEventGrantsPrerequisitesAndRevokesDependents) {
+  using B = TEditTownEventBuildingsPage;
+  const auto [top, middle, leaf] = Chain();
+  const std::bitset<8> present(0xff);
+  TTownEvent event;
+  event.name = "named";
+  event.buildings.set(40);  // not a building of the type's tree: kept
+  TEditTownEventSheet sheet(nullptr, &present, 0, 2, event);
+  const int buildingsTab = sheet.GetPageCount() - 2;
+  RunPage(sheet, buildingsTab, [&](CPropertyPage& p) {
+    CTreeCtrl& tree = Tree(p, B::IdTree);
+    tree.SelectItem(ItemOf(tree, leaf));
+    Click(p, B::IdGranted);
+    EXPECT_TRUE(tree.IsItemBold(ItemOf(tree, top)));
+    tree.SelectItem(ItemOf(tree, top));
+    EXPECT_TRUE(Checked(p, B::IdGranted));
+    tree.SelectItem(ItemOf(tree, middle));
+    Click(p, B::IdGranted);
+    EXPECT_FALSE(tree.IsItemBold(ItemOf(tree, leaf)));
+  });
+  TTownBuildingSet expected;
+  expected.set(top).set(40);
+  EXPECT_EQ(sheet.GetEvent().buildings, expected);
+}
+
+TEST_F(TownPropsSheetTest, TownEventCreatureCounts) {
+  using C = TEditTownEventCreaturesPage;
+  const std::bitset<8> present(0xff);
+  TTownEvent event;
+  event.name = "named";
+  event.creatures[6] = 3;
+  TEditTownEventSheet sheet(nullptr, &present, RandomTownType, 2, event);
+  RunPage(sheet, sheet.GetPageCount() - 1, [&](CPropertyPage& p) {
+    EXPECT_EQ(Text(p, C::IdCount0 + 6), "3");
+    EXPECT_NE(Text(p, C::IdLabel0).find("Generic0"), std::string::npos) << Text(p, C::IdLabel0);
+    Type(p, C::IdCount0, "12");
+    Type(p, C::IdCount0 + 6, "");
+  });
+  EXPECT_EQ(sheet.GetEvent().creatures[0], 12);
+  EXPECT_EQ(sheet.GetEvent().creatures[6], 0);
+
+  TEditTownEventSheet cancelled(nullptr, &present, 0, 2, event);
+  RunPage(cancelled, cancelled.GetPageCount() - 1, [&](CPropertyPage& p) { Type(p, C::IdCount0, "12"); }, IDCANCEL);
+  EXPECT_EQ(cancelled.GetEvent(), event);
+}
+
+TEST_F(TownPropsSheetTest, TownEventTimedPartComesFromTheTimedEventPages) {
+  using T = TEditTimedEventGeneralPage;
+  const std::bitset<8> present(0b1);
+  TTownEvent event;
+  event.name = "old";
+  event.SetPlayer(3, false);  // absent: kept
+  TEditTownEventSheet sheet(nullptr, &present, 0, 2, event);
+  RunPage(sheet, 0, [&](CPropertyPage& p) {
+    Type(p, T::IdName, " ");
+    EXPECT_FALSE(sheet.IsOKEnabled());
+    Type(p, T::IdName, "new");
+    EXPECT_TRUE(sheet.IsOKEnabled());
+  });
+  EXPECT_EQ(sheet.GetEvent().name, "new");
+  EXPECT_FALSE(sheet.GetEvent().IsPlayerSet(3));
+  EXPECT_EQ(sheet.GetEvent().buildings, event.buildings);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The treasure sheets, their guardians page and the monster sheet, driven as the user would.
+#include "ObjectDlgTest.h"
+
+#include "Editor/dialogs/ArtifactPropsSheet.h"
+#include "Editor/dialogs/ArmyDlg.h"
+#include "Editor/dialogs/BlackBoxPropsSheet.h"
+#include "Editor/dialogs/EventPropsSheet.h"
+#include "Editor/dialogs/MonsterPropsSheet.h"
+#include "Editor/dialogs/ResourcePropsSheet.h"
+#include "Editor/dialogs/SpellScrollPropsSheet.h"
+#include "Editor/dialogs/TreasurePropsGuardiansPage.h"
+#include "foundation/tables/GameTables.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using General = TTreasurePropsGeneralPage;
+
+class TreasurePropsSheetTest : public ObjectDlgTest {
+protected:
+  void SetUp() override {
+    ObjectDlgTest::SetUp();
+    for (int c = 0; c < CreatureCount; ++c) {
+      CreatureTraits[c].singular = "C" + std::to_string(c);
+      CreatureTraits[c].level = 1;
+    }
+    for (int s = 0; s < SpellCount; ++s) {
+      SpellTraits[s].name = "Spell" + std::string(1, static_cast<char>('z' - s % 26)) + std::to_string(s);
+      SpellTraits[s].schools = 1;
+      SpellTraits[s].level = 1 + s % 5;
+    }
+    SpellTraits[3].flags = 0x2000;  // never offered on scrolls
+    SpellTraits[4].schools = 0;
+    for (int a = 0; a < ArtifactCount; ++a) {
+      ArtifactTraits[a].name = "Art" + std::to_string(a);
+      ArtifactTraits[a].classBit = 2;
+    }
+    ArtifactTraits[7].classBit = 1;  // special
+  }
+};
+
+TEST_F(TreasurePropsSheetTest, MessageLineBreaksAndLimitFollowTheFormat) {
+  for (int format : {0, 1, 2}) {
+    auto artifact = Make<TGameArtifact>(5);
+    artifact.SetMessage("one\ntwo");
+    TArtifactPropsSheet sheet(nullptr, &artifact, format);
+    EXPECT_EQ(RunPage(sheet, 0, [&](CPropertyPage& p) {
+      EXPECT_EQ(Text(p, General::IdMessage), "one\r\ntwo");
+      Type(p, General::IdMessage, std::string(400, 'x'));
+      EXPECT_EQ(Text(p, General::IdMessage).size(), format == 0 ? 300u : 400u);
+      Type(p, General::IdMessage, "three\r\nfour");
+    }), IDOK);
+    EXPECT_TRUE(sheet.IsModified());
+    EXPECT_EQ(artifact.GetMessage(), "three\nfour");
+  }
+}
+
+TEST_F(TreasurePropsSheetTest, OkWithoutChangesAndCancelLeaveTheTreasure) {
+  auto scroll = Make<TSpellScroll>(93);
+  scroll.SetMessage("keep");
+  scroll.SetSpell(10);
+  for (int button : {IDOK, IDCANCEL}) {
+    TSpellScrollPropsSheet sheet(nullptr, &scroll, 2);
+    EXPECT_EQ(RunPage(sheet, 1, [&](CPropertyPage& p) {
+      if (button == IDCANCEL)
+        Click(p, TTreasurePropsGuardiansPage::IdGuarded);
+    }, button), button);
+    EXPECT_FALSE(sheet.IsModified());
+    EXPECT_FALSE(scroll.HasGuards());
+    EXPECT_EQ(scroll.GetSpell(), 10);
+    EXPECT_EQ(scroll.GetMessage(), "keep");
+  }
+}
+
+TEST_F(TreasurePropsSheetTest, SpellScrollListsOfferedSpellsAndStoresTheChoice) {
+  auto scroll = Make<TSpellScroll>(93);
+  scroll.SetSpell(10);
+  TSpellScrollPropsSheet sheet(nullptr, &scroll, 1);
+  RunPage(sheet, 0, [&](CPropertyPage& p) {
+    const std::vector<int> values = ComboValues(p, TSpellScrollPropsGeneralPage::IdSpell);
+    EXPECT_EQ(values.size(), 68u) << "spells 0-69 without the flagged and the school-less";
+    for (int v : values) {
+      EXPECT_TRUE(v >= 0 && v < 70 && v != 3 && v != 4) << v;
+    }
+    EXPECT_EQ(ComboValue(p, TSpellScrollPropsGeneralPage::IdSpell), 10);
+    Choose(p, TSpellScrollPropsGeneralPage::IdSpell, 20);
+  });
+  EXPECT_TRUE(sheet.IsModified());
+  EXPECT_EQ(scroll.GetSpell(), 20);
+
+  // A spell the list lacks opens with no selection and is kept.
+  scroll.SetSpell(3);
+  TSpellScrollPropsSheet again(nullptr, &scroll, 1);
+  RunPage(again, 0, [&](CPropertyPage& p) { EXPECT_EQ(ComboValue(p, TSpellScrollPropsGeneralPage::IdSpell), -100); });
+  EXPECT_FALSE(again.IsModified());
+  EXPECT_EQ(scroll.GetSpell(), 3);
+}
+
+TEST_F(TreasurePropsSheetTest, ResourceAmountIsRandomOrGiven) {
+  using Page = TResourcePropsGeneralPage;
+  struct TCase {
+    int stored;
+    std::function<void(CDialog&)> act;
+    int expected;
+  } cases[] = {
+    {0, [](CDialog& p) {
+       EXPECT_TRUE(Checked(p, Page::IdRandom));
+       EXPECT_EQ(Text(p, Page::IdAmount), "");
+       EXPECT_FALSE(Enabled(p, Page::IdAmount));
+       EXPECT_FALSE(Enabled(p, Page::IdSpin));
+       Click(p, Page::IdGiven);
+       EXPECT_EQ(Text(p, Page::IdAmount), "1");
+       EXPECT_TRUE(Enabled(p, Page::IdAmount));
+     }, 1},
+    {500, [](CDialog& p) {
+       EXPECT_EQ(Text(p, Page::IdAmount), "500");
+       TypeAndLeave(p, Page::IdAmount, "0");
+       EXPECT_TRUE(Checked(p, Page::IdRandom));
+       EXPECT_FALSE(Enabled(p, Page::IdAmount));
+     }, 0},
+    {500, [](CDialog& p) { TypeAndLeave(p, Page::IdAmount, "99999"); }, 99999},
+    {500, [](CDialog& p) { Type(p, Page::IdAmount, "123456"); }, 12345},
+    {500, [](CDialog& p) { Click(p, Page::IdRandom); }, 0},
+  };
+  for (const TCase& c : cases) {
+    auto resource = Make<TGameResource>(79);
+    resource.SetAmount(c.stored);
+    TResourcePropsSheet sheet(nullptr, &resource, 2);
+    RunPage(sheet, 0, [&](CPropertyPage& p) { c.act(p); });
+    EXPECT_EQ(resource.GetAmount(), c.expected) << c.stored;
+    EXPECT_EQ(sheet.IsModified(), c.expected != c.stored);
+  }
+}
+
+TEST_F(TreasurePropsSheetTest, GuardiansKeepTheArmyWhileUnguarded) {
+  auto artifact = Make<TGameArtifact>(5);
+  TArmy guards;
+  guards.SetStack(0, 12, 30);
+  artifact.SetGuards(guards);
+  artifact.SetHasGuards(true);
+  TArtifactPropsSheet sheet(nullptr, &artifact, 2);
+  RunPage(sheet, 1, [&](CPropertyPage& p) {
+    EXPECT_TRUE(Checked(p, TTreasurePropsGuardiansPage::IdGuarded));
+    Click(p, TTreasurePropsGuardiansPage::IdGuarded);
+    EXPECT_FALSE(Enabled(sheet.GuardiansPage().ArmyDialog(), TArmyDlg::IdCreature0));
+  });
+  EXPECT_TRUE(sheet.IsModified());
+  EXPECT_FALSE(artifact.HasGuards());
+  EXPECT_EQ(artifact.GetGuards(), guards);
+
+  // Guarding again and adding a stack writes the new army.
+  TArtifactPropsSheet again(nullptr, &artifact, 2);
+  RunPage(again, 1, [&](CPropertyPage& p) {
+    Click(p, TTreasurePropsGuardiansPage::IdGuarded);
+    Choose(again.GuardiansPage().ArmyDialog(), TArmyDlg::IdCreature0 + 1, 40);
+  });
+  EXPECT_TRUE(artifact.HasGuards());
+  EXPECT_EQ(artifact.GetGuards().GetStack(0), (TArmyStack{12, 30}));
+  EXPECT_EQ(artifact.GetGuards().GetStack(1), (TArmyStack{40, 1}));
+}
+
+TEST_F(TreasurePropsSheetTest, EventPlayersOfAbsentPlayersAreKept) {
+  using Page = TEventPropsGeneralPage;
+  auto event = Make<TEvent>(26);
+  event.SetPlayerAllowed(5, false);  // absent: kept off
+  event.SetPlayerAllowed(6, true);   // absent: kept on
+  std::bitset<PlayerCount> present(0b00000111);
+  TEventPropsSheet sheet(nullptr, &event, &present, 2);
+  RunPage(sheet, 0, [&](CPropertyPage& p) {
+    for (int k = 0; k < PlayerCount; ++k) {
+      EXPECT_EQ(Enabled(p, Page::IdPlayer0 + k), present[k]) << k;
+    }
+    EXPECT_FALSE(Checked(p, Page::IdPlayer0 + 6)) << "absent players show unchecked";
+    Click(p, Page::IdPlayer0 + 1);
+    Click(p, Page::IdComputer);
+    Click(p, Page::IdCancelAfterVisit);
+  });
+  EXPECT_TRUE(sheet.IsModified());
+  EXPECT_EQ(event.GetPlayers(), std::bitset<8>(0b11011101));
+  EXPECT_TRUE(event.GetComputerFlag());
+  EXPECT_FALSE(event.GetCancelAfterVisit());
+}
+
+TEST_F(TreasurePropsSheetTest, SheetsWriteOnlyTheirOwnPagesAndCaptionTheirClass) {
+  ObjectClassTraits[5].name = "Artifact";
+  ObjectClassTraits[6].name = "Box";
+  ObjectClassTraits[79].name = "Resource";
+  auto caption = [](CPropertySheet& sheet) {
+    std::string text;
+    RunPage(sheet, 0, [&](CPropertyPage&) { text = sheet.GetWindowText(); }, IDCANCEL);
+    return text;
+  };
+  auto box = Make<TBlackBox>(6);
+  box.SetMessage("old");
+  TBlackBoxPropsSheet captioned(nullptr, &box, 2);
+  EXPECT_NE(caption(captioned).find("Box"), std::string::npos);
+  TBlackBoxPropsSheet sheet(nullptr, &box, 2);
+  RunPage(sheet, 0, [&](CPropertyPage& p) { Type(p, General::IdMessage, "new"); });
+  EXPECT_EQ(box.GetMessage(), "new");
+  EXPECT_FALSE(box.HasGuards());
+
+  auto random = Make<TGameArtifact>(65);  // a random artifact still shows the artifact class
+  TArtifactPropsSheet artifactSheet(nullptr, &random, 2);
+  EXPECT_NE(caption(artifactSheet).find("Artifact"), std::string::npos);
+  auto scroll = Make<TSpellScroll>(93);
+  TSpellScrollPropsSheet scrollSheet(nullptr, &scroll, 2);
+  EXPECT_NE(caption(scrollSheet).find("Artifact"), std::string::npos);
+  auto pile = Make<TGameResource>(76);
+  TResourcePropsSheet pileSheet(nullptr, &pile, 2);
+  EXPECT_NE(caption(pileSheet).find("Resource"), std::string::npos);
+}
+
+// The monster sheet ----------------------------------------------------------------------
+
+TEST_F(TreasurePropsSheetTest, MonsterCountDispositionAndFlags) {
+  using Page = TMonsterPropsGeneralPage;
+  auto monster = Make<TMonster>(54, 3);
+  monster.SetFlag(2, true);  // not the page's: kept
+  TMonsterPropsSheet sheet(nullptr, &monster, 2);
+  RunPage(sheet, 0, [&](CPropertyPage& p) {
+    EXPECT_TRUE(Checked(p, Page::IdRandom));
+    EXPECT_EQ(Text(p, Page::IdCount), "");
+    EXPECT_TRUE(Checked(p, Page::IdDisposition0 + 2));
+    Click(p, Page::IdGiven);
+    EXPECT_EQ(Text(p, Page::IdCount), "1");
+    TypeAndLeave(p, Page::IdCount, "5000");
+    EXPECT_EQ(Text(p, Page::IdCount), "4000");
+    Click(p, Page::IdDisposition0 + 4);
+    Click(p, Page::IdFlag1);
+    Type(p, Page::IdMessage, "a\r\nb");
+  });
+  EXPECT_TRUE(sheet.IsModified());
+  EXPECT_EQ(monster.GetCount(), 4000);
+  EXPECT_EQ(monster.GetBehaviour(), 4);
+  EXPECT_FALSE(monster.GetFlag(0));
+  EXPECT_TRUE(monster.GetFlag(1));
+  EXPECT_TRUE(monster.GetFlag(2));
+  EXPECT_EQ(monster.GetMessage(), "a\nb");
+
+  TMonsterPropsSheet again(nullptr, &monster, 2);
+  RunPage(again, 0, [&](CPropertyPage& p) { TypeAndLeave(p, Page::IdCount, "0"); });
+  EXPECT_EQ(monster.GetCount(), 0);
+}
+
+TEST_F(TreasurePropsSheetTest, MonsterTreasureArtifactsFollowTheFormat) {
+  using Page = TMonsterPropsTreasurePage;
+  for (auto [format, limit] : {std::pair{0, 127}, {1, 129}, {2, 144}}) {
+    auto monster = Make<TMonster>(54);
+    monster.SetArtifact(9);
+    monster.SetResource(6, 800);
+    TMonsterPropsSheet sheet(nullptr, &monster, format);
+    RunPage(sheet, 1, [&](CPropertyPage& p) {
+      const std::vector<int> values = ComboValues(p, Page::IdArtifact);
+      EXPECT_EQ(static_cast<int>(values.size()), limit - 1 + 1) << "all but the special one, and none";
+      EXPECT_EQ(std::count(values.begin(), values.end(), 7), 0);
+      EXPECT_EQ(std::count(values.begin(), values.end(), -1), 1);
+      EXPECT_EQ(ComboValue(p, Page::IdArtifact), 9);
+      EXPECT_EQ(Text(p, Page::IdAmount0 + 6), "800");
+      int lower = 0, upper = 0;
+      p.GetDlgItemAs<CSpinButtonCtrl>(Page::IdSpin0)->GetRange32(lower, upper);
+      EXPECT_EQ(upper, 32767);
+      Type(p, Page::IdAmount0 + 1, "99999");
+      Choose(p, Page::IdArtifact, -1);
+    });
+    EXPECT_EQ(monster.GetResource(1), 99999);
+    EXPECT_EQ(monster.GetResource(6), 800);
+    EXPECT_EQ(monster.GetArtifact(), -1);
+  }
+}
+
+}  // namespace
