@@ -20,14 +20,6 @@ struct TConditionObjects {
   const std::vector<TObjectKey>* monsters = nullptr;
 };
 
-// A child dialog built from a template with no controls.
-class TEmptyChildDlg : public CDialog {
-public:
-  TEmptyChildDlg() : CDialog(0, nullptr) {}
-  void OnOK() override {}
-  void OnCancel() override {}
-};
-
 class TVictoryConditionGeneralDlg : public CDialog {
 public:
   enum : int { IdNormal = 1218, IdComputer = 1219 };

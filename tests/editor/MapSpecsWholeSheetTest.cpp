@@ -1,0 +1,95 @@
+// The map specifications sheet as a whole: every page, the objects it lists.
+#include "MapSpecsFixture.h"
+
+#include "Editor/dialogs/MapSpecsGeneralPage.h"
+#include "Editor/dialogs/MapSpecsLossCondPage.h"
+#include "Editor/dialogs/MapSpecsVictoryCondPage.h"
+#include "model/Hero.h"
+
+namespace {
+
+class MapSpecsWholeSheetTest : public TMapSpecsFixture {
+protected:
+  // A map where every page has something to show.
+  TGameMap RichMap(int format) {
+    TGameMap map = PopulatedMap(format);
+    map.SetName("name");
+    map.SetDescription("one\ntwo");
+    map.SetHeroLevelLimit(format > 0 ? 12 : 0);
+    map.SetRumors({{"r", "text"}});
+    TTimedEvent event;
+    event.name = "e";
+    event.firstDay = 3;
+    event.repeatInterval = 7;
+    map.SetTimedEvents({event});
+    map.SetVictoryCondition(std::make_unique<TVCUpgradeTown>(true, true, TObjectKey{false, 2}, 1, 2));
+    map.SetLossCondition(std::make_unique<TLCLoseHero>(TObjectKey{false, 3}));
+    TAllowedSpells spells;
+    spells.set(3);
+    map.SetAllowedSpells(spells);
+    TAllowedArtifacts artifacts;
+    artifacts.set(5);
+    map.SetAllowedArtifacts(artifacts);
+    TAllowedHeroes heroes;
+    heroes.set(100);
+    map.SetAllowedHeroes(heroes);
+    return map;
+  }
+};
+
+}  // namespace
+
+// Visiting every page and pressing OK changes nothing, in every edition.
+TEST_F(MapSpecsWholeSheetTest, EveryPageShownAndNothingChangedIsNoChange) {
+  for (int format : {0, 1, 2}) {
+    SCOPED_TRACE(format);
+    TGameMap map = RichMap(format);
+    TMapSpecsSheet sheet(nullptr, &map, 0);
+    TModalScript::PushDialog([](CDialog& d) {
+      auto& s = static_cast<TMapSpecsSheet&>(d);
+      for (int p = 0; p < s.GetPageCount(); ++p)
+        EXPECT_TRUE(s.SetActivePage(p));
+      d.PressButton(IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_FALSE(sheet.IsModified());
+    for (int p = 0; p < sheet.GetPageCount(); ++p)
+      EXPECT_FALSE(static_cast<TPropsPage*>(sheet.GetPage(p))->IsModified()) << p;
+  }
+}
+
+TEST_F(MapSpecsWholeSheetTest, CancelAfterChangesOnSeveralPagesLeavesTheMap) {
+  TGameMap map = RichMap(2);
+  const TGameMap before = map;
+  TMapSpecsSheet sheet(nullptr, &map, 0);
+  TModalScript::PushDialog([](CDialog& d) {
+    auto& s = static_cast<TMapSpecsSheet&>(d);
+    SetText(s.GeneralPage(), TMapSpecsGeneralPage::IdName, "other");
+    s.SetActivePage(&s.VictoryCondPage());
+    Click(s.VictoryCondPage(), TMapSpecsVictoryCondPage::KindButtonIds[0]);
+    s.SetActivePage(&s.LossCondPage());
+    Click(s.LossCondPage(), TMapSpecsLossCondPage::KindButtonIds[3]);
+    d.PressButton(IDCANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_FALSE(sheet.IsModified());
+  EXPECT_EQ(map.GetName(), before.GetName());
+  EXPECT_NE(map.GetVictoryCondition(), nullptr);
+  EXPECT_NE(dynamic_cast<const TLCLoseHero*>(map.GetLossCondition()), nullptr);
+  EXPECT_TRUE(map.SharesStorageWith(before)) << "the map was not even touched";
+}
+
+// A town holding a hero is listed as a town and, under its own key, as a hero.
+TEST_F(MapSpecsWholeSheetTest, ObjectListsComeFromEveryLevel) {
+  TGameMap map = LandMap(2, true);
+  const int town = Add(map, Town(), 4, 4, 0);
+  auto object = map.CreateObject(Hero(), 0);
+  map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(object.release())), false, town);
+  const int below = Add(map, Monster(), 9, 9, -1, true);
+  const int hero = Add(map, Hero(), 20, 10, 1, true);
+  TMapSpecsSheet sheet(nullptr, &map, 0);
+  EXPECT_EQ(sheet.GetTowns(), (std::vector<TObjectKey>{{false, town}}));
+  EXPECT_EQ(sheet.GetHeroes(), (std::vector<TObjectKey>{{false, town}, {true, hero}}));
+  EXPECT_EQ(sheet.GetMonsters(), (std::vector<TObjectKey>{{true, below}}));
+  EXPECT_EQ(sheet.GetPageCount(), 11);
+}
