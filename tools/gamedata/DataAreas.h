@@ -27,5 +27,7 @@ void AddCampaignEditorTexts(TDataSet& data);
 void AddRandomMapTables(TDataSet& data);
 // The map editor's flag and town sprites.
 void AddEditorObjectSprites(TDataSet& data);
+// The default messages of quest guards and seer's huts, "SeerHut.txt".
+void AddQuestMessages(TDataSet& data);
 
 } // namespace gamedata
