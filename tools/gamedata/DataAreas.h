@@ -27,6 +27,8 @@ void AddCampaignEditorTexts(TDataSet& data);
 void AddRandomMapTables(TDataSet& data);
 // The map editor's flag and town sprites.
 void AddEditorObjectSprites(TDataSet& data);
+// The 163 large hero portraits of the hero general pages.
+void AddHeroPortraits(TDataSet& data);
 // The default messages of quest guards and seer's huts, "SeerHut.txt".
 void AddQuestMessages(TDataSet& data);
 

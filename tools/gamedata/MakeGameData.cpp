@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     gamedata::AddCampaignEditorTexts(data);
     gamedata::AddRandomMapTables(data);
     gamedata::AddEditorObjectSprites(data);
+    gamedata::AddHeroPortraits(data);
     gamedata::AddQuestMessages(data);
     data.Write(argv[1]);
   } catch (const std::exception& e) {

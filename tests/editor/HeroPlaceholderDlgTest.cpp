@@ -1,0 +1,144 @@
+// The hero placeholder dialog: owner, rating or a specific hero, on a map copy.
+#include "HeroEditorTest.h"
+
+#include "Editor/dialogs/CreatureList.h"
+#include "Editor/dialogs/HeroPlaceholderPropsDlg.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Ids.h"
+#include "platform/ui/ModalScript.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Dlg = THeroPlaceholderPropsDlg;
+
+class HeroPlaceholderDlgTest : public HeroEditorTest {
+protected:
+  bool Run(TGameMap& map, int index, const std::function<void(CDialog&)>& act, int expected = IDOK) {
+    Dlg dlg(nullptr, &map, 0, index);
+    TModalScript::PushDialog(act);
+    EXPECT_EQ(dlg.DoModal(), expected);
+    return dlg.modified;
+  }
+  const THeroPlaceholder& At(const TGameMap& map, int index) {
+    return dynamic_cast<const THeroPlaceholder&>(*map.FindObject(false, index));
+  }
+  static bool Enabled(CDialog& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled(); }
+  static std::vector<int> Values(CDialog& d, int id) {
+    const CComboBox& combo = *d.GetDlgItemAs<CComboBox>(id);
+    std::vector<int> values;
+    for (int i = 0; i < combo.GetCount(); ++i)
+      values.push_back(ItemValue(combo, i));
+    return values;
+  }
+  static int Selected(CDialog& d, int id) {
+    const CComboBox& combo = *d.GetDlgItemAs<CComboBox>(id);
+    return combo.GetCurSel() < 0 ? -100 : ItemValue(combo, combo.GetCurSel());
+  }
+  static void Choose(CDialog& d, int id, int value) {
+    CComboBox& combo = *d.GetDlgItemAs<CComboBox>(id);
+    combo.SetCurSel(FindValueItem(combo, value));
+    d.OnChildNotify(id, TNotifyInfo{CBN_SELCHANGE});
+  }
+  static void Click(CDialog& d, int id) { d.GetDlgItemAs<CButton>(id)->Click(); }
+};
+
+}  // namespace
+
+TEST_F(HeroPlaceholderDlgTest, SwitchingToAHeroPicksTheFirstClassAndItsLowestFreeHero) {
+  TGameMap map = LandMap();
+  const int index = Add(map, Placeholder(), 5, 5, 0);
+  const int taken = Add(map, Hero(0), 8, 8, 1);
+  map.SetHeroId(false, taken, 0);
+  EXPECT_TRUE(Run(map, index, [](CDialog& d) {
+    EXPECT_FALSE(Enabled(d, Dlg::IdClass));
+    EXPECT_EQ(d.GetDlgItem(Dlg::IdRating)->GetWindowText(), "1");
+    Click(d, Dlg::IdSpecificHero);
+    EXPECT_FALSE(Enabled(d, Dlg::IdRating));
+    EXPECT_EQ(Selected(d, Dlg::IdClass), 0);
+    EXPECT_EQ(Selected(d, Dlg::IdHero), 1) << "hero 0 is on the map";
+    Choose(d, Dlg::IdClass, 2);
+    EXPECT_EQ(Selected(d, Dlg::IdHero), 16);
+    Choose(d, Dlg::IdHero, 18);
+    d.PressButton(IDOK);
+  }));
+  EXPECT_EQ(At(map, index).GetHeroId(), 18);
+  EXPECT_EQ(At(map, index).GetRating(), 1);
+  EXPECT_TRUE(map.GetUsedHeroes().test(18));
+}
+
+TEST_F(HeroPlaceholderDlgTest, BackToARatingLosesTheHeroAndClampsTheRating) {
+  TGameMap map = LandMap();
+  const int index = Add(map, Placeholder(), 5, 5, 0);
+  map.SetPlaceholderHeroId(false, index, 20);
+  EXPECT_TRUE(Run(map, index, [](CDialog& d) {
+    EXPECT_EQ(Selected(d, Dlg::IdHero), 20) << "its own hero stays selectable";
+    EXPECT_FALSE(Enabled(d, Dlg::IdRatingSpin));
+    Click(d, Dlg::IdByRating);
+    EXPECT_EQ(d.GetDlgItem(Dlg::IdRating)->GetWindowText(), "1");
+    EXPECT_EQ(d.GetDlgItemAs<CComboBox>(Dlg::IdHero)->GetCount(), 0);
+    d.GetDlgItem(Dlg::IdRating)->SetWindowText("9");
+    d.OnChildNotify(Dlg::IdRating, TNotifyInfo{EN_KILLFOCUS});
+    EXPECT_EQ(d.GetDlgItem(Dlg::IdRating)->GetWindowText(), "8");
+    d.PressButton(IDOK);
+  }));
+  EXPECT_EQ(At(map, index).GetHeroId(), -1);
+  EXPECT_EQ(At(map, index).GetRating(), 8);
+  EXPECT_FALSE(map.GetUsedHeroes().test(20));
+}
+
+TEST_F(HeroPlaceholderDlgTest, RatingTypedOutOfRangeIsClampedAtOK) {
+  struct TCase {
+    const char* typed;
+    int stored;
+    bool modified;
+  } cases[] = {{"0", 1, false}, {"", 1, false}, {"5", 5, true}, {"9", 8, true}};
+  for (const TCase& c : cases) {
+    TGameMap map = LandMap();
+    const int index = Add(map, Placeholder(), 5, 5, 0);
+    EXPECT_EQ(Run(map, index, [&](CDialog& d) {
+      d.GetDlgItem(Dlg::IdRating)->SetWindowText(c.typed);
+      d.PressButton(IDOK);
+    }), c.modified) << '"' << c.typed << '"';
+    EXPECT_EQ(At(map, index).GetRating(), c.stored);
+  }
+}
+
+TEST_F(HeroPlaceholderDlgTest, OwnersAreThoseThatCanTakeAHeroAndCancelChangesNothing) {
+  TGameMap map = LandMap();
+  // Player 1 holds eight heroes and can take no more.
+  for (int i = 0; i < 8; ++i)
+    Add(map, RandomHero(), 2 + 3 * i, 20, 1);
+  const int index = Add(map, Placeholder(), 5, 5, 0);
+  const TGameMap before = map;
+  EXPECT_FALSE(Run(
+      map, index,
+      [](CDialog& d) {
+        const std::vector<int> owners = Values(d, Dlg::IdOwner);
+        EXPECT_EQ(owners, (std::vector<int>{0, 2, 3, 4, 5, 6, 7}));
+        Choose(d, Dlg::IdOwner, 3);
+        Click(d, Dlg::IdSpecificHero);
+        d.PressButton(IDCANCEL);
+      },
+      IDCANCEL));
+  EXPECT_TRUE(map.SharesStorageWith(before));
+  EXPECT_TRUE(Run(map, index, [](CDialog& d) {
+    Choose(d, Dlg::IdOwner, 3);
+    d.PressButton(IDOK);
+  }));
+  EXPECT_EQ(At(map, index).GetOwner(), 3);
+}
+
+TEST_F(HeroPlaceholderDlgTest, NoFreeHeroDisablesTheSpecificHeroChoice) {
+  TGameMap map = LandMap();
+  TAllowedHeroes none;
+  none.set();
+  map.SetAllowedHeroes(none);
+  const int index = Add(map, Placeholder(), 5, 5, 0);
+  EXPECT_FALSE(Run(map, index, [](CDialog& d) {
+    EXPECT_FALSE(Enabled(d, Dlg::IdSpecificHero));
+    d.PressButton(IDOK);
+  }));
+}

@@ -1,0 +1,381 @@
+// The hero sheets: every page applied on OK, defaults from the map's prototypes,
+// the customise boxes, the counted OK button, and the general pages' choices.
+#include "HeroEditorTest.h"
+
+#include "Editor/dialogs/CreatureList.h"
+#include "Editor/dialogs/HeroPropsSheet.h"
+#include "model/Town.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Ids.h"
+#include "platform/ui/ModalScript.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Identified = TIdentifiedHeroPropsGeneralPage;
+
+class HeroSheetsTest : public HeroEditorTest {
+protected:
+  void SetUp() override {
+    HeroEditorTest::SetUp();
+    AddPortraitPictures();
+  }
+
+  // A specific hero of class 1 with id `heroId` for player 0 at (5, 5).
+  int AddSpecificHero(TGameMap& map, int heroId = 9) {
+    const int index = Add(map, Hero(1), 5, 5, 0);
+    map.SetHeroId(false, index, heroId);
+    return index;
+  }
+  THero& HeroAt(TGameMap& map, int index) { return *FindEditedHero(map, 0, index); }
+
+  template <class Sheet>
+  bool Run(Sheet& sheet, const std::function<void(Sheet&)>& act, int expected = IDOK) {
+    TModalScript::PushDialog([&](CDialog& d) { act(static_cast<Sheet&>(d)); });
+    EXPECT_EQ(sheet.DoModal(), expected);
+    return sheet.IsModified();
+  }
+
+  static bool Enabled(CDialog& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled(); }
+  static void Click(CDialog& page, int id) { page.GetDlgItemAs<CButton>(id)->Click(); }
+  static std::string Text(CDialog& page, int id) { return page.GetDlgItem(id)->GetWindowText(); }
+  static std::vector<int> Values(CDialog& page, int id) {
+    const CComboBox& combo = *page.GetDlgItemAs<CComboBox>(id);
+    std::vector<int> values;
+    for (int i = 0; i < combo.GetCount(); ++i)
+      values.push_back(ItemValue(combo, i));
+    return values;
+  }
+  static void Choose(CDialog& page, int id, int value) {
+    CComboBox& combo = *page.GetDlgItemAs<CComboBox>(id);
+    combo.SetCurSel(FindValueItem(combo, value));
+    page.OnChildNotify(id, TNotifyInfo{CBN_SELCHANGE});
+  }
+
+  // A prototype of hero 9 that differs from the built-in one in every part.
+  void CustomisePrototype(TGameMap& map, int heroId) {
+    THeroPrototype prototype = map.GetHeroPrototype(heroId);
+    prototype.SetBiography("line one\nline two");
+    prototype.SetPrimarySkills(TPrimarySkills{{3, 4, 5, 6}});
+    prototype.SetSecondarySkills({{2, 3}});
+    THeroArtifacts artifacts;
+    artifacts.SetWorn(0, 6);
+    prototype.SetArtifacts(artifacts);
+    THeroSpells spells;
+    spells.set(11);
+    prototype.SetSpells(spells);
+    prototype.SetExperience(777);
+    map.SetHeroPrototype(heroId, prototype);
+  }
+};
+
+}  // namespace
+
+TEST_F(HeroSheetsTest, OKWithoutVisitingAppliesEveryPageAndUnchangedIsNoChange) {
+  TGameMap map = LandMap();
+  const int index = AddSpecificHero(map);
+  const TGameMap before = map;
+  TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+  EXPECT_FALSE(Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
+    EXPECT_EQ(s.GetActivePage(), &s.GeneralPage()) << "the sheet opens on its general page";
+    for (int i = 0; i < s.GetPageCount(); ++i)
+      EXPECT_TRUE(s.GetPage(i)->IsPageCreated()) << i;
+    s.PressButton(IDOK);
+  }));
+  EXPECT_TRUE(map.SharesStorageWith(before));
+}
+
+TEST_F(HeroSheetsTest, UncustomisedHeroShowsItsMapPrototypeAndFollowsAnotherChoice) {
+  TGameMap map = LandMap();
+  const int index = AddSpecificHero(map, 9);
+  CustomisePrototype(map, 9);
+  CustomisePrototype(map, 10);
+  THeroPrototype other = map.GetHeroPrototype(10);
+  other.SetBiography("another");
+  other.SetPrimarySkills(TPrimarySkills{{9, 9, 9, 9}});
+  map.SetHeroPrototype(10, other);
+  HeroAt(map, index).SetCustom(CustomSecondarySkills, true);
+  HeroAt(map, index).SetSecondarySkills({{7, 1}});
+  TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+  Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
+    EXPECT_EQ(Text(s.BiographyPage(), THeroPropsBiographyPage::IdText), "line one\r\nline two");
+    EXPECT_FALSE(Enabled(s.BiographyPage(), THeroPropsBiographyPage::IdText));
+    EXPECT_EQ(s.PriSkillsPage().Editor()->GetValues(), (TPrimarySkills{{3, 4, 5, 6}}));
+    EXPECT_EQ(s.ArtifactsPage().Editor()->GetArtifacts().GetWorn(0), 6);
+    EXPECT_TRUE(s.SpellsPage().Editor()->GetSpells().test(11));
+    EXPECT_EQ(Text(s.GeneralPage(), Identified::IdExperience), "777");
+    EXPECT_EQ(s.SecSkillsPage().Editor()->GetSkills(), (TSecondarySkillMap{{7, 1}})) << "its own, customised";
+
+    Choose(s.GeneralPage(), Identified::IdHero, 10);
+    EXPECT_EQ(Text(s.BiographyPage(), THeroPropsBiographyPage::IdText), "another");
+    EXPECT_EQ(s.PriSkillsPage().Editor()->GetValues(), (TPrimarySkills{{9, 9, 9, 9}}));
+    EXPECT_EQ(s.SecSkillsPage().Editor()->GetSkills(), (TSecondarySkillMap{{7, 1}}));
+    EXPECT_EQ(Text(s.GeneralPage(), Identified::IdName), "Hero10");
+    s.PressButton(IDOK);
+  });
+  EXPECT_TRUE(sheet.IsModified());
+  const auto& hero = dynamic_cast<const TIdentifiedHero&>(*FindEditedHero(static_cast<const TGameMap&>(map), 0, index));
+  EXPECT_EQ(hero.GetHeroId(), 10);
+  EXPECT_TRUE(hero.GetBiography().empty()) << "no custom biography";
+  EXPECT_FALSE(map.GetUsedHeroes().test(9));
+  EXPECT_TRUE(map.GetUsedHeroes().test(10));
+}
+
+TEST_F(HeroSheetsTest, RandomHeroShowsEmptyDefaultsAndOffersOwnersByWhereItStands) {
+  TGameMap map = LandMap();
+  const int index = Add(map, RandomHero(), 5, 5, 2);
+  HeroAt(map, index).SetPrimarySkills(TPrimarySkills{{1, 1, 1, 1}});
+  for (bool fromMap : {false, true}) {
+    TRandomHeroPropsSheet sheet(nullptr, &map, 0, index, fromMap);
+    Run<TRandomHeroPropsSheet>(sheet, [fromMap](TRandomHeroPropsSheet& s) {
+      EXPECT_EQ(s.PriSkillsPage().Editor()->GetValues(), TPrimarySkills{});
+      EXPECT_TRUE(s.SecSkillsPage().Editor()->GetSkills().empty());
+      EXPECT_EQ(s.ArtifactsPage().Editor()->GetArtifacts(), THeroArtifacts());
+      EXPECT_TRUE(s.SpellsPage().Editor()->GetSpells().none());
+      const std::vector<int> owners = Values(s.GeneralPage(), TRandomHeroPropsGeneralPage::IdOwner);
+      EXPECT_EQ(owners, fromMap ? (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}) : std::vector<int>{2});
+      if (fromMap)
+        Choose(s.GeneralPage(), TRandomHeroPropsGeneralPage::IdOwner, 5);
+      s.PressButton(IDOK);
+    });
+    EXPECT_EQ(sheet.IsModified(), fromMap);
+  }
+  EXPECT_EQ(HeroAt(map, index).GetOwner(), 5);
+  EXPECT_EQ(HeroAt(map, index).GetPrimarySkills(), (TPrimarySkills{{1, 1, 1, 1}})) << "kept while the box is off";
+}
+
+TEST_F(HeroSheetsTest, HeroInATownIsEditedInsideTheTownOfTheCopy) {
+  TGameMap map = LandMap();
+  const int town = Add(map, Town(), 8, 8, 1);
+  TGameMap::TObjectPtr made = Create(map, Hero(1), 1);
+  std::unique_ptr<THero> hero(dynamic_cast<THero*>(made.release()));
+  ASSERT_TRUE(hero);
+  map.PutHeroInTown(std::move(hero), false, town);
+  TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, town, false);
+  Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
+    Identified& page = s.GeneralPage();
+    EXPECT_EQ(Values(page, TNonRandomHeroPropsGeneralPage::IdOwner), std::vector<int>{1});
+    Click(page, Identified::IdCustomName);
+    page.GetDlgItem(Identified::IdName)->SetWindowText("Visitor");
+    s.PressButton(IDOK);
+  });
+  const auto* stored = dynamic_cast<const TTown*>(static_cast<const TGameMap&>(map).FindObject(false, town));
+  ASSERT_TRUE(stored && stored->GetHeldHero());
+  EXPECT_EQ(stored->GetHeldHero()->GetName(), "Visitor");
+  EXPECT_TRUE(stored->GetHeldHero()->IsCustom(CustomName));
+}
+
+TEST_F(HeroSheetsTest, BlankNameAndEmptyArmyAreCountedAndCancelKeepsTheMap) {
+  TGameMap map = LandMap();
+  const int index = AddSpecificHero(map);
+  HeroAt(map, index).SetCustom(CustomArmy, true);
+  TArmy army;
+  army.SetStack(0, 3, 10);
+  HeroAt(map, index).SetArmy(army);
+  const TGameMap before = map;
+  TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+  Run<TNonRandomHeroPropsSheet>(
+      sheet,
+      [](TNonRandomHeroPropsSheet& s) {
+        Identified& general = s.GeneralPage();
+        Click(general, Identified::IdCustomName);
+        general.GetDlgItem(Identified::IdName)->SetWindowText("   ");
+        EXPECT_FALSE(s.IsOKEnabled());
+        CDialog& armyDlg = s.CreaturesPage().Army();
+        CComboBox& stack = *armyDlg.GetDlgItemAs<CComboBox>(TArmyDlg::IdCreature0);
+        stack.SetCurSel(FindValueItem(stack, -1));
+        armyDlg.OnChildNotify(TArmyDlg::IdCreature0, TNotifyInfo{CBN_SELCHANGE});
+        EXPECT_EQ(s.InvalidPageCount(), 2);
+        Click(general, Identified::IdCustomName);
+        EXPECT_FALSE(s.IsOKEnabled()) << "the army is still empty";
+        Click(s.CreaturesPage(), THeroPropsCreaturesPage::IdCustomise);
+        EXPECT_TRUE(s.IsOKEnabled()) << "an uncustomised army may be empty";
+        Click(general, Identified::IdCustomName);
+        EXPECT_FALSE(s.IsOKEnabled()) << "the blank name counts again";
+        s.PressButton(IDCANCEL);
+      },
+      IDCANCEL);
+  EXPECT_FALSE(sheet.IsModified());
+  EXPECT_TRUE(map.SharesStorageWith(before));
+}
+
+TEST_F(HeroSheetsTest, PortraitRangeAndSexFollowTheFormat) {
+  struct TCase {
+    int format;
+    int last;
+  } cases[] = {{0, 129}, {1, 158}, {2, 162}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.format);
+    TGameMap map = LandMap(c.format);
+    const int index = AddSpecificHero(map);
+    TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+    Run<TNonRandomHeroPropsSheet>(sheet, [&](TNonRandomHeroPropsSheet& s) {
+      Identified& page = s.GeneralPage();
+      EXPECT_EQ(Enabled(page, Identified::IdSex0), c.format != 0);
+      EXPECT_FALSE(Enabled(page, Identified::IdPortraitSpin));
+      Click(page, Identified::IdCustomPortrait);
+      auto& spin = *page.GetDlgItemAs<CSpinButtonCtrl>(Identified::IdPortraitSpin);
+      spin.SetPos32(c.last - 1);
+      spin.Step(1);
+      spin.Step(1);
+      EXPECT_EQ(page.ShownPortrait(), c.format == 0 ? 156 : c.last) << "129 shows as 156 in the first edition";
+      s.PressButton(IDOK);
+    });
+    EXPECT_EQ(HeroAt(map, index).GetPortrait(), c.format == 0 ? 156 : c.last);
+    EXPECT_TRUE(HeroAt(map, index).IsCustom(CustomPortrait));
+  }
+}
+
+TEST_F(HeroSheetsTest, ExperienceBoxOffAndOnStartsFromZeroAndPatrolIsStored) {
+  TGameMap map = LandMap();
+  const int index = AddSpecificHero(map);
+  CustomisePrototype(map, 9);
+  TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+  Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
+    Identified& page = s.GeneralPage();
+    EXPECT_FALSE(Enabled(page, Identified::IdExperience));
+    Click(page, Identified::IdCustomExperience);
+    EXPECT_EQ(Text(page, Identified::IdExperience), "0");
+    page.GetDlgItem(Identified::IdExperience)->SetWindowText("5000");
+    Click(page, Identified::IdCustomExperience);
+    EXPECT_EQ(Text(page, Identified::IdExperience), "777") << "the prototype's again";
+    Click(page, Identified::IdCustomExperience);
+    EXPECT_EQ(Text(page, Identified::IdExperience), "0") << "what was typed is gone";
+    page.GetDlgItem(Identified::IdExperience)->SetWindowText("1234");
+    Choose(page, Identified::IdPatrol, 4);
+    s.PressButton(IDOK);
+  });
+  EXPECT_EQ(HeroAt(map, index).GetExperience(), 1234);
+  EXPECT_TRUE(HeroAt(map, index).IsCustom(CustomExperience));
+  EXPECT_EQ(HeroAt(map, index).GetPatrolRadius(), 4);
+}
+
+TEST_F(HeroSheetsTest, HeroListOffersFreeHeroesOfTheClassAndPrisonChangesClass) {
+  TGameMap map = LandMap();
+  const int index = AddSpecificHero(map, 9);
+  const int other = Add(map, Hero(1), 9, 9, 1);
+  map.SetHeroId(false, other, 11);
+  TAllowedHeroes allowed = map.GetAllowedHeroes();
+  allowed.set(12);  // barred from the map
+  map.SetAllowedHeroes(allowed);
+  {
+    TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+    Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
+      EXPECT_EQ(Values(s.GeneralPage(), Identified::IdHero), (std::vector<int>{8, 9, 10, 13, 14, 15, 146}));
+      s.PressButton(IDCANCEL);
+    }, IDCANCEL);
+  }
+  const int prison = Add(map, Prison(), 12, 12);
+  map.SetHeroId(false, prison, 20);  // class 2
+  TPrisonPropsSheet sheet(nullptr, &map, 0, prison);
+  Run<TPrisonPropsSheet>(sheet, [](TPrisonPropsSheet& s) {
+    Identified& page = s.GeneralPage();
+    const std::vector<int> classes = Values(page, TPrisonPropsGeneralPage::IdClass);
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), 2), 1);
+    Choose(page, TPrisonPropsGeneralPage::IdClass, 3);
+    EXPECT_EQ(page.ChosenHeroId(), 24) << "the lowest free hero of the class";
+    EXPECT_EQ(Values(page, Identified::IdHero).front(), 24);
+    s.PressButton(IDOK);
+  });
+  EXPECT_EQ(dynamic_cast<const TIdentifiedHero&>(HeroAt(map, prison)).GetHeroId(), 24);
+}
+
+TEST_F(HeroSheetsTest, CustomiseBoxesKeepOrDropEditsAsEachPageSays) {
+  TGameMap map = LandMap(2);
+  const int index = AddSpecificHero(map);
+  CustomisePrototype(map, 9);
+  THero& hero = HeroAt(map, index);
+  hero.SetCustom(CustomSpells, true);
+  THeroSpells own;
+  own.set(30);
+  hero.SetSpells(own);
+  hero.SetPrimarySkills(TPrimarySkills{{120, 1, 2, 3}});
+  TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+  Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
+    // Spells: ticks made before turning the box off are not kept.
+    CDialog& spells = s.SpellsPage();
+    Click(spells, THeroPropsSpellsPage::IdCustomise);
+    EXPECT_TRUE(s.SpellsPage().Editor()->GetSpells().test(11)) << "the default";
+    Click(spells, THeroPropsSpellsPage::IdCustomise);
+    EXPECT_TRUE(s.SpellsPage().Editor()->GetSpells().test(30));
+    // Biography: the text typed survives off and on.
+    CDialog& bio = s.BiographyPage();
+    Click(bio, THeroPropsBiographyPage::IdCustomise);
+    bio.GetDlgItem(THeroPropsBiographyPage::IdText)->SetWindowText("mine\r\nall mine");
+    Click(bio, THeroPropsBiographyPage::IdCustomise);
+    EXPECT_EQ(Text(bio, THeroPropsBiographyPage::IdText), "line one\r\nline two");
+    Click(bio, THeroPropsBiographyPage::IdCustomise);
+    EXPECT_EQ(Text(bio, THeroPropsBiographyPage::IdText), "mine\r\nall mine");
+    // Artifacts: edits survive off and on.
+    CDialog& arts = s.ArtifactsPage();
+    Click(arts, THeroPropsArtifactsPage::IdCustomise);
+    THeroArtifacts edited;
+    edited.SetWorn(1, 7);
+    s.ArtifactsPage().Editor()->SetArtifacts(edited);
+    Click(arts, THeroPropsArtifactsPage::IdCustomise);
+    EXPECT_FALSE(s.ArtifactsPage().Editor()->IsEnabled());
+    EXPECT_EQ(s.ArtifactsPage().Editor()->GetArtifacts().GetWorn(0), 6);
+    Click(arts, THeroPropsArtifactsPage::IdCustomise);
+    EXPECT_EQ(s.ArtifactsPage().Editor()->GetArtifacts(), edited);
+    // Primary skills: turned on, a stored 120 is stored back as 99.
+    Click(s.PriSkillsPage(), THeroPropsPriSkillsPage::IdCustomise);
+    s.PressButton(IDOK);
+  });
+  const THero& stored = HeroAt(map, index);
+  EXPECT_EQ(stored.GetBiography(), "mine\nall mine");
+  EXPECT_EQ(stored.GetSpells(), own);
+  EXPECT_EQ(stored.GetArtifacts().GetWorn(1), 7);
+  EXPECT_EQ(stored.GetPrimarySkills(), (TPrimarySkills{{99, 1, 2, 3}}));
+}
+
+TEST_F(HeroSheetsTest, BoxesOffStoreWhatEachPageSays) {
+  TGameMap map = LandMap(2);
+  const int index = AddSpecificHero(map);
+  THero& hero = HeroAt(map, index);
+  hero.SetCustomFlags(CustomSpells | CustomPrimarySkills | CustomArtifacts | CustomBiography);
+  THeroSpells own;
+  own.set(30);
+  hero.SetSpells(own);
+  hero.SetPrimarySkills(TPrimarySkills{{7, 7, 7, 7}});
+  THeroArtifacts artifacts;
+  artifacts.SetWorn(2, 8);
+  hero.SetArtifacts(artifacts);
+  hero.SetBiography("own");
+  TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+  EXPECT_TRUE(Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
+    Click(s.SpellsPage(), THeroPropsSpellsPage::IdCustomise);
+    Click(s.PriSkillsPage(), THeroPropsPriSkillsPage::IdCustomise);
+    Click(s.ArtifactsPage(), THeroPropsArtifactsPage::IdCustomise);
+    Click(s.BiographyPage(), THeroPropsBiographyPage::IdCustomise);
+    s.PressButton(IDOK);
+  }));
+  const THero& stored = HeroAt(map, index);
+  EXPECT_EQ(stored.GetCustomFlags(), 0u);
+  EXPECT_TRUE(stored.GetSpells().none()) << "spells off store an empty set";
+  EXPECT_TRUE(stored.GetBiography().empty());
+  EXPECT_EQ(stored.GetPrimarySkills(), (TPrimarySkills{{7, 7, 7, 7}})) << "kept";
+  EXPECT_EQ(stored.GetArtifacts(), artifacts) << "kept";
+}
+
+TEST_F(HeroSheetsTest, FormatsDisableTheBoxesTheyCannotStore) {
+  struct TCase {
+    int format;
+    bool primary, spells, biography;
+  } cases[] = {{0, false, false, false}, {1, false, true, true}, {2, true, true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.format);
+    TGameMap map = LandMap(c.format);
+    const int index = AddSpecificHero(map);
+    TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+    Run<TNonRandomHeroPropsSheet>(sheet, [&](TNonRandomHeroPropsSheet& s) {
+      EXPECT_EQ(Enabled(s.PriSkillsPage(), THeroPropsPriSkillsPage::IdCustomise), c.primary);
+      EXPECT_EQ(Enabled(s.SpellsPage(), THeroPropsSpellsPage::IdCustomise), c.spells);
+      EXPECT_EQ(Enabled(s.BiographyPage(), THeroPropsBiographyPage::IdCustomise), c.biography);
+      EXPECT_TRUE(Enabled(s.SecSkillsPage(), THeroPropsSecSkillsPage::IdCustomise));
+      s.PressButton(IDCANCEL);
+    }, IDCANCEL);
+  }
+}
