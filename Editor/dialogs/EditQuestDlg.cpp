@@ -1,5 +1,6 @@
 #include "Editor/dialogs/EditQuestDlg.h"
 
+#include "Editor/dialogs/HeroDialogParts.h"
 #include "Editor/dialogs/PropsSheet.h"
 #include "foundation/RuntimeError.h"
 #include "foundation/tables/EditorTextTable.h"
@@ -44,7 +45,7 @@ void TEditQuestDlg::CreateControls() {
   }
   AddKindPlaceholder(*this, placeholder, grid, 6, 2);
   layout->addLayout(grid, 1);
-  AddModalButtons(*this, okButton, cancelButton, helpButton, layout);
+  AddModalButtonRow(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(EditorText::Entry<44, 0>.c_str());
 }
 

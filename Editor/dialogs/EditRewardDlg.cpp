@@ -1,5 +1,6 @@
 #include "Editor/dialogs/EditRewardDlg.h"
 
+#include "Editor/dialogs/HeroDialogParts.h"
 #include "Editor/dialogs/PropsSheet.h"
 #include "foundation/RuntimeError.h"
 #include "foundation/tables/EditorTextTable.h"
@@ -38,7 +39,7 @@ void TEditRewardDlg::CreateControls() {
   }
   AddKindPlaceholder(*this, placeholder, grid, 5, 3);
   layout->addLayout(grid, 1);
-  AddModalButtons(*this, okButton, cancelButton, helpButton, layout);
+  AddModalButtonRow(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(EditorText::Entry<45, 0>.c_str());
 }
 

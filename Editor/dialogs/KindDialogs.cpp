@@ -2,7 +2,6 @@
 
 #include "Editor/dialogs/CreatureList.h"
 
-#include <QBoxLayout>
 #include <QGridLayout>
 
 #include <algorithm>
@@ -52,18 +51,4 @@ int TNumberField::Clamp(int lower, int upper) {
   if (held != value)
     Show(held);
   return held;
-}
-
-void AddModalButtons(CDialog& dialog, CButton& ok, CButton& cancel, CButton& help, QLayout* layout) {
-  ok.Create(&dialog, IDOK, "", BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  cancel.Create(&dialog, IDCANCEL, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  help.Create(&dialog, IDHELP, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (CButton* b : {&ok, &cancel, &help})
-    buttons->addWidget(b->GetWidget());
-  if (auto* box = qobject_cast<QBoxLayout*>(layout))
-    box->addLayout(buttons);
-  else if (auto* grid = qobject_cast<QGridLayout*>(layout))
-    grid->addLayout(buttons, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
 }

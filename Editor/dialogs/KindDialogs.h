@@ -2,6 +2,7 @@
 // What the editors of a value that comes in kinds share (quests, rewards, treasure
 // contents): one child dialog per kind over the owner's placeholder, one shown at a
 // time; and the digits-only number fields with an up-down control that they use.
+#include "Editor/dialogs/HeroDialogParts.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
@@ -10,7 +11,7 @@
 class QGridLayout;
 
 // The placeholder control every kind dialog takes the place of.
-constexpr int KindPlaceholderId = 1540;
+constexpr int KindPlaceholderId = ChildEditorPlaceholderId;
 
 // Creates the kind dialogs in order over the owner's placeholder, all hidden; false
 // when one cannot be made.
@@ -34,6 +35,3 @@ struct TNumberField {
   int Clamp(int lower, int upper);
   void Show(int value) { edit.SetWindowText(std::to_string(value)); }
 };
-
-// OK, Cancel and Help in a row at the bottom of a modal dialog's layout.
-void AddModalButtons(CDialog& dialog, CButton& ok, CButton& cancel, CButton& help, QLayout* layout);

@@ -1,5 +1,7 @@
 #include "Editor/dialogs/PickArtifact.h"
 
+#include "Editor/dialogs/SelectArtifactDlg.h"
+
 #include <utility>
 
 namespace {
@@ -16,5 +18,8 @@ void SetArtifactPickerHook(TArtifactPickerHook hook) { Hook() = std::move(hook);
 std::optional<int> PickArtifact(CWnd* parent, int formatIndex, int current) {
   if (Hook())
     return Hook()(parent, formatIndex, current);
-  return std::nullopt;
+  TSelectArtifactDlg dialog(parent, formatIndex, current);
+  if (dialog.DoModal() != IDOK)
+    return std::nullopt;
+  return dialog.chosenArtifact;
 }

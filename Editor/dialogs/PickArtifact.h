@@ -9,6 +9,6 @@ class CWnd;
 // (-1 for a new entry): the chosen artifact after OK, nothing after Cancel.
 std::optional<int> PickArtifact(CWnd* parent, int formatIndex, int current);
 
-// Replaces the way the picker runs (null restores the default).
+// Replaces the way the picker runs (null restores the artifact picker dialog).
 using TArtifactPickerHook = std::function<std::optional<int>(CWnd* parent, int formatIndex, int current)>;
 void SetArtifactPickerHook(TArtifactPickerHook hook);

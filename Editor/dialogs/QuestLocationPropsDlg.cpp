@@ -3,6 +3,7 @@
 #include "Editor/dialogs/EditQuestDlg.h"
 #include "Editor/dialogs/EditRewardDlg.h"
 #include "Editor/dialogs/EditRumorDlg.h"
+#include "Editor/dialogs/HeroDialogParts.h"
 #include "Editor/dialogs/PropsSheet.h"
 #include "Editor/dialogs/QuestDescriptions.h"
 #include "foundation/RuntimeError.h"
@@ -102,7 +103,7 @@ void TQuestLocationPropsDlg::CreateControls() {
   message.Create(this, IdMessage, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN);
   layout->addWidget(message.GetWidget(), 1);
   CreateExtraControls(layout);
-  AddModalButtons(*this, okButton, cancelButton, helpButton, layout);
+  AddModalButtonRow(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(DialogCaption(Edited()));
 }
 

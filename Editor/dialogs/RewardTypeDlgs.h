@@ -242,7 +242,7 @@ public:
   void Load(const TSeersHut::TRewardArtifact& r) { LoadChoices(r.GetArtifact()); }
   std::unique_ptr<TSeersHut::TReward> CreateReward() const override;
   // Artifact identifiers below this are offered in the format.
-  static int ArtifactLimit(int formatIndex) { return formatIndex == 0 ? 127 : formatIndex == 1 ? 129 : 144; }
+  static int ArtifactLimit(int formatIndex) { return LastArtifactOfFormat(formatIndex) + 1; }
 
 protected:
   std::string RowLabel(int row) const override;

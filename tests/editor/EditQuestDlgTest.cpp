@@ -4,6 +4,8 @@
 #include "Editor/dialogs/EditCreatureStackDlg.h"
 #include "Editor/dialogs/EditQuestDlg.h"
 #include "Editor/dialogs/PickArtifact.h"
+#include "Editor/dialogs/SelectArtifactDlg.h"
+#include "foundation/tables/GameTables.h"
 #include "model/Hero.h"
 #include "model/HeroTables.h"
 #include "model/Monster.h"
@@ -354,4 +356,31 @@ TEST_F(EditQuestDlgTest, SpecificHeroByClassAndSpecificPlayer) {
   auto* player = dynamic_cast<TQuestBelongToASpecificPlayer*>(result.get());
   ASSERT_NE(player, nullptr) << "OK builds the kind chosen last";
   EXPECT_EQ(player->GetPlayer(), 5);
+}
+
+TEST_F(EditQuestDlgTest, AddRunsTheArtifactPicker) {
+  SetArtifactPickerHook(nullptr);
+  for (int a = 0; a < ArtifactCount; ++a)
+    ArtifactTraits[a].classBit = 2;  // an ordinary rarity: offered
+  TGameMap map = LandMap(1);
+  std::uintptr_t offered = 0;
+  std::unique_ptr<TQuest> result;
+  Run(map, nullptr, [&](Dlg& d) {
+    SelectKind(d, 5);
+    TModalScript::PushDialog([&](CDialog& picker) {
+      const auto items = ListData(picker, TSelectArtifactDlg::IdList);
+      ASSERT_FALSE(items.empty());
+      offered = items.back();
+      SelectListItem(picker, TSelectArtifactDlg::IdList, static_cast<int>(items.size()) - 1);
+      picker.PressButton(IDOK);
+    });
+    Click(Kind(d, 5), TQuestListDlg::IdAdd);
+    // Cancel in the picker adds nothing.
+    TModalScript::PushDialog([](CDialog& picker) { picker.PressButton(IDCANCEL); });
+    Click(Kind(d, 5), TQuestListDlg::IdAdd);
+    EXPECT_EQ(ListData(Kind(d, 5), TQuestBringArtifactsDlg::IdList).size(), 1u);
+  }, &result);
+  auto* quest = dynamic_cast<TQuestBringArtifacts*>(result.get());
+  ASSERT_NE(quest, nullptr);
+  EXPECT_EQ(quest->GetArtifacts(), (TQuestBringArtifacts::TArtifacts{static_cast<int>(offered)}));
 }
