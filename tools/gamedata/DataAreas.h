@@ -29,5 +29,7 @@ void AddRandomMapTables(TDataSet& data);
 void AddEditorObjectSprites(TDataSet& data);
 // The 163 large hero portraits of the hero general pages.
 void AddHeroPortraits(TDataSet& data);
+// The default messages of quest guards and seer's huts, "SeerHut.txt".
+void AddQuestMessages(TDataSet& data);
 
 } // namespace gamedata

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     gamedata::AddRandomMapTables(data);
     gamedata::AddEditorObjectSprites(data);
     gamedata::AddHeroPortraits(data);
+    gamedata::AddQuestMessages(data);
     data.Write(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_gamedata: %s\n", e.what());

@@ -1,0 +1,265 @@
+// The quest guard and seer's hut dialogs on their own map copies.
+#include "QuestTest.h"
+
+#include "Editor/dialogs/EditQuestDlg.h"
+#include "Editor/dialogs/EditRewardDlg.h"
+#include "Editor/dialogs/QuestDescriptions.h"
+#include "Editor/dialogs/QuestLocationPropsDlg.h"
+#include "Editor/dialogs/EditRumorDlg.h"
+#include "platform/ui/ModalScript.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Dlg = TQuestLocationPropsDlg;
+
+class QuestLocationPropsDlgTest : public QuestTest {
+protected:
+  // A seer's hut (or quest guard) at (5, 5) with the quest; its index.
+  int Place(TGameMap& map, std::unique_ptr<TQuest> quest, bool guard = false) {
+    const int index = Add(map, guard ? QuestGuard() : SeersHut(), 5, 5);
+    if (quest)
+      map.SetQuest({false, index}, std::move(quest));
+    return index;
+  }
+  const TQuestLocation& Location(const TGameMap& map, int index) {
+    return dynamic_cast<const TQuestLocation&>(*map.FindObject(false, index));
+  }
+  const TSeersHut& Hut(const TGameMap& map, int index) { return dynamic_cast<const TSeersHut&>(Location(map, index)); }
+
+  // Runs the dialog of the object; `act` leaves it open for OK unless it ends it.
+  template <class D = TSeersHutPropsDlg>
+  bool Run(TGameMap& map, int index, std::function<void(Dlg&)> act, int* result = nullptr) {
+    D dialog(nullptr, &map, false, index);
+    TModalScript::PushDialog([act](CDialog& d) {
+      act(static_cast<Dlg&>(d));
+      if (!d.IsEnded())
+        d.PressButton(IDOK);
+    });
+    const int r = dialog.DoModal();
+    if (result)
+      *result = r;
+    return dialog.IsModified();
+  }
+  // The quest editor run from the dialog: `act` works in it, then OK.
+  static void EditQuest(Dlg& d, std::function<void(TEditQuestDlg&)> act) {
+    TModalScript::PushDialog([act](CDialog& q) {
+      act(static_cast<TEditQuestDlg&>(q));
+      q.PressButton(IDOK);
+    });
+    Click(d, Dlg::IdEditQuest);
+  }
+  static void ChooseQuestKind(TEditQuestDlg& q, int kind) { Click(q, TEditQuestDlg::KindIds[kind]); }
+  static void ShowTab(Dlg& d, int tab) {
+    d.GetDlgItemAs<CTabCtrl>(Dlg::IdTabs)->SetCurSel(tab);
+    d.OnChildNotify(Dlg::IdTabs, TNotifyInfo{TCN_SELCHANGE});
+  }
+  std::string Default(const TGameMap& map, const TQuest& quest, int message, int column = 1) {
+    return ToEditLineBreaks(GetDefaultQuestMessage(map, quest, message, column));
+  }
+};
+
+}  // namespace
+
+TEST_F(QuestLocationPropsDlgTest, DeadlineDayIndex) {
+  struct TCase {
+    int index, month, week, day;
+  } cases[] = {{0, 1, 1, 1}, {67, 3, 2, 5}, {2771, 99, 4, 7}, {27, 1, 4, 7}, {28, 2, 1, 1}};
+  for (const TCase& c : cases) {
+    const TDeadline shown = TDeadline::FromDayIndex(c.index);
+    EXPECT_EQ((std::array<int, 3>{shown.month, shown.week, shown.day}), (std::array<int, 3>{c.month, c.week, c.day}));
+    EXPECT_EQ(shown.ToDayIndex(), c.index);
+  }
+}
+
+TEST_F(QuestLocationPropsDlgTest, OKWithoutChangesKeepsTheMap) {
+  TGameMap map = LandMap();
+  const int index = Place(map, std::make_unique<TQuestAchieveExperienceLevel>(10));
+  map.GetMutableObject(false, index);
+  auto& hut = dynamic_cast<TSeersHut&>(*map.GetMutableObject(false, index));
+  hut.SetMessage(1, "Come back\nlater");
+  hut.SetDeadline(67);
+  hut.SetReward(std::make_unique<TSeersHut::TRewardMana>(5));
+  const TGameMap before = map;
+  EXPECT_FALSE(Run(map, index, [&](Dlg& d) {
+    EXPECT_EQ(Text(d, Dlg::IdQuestDesc), GetQuestDescription(map, Location(map, index).GetQuest()));
+    EXPECT_EQ(Text(d, TSeersHutPropsDlg::IdRewardDesc), GetRewardDescription(Hut(map, index).GetReward()));
+    EXPECT_EQ(d.GetDlgItemAs<CButton>(Dlg::IdDeadline)->GetCheck(), BST_CHECKED);
+    EXPECT_EQ(Text(d, Dlg::IdMonth) + Text(d, Dlg::IdWeek) + Text(d, Dlg::IdDay), "325");
+    // The empty first message shows its default; the second is the map maker's own.
+    EXPECT_EQ(Text(d, Dlg::IdMessage), Default(map, *Location(map, index).GetQuest(), 0));
+    EXPECT_FALSE(Enabled(d, Dlg::IdMessage));
+    ShowTab(d, 1);
+    EXPECT_EQ(Text(d, Dlg::IdMessage), "Come back\r\nlater");
+    EXPECT_TRUE(Enabled(d, Dlg::IdMessage));
+  }));
+  EXPECT_TRUE(map.SharesStorageWith(before));
+  EXPECT_EQ(Location(map, index).GetMessage(0), "");
+}
+
+TEST_F(QuestLocationPropsDlgTest, DeadlineAndCustomMessagesAreStored) {
+  TGameMap map = LandMap();
+  const int index = Place(map, std::make_unique<TQuestBelongToASpecificPlayer>(2), true);
+  EXPECT_TRUE(Run<TQuestGuardPropsDlg>(map, index, [&](Dlg& d) {
+    EXPECT_FALSE(Enabled(d, Dlg::IdMonth));
+    Click(d, Dlg::IdDeadline);
+    EXPECT_EQ(Text(d, Dlg::IdMonth), "1");
+    Type(d, Dlg::IdMonth, "3");
+    Type(d, Dlg::IdWeek, "2");
+    Type(d, Dlg::IdDay, "9");
+    Leave(d, Dlg::IdDay);
+    EXPECT_EQ(Text(d, Dlg::IdDay), "7");
+    Type(d, Dlg::IdDay, "5");
+    // The third message made custom and given the default text unchanged stays custom.
+    ShowTab(d, 2);
+    Click(d, Dlg::IdCustom);
+    EXPECT_TRUE(Enabled(d, Dlg::IdMessage));
+    Type(d, Dlg::IdMessage, Text(d, Dlg::IdMessage));
+    ShowTab(d, 0);
+    Click(d, Dlg::IdCustom);
+    Type(d, Dlg::IdMessage, "Line one\r\nLine two");
+  }));
+  const TQuestLocation& guard = Location(map, index);
+  EXPECT_EQ(guard.GetDeadline(), 67);
+  EXPECT_EQ(guard.GetMessage(0), "Line one\nLine two");
+  EXPECT_EQ(guard.GetMessage(1), "");
+  EXPECT_EQ(guard.GetMessage(2), GetDefaultQuestMessage(map, *guard.GetQuest(), 2, TQuestGuardPropsDlg::MessageColumn));
+}
+
+TEST_F(QuestLocationPropsDlgTest, BlankCustomMessageHoldsOKUntilMended) {
+  TGameMap map = LandMap();
+  const int index = Place(map, std::make_unique<TQuestAchieveExperienceLevel>(3));
+  int result = 0;
+  EXPECT_FALSE(Run(map, index, [&](Dlg& d) {
+    Click(d, Dlg::IdCustom);
+    Type(d, Dlg::IdMessage, "  \r\n ");
+    EXPECT_FALSE(Enabled(d, IDOK));
+    ShowTab(d, 1);
+    Click(d, Dlg::IdCustom);
+    Type(d, Dlg::IdMessage, "");
+    EXPECT_EQ(d.GetBlankCount(), 2);
+    // Clearing the custom box brings the default back; the other still holds OK.
+    Click(d, Dlg::IdCustom);
+    EXPECT_EQ(Text(d, Dlg::IdMessage), Default(map, *Location(map, index).GetQuest(), 1));
+    EXPECT_FALSE(Enabled(d, IDOK));
+    ShowTab(d, 0);
+    Type(d, Dlg::IdMessage, "Visible");
+    EXPECT_TRUE(Enabled(d, IDOK));
+    Type(d, Dlg::IdMessage, "");
+    d.PressButton(IDCANCEL);
+  }, &result));
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(Location(map, index).GetMessage(0), "");
+}
+
+TEST_F(QuestLocationPropsDlgTest, FirstFormatOffersNoDeadlineOrCustomMessages) {
+  TGameMap map = LandMap(0);
+  const int index = Place(map, std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{4}));
+  EXPECT_FALSE(Run(map, index, [&](Dlg& d) {
+    EXPECT_FALSE(Enabled(d, Dlg::IdDeadline));
+    EXPECT_FALSE(Enabled(d, Dlg::IdCustom));
+    EXPECT_FALSE(Enabled(d, Dlg::IdMessage));
+    ShowTab(d, 2);
+    EXPECT_EQ(Text(d, Dlg::IdMessage), Default(map, *Location(map, index).GetQuest(), 2));
+    EXPECT_FALSE(Enabled(d, Dlg::IdCustom));
+  }));
+}
+
+TEST_F(QuestLocationPropsDlgTest, QuestChangesFromTheQuestEditor) {
+  TGameMap map = LandMap();
+  const int index = Place(map, std::make_unique<TQuestAchieveExperienceLevel>(10));
+  EXPECT_TRUE(Run(map, index, [&](Dlg& d) {
+    Click(d, Dlg::IdCustom);
+    Type(d, Dlg::IdMessage, "Mine");
+    // An equivalent quest changes nothing.
+    const std::string description = Text(d, Dlg::IdQuestDesc);
+    EditQuest(d, [](TEditQuestDlg&) {});
+    EXPECT_EQ(Text(d, Dlg::IdQuestDesc), description);
+    // Another kind: the default messages follow, the custom one stays.
+    EditQuest(d, [](TEditQuestDlg& q) {
+      ChooseQuestKind(q, 9);
+      Choose(q.GetKindDialog(9), TQuestBelongToASpecificPlayerDlg::IdPlayer, 4);
+    });
+    const TQuestBelongToASpecificPlayer player(4);
+    EXPECT_EQ(Text(d, Dlg::IdQuestDesc), GetQuestDescription(map, &player));
+    EXPECT_EQ(Text(d, Dlg::IdMessage), "Mine");
+    ShowTab(d, 1);
+    EXPECT_EQ(Text(d, Dlg::IdMessage), Default(map, player, 1));
+  }));
+  const TQuestLocation& hut = Location(map, index);
+  ASSERT_NE(dynamic_cast<const TQuestBelongToASpecificPlayer*>(hut.GetQuest()), nullptr);
+  EXPECT_EQ(hut.GetMessage(0), "Mine");
+  EXPECT_EQ(hut.GetMessage(1), "");
+}
+
+TEST_F(QuestLocationPropsDlgTest, RemovingTheQuestClearsEverything) {
+  TGameMap map = LandMap();
+  const int index = Place(map, std::make_unique<TQuestAchieveExperienceLevel>(10));
+  auto& hut = dynamic_cast<TSeersHut&>(*map.GetMutableObject(false, index));
+  hut.SetDeadline(5);
+  hut.SetMessage(2, "Done");
+  hut.SetReward(std::make_unique<TSeersHut::TRewardLuck>(1));
+  EXPECT_TRUE(Run(map, index, [&](Dlg& d) {
+    Click(d, Dlg::IdCustom);
+    Type(d, Dlg::IdMessage, "");
+    EXPECT_FALSE(Enabled(d, IDOK));
+    EditQuest(d, [](TEditQuestDlg& q) { ChooseQuestKind(q, 0); });
+    EXPECT_TRUE(Enabled(d, IDOK)) << "the blank message went with the quest";
+    EXPECT_EQ(d.GetDlgItemAs<CButton>(Dlg::IdDeadline)->GetCheck(), BST_UNCHECKED);
+    EXPECT_FALSE(Enabled(d, Dlg::IdDeadline));
+    EXPECT_FALSE(Enabled(d, Dlg::IdTabs));
+    EXPECT_EQ(Text(d, Dlg::IdMessage), "");
+    EXPECT_FALSE(Enabled(d, TSeersHutPropsDlg::IdEditReward));
+    EXPECT_EQ(Text(d, TSeersHutPropsDlg::IdRewardDesc), GetRewardDescription(nullptr));
+  }));
+  const TSeersHut& after = Hut(map, index);
+  EXPECT_EQ(after.GetQuest(), nullptr);
+  EXPECT_EQ(after.GetReward(), nullptr);
+  EXPECT_EQ(after.GetDeadline(), -1);
+  EXPECT_EQ(after.GetMessage(2), "");
+}
+
+TEST_F(QuestLocationPropsDlgTest, RewardNeedsAQuest) {
+  TGameMap map = LandMap();
+  const int index = Place(map, nullptr);
+  EXPECT_TRUE(Run(map, index, [&](Dlg& d) {
+    EXPECT_FALSE(Enabled(d, TSeersHutPropsDlg::IdEditReward));
+    EXPECT_FALSE(Enabled(d, Dlg::IdTabs));
+    EditQuest(d, [](TEditQuestDlg& q) {
+      ChooseQuestKind(q, 1);
+      Type(q.GetKindDialog(1), TQuestAchieveExperienceLevelDlg::IdLevel, "20");
+    });
+    EXPECT_TRUE(Enabled(d, Dlg::IdTabs));
+    EXPECT_TRUE(Enabled(d, Dlg::IdDeadline));
+    ASSERT_TRUE(Enabled(d, TSeersHutPropsDlg::IdEditReward));
+    TModalScript::PushDialog([](CDialog& r) {
+      auto& reward = static_cast<TEditRewardDlg&>(r);
+      Click(reward, TEditRewardDlg::KindIds[2]);
+      Type(reward.GetKindDialog(2), TRewardManaDlg::IdAmount, "50");
+      r.PressButton(IDOK);
+    });
+    Click(d, TSeersHutPropsDlg::IdEditReward);
+    const TSeersHut::TRewardMana mana(50);
+    EXPECT_EQ(Text(d, TSeersHutPropsDlg::IdRewardDesc), GetRewardDescription(&mana));
+  }));
+  const TSeersHut& hut = Hut(map, index);
+  ASSERT_NE(dynamic_cast<const TQuestAchieveExperienceLevel*>(hut.GetQuest()), nullptr);
+  ASSERT_NE(hut.GetReward(), nullptr);
+  EXPECT_TRUE(RewardsAreEquivalent(*hut.GetReward(), TSeersHut::TRewardMana(50)));
+}
+
+TEST_F(QuestLocationPropsDlgTest, CancelChangesNothing) {
+  TGameMap map = LandMap();
+  const int index = Place(map, std::make_unique<TQuestAchieveExperienceLevel>(10));
+  const TGameMap before = map;
+  int result = 0;
+  EXPECT_FALSE(Run(map, index, [&](Dlg& d) {
+    Click(d, Dlg::IdDeadline);
+    EditQuest(d, [](TEditQuestDlg& q) { ChooseQuestKind(q, 0); });
+    d.PressButton(IDCANCEL);
+  }, &result));
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_TRUE(map.SharesStorageWith(before));
+}
