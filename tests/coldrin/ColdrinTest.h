@@ -51,3 +51,11 @@ protected:
     return std::make_shared<TGzDeflatedScenarioMap>(fileName, MapFileBytes(DemoMapHeader(title), 28, 2), 2, false);
   }
 };
+
+// The demo data's archives and every table coldrin loads at start-up.
+class TColdrinDataTest : public TColdrinTest {
+protected:
+  void SetUp() override;
+  // A document with a new campaign of the type, edition 2.
+  static void NewCampaign(class TCampaignDoc& doc, int type = 1);
+};
