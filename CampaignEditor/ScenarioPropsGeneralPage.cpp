@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -137,6 +138,8 @@ void TScenarioPropsGeneralPage::SetPrerequisiteStates() {
     prerequisites.SetCheck(i, any ? BST_CHECKED : BST_UNCHECKED);
     // A prerequisite only through another one cannot be unchecked here.
     if (QListWidgetItem* item = prerequisites.List()->item(i)) {
+      // A program change: the list must not report it as the user's check.
+      QSignalBlocker quiet(prerequisites.List());
       Qt::ItemFlags flags = item->flags();
       item->setFlags(direct || !any ? flags | Qt::ItemIsEnabled : flags & ~Qt::ItemIsEnabled);
     }
