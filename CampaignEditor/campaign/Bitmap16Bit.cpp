@@ -73,20 +73,20 @@ std::unique_ptr<Bitmap16Bit> Convert(const char* name, Bitmap24Bit& picture) {
   return result;
 }
 
-// The archive member: its header's sizes must fit what the member holds.
-std::unique_ptr<Bitmap24Bit> FromMember(const char* name, const std::vector<std::uint8_t>& data) {
-  if (data.size() < kBitmap24HeadSize)
-    throw TDamagedResource("GetBitmap16", name);
-  const std::uint32_t size = Le32(data.data());
-  const std::uint32_t width = Le32(data.data() + 4);
-  const std::uint32_t height = Le32(data.data() + 8);
-  if (width > kMaxPictureSide || height > kMaxPictureSide || size > data.size() - kBitmap24HeadSize ||
-      std::uint64_t(width) * height * 3 > size)
-    throw TDamagedResource("GetBitmap16", name);
-  return std::make_unique<Bitmap24Bit>(name, int(width), int(height), data.data() + kBitmap24HeadSize, size);
-}
-
 } // namespace
+
+std::unique_ptr<Bitmap24Bit> LoadBitmap24Member(const char* name, const std::uint8_t* data, std::size_t size) {
+  // The header's sizes must fit what the member holds.
+  if (!data || size < kBitmap24HeadSize)
+    throw TDamagedResource("GetBitmap16", name);
+  const std::uint32_t stored = Le32(data);
+  const std::uint32_t width = Le32(data + 4);
+  const std::uint32_t height = Le32(data + 8);
+  if (width > kMaxPictureSide || height > kMaxPictureSide || stored > size - kBitmap24HeadSize ||
+      std::uint64_t(width) * height * 3 > stored)
+    throw TDamagedResource("GetBitmap16", name);
+  return std::make_unique<Bitmap24Bit>(name, int(width), int(height), data + kBitmap24HeadSize, stored);
+}
 
 void SetColourBoost(bool on) { colourBoost = on; }
 bool IsColourBoostOn() { return colourBoost; }
@@ -291,7 +291,7 @@ std::unique_ptr<Bitmap16Bit> GetBitmap16(const char* name) {
       return nullptr;
     }
   }
-  std::unique_ptr<Bitmap24Bit> picture = FromMember(found, data);
+  std::unique_ptr<Bitmap24Bit> picture = LoadBitmap24Member(found, data.data(), data.size());
   data = {};
   return Convert(name, *picture);
 }

@@ -63,6 +63,10 @@ private:
   std::vector<std::uint8_t> m_pixels;
 };
 
+// A 24-bit member of the bitmap archives in memory (12-byte header, then the pixels).
+// Raises TDamagedResource when its sizes do not fit the member.
+std::unique_ptr<Bitmap24Bit> LoadBitmap24Member(const char* name, const std::uint8_t* data, std::size_t size);
+
 // The 16-bit value of a colour in the library's pixel format.
 std::uint16_t Convert24To16(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 // Colour conversions, every value 0..1.
