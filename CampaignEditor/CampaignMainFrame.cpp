@@ -150,6 +150,7 @@ int TCampaignMainFrame::OnCreate() {
   AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_R), ColdrinCmd::ReloadScenarioMaps);
   AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_E), ColdrinCmd::ExtractScenarioMaps);
   AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_Return), ColdrinCmd::CampaignProperties);
+  AddAccelerator(QKeySequence(Qt::Key_Return), ColdrinCmd::ScenarioProperties);
   AddAccelerator(QKeySequence(Qt::Key_F1), ID_HELP);
 
   const int a = statusBar.GetAverageCharWidth();

@@ -27,6 +27,13 @@ CSize TCampaignMapWnd::GetDefaultSize() {
 void TCampaignMapWnd::ReleasePictures() {
   regions.clear();
   background.Reset();
+  loadedType = 0;
+}
+
+TCampaign* TCampaignMapWnd::LoadedCampaign() const {
+  TCampaign* campaign = client ? client->GetCampaign() : nullptr;
+  // A new campaign of another type is drawn only after its pictures are loaded.
+  return campaign && campaign->GetType() == loadedType ? campaign : nullptr;
 }
 
 void TCampaignMapWnd::LoadBitmaps() {
@@ -60,6 +67,7 @@ void TCampaignMapWnd::LoadBitmaps() {
       load(pictures.empty[std::size_t(colour)], region.EmptyPicture(colour));
     }
   }
+  loadedType = campaign->GetType();
   selected = 0;
   client->SelectScenario(0);
   Invalidate();
@@ -84,7 +92,7 @@ CRect TCampaignMapWnd::RegionRect(int slot) const {
 }
 
 int TCampaignMapWnd::HitTestRegion(CPoint point) const {
-  TCampaign* campaign = client ? client->GetCampaign() : nullptr;
+  TCampaign* campaign = LoadedCampaign();
   const int count = int(regions.size());
   if (!campaign)
     return count;
@@ -112,7 +120,7 @@ std::string TCampaignMapWnd::ToolTipText(int slot) const {
 }
 
 void TCampaignMapWnd::Compose(const CRect& clip) {
-  if (!client || !client->GetCampaign() || !background || surface.GetWidth() == 0)
+  if (!LoadedCampaign() || !background || surface.GetWidth() == 0)
     return;
   const int sx = GetScrollPos(SB_HORZ), sy = GetScrollPos(SB_VERT);
   std::uint16_t* pixels = surface.GetPixels();
@@ -135,7 +143,7 @@ void TCampaignMapWnd::Compose(const CRect& clip) {
 }
 
 void TCampaignMapWnd::OnPaint(CPaintDC& dc) {
-  if (!client || !client->GetCampaign())
+  if (!LoadedCampaign())
     return;
   const CRect clip = dc.m_rcPaint;
   Compose(clip);
@@ -154,7 +162,7 @@ void TCampaignMapWnd::OnSize(int cx, int cy) {
 }
 
 void TCampaignMapWnd::Select(CPoint point) {
-  if (!client || !client->GetCampaign())
+  if (!LoadedCampaign())
     return;
   const int slot = HitTestRegion(point);
   if (slot >= int(regions.size()) || slot == selected)
@@ -174,7 +182,7 @@ void TCampaignMapWnd::OnKeyDown(unsigned vk, unsigned, unsigned) {
 }
 
 void TCampaignMapWnd::OnScenarioProperties() {
-  if (client && client->GetCampaign() && selected < int(regions.size()))
+  if (LoadedCampaign() && selected < int(regions.size()))
     client->EditScenario(selected);
 }
 
@@ -197,7 +205,7 @@ void TCampaignMapWnd::RemoveTool() {
 }
 
 void TCampaignMapWnd::OnMouseMove(unsigned, CPoint point) {
-  if (!client || !client->GetCampaign())
+  if (!LoadedCampaign())
     return;
   const int slot = HitTestRegion(point);
   if (slot >= int(regions.size())) {

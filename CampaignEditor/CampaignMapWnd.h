@@ -74,6 +74,8 @@ private:
   };
 
   void ReleasePictures();
+  // The campaign whose pictures are loaded; none while another type is shown.
+  TCampaign* LoadedCampaign() const;
   const ResourceManager::Bitmap816* PictureOf(int slot) const;
   CRect RegionRect(int slot) const;
   void Select(CPoint point);
@@ -83,6 +85,7 @@ private:
   TCampaignMapWndClient* client;
   int selected = 0;
   int hovered = 0;
+  int loadedType = 0;
   T16bppDIBSection surface;
   ResourceManager::TResourcePtr<ResourceManager::Bitmap16Bit> background;
   std::vector<TRegionPictures> regions;

@@ -70,6 +70,18 @@ TEST_F(CampaignMapWndTest, WithoutACampaignNothingHappens) {
   EXPECT_TRUE(client.edited.empty());
 }
 
+TEST_F(CampaignMapWndTest, ACampaignOfAnotherTypeWaitsForItsPictures) {
+  TCampaign larger(19);
+  client.campaign = &larger;
+  EXPECT_EQ(wnd->HitTestRegion(centre1), 3);
+  wnd->OnLButtonDown(0, centre1);
+  wnd->Compose(CRect(0, 0, RegionMapWidth, RegionMapHeight));
+  EXPECT_EQ(client.selected.size(), 1u);
+  wnd->LoadBitmaps();
+  EXPECT_EQ(wnd->HitTestRegion(centre1), 1);
+  EXPECT_EQ(wnd->GetHoveredSlot(), 12);
+}
+
 TEST_F(CampaignMapWndTest, ToolTipsNameTheRegionAndTheMap) {
   campaign.SetScenarioMap(1, DemoScenarioMap("one.ztm", "First map"));
   EXPECT_EQ(wnd->ToolTipText(0), campaign.GetRegionName(0));
