@@ -39,7 +39,7 @@ case "${1:-}" in
     install_missing
     configure_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF -DQV_BENCH=OFF
     if [ -x build/release/bin/vexmere ]; then
-      cd build/release/bin && exec ./vexmere "${@:2}"
+      cd build/release/bin && if [ "${2:-}" = coldrin ]; then exec ./coldrin "${@:3}"; else exec ./vexmere "${@:2}"; fi
     else
       echo "Built. vexmere itself is not part of the build yet."
     fi

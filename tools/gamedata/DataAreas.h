@@ -23,6 +23,8 @@ void AddObjectCatalogue(TDataSet& data);
 void AddObjectTables(TDataSet& data);
 // The campaign editor's text tables and lists ("ZCmpEdtr.txt", "camptext.txt", ...).
 void AddCampaignEditorTexts(TDataSet& data);
+// The campaign editor's pictures: region map backgrounds and regions, movie stills.
+void AddCampaignPictures(TDataSet& data);
 // The random map generator's templates and obstacle weights.
 void AddRandomMapTables(TDataSet& data);
 // The map editor's flag and town sprites.

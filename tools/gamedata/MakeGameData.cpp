@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     gamedata::AddObjectCatalogue(data);
     gamedata::AddObjectTables(data);
     gamedata::AddCampaignEditorTexts(data);
+    gamedata::AddCampaignPictures(data);
     gamedata::AddRandomMapTables(data);
     gamedata::AddEditorObjectSprites(data);
     gamedata::AddHeroPortraits(data);

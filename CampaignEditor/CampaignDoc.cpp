@@ -1,0 +1,282 @@
+#include "CampaignEditor/CampaignDoc.h"
+
+#include "CampaignEditor/ArchiveFile.h"
+#include "CampaignEditor/CampaignDlgHelpers.h"
+#include "CampaignEditor/CampaignPropsDlg.h"
+#include "CampaignEditor/campaign/CampaignFile.h"
+#include "CampaignEditor/campaign/CampaignTexts.h"
+#include "foundation/tables/FormatCString.h"
+#include "platform/core/Folders.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+
+#include <new>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+TCampaignDoc::TNewCampaignDialog& NewCampaignDialog() {
+  static TCampaignDoc::TNewCampaignDialog dialog;
+  return dialog;
+}
+
+void ShowScenarioMapFailure(const std::string& fileName, const TCampaignScenarioMap::TCreateFailure& failure) {
+  AfxMessageBox(ScenarioMapCreateFailureMessage(fileName, failure), MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::string ToDiskLineBreaks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n')
+      out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string FromDiskLineBreaks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+      out += text[i];
+  return out;
+}
+
+// The whole file; raises CFileException or TAllocationFailure.
+std::vector<char> ReadWholeFile(const std::string& path) {
+  CFile file(path, CFile::modeRead);
+  const std::uint64_t length = file.GetLength();
+  std::vector<char> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(length));
+  } catch (const std::bad_alloc&) {
+    throw TAllocationFailure();
+  } catch (const std::length_error&) {
+    throw TAllocationFailure();
+  }
+  if (file.Read(bytes.data(), bytes.size()) != bytes.size())
+    throw CFileException(CFileException::endOfFile, 0, path);
+  file.Close();
+  return bytes;
+}
+
+// Writes all bytes and checks the close: a full disk must not pass for a saved file.
+void WriteWholeFile(const std::string& path, const char* data, std::size_t size) {
+  CFile file(path, CFile::modeCreate | CFile::modeWrite);
+  try {
+    file.Write(data, size);
+    file.Close();
+  } catch (...) {
+    file.Abort();
+    throw;
+  }
+}
+
+} // namespace
+
+TCampaignDoc::TCampaignDoc() {
+  SetScenarioMapFailureReporter(ShowScenarioMapFailure);
+  MapCommand(ColdrinCmd::ReloadScenarioMaps, [this] { OnReloadScenarioMaps(); });
+  MapCommand(ColdrinCmd::ExtractScenarioMaps, [this] { OnExtractScenarioMaps(); });
+  MapCommand(ColdrinCmd::ExportTexts, [this] { OnExportTexts(); });
+  MapCommand(ColdrinCmd::ImportTexts, [this] { OnImportTexts(); });
+}
+
+TCampaignDoc::~TCampaignDoc() = default;
+
+void TCampaignDoc::SetNewCampaignDialog(TNewCampaignDialog dialog) { NewCampaignDialog() = std::move(dialog); }
+
+bool TCampaignDoc::OnNewDocument() {
+  if (!CDocument::OnNewDocument())
+    return false;
+  try {
+    campaign = std::make_unique<TCampaign>(nextCampaignType);
+  } catch (const std::bad_alloc&) {
+    throw TAllocationFailure();
+  }
+  editionIndex = nextEdition;
+  nextEdition = 2;
+  nextCampaignType = 1;
+  return true;
+}
+
+void TCampaignDoc::Serialize(CArchive& archive) {
+  TArchiveFile file(archive.GetBuffer(), archive.GetFilePath());
+  if (archive.IsStoring()) {
+    if (!campaign)
+      throw TRuntimeError("There is no campaign to save.");
+    WriteCampaign(*campaign, editionIndex, &file);
+    file.Flush();
+    return;
+  }
+  auto [read, edition] = ReadCampaign(&file);
+  campaign = std::make_unique<TCampaign>(std::move(read));
+  editionIndex = edition;
+}
+
+void TCampaignDoc::DeleteContents() {
+  campaign.reset();
+  CDocument::DeleteContents();
+}
+
+bool TCampaignDoc::SaveModified() {
+  const bool ask = askForNewCampaign;
+  askForNewCampaign = false;
+  if (!CDocument::SaveModified())
+    return false;
+  if (ask) {
+    int edition = 2, type = 1;
+    CWnd* parent = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
+    if (NewCampaignDialog()) {
+      if (!NewCampaignDialog()(parent, edition, type))
+        return false;
+    } else {
+      TNewCampaignDlg dialog(parent, edition, type);
+      if (dialog.DoModal() != IDOK)
+        return false;
+      edition = dialog.GetEdition();
+      type = dialog.GetCampaignType();
+    }
+    nextEdition = edition;
+    nextCampaignType = type;
+  }
+  return true;
+}
+
+void TCampaignDoc::ReportSaveLoadException(const std::string& path, std::exception_ptr failure, bool saving) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const TCampaignDocInvalidFileVersion& e) {
+    AfxMessageBox(FormatCString(CampaignText::CampaignVersionNotSupported, e.GetFoundVersion(), e.GetCurrentVersion()),
+                  MB_OK | MB_ICONEXCLAMATION);
+  } catch (const TCampaignDocLoadFailure&) {
+    AfxMessageBox(CampaignText::CampaignCannotBeLoaded.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  } catch (...) {
+    CDocument::ReportSaveLoadException(path, failure, saving);
+  }
+}
+
+std::unique_ptr<TGzDeflatedScenarioMap> TCampaignDoc::LoadScenarioMapFromFile(const std::string& path) {
+  CWaitCursor wait;
+  const std::string fileName = MapFileNameOfPath(path);
+  std::vector<char> bytes;
+  try {
+    bytes = ReadWholeFile(path);
+  } catch (const CFileException&) {
+    CDocument::ReportSaveLoadException(path, std::current_exception(), false);
+    return nullptr;
+  }
+  try {
+    return std::make_unique<TGzDeflatedScenarioMap>(fileName, std::move(bytes), editionIndex, false);
+  } catch (const TCampaignScenarioMap::TCreateFailure& failure) {
+    ReportScenarioMapCreateFailure(fileName, failure);
+    return nullptr;
+  }
+}
+
+void TCampaignDoc::SaveScenarioMapToFile(const TGzDeflatedScenarioMap& map, const std::string& path) {
+  CWaitCursor wait;
+  try {
+    WriteWholeFile(path, map.GetData(), map.GetSize());
+  } catch (const CFileException&) {
+    CDocument::ReportSaveLoadException(path, std::current_exception(), true);
+  }
+}
+
+std::string TCampaignDoc::MapFolder() {
+  std::string folder = GetCurrentFolder();
+  if (folder.empty() || folder.back() != '/')
+    folder += '/';
+  return folder;
+}
+
+void TCampaignDoc::OnReloadScenarioMaps() {
+  if (!campaign)
+    return;
+  CWaitCursor wait;
+  const std::string folder = MapFolder();
+  for (int slot = 0; slot < campaign->GetSlotCount(); ++slot) {
+    const TScenarioMapPtr& stored = campaign->GetScenario(slot).GetMap();
+    if (!stored)
+      continue;
+    // Stored names never hold a folder part (the reader refuses them), so the
+    // path stays inside the folder.
+    if (auto map = LoadScenarioMapFromFile(folder + stored->GetFileName())) {
+      campaign->SetScenarioMap(slot, std::move(map));
+      SetModifiedFlag(true);
+    }
+  }
+}
+
+void TCampaignDoc::OnExtractScenarioMaps() {
+  if (!campaign)
+    return;
+  CWaitCursor wait;
+  const std::string folder = MapFolder();
+  for (int slot = 0; slot < campaign->GetSlotCount(); ++slot) {
+    const TScenarioMapPtr& map = campaign->GetScenario(slot).GetMap();
+    if (!map)
+      continue;
+    const std::string path = folder + map->GetFileName();
+    if (PathExists(path) && !IsFolder(path) &&
+        AfxMessageBox(FormatCString(CampaignText::Text<1, 19>, path), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+      continue;
+    SaveScenarioMapToFile(*map, path);
+  }
+}
+
+std::string TCampaignDoc::ChooseTextFile(bool saving) {
+  std::string extension;
+  const std::string filter = CampaignFileFilter(CampaignText::Text<1, 43>, extension);
+  const std::string initial = GetPathName().empty() ? std::string() : ReplaceExtension(GetPathName(), extension);
+  CFileDialog dialog(!saving, extension, initial, filter);
+  if (dialog.DoModal() != IDOK)
+    return {};
+  return dialog.GetPathName();
+}
+
+void TCampaignDoc::OnExportTexts() {
+  if (!campaign)
+    return;
+  const std::string path = ChooseTextFile(true);
+  if (path.empty())
+    return;
+  std::ostringstream text;
+  campaign->ExportTexts(text);
+  const std::string bytes = ToDiskLineBreaks(text.str());
+  try {
+    WriteWholeFile(path, bytes.data(), bytes.size());
+  } catch (const CFileException&) {
+    CDocument::ReportSaveLoadException(path, std::current_exception(), true);
+  }
+}
+
+void TCampaignDoc::OnImportTexts() {
+  if (!campaign)
+    return;
+  const std::string path = ChooseTextFile(false);
+  if (path.empty())
+    return;
+  std::vector<char> bytes;
+  try {
+    bytes = ReadWholeFile(path);
+  } catch (const CFileException&) {
+    CDocument::ReportSaveLoadException(path, std::current_exception(), false);
+    return;
+  }
+  TCampaign copy = *campaign;
+  try {
+    std::istringstream in(FromDiskLineBreaks(std::string(bytes.begin(), bytes.end())));
+    copy.ImportTexts(in);
+  } catch (const TCampaign::TImportTextFailure&) {
+    AfxMessageBox(FormatCString(CampaignText::Text<1, 44>, path), MB_OK | MB_ICONSTOP);
+    return;
+  }
+  *campaign = std::move(copy);
+  SetModifiedFlag(true);
+  AfxMessageBox(FormatCString(CampaignText::Text<1, 45>, path), MB_OK);
+}

@@ -1,0 +1,706 @@
+#include "CampaignEditor/StartingOptionsPage.h"
+
+#include "CampaignEditor/CampaignDlgHelpers.h"
+#include "CampaignEditor/StartingBonusDlg.h"
+#include "CampaignEditor/campaign/CampaignTexts.h"
+#include "foundation/tables/FormatCString.h"
+#include "foundation/tables/GameTables.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <new>
+
+using namespace CampaignText;
+
+namespace {
+
+bool IsHeroPlayer(const TScenarioMapPlayer& p) {
+  return p.IsHumanPlayable() && (p.flags & (TScenarioMapPlayer::GeneratesHero | TScenarioMapPlayer::HasRandomHero));
+}
+
+QVBoxLayout* LayoutOf(CDialog* dialog) {
+  if (auto* existing = dynamic_cast<QVBoxLayout*>(dialog->GetWidget()->layout()))
+    return existing;
+  return new QVBoxLayout(dialog->GetWidget());
+}
+
+void ButtonRow(QVBoxLayout* layout, std::initializer_list<CButton*> buttons) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (CButton* b : buttons)
+    row->addWidget(b->GetWidget());
+  layout->addLayout(row);
+}
+
+void CreateModalButtons(CDialog* d, CButton& ok, CButton& cancel, CButton& help) {
+  ok.Create(d, IDOK, "", BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
+  cancel.Create(d, IDCANCEL, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
+  help.Create(d, IDHELP, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
+}
+
+} // namespace
+
+// ---- Option dialog base
+
+TScenarioStartingOptionsTypeDlg::TScenarioStartingOptionsTypeDlg(unsigned templateId, TCampaign& copy_, int slot_,
+                                                                 int editionIndex_)
+    : CDialog(templateId), copy(copy_), slot(slot_), editionIndex(editionIndex_) {
+  MapNotify(IdAdd, BN_CLICKED, [this] { OnAdd(); });
+  MapNotify(IdEdit, BN_CLICKED, [this] { OnEdit(); });
+  MapNotify(IdRemove, BN_CLICKED, [this] { OnRemove(); });
+}
+
+int TScenarioStartingOptionsTypeDlg::EntryCount() const { return list.GetCount(); }
+
+void TScenarioStartingOptionsTypeDlg::CreateListControls(int listId, int labelId, bool) {
+  QVBoxLayout* layout = LayoutOf(this);
+  listLabel.Create(this, labelId);
+  list.Create(this, listId, WS_VISIBLE | WS_TABSTOP);
+  addButton.Create(this, IdAdd, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
+  editButton.Create(this, IdEdit, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
+  removeButton.Create(this, IdRemove, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
+  layout->addWidget(listLabel.GetWidget());
+  layout->addWidget(list.GetWidget(), 1);
+  ButtonRow(layout, {&addButton, &editButton, &removeButton});
+  MapNotify(listId, LBN_DBLCLK, [this] { OnEdit(); });
+  MapNotify(listId, LBN_DELETEKEY, [this] { OnRemove(); });
+  MapNotify(listId, LBN_SELCHANGE, [this] {
+    editButton.EnableWindow(list.GetCurSel() >= 0);
+    removeButton.EnableWindow(list.GetCurSel() >= 0);
+  });
+}
+
+void TScenarioStartingOptionsTypeDlg::SetListTexts(TTextRef label) {
+  listLabel.SetWindowText(label.c_str());
+  addButton.SetWindowText(Text<10, 8>.c_str());
+  editButton.SetWindowText(Text<10, 9>.c_str());
+  removeButton.SetWindowText(Text<10, 10>.c_str());
+}
+
+void TScenarioStartingOptionsTypeDlg::UpdateButtons() {
+  addButton.EnableWindow(CanAdd());
+  const bool selected = list.GetCurSel() >= 0;
+  editButton.EnableWindow(selected);
+  removeButton.EnableWindow(selected);
+}
+
+void TScenarioStartingOptionsTypeDlg::OnRemove() {
+  const int index = list.GetCurSel();
+  if (index < 0)
+    return;
+  OnRemoveEntry(index);
+  list.DeleteString(index);
+  if (list.GetCount() > 0)
+    list.SetCurSel(std::min(index, list.GetCount() - 1));
+  UpdateButtons();
+}
+
+// ---- Bonus choice
+
+TScenarioOptionsBonusDlg::TScenarioOptionsBonusDlg(TCampaign& copy_, int slot_, int edition)
+    : TScenarioStartingOptionsTypeDlg(146, copy_, slot_, edition) {
+  MapNotify(IdPlayers, CBN_SELCHANGE, [this] { OnPlayerChanged(); });
+}
+
+void TScenarioOptionsBonusDlg::CreateControls() {
+  QVBoxLayout* layout = LayoutOf(this);
+  playerLabel.Create(this, IdPlayerLabel);
+  players.Create(this, IdPlayers, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST);
+  layout->addWidget(playerLabel.GetWidget());
+  layout->addWidget(players.GetWidget());
+  CreateListControls(IdList, IdListLabel, false);
+}
+
+bool TScenarioOptionsBonusDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  playerLabel.SetWindowText(Text<10, 6>.c_str());
+  SetListTexts(Text<10, 7>);
+  return true;
+}
+
+void TScenarioOptionsBonusDlg::Activate() {
+  if (!Scenario().HasMap()) {
+    EnableWindow(false);
+    return;
+  }
+  players.ResetContent();
+  for (int p = 0; p < CampaignPlayerCount; ++p)
+    if (Map().GetPlayer(p).IsHumanPlayable())
+      AddItem(players, PlayerColorNames[std::size_t(p)], p);
+  players.SetCurSel(0);
+  player = SelectedData(players, -1);
+  UpdateButtons();
+}
+
+void TScenarioOptionsBonusDlg::Deactivate() {
+  if (!Scenario().HasMap()) {
+    EnableWindow(true);
+    return;
+  }
+  players.ResetContent();
+  list.ResetContent();
+  bonuses.clear();
+  for (CButton* b : {&addButton, &editButton, &removeButton})
+    b->EnableWindow(true);
+}
+
+void TScenarioOptionsBonusDlg::HideOption() {
+  ShowWindow(SW_HIDE);
+  list.ResetContent();
+  bonuses.clear();
+  UpdateButtons();
+}
+
+void TScenarioOptionsBonusDlg::Append(std::unique_ptr<TScenarioStartingBonus> bonus) {
+  list.AddString(TGetScenarioStartingBonusNameFunc(Map(), player)(*bonus));
+  bonuses.push_back(std::move(bonus));
+}
+
+void TScenarioOptionsBonusDlg::ShowBonusOption(const TScenarioOptionsBonus& option) {
+  player = option.GetPlayer();
+  SelectItem(players, player);
+  try {
+    for (const auto& bonus : option.GetBonuses())
+      Append(TScenarioStartingBonusCloner().Clone(*bonus));
+  } catch (const std::bad_alloc&) {
+    throw TAllocationFailure();
+  }
+  UpdateButtons();
+}
+
+void TScenarioOptionsBonusDlg::OnAdd() {
+  if (!CanAdd() || player < 0)
+    return;
+  TEditStartingBonusDlg dialog(this, Map(), player, editionIndex, nullptr);
+  if (dialog.DoModal() != IDOK)
+    return;
+  Append(dialog.TakeBonus());
+  UpdateButtons();
+}
+
+void TScenarioOptionsBonusDlg::OnEdit() {
+  const int index = list.GetCurSel();
+  if (index < 0 || std::size_t(index) >= bonuses.size())
+    return;
+  TEditStartingBonusDlg dialog(this, Map(), player, editionIndex, bonuses[std::size_t(index)].get());
+  if (dialog.DoModal() != IDOK)
+    return;
+  bonuses[std::size_t(index)] = dialog.TakeBonus();
+  list.DeleteString(index);
+  list.InsertString(index, TGetScenarioStartingBonusNameFunc(Map(), player)(*bonuses[std::size_t(index)]));
+  list.SetCurSel(index);
+}
+
+void TScenarioOptionsBonusDlg::OnRemoveEntry(int index) {
+  if (std::size_t(index) < bonuses.size())
+    bonuses.erase(bonuses.begin() + index);
+}
+
+void TScenarioOptionsBonusDlg::OnPlayerChanged() {
+  const int before = player;
+  player = SelectedData(players, player);
+  if (before < 0 || before == player)
+    return;
+  const TScenarioMapPlayer& old = Map().GetPlayer(before);
+  const TScenarioMapPlayer& now = Map().GetPlayer(player);
+  // Buildings belong to the old player's town type.
+  if (!(old.flags & TScenarioMapPlayer::HasMainTown) ||
+      ((now.flags & TScenarioMapPlayer::HasMainTown) && now.mainTownType == old.mainTownType))
+    return;
+  for (int i = int(bonuses.size()) - 1; i >= 0; --i)
+    if (dynamic_cast<const TScenarioBonusBuilding*>(bonuses[std::size_t(i)].get())) {
+      bonuses.erase(bonuses.begin() + i);
+      list.DeleteString(i);
+    }
+  UpdateButtons();
+}
+
+std::unique_ptr<TScenarioStartingOptions> TScenarioOptionsBonusDlg::MakeOption() {
+  TScenarioBonusList copies;
+  for (const auto& bonus : bonuses)
+    copies.push_back(TScenarioStartingBonusCloner().Clone(*bonus));
+  return std::make_unique<TScenarioOptionsBonus>(player, std::move(copies));
+}
+
+// ---- Crossover scenario
+
+TScenarioOptionsCrossoverScenarioDlg::TScenarioOptionsCrossoverScenarioDlg(TCampaign& copy_, int slot_, int edition)
+    : TScenarioStartingOptionsTypeDlg(147, copy_, slot_, edition) {}
+
+void TScenarioOptionsCrossoverScenarioDlg::CreateControls() { CreateListControls(IdList, IdListLabel, true); }
+
+bool TScenarioOptionsCrossoverScenarioDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetListTexts(Text<10, 11>);
+  return true;
+}
+
+void TScenarioOptionsCrossoverScenarioDlg::Activate() {
+  if (!Scenario().HasMap()) {
+    EnableWindow(false);
+    return;
+  }
+  offerable.fill(false);
+  offerableCount = 0;
+  for (int k = 0; k < copy.GetSlotCount(); ++k)
+    if (k != slot && copy.GetScenario(k).HasMap() && copy.IsPrerequisite(slot, k)) {
+      offerable[std::size_t(k)] = true;
+      ++offerableCount;
+    }
+  UpdateButtons();
+}
+
+void TScenarioOptionsCrossoverScenarioDlg::Deactivate() {
+  if (!Scenario().HasMap())
+    EnableWindow(true);
+  offerable.fill(false);
+  offerableCount = 0;
+  list.ResetContent();
+  entries.clear();
+  for (CButton* b : {&addButton, &editButton, &removeButton})
+    b->EnableWindow(true);
+}
+
+void TScenarioOptionsCrossoverScenarioDlg::HideOption() {
+  ShowWindow(SW_HIDE);
+  while (!entries.empty()) {
+    OnRemoveEntry(int(entries.size()) - 1);
+    list.DeleteString(list.GetCount() - 1);
+  }
+  UpdateButtons();
+}
+
+std::string TScenarioOptionsCrossoverScenarioDlg::EntryText(const TEntry& entry) const {
+  const TScenarioMapPtr& map = copy.GetScenario(entry.scenario).GetMap();
+  const std::string player = entry.player >= 0 && entry.player < CampaignPlayerCount
+                                 ? PlayerColorNames[std::size_t(entry.player)]
+                                 : std::string();
+  return FormatCString("%s - %s\t%s", map ? map->GetTitle().c_str() : "", copy.GetRegionName(entry.scenario).c_str(),
+                       player.c_str());
+}
+
+void TScenarioOptionsCrossoverScenarioDlg::Insert(int index, const TEntry& entry) {
+  entries.insert(entries.begin() + index, entry);
+  list.InsertString(index, EntryText(entry));
+  if (entry.scenario >= 0 && entry.scenario < MaxCampaignSlots && offerable[std::size_t(entry.scenario)]) {
+    offerable[std::size_t(entry.scenario)] = false;
+    --offerableCount;
+  }
+}
+
+void TScenarioOptionsCrossoverScenarioDlg::OnRemoveEntry(int index) {
+  const TEntry entry = entries.at(std::size_t(index));
+  entries.erase(entries.begin() + index);
+  if (entry.scenario >= 0 && entry.scenario < copy.GetSlotCount() && entry.scenario != slot &&
+      copy.GetScenario(entry.scenario).HasMap() && copy.IsPrerequisite(slot, entry.scenario) &&
+      !offerable[std::size_t(entry.scenario)]) {
+    offerable[std::size_t(entry.scenario)] = true;
+    ++offerableCount;
+  }
+}
+
+void TScenarioOptionsCrossoverScenarioDlg::ShowCrossoverOption(const TScenarioOptionsCrossoverScenario& option) {
+  for (const TEntry& entry : option.GetEntries())
+    if (entry.scenario >= 0 && entry.scenario < copy.GetSlotCount())
+      Insert(int(entries.size()), entry);
+  UpdateButtons();
+}
+
+void TScenarioOptionsCrossoverScenarioDlg::OnAdd() {
+  if (!CanAdd())
+    return;
+  TEditCrossoverScenarioOptionDlg dialog(this, copy, offerable, Map(), nullptr);
+  if (dialog.DoModal() != IDOK || dialog.result.scenario < 0)
+    return;
+  Insert(int(entries.size()), dialog.result);
+  UpdateButtons();
+}
+
+void TScenarioOptionsCrossoverScenarioDlg::OnEdit() {
+  const int index = list.GetCurSel();
+  if (index < 0)
+    return;
+  const TEntry old = entries[std::size_t(index)];
+  TEditCrossoverScenarioOptionDlg dialog(this, copy, offerable, Map(), &old);
+  if (dialog.DoModal() != IDOK || dialog.result == old || dialog.result.scenario < 0)
+    return;
+  OnRemoveEntry(index);
+  list.DeleteString(index);
+  Insert(index, dialog.result);
+  list.SetCurSel(index);
+  UpdateButtons();
+}
+
+std::unique_ptr<TScenarioStartingOptions> TScenarioOptionsCrossoverScenarioDlg::MakeOption() {
+  if (entries.empty())
+    return std::make_unique<TScenarioOptionsBonus>(Map().FirstHumanPlayer());
+  return std::make_unique<TScenarioOptionsCrossoverScenario>(entries);
+}
+
+// ---- Starting hero
+
+TScenarioOptionsStartingHeroDlg::TScenarioOptionsStartingHeroDlg(TCampaign& copy_, int slot_, int edition)
+    : TScenarioStartingOptionsTypeDlg(148, copy_, slot_, edition) {}
+
+void TScenarioOptionsStartingHeroDlg::CreateControls() { CreateListControls(IdList, IdListLabel, true); }
+
+bool TScenarioOptionsStartingHeroDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetListTexts(Text<10, 12>);
+  return true;
+}
+
+void TScenarioOptionsStartingHeroDlg::Activate() {
+  if (!Scenario().HasMap()) {
+    EnableWindow(false);
+    return;
+  }
+  heroes = Map().GetAllowedHeroes();
+  randomHero = true;
+  UpdateButtons();
+}
+
+void TScenarioOptionsStartingHeroDlg::Deactivate() {
+  if (!Scenario().HasMap())
+    EnableWindow(true);
+  heroes.reset();
+  randomHero = false;
+  list.ResetContent();
+  entries.clear();
+  for (CButton* b : {&addButton, &editButton, &removeButton})
+    b->EnableWindow(true);
+}
+
+void TScenarioOptionsStartingHeroDlg::HideOption() {
+  ShowWindow(SW_HIDE);
+  while (!entries.empty()) {
+    OnRemoveEntry(int(entries.size()) - 1);
+    list.DeleteString(list.GetCount() - 1);
+  }
+  UpdateButtons();
+}
+
+bool TScenarioOptionsStartingHeroDlg::IsOffered() const {
+  if (!Scenario().HasMap() || !(heroes.any() || randomHero))
+    return false;
+  for (int p = 0; p < CampaignPlayerCount; ++p)
+    if (IsHeroPlayer(Map().GetPlayer(p)))
+      return true;
+  return false;
+}
+
+void TScenarioOptionsStartingHeroDlg::Offer(int hero, bool offered) {
+  if (hero == SpecialStartingHero)
+    randomHero = offered;
+  else if (hero >= 0 && hero < ScenarioMapHeroCount)
+    heroes.set(std::size_t(hero), offered);
+}
+
+std::string TScenarioOptionsStartingHeroDlg::EntryText(const TEntry& entry) const {
+  const std::string hero = entry.hero == SpecialStartingHero ? std::string(Text<1, 24>.c_str()) : Map().GetHeroName(entry.hero);
+  const std::string player = entry.player >= 0 && entry.player < CampaignPlayerCount
+                                 ? PlayerColorNames[std::size_t(entry.player)]
+                                 : std::string();
+  return FormatCString("%s\t%s", hero.c_str(), player.c_str());
+}
+
+void TScenarioOptionsStartingHeroDlg::Insert(int index, const TEntry& entry) {
+  entries.insert(entries.begin() + index, entry);
+  list.InsertString(index, EntryText(entry));
+  Offer(entry.hero, false);
+}
+
+void TScenarioOptionsStartingHeroDlg::OnRemoveEntry(int index) {
+  const TEntry entry = entries.at(std::size_t(index));
+  entries.erase(entries.begin() + index);
+  Offer(entry.hero, true);
+}
+
+void TScenarioOptionsStartingHeroDlg::ShowHeroOption(const TScenarioOptionsStartingHero& option) {
+  for (const TEntry& entry : option.GetEntries())
+    Insert(int(entries.size()), entry);
+  UpdateButtons();
+}
+
+void TScenarioOptionsStartingHeroDlg::OnAdd() {
+  if (!CanAdd())
+    return;
+  TEditStartingHeroOptionDlg dialog(this, heroes, randomHero, Map(), nullptr);
+  if (dialog.DoModal() != IDOK || dialog.result.player < 0)
+    return;
+  Insert(int(entries.size()), dialog.result);
+  UpdateButtons();
+}
+
+void TScenarioOptionsStartingHeroDlg::OnEdit() {
+  const int index = list.GetCurSel();
+  if (index < 0)
+    return;
+  const TEntry old = entries[std::size_t(index)];
+  TEditStartingHeroOptionDlg dialog(this, heroes, randomHero, Map(), &old);
+  if (dialog.DoModal() != IDOK || dialog.result == old || dialog.result.player < 0)
+    return;
+  OnRemoveEntry(index);
+  list.DeleteString(index);
+  Insert(index, dialog.result);
+  list.SetCurSel(index);
+  UpdateButtons();
+}
+
+std::unique_ptr<TScenarioStartingOptions> TScenarioOptionsStartingHeroDlg::MakeOption() {
+  if (entries.empty())
+    return std::make_unique<TScenarioOptionsBonus>(Map().FirstHumanPlayer());
+  return std::make_unique<TScenarioOptionsStartingHero>(entries);
+}
+
+// ---- Entry dialogs
+
+TEditCrossoverScenarioOptionDlg::TEditCrossoverScenarioOptionDlg(CWnd* parent, const TCampaign& campaign_,
+                                                                 const std::array<bool, MaxCampaignSlots>& offerable_,
+                                                                 const TCampaignScenarioMap& map_,
+                                                                 const TScenarioOptionsCrossoverScenario::TEntry* entry)
+    : CDialog(145, parent), campaign(campaign_), offerable(offerable_), map(map_) {
+  if (entry) {
+    result = *entry;
+    if (entry->scenario >= 0 && entry->scenario < MaxCampaignSlots)
+      offerable[std::size_t(entry->scenario)] = true;
+  }
+}
+
+void TEditCrossoverScenarioOptionDlg::CreateControls() {
+  auto* layout = new QVBoxLayout(GetWidget());
+  scenarioLabel.Create(this, IdScenarioLabel);
+  scenarios.Create(this, IdScenarios, WS_VISIBLE | WS_TABSTOP);
+  playerLabel.Create(this, IdPlayerLabel);
+  players.Create(this, IdPlayers, WS_VISIBLE | WS_TABSTOP);
+  for (CWnd* w : std::initializer_list<CWnd*>{&scenarioLabel, &scenarios, &playerLabel, &players})
+    layout->addWidget(w->GetWidget());
+  CreateModalButtons(this, okButton, cancelButton, helpButton);
+  ButtonRow(layout, {&okButton, &cancelButton, &helpButton});
+  SetWindowText(Text<3, 1>.c_str());
+}
+
+bool TEditCrossoverScenarioOptionDlg::OnInitDialog() {
+  SetCampaignButtonTexts(*this);
+  scenarioLabel.SetWindowText(Text<3, 2>.c_str());
+  playerLabel.SetWindowText(Text<3, 3>.c_str());
+  CDialog::OnInitDialog();
+  for (int k = 0; k < campaign.GetSlotCount() && k < MaxCampaignSlots; ++k)
+    if (offerable[std::size_t(k)] && campaign.GetScenario(k).HasMap())
+      AddItem(scenarios, FormatCString("%s - %s", campaign.GetScenario(k).GetMap()->GetTitle().c_str(),
+                                       campaign.GetRegionName(k).c_str()),
+              k);
+  for (int p = 0; p < CampaignPlayerCount; ++p)
+    if (map.GetPlayer(p).IsHumanPlayable())
+      AddItem(players, PlayerColorNames[std::size_t(p)], p);
+  if (result.scenario >= 0) {
+    SelectItem(scenarios, result.scenario);
+    SelectItem(players, result.player);
+  } else {
+    scenarios.SetCurSel(0);
+    players.SetCurSel(0);
+  }
+  return true;
+}
+
+void TEditCrossoverScenarioOptionDlg::OnOK() {
+  result = {SelectedData(scenarios), SelectedData(players)};
+  // Both halves of the pair must be chosen.
+  if (result.scenario < 0 || result.player < 0)
+    return;
+  EndDialog(IDOK);
+}
+
+TEditStartingHeroOptionDlg::TEditStartingHeroOptionDlg(CWnd* parent, const TAllowedHeroes& heroes_, bool randomHero_,
+                                                       const TCampaignScenarioMap& map_,
+                                                       const TScenarioOptionsStartingHero::TEntry* entry)
+    : CDialog(149, parent), heroes(heroes_), randomHero(randomHero_), map(map_) {
+  if (entry) {
+    result = *entry;
+    if (entry->hero == SpecialStartingHero)
+      randomHero = true;
+    else if (entry->hero >= 0 && entry->hero < ScenarioMapHeroCount)
+      heroes.set(std::size_t(entry->hero));
+  }
+}
+
+void TEditStartingHeroOptionDlg::CreateControls() {
+  auto* layout = new QVBoxLayout(GetWidget());
+  heroLabel.Create(this, IdHeroLabel);
+  heroList.Create(this, IdHeroes, WS_VISIBLE | WS_TABSTOP);
+  playerLabel.Create(this, IdPlayerLabel);
+  players.Create(this, IdPlayers, WS_VISIBLE | WS_TABSTOP);
+  for (CWnd* w : std::initializer_list<CWnd*>{&heroLabel, &heroList, &playerLabel, &players})
+    layout->addWidget(w->GetWidget());
+  CreateModalButtons(this, okButton, cancelButton, helpButton);
+  ButtonRow(layout, {&okButton, &cancelButton, &helpButton});
+  SetWindowText(Text<5, 1>.c_str());
+}
+
+bool TEditStartingHeroOptionDlg::OnInitDialog() {
+  SetCampaignButtonTexts(*this);
+  heroLabel.SetWindowText(Text<5, 2>.c_str());
+  playerLabel.SetWindowText(Text<5, 3>.c_str());
+  CDialog::OnInitDialog();
+  if (randomHero)
+    AddItem(heroList, Text<1, 24>.c_str(), SpecialStartingHero);
+  for (int h = 0; h < ScenarioMapHeroCount; ++h)
+    if (heroes.test(std::size_t(h)))
+      AddItem(heroList, map.GetHeroName(h), h);
+  for (int p = 0; p < CampaignPlayerCount; ++p)
+    if (IsHeroPlayer(map.GetPlayer(p)))
+      AddItem(players, PlayerColorNames[std::size_t(p)], p);
+  if (result.player >= 0) {
+    SelectItem(heroList, result.hero);
+    SelectItem(players, result.player);
+  } else {
+    heroList.SetCurSel(0);
+    players.SetCurSel(0);
+  }
+  return true;
+}
+
+void TEditStartingHeroOptionDlg::OnOK() {
+  if (heroList.GetCurSel() < 0 || players.GetCurSel() < 0)
+    return;
+  result = {SelectedData(heroList), SelectedData(players)};
+  EndDialog(IDOK);
+}
+
+// ---- The page
+
+TScenarioPropsStartingOptionsPage::TScenarioPropsStartingOptionsPage(const TCampaign& document_, TCampaign& copy_,
+                                                                     int slot_, int editionIndex)
+    : TPropsPage(144, Text<10, 1>.c_str()), document(document_), copy(copy_), slot(slot_) {
+  try {
+    options[0] = std::make_unique<TScenarioOptionsBonusDlg>(copy, slot, editionIndex);
+    options[1] = std::make_unique<TScenarioOptionsCrossoverScenarioDlg>(copy, slot, editionIndex);
+    options[2] = std::make_unique<TScenarioOptionsStartingHeroDlg>(copy, slot, editionIndex);
+  } catch (const std::bad_alloc&) {
+    throw TAllocationFailure();
+  }
+  for (int id : {IdBonus, IdCrossover, IdHero})
+    MapNotify(id, BN_CLICKED, [this] { OnRadio(); });
+}
+
+TScenarioPropsStartingOptionsPage::~TScenarioPropsStartingOptionsPage() {
+  for (auto& option : options)
+    option.reset();
+}
+
+void TScenarioPropsStartingOptionsPage::CreateControls() {
+  auto* layout = new QVBoxLayout(GetWidget());
+  label.Create(this, IdLabel);
+  layout->addWidget(label.GetWidget());
+  const int ids[StartingOptionKindCount] = {IdBonus, IdCrossover, IdHero};
+  auto* row = new QHBoxLayout;
+  for (int k = 0; k < StartingOptionKindCount; ++k) {
+    radios[k].Create(this, ids[k], "", BS_AUTORADIOBUTTON | WS_VISIBLE | WS_TABSTOP | (k == 0 ? WS_GROUP : 0u));
+    row->addWidget(radios[k].GetWidget());
+  }
+  layout->addLayout(row);
+  placeholder.Create(this, IdPlaceholder);
+  layout->addWidget(placeholder.GetWidget(), 1);
+  for (auto& option : options)
+    if (!option->CreateInPage(this))
+      throw TRuntimeError();
+}
+
+bool TScenarioPropsStartingOptionsPage::OnInitDialog() {
+  label.SetWindowText(Text<10, 2>.c_str());
+  radios[0].SetWindowText(Text<10, 3>.c_str());
+  radios[1].SetWindowText(Text<10, 4>.c_str());
+  radios[2].SetWindowText(Text<10, 5>.c_str());
+  TPropsPage::OnInitDialog();
+  ClearModified();
+  for (auto& option : options)
+    option->ShowWindow(SW_HIDE);
+  return true;
+}
+
+void TScenarioPropsStartingOptionsPage::SwitchTo(int newKind) {
+  if (kind >= 0)
+    options[std::size_t(kind)]->HideOption();
+  kind = newKind;
+  for (int k = 0; k < StartingOptionKindCount; ++k)
+    radios[k].SetCheck(k == kind ? BST_CHECKED : BST_UNCHECKED);
+  options[std::size_t(kind)]->ShowOption();
+}
+
+bool TScenarioPropsStartingOptionsPage::OnSetActive() {
+  TPropsPage::OnSetActive();
+  for (auto& option : options)
+    option->Activate();
+  kind = 0;
+  for (int k = 0; k < StartingOptionKindCount; ++k)
+    radios[k].SetCheck(k == 0 ? BST_CHECKED : BST_UNCHECKED);
+  options[0]->ShowOption();
+  if (copy.GetScenario(slot).HasMap()) {
+    for (int k = 0; k < StartingOptionKindCount; ++k)
+      radios[k].EnableWindow(options[std::size_t(k)]->IsOffered());
+    if (const TScenarioStartingOptions* option = copy.GetScenario(slot).GetStartingOptions())
+      option->Accept(*this);
+    // The crossover kind is offered while its option holds entries.
+    radios[1].EnableWindow(options[1]->IsOffered());
+  } else {
+    for (CWnd* w : std::initializer_list<CWnd*>{&label, &radios[0], &radios[1], &radios[2]})
+      w->EnableWindow(false);
+    EnableWindow(false);
+  }
+  return true;
+}
+
+bool TScenarioPropsStartingOptionsPage::OnKillActive() {
+  if (!TPropsPage::OnKillActive())
+    return false;
+  if (kind >= 0) {
+    if (copy.GetScenario(slot).HasMap())
+      copy.SetScenarioStartingOptions(slot, options[std::size_t(kind)]->MakeOption());
+    else {
+      EnableWindow(true);
+      for (CWnd* w : std::initializer_list<CWnd*>{&label, &radios[0], &radios[1], &radios[2]})
+        w->EnableWindow(true);
+    }
+    options[std::size_t(kind)]->HideOption();
+  }
+  kind = -1;
+  for (auto& option : options)
+    option->Deactivate();
+  return true;
+}
+
+void TScenarioPropsStartingOptionsPage::OnRadio() {
+  for (int k = 0; k < StartingOptionKindCount; ++k)
+    if (radios[k].GetCheck() == BST_CHECKED && k != kind) {
+      SwitchTo(k);
+      return;
+    }
+}
+
+void TScenarioPropsStartingOptionsPage::VisitBonus(const TScenarioOptionsBonus& o) {
+  SwitchTo(0);
+  static_cast<TScenarioOptionsBonusDlg&>(*options[0]).ShowBonusOption(o);
+}
+
+void TScenarioPropsStartingOptionsPage::VisitCrossoverScenario(const TScenarioOptionsCrossoverScenario& o) {
+  SwitchTo(1);
+  static_cast<TScenarioOptionsCrossoverScenarioDlg&>(*options[1]).ShowCrossoverOption(o);
+}
+
+void TScenarioPropsStartingOptionsPage::VisitStartingHero(const TScenarioOptionsStartingHero& o) {
+  SwitchTo(2);
+  static_cast<TScenarioOptionsStartingHeroDlg&>(*options[2]).ShowHeroOption(o);
+}
+
+void TScenarioPropsStartingOptionsPage::OnOK() {
+  const TCampaignScenario& before = document.GetScenario(slot);
+  const TCampaignScenario& after = copy.GetScenario(slot);
+  bool differs = before.HasMap() != after.HasMap();
+  if (!differs && before.HasMap()) {
+    const TScenarioStartingOptions* a = before.GetStartingOptions();
+    const TScenarioStartingOptions* b = after.GetStartingOptions();
+    differs = (a == nullptr) != (b == nullptr) || (a && b && !StartingOptionsAreEquivalent(*a, *b));
+  }
+  NoteChange(differs);
+}

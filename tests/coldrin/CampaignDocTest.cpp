@@ -1,0 +1,233 @@
+// The campaign document: new campaigns, the safe save and the open of campaign files,
+// reloading and extracting the stored maps, and the text export and import.
+#include "ColdrinTest.h"
+
+#include "CampaignEditor/CampaignDlgHelpers.h"
+#include "CampaignEditor/CampaignDoc.h"
+#include "CampaignEditor/campaign/CampaignFile.h"
+#include "platform/core/Folders.h"
+
+#include <filesystem>
+
+namespace {
+
+class CampaignDocTest : public TColdrinTest {
+protected:
+  void SetUp() override {
+    TColdrinTest::SetUp();
+    TCampaignDoc::SetNewCampaignDialog(nullptr);
+    ASSERT_TRUE(doc.OnNewDocument());
+  }
+  void TearDown() override {
+    TCampaignDoc::SetNewCampaignDialog(nullptr);
+    TColdrinTest::TearDown();
+  }
+  TCampaign& Campaign() { return *doc.GetCampaign(); }
+
+  TCampaignDoc doc;
+};
+
+TEST_F(CampaignDocTest, FirstDocumentIsTypeOneOfEditionTwo) {
+  EXPECT_EQ(Campaign().GetType(), 1);
+  EXPECT_EQ(doc.GetEditionIndex(), 2);
+  EXPECT_EQ(Campaign().GetSlotCount(), 3);
+}
+
+TEST_F(CampaignDocTest, FileNewAsksForTypeAndEditionOrIsAbandoned) {
+  Campaign().SetName("Kept");
+  int asked = 0;
+  bool answer = false;
+  TCampaignDoc::SetNewCampaignDialog([&](CWnd*, int& edition, int& type) {
+    ++asked;
+    EXPECT_EQ(edition, 2);
+    EXPECT_EQ(type, 1);
+    edition = 1;
+    type = 4;
+    return answer;
+  });
+  doc.SetAskForNewCampaign();
+  EXPECT_FALSE(doc.SaveModified());
+  EXPECT_FALSE(doc.IsAskingForNewCampaign());
+  EXPECT_EQ(Campaign().GetName(), "Kept");
+  // Without the flag nobody is asked.
+  EXPECT_TRUE(doc.SaveModified());
+  EXPECT_EQ(asked, 1);
+
+  answer = true;
+  doc.SetAskForNewCampaign();
+  EXPECT_TRUE(doc.SaveModified());
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_EQ(Campaign().GetType(), 4);
+  EXPECT_EQ(Campaign().GetSlotCount(), 7);
+  EXPECT_EQ(doc.GetEditionIndex(), 1);
+  // The choice holds for one new campaign only.
+  EXPECT_EQ(doc.GetNextEdition(), 2);
+  EXPECT_EQ(doc.GetNextCampaignType(), 1);
+}
+
+TEST_F(CampaignDocTest, SafeSaveThenOpenGivesTheCampaignBack) {
+  Campaign().SetName("Round trip");
+  Campaign().SetScenarioMap(1, DemoScenarioMap("second.ztm", "Second"));
+  const std::string path = temp.File("trip.ztc");
+  WriteBytes(path, {'o', 'l', 'd'});
+  ASSERT_TRUE(doc.OnSaveDocument(path));
+  EXPECT_FALSE(doc.IsModified());
+  for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+    EXPECT_EQ(entry.path().string().find(".saving-"), std::string::npos) << entry.path();
+
+  TCampaignDoc opened;
+  ASSERT_TRUE(opened.OnOpenDocument(path));
+  ASSERT_NE(opened.GetCampaign(), nullptr);
+  EXPECT_EQ(opened.GetCampaign()->GetName(), "Round trip");
+  EXPECT_EQ(opened.GetEditionIndex(), 2);
+  const TScenarioMapPtr& map = opened.GetCampaign()->GetScenario(1).GetMap();
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->GetTitle(), "Second");
+  EXPECT_EQ(map->GetBytes(), Campaign().GetScenario(1).GetMap()->GetBytes());
+}
+
+TEST_F(CampaignDocTest, FailedSaveKeepsTheOldFile) {
+  // A folder in the way of the rename: the old contents must survive.
+  const std::string path = temp.File("blocked.ztc");
+  std::filesystem::create_directories(path + "/inside");
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_FALSE(doc.OnSaveDocument(path));
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(SeenBoxTexts().size(), 1u);
+}
+
+TEST_F(CampaignDocTest, UnknownVersionAndDamagedFilesAreReportedAndNotLoaded) {
+  struct TCase {
+    std::vector<char> bytes;
+    std::string message;
+  } cases[] = {
+    {ZlibGzip({4, 0, 0, 0, 1}), "The campaign file has version 4, but this editor reads version 6."},
+    {{6, 0}, "The campaign file could not be loaded."},
+    {WriteCampaignBytes(TCampaign(2), 2), ""},
+  };
+  cases[2].bytes.resize(cases[2].bytes.size() / 2);
+  cases[2].message = "The campaign file could not be loaded.";
+  for (const TCase& c : cases) {
+    const std::string path = temp.File("bad.ztc");
+    WriteBytes(path, c.bytes);
+    TCampaignDoc opened;
+    std::size_t before = SeenBoxTexts().size();
+    TModalScript::PushMessageBox(IDOK);
+    EXPECT_FALSE(opened.OnOpenDocument(path));
+    EXPECT_EQ(opened.GetCampaign(), nullptr);
+    ASSERT_EQ(SeenBoxTexts().size(), before + 1);
+    EXPECT_EQ(SeenBoxTexts().back(), c.message);
+  }
+}
+
+TEST_F(CampaignDocTest, LoadScenarioMapChecksTheEditionAndReports) {
+  const std::string good = WriteMapFile("good.ztm", "Good");
+  auto map = doc.LoadScenarioMapFromFile(good);
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->GetFileName(), "good.ztm");
+  EXPECT_EQ(map->GetBytes(), ReadBytes(good));
+
+  doc.SetEditionIndex(0);
+  TModalScript::PushMessageBox(IDOK);
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_FALSE(doc.LoadScenarioMapFromFile(good));
+  EXPECT_FALSE(doc.LoadScenarioMapFromFile(temp.File("missing.ztm")));
+  EXPECT_EQ(SeenBoxTexts().size(), 2u);
+  EXPECT_EQ(SeenBoxTexts()[0], "The map good.ztm was made for another edition of the game.");
+}
+
+TEST_F(CampaignDocTest, ExtractAsksBeforeReplacingAndNoKeepsTheFile) {
+  Campaign().SetScenarioMap(0, DemoScenarioMap("first.ztm", "First"));
+  Campaign().SetScenarioMap(2, DemoScenarioMap("third.ztm", "Third"));
+  WriteBytes(temp.File("first.ztm"), {'m', 'i', 'n', 'e'});
+  TScopedCurrentFolder here(temp.Path().string());
+  TModalScript::PushMessageBox(IDNO);
+  ASSERT_TRUE(doc.OnCmdMsg(ColdrinCmd::ExtractScenarioMaps, nullptr));
+  EXPECT_EQ(ReadBytes(temp.File("first.ztm")), (std::vector<char>{'m', 'i', 'n', 'e'}));
+  EXPECT_EQ(ReadBytes(temp.File("third.ztm")), Campaign().GetScenario(2).GetMap()->GetBytes());
+  ASSERT_EQ(SeenBoxTexts().size(), 1u);
+  EXPECT_NE(SeenBoxTexts()[0].find("first.ztm already exists"), std::string::npos);
+
+  TModalScript::PushMessageBox(IDYES);
+  TModalScript::PushMessageBox(IDYES);
+  doc.OnExtractScenarioMaps();
+  EXPECT_EQ(ReadBytes(temp.File("first.ztm")), Campaign().GetScenario(0).GetMap()->GetBytes());
+}
+
+TEST_F(CampaignDocTest, ReloadTakesTheFilesThatLoadAndReportsTheOthers) {
+  Campaign().SetScenarioMap(0, DemoScenarioMap("first.ztm", "Old first"));
+  Campaign().SetScenarioMap(1, DemoScenarioMap("gone.ztm", "Gone"));
+  WriteMapFile("first.ztm", "New first");
+  TScopedCurrentFolder here(temp.Path().string());
+  TModalScript::PushMessageBox(IDOK);
+  doc.OnReloadScenarioMaps();
+  EXPECT_EQ(Campaign().GetScenario(0).GetMap()->GetTitle(), "New first");
+  EXPECT_EQ(Campaign().GetScenario(1).GetMap()->GetTitle(), "Gone");
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(SeenBoxTexts().size(), 1u);
+}
+
+TEST_F(CampaignDocTest, TextsExportAndImportThroughTheFileDialog) {
+  Campaign().SetName("Exported");
+  Campaign().SetDescription("Two\nlines");
+  doc.SetPathName(temp.File("texts.ztc"), false);
+  const std::string textPath = temp.File("texts.txt");
+  TModalScript::PushFileDialog(textPath);
+  doc.OnExportTexts();
+  std::vector<char> bytes = ReadBytes(textPath);
+  std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("Exported"), std::string::npos);
+  EXPECT_NE(text.find("\r\n"), std::string::npos);
+  EXPECT_FALSE(doc.IsModified());
+
+  text.replace(text.find("Exported"), 8, "Imported");
+  WriteBytes(textPath, std::vector<char>(text.begin(), text.end()));
+  TModalScript::PushFileDialog(textPath);
+  TModalScript::PushMessageBox(IDOK);
+  doc.OnImportTexts();
+  EXPECT_EQ(Campaign().GetName(), "Imported");
+  EXPECT_EQ(Campaign().GetDescription(), "Two\nlines");
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(SeenBoxTexts().back(), "The texts in " + textPath + " have been imported.");
+}
+
+TEST_F(CampaignDocTest, TextsOfAnotherCampaignChangeNothing) {
+  TCampaign other(4);
+  other.SetName("Other");
+  std::ostringstream out;
+  other.ExportTexts(out);
+  const std::string textPath = temp.File("other.txt");
+  const std::string text = out.str();
+  WriteBytes(textPath, std::vector<char>(text.begin(), text.end()));
+  Campaign().SetName("Mine");
+  Campaign().SetScenarioMap(0, DemoScenarioMap("mine.ztm", "Mine"));
+  doc.SetModifiedFlag(false);
+  TModalScript::PushFileDialog(textPath);
+  TModalScript::PushMessageBox(IDOK);
+  doc.OnImportTexts();
+  EXPECT_EQ(Campaign().GetName(), "Mine");
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(SeenBoxTexts().back(), "The texts in " + textPath + " do not belong to this campaign.");
+  // Cancelling the file dialog ends the command.
+  TModalScript::PushFileDialog(std::nullopt);
+  doc.OnImportTexts();
+}
+
+TEST(CampaignFileNames, TextFileNameReplacesShortExtensions) {
+  struct {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+    {"/c/camp.ztc", "/c/camp.txt"},
+    {"/c/camp.longer", "/c/camp.longer.txt"},
+    {"/c/camp", "/c/camp.txt"},
+    {"/c.d/camp", "/c.d/camp.txt"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReplaceExtension(c.path, "txt"), c.expected) << c.path;
+  std::string extension;
+  EXPECT_EQ(CampaignFileFilter("Texts\n.txt", extension), "Texts|*.txt|All Files (*.*)|*.*||");
+  EXPECT_EQ(extension, "txt");
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// The application: start-up on the demo data with every table in order, the first
+// campaign, a command-line file that fails to load, and the folder of opened files.
+#include "ColdrinTest.h"
+
+#include "CampaignEditor/CampaignDoc.h"
+#include "CampaignEditor/CampaignEditorApp.h"
+#include "platform/ui/FrameWnd.h"
+
+#include <filesystem>
+
+namespace {
+
+const std::vector<std::string> StartUpOrder = {
+  "FindProgramFolder",        "StartResourceLibrary",      "LoadCampaignEditorTextTable",
+  "LoadCampaignTypeTexts",    "LoadCampaignMusicList",     "LoadCampaignMovieList",
+  "LoadPlayerColorNames",     "LoadArtifactTraits",        "LoadCampaignCreatureTraits",
+  "LoadSpellTraits",          "LoadPrimarySkillNames",     "LoadSecondarySkillTraits",
+  "LoadSkillLevelNames",      "LoadHeroClassTraits",       "LoadHeroTraits",
+  "LoadTownTypeTexts",        "LoadCampaignResourceTypeNames",
+};
+
+class CampaignEditorAppTest : public TColdrinTest {
+protected:
+  void SetUp() override {
+    TColdrinTest::SetUp();
+    TCampaignEditorApp::SetStartUpObserver([this](const char* step) { steps.push_back(step); });
+    TCampaignDoc::SetNewCampaignDialog(nullptr);
+  }
+  void TearDown() override {
+    TCampaignEditorApp::SetStartUpObserver(nullptr);
+    TColdrinTest::TearDown();
+  }
+  std::unique_ptr<TCampaignEditorApp> Start(std::vector<std::string> arguments) {
+    auto app = std::make_unique<TCampaignEditorApp>();
+    app->SetModuleFolder(QV_BIN_DIR);
+    arguments.insert(arguments.begin(), "/Embedding");  // no splash
+    app->SetArguments(std::move(arguments));
+    return app;
+  }
+  static TCampaignDoc* Document(TCampaignEditorApp& app) {
+    return dynamic_cast<TCampaignDoc*>(app.GetDocTemplate()->GetOnlyDocument());
+  }
+
+  TScopedCurrentFolder keep{GetCurrentFolder()};
+  std::vector<std::string> steps;
+};
+
+TEST_F(CampaignEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
+  auto app = Start({});
+  ASSERT_TRUE(app->InitInstance());
+  EXPECT_TRUE(SeenBoxTexts().empty()) << SeenBoxTexts().front();
+  EXPECT_EQ(steps, StartUpOrder);
+  EXPECT_TRUE(app->IsShellRegistrationWanted());
+  EXPECT_EQ(app->m_pszAppName, "Quorvane Campaign Editor");
+  ASSERT_NE(app->m_pMainWnd, nullptr);
+  EXPECT_TRUE(app->m_pMainWnd->IsWindowVisible());
+  TCampaignDoc* doc = Document(*app);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->GetCampaign(), nullptr);
+  EXPECT_EQ(doc->GetCampaign()->GetType(), 1);
+  EXPECT_EQ(doc->GetEditionIndex(), 2);
+  std::string filter;
+  app->GetDocTemplate()->GetDocString(filter, CSingleDocTemplate::filterName);
+  EXPECT_EQ(filter, "Quorvane Campaigns");
+}
+
+TEST_F(CampaignEditorAppTest, CommandLineFileThatFailsLeavesANewCampaign) {
+  const std::string bad = temp.File("broken.ztc");
+  WriteBytes(bad, {'x', 'y'});
+  auto app = Start({bad});
+  TModalScript::PushMessageBox(IDOK);
+  ASSERT_TRUE(app->InitInstance());
+  ASSERT_EQ(SeenBoxTexts().size(), 1u);
+  EXPECT_EQ(SeenBoxTexts()[0], "The campaign file could not be loaded.");
+  TCampaignDoc* doc = Document(*app);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->GetCampaign(), nullptr);
+  EXPECT_EQ(doc->GetCampaign()->GetType(), 1);
+}
+
+TEST_F(CampaignEditorAppTest, OpeningACampaignMakesItsFolderCurrent) {
+  std::filesystem::create_directories(temp.Path() / "elsewhere");
+  const std::string path = temp.File("elsewhere/saved.ztc");
+  WriteBytes(path, WriteCampaignBytes(TCampaign(3), 1));
+  auto app = Start({});
+  ASSERT_TRUE(app->InitInstance());
+  ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+  EXPECT_EQ(GetCurrentFolder(), temp.File("elsewhere") + "/");
+  EXPECT_EQ(Document(*app)->GetCampaign()->GetType(), 3);
+  EXPECT_EQ(Document(*app)->GetEditionIndex(), 1);
+}
+
+TEST_F(CampaignEditorAppTest, AboutBoxShowsTheVersionFromTheTextTable) {
+  auto app = Start({});
+  ASSERT_TRUE(app->InitInstance());
+  TModalScript::PushDialog([](CDialog& d) {
+    EXPECT_EQ(d.GetWindowText(), "About the Campaign Editor");
+    EXPECT_EQ(d.GetDlgItem(TCampaignAboutDlg::IdVersion)->GetWindowText(), "Version 1.0");
+    EXPECT_EQ(d.GetDlgItem(IDOK)->GetWindowText(), "OK");
+    d.PressButton(IDOK);
+  });
+  app->OnAppAbout();
+}
+
+} // namespace

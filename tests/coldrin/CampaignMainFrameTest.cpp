@@ -1,0 +1,86 @@
+// The main frame: command prompts and tool tips, menu texts, the status pane of the
+// selected region, and the colour-depth refusal.
+#include "ColdrinTest.h"
+
+#include "CampaignEditor/CampaignDlgHelpers.h"
+#include "CampaignEditor/CampaignDoc.h"
+#include "CampaignEditor/CampaignEditorApp.h"
+#include "CampaignEditor/CampaignMainFrame.h"
+#include "platform/gdi/Menu.h"
+
+namespace {
+
+class CampaignMainFrameTest : public TColdrinDataTest {
+protected:
+  void SetUp() override {
+    TColdrinDataTest::SetUp();
+    std::vector<std::vector<std::string>> rows(24);
+    for (unsigned r = 0; r < rows.size(); ++r)
+      rows[r] = {"Prompt " + std::to_string(r), "Tip " + std::to_string(r)};
+    rows[7] = {"About only"};
+    rows[21] = {"Scenario", std::string(120, 't')};
+    BuildCampaignCommandTextTable(rows);
+  }
+};
+
+TEST_F(CampaignMainFrameTest, PromptsAndToolTipsComeFromTheirRows) {
+  TCampaignMainFrame frame;
+  std::string text = "unchanged";
+  for (unsigned id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id) {
+    ASSERT_TRUE(frame.GetMessageString(id, text));
+    EXPECT_EQ(text, "Prompt 11");
+  }
+  text = "unchanged";
+  EXPECT_FALSE(frame.GetMessageString(12345, text));
+  EXPECT_EQ(text, "unchanged");
+  ASSERT_TRUE(frame.GetToolTipText(ID_APP_ABOUT, text));
+  EXPECT_EQ(text, "");
+  ASSERT_TRUE(frame.GetToolTipText(ColdrinCmd::ScenarioProperties, text));
+  EXPECT_EQ(text.size(), TCampaignMainFrame::MaxToolTipLength);
+  ASSERT_TRUE(frame.GetMessageString(ColdrinCmd::ImportTexts, text));
+  EXPECT_EQ(text, "Prompt 23");
+  EXPECT_EQ(CampaignCommandTextTable().size(), 37u);
+}
+
+TEST_F(CampaignMainFrameTest, MenusAreNamedFromTheTextTable) {
+  std::unique_ptr<CMenu> bar = CreateCampaignMenu();
+  FillCampaignMenuTexts(*bar);
+  EXPECT_EQ(bar->GetMenuString(0), (CampaignText::Text<11, 1>.c_str()));
+  EXPECT_EQ(bar->GetMenuString(2), (CampaignText::Text<11, 3>.c_str()));
+  CMenu* file = bar->GetSubMenu(0);
+  EXPECT_EQ(file->GetMenuString(0), (CampaignText::Text<12, 1>.c_str()));
+  EXPECT_EQ(file->GetMenuItemID(file->GetMenuItemCount() - 1), int(ID_APP_EXIT));
+  EXPECT_EQ(file->GetMenuString(file->GetMenuItemCount() - 1), (CampaignText::Text<12, 10>.c_str()));
+  EXPECT_EQ(bar->GetSubMenu(1)->GetMenuString(1), (CampaignText::Text<13, 2>.c_str()));
+  EXPECT_EQ(bar->GetSubMenu(2)->GetMenuString(2), (CampaignText::Text<14, 2>.c_str()));
+}
+
+TEST_F(CampaignMainFrameTest, FewColoursRefuseToRestore) {
+  TCampaignMainFrame frame;
+  EXPECT_TRUE(frame.AllowRestore(16));
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_FALSE(frame.AllowRestore(8));
+  EXPECT_EQ(SeenBoxTexts().back(), (CampaignText::Text<1, 6>.c_str()));
+}
+
+TEST_F(CampaignMainFrameTest, TheStatusBarNamesTheSelectedRegion) {
+  TScopedCurrentFolder keep(GetCurrentFolder());
+  TCampaignDoc::SetNewCampaignDialog(nullptr);
+  TCampaignEditorApp app;
+  app.SetModuleFolder(QV_BIN_DIR);
+  app.SetArguments({"/Embedding"});
+  ASSERT_TRUE(app.InitInstance());
+  auto* frame = dynamic_cast<TCampaignMainFrame*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<TCampaignView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetMapWnd(), nullptr);
+  TCampaign* campaign = view->GetCampaign();
+  ASSERT_NE(campaign, nullptr);
+  EXPECT_EQ(frame->GetStatusBar()->GetPaneText(1), campaign->GetRegionName(0));
+  view->SelectScenario(2);
+  EXPECT_EQ(frame->GetStatusBar()->GetPaneText(1), campaign->GetRegionName(2));
+  EXPECT_EQ(frame->GetMenu()->GetMenuString(0), (CampaignText::Text<11, 1>.c_str()));
+}
+
+} // namespace

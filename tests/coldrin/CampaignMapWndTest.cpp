@@ -1,0 +1,134 @@
+// The region map: pictures per slot state, hit tests by the region's shape, selection
+// and editing through the client, tool tips and scrolling.
+#include "ColdrinTest.h"
+
+#include "CampaignEditor/CampaignDlgHelpers.h"
+#include "CampaignEditor/CampaignMapWnd.h"
+
+namespace {
+
+struct TRecordingClient : TCampaignMapWndClient {
+  TCampaign* GetCampaign() override { return campaign; }
+  void SelectScenario(int slot) override { selected.push_back(slot); }
+  void EditScenario(int slot) override { edited.push_back(slot); }
+  TCampaign* campaign = nullptr;
+  std::vector<int> selected, edited;
+};
+
+class CampaignMapWndTest : public TColdrinDataTest {
+protected:
+  void SetUp() override {
+    TColdrinDataTest::SetUp();
+    ASSERT_TRUE(parent.CreatePopup("map", CRect(0, 0, 600, 700)));
+    client.campaign = &campaign;
+    wnd = std::make_unique<TCampaignMapWnd>(&parent, &client);
+    wnd->OnSize(RegionMapWidth, RegionMapHeight);
+    wnd->LoadBitmaps();
+  }
+  // The centre and the top-left corner of slot 0 and 1 of campaign type 1.
+  const CPoint centre0{19 + 60, 29 + 60}, corner0{19 + 1, 29 + 1}, centre1{165 + 60, 34 + 60};
+
+  CWnd parent;
+  TCampaign campaign{1};
+  TRecordingClient client;
+  std::unique_ptr<TCampaignMapWnd> wnd;
+};
+
+TEST_F(CampaignMapWndTest, LoadingSelectsTheFirstSlotAndTellsTheClient) {
+  EXPECT_EQ(wnd->GetSelectedSlot(), 0);
+  EXPECT_EQ(client.selected, std::vector<int>{0});
+  EXPECT_EQ(wnd->GetHoveredSlot(), 3);
+  EXPECT_TRUE(SeenBoxTexts().empty());
+}
+
+TEST_F(CampaignMapWndTest, RegionsAreHitByTheirShapeOnly) {
+  EXPECT_EQ(wnd->HitTestRegion(centre0), 0);
+  EXPECT_EQ(wnd->HitTestRegion(centre1), 1);
+  EXPECT_EQ(wnd->HitTestRegion(corner0), 3) << "transparent corner of the bounding rectangle";
+  EXPECT_EQ(wnd->HitTestRegion(CPoint(450, 590)), 3);
+}
+
+TEST_F(CampaignMapWndTest, ClicksSelectOnceAndDoubleClicksEditTheSelection) {
+  wnd->OnLButtonDown(0, centre0);  // already selected: nothing
+  EXPECT_EQ(client.selected.size(), 1u);
+  wnd->OnRButtonDown(0, centre1);
+  EXPECT_EQ(wnd->GetSelectedSlot(), 1);
+  EXPECT_EQ(client.selected, (std::vector<int>{0, 1}));
+  wnd->OnLButtonDown(0, corner0);
+  EXPECT_EQ(wnd->GetSelectedSlot(), 1);
+  wnd->OnLButtonDblClk(0, centre1);
+  ASSERT_TRUE(wnd->OnCmdMsg(ColdrinCmd::ScenarioProperties, nullptr));
+  EXPECT_EQ(client.edited, (std::vector<int>{1, 1}));
+}
+
+TEST_F(CampaignMapWndTest, WithoutACampaignNothingHappens) {
+  client.campaign = nullptr;
+  wnd->OnLButtonDown(0, centre1);
+  wnd->OnMouseMove(0, centre1);
+  wnd->OnScenarioProperties();
+  EXPECT_EQ(client.selected.size(), 1u);
+  EXPECT_TRUE(client.edited.empty());
+}
+
+TEST_F(CampaignMapWndTest, ACampaignOfAnotherTypeWaitsForItsPictures) {
+  TCampaign larger(19);
+  client.campaign = &larger;
+  EXPECT_EQ(wnd->HitTestRegion(centre1), 3);
+  wnd->OnLButtonDown(0, centre1);
+  wnd->Compose(CRect(0, 0, RegionMapWidth, RegionMapHeight));
+  EXPECT_EQ(client.selected.size(), 1u);
+  wnd->LoadBitmaps();
+  EXPECT_EQ(wnd->HitTestRegion(centre1), 1);
+  EXPECT_EQ(wnd->GetHoveredSlot(), 12);
+}
+
+TEST_F(CampaignMapWndTest, ToolTipsNameTheRegionAndTheMap) {
+  campaign.SetScenarioMap(1, DemoScenarioMap("one.ztm", "First map"));
+  EXPECT_EQ(wnd->ToolTipText(0), campaign.GetRegionName(0));
+  EXPECT_EQ(wnd->ToolTipText(1), "First map - " + campaign.GetRegionName(1));
+  campaign.SetScenarioMap(2, DemoScenarioMap("two.ztm", std::string(250, 'x')));
+  EXPECT_EQ(wnd->ToolTipText(2).size(), TCampaignMapWnd::ToolTipLimit);
+  wnd->OnMouseMove(0, centre1);
+  EXPECT_EQ(wnd->GetHoveredSlot(), 1);
+  wnd->OnMouseMove(0, corner0);
+  EXPECT_EQ(wnd->GetHoveredSlot(), 3);
+}
+
+TEST_F(CampaignMapWndTest, EachSlotShowsThePictureOfItsState) {
+  campaign.SetScenarioMap(1, DemoScenarioMap("one.ztm"));
+  campaign.GetScenarioForWriting(2).SetRegionColour(3);
+  wnd->Compose(CRect(0, 0, RegionMapWidth, RegionMapHeight));
+  auto pixel = [&](CPoint p) { return wnd->GetSurface().GetRow(p.y)[p.x]; };
+  const std::uint16_t selected = pixel(centre0), available = pixel(centre1);
+  const std::uint16_t background = pixel(corner0);
+  EXPECT_NE(selected, available);
+  EXPECT_NE(selected, background);
+  // Selecting slot 1 swaps the looks of the two.
+  wnd->OnLButtonDown(0, centre1);
+  wnd->Compose(CRect(0, 0, RegionMapWidth, RegionMapHeight));
+  EXPECT_EQ(pixel(corner0), background);
+  EXPECT_NE(pixel(centre1), available);
+}
+
+TEST_F(CampaignMapWndTest, ScrollingStaysInsideTheMap) {
+  EXPECT_EQ(TCampaignMapWnd::GetDefaultSize(), CSize(RegionMapWidth + 4, RegionMapHeight + 4));
+  wnd->MoveWindow(CRect(0, 0, 200, 300));
+  wnd->OnSize(200, 300);
+  wnd->OnVScroll(SB_BOTTOM, 0);
+  const int bottom = wnd->GetScrollPos(SB_VERT);
+  EXPECT_GT(bottom, 0);
+  EXPECT_LE(bottom, RegionMapHeight - 1);
+  wnd->OnVScroll(SB_LINEDOWN, 0);
+  EXPECT_EQ(wnd->GetScrollPos(SB_VERT), bottom);
+  wnd->OnVScroll(SB_TOP, 0);
+  EXPECT_EQ(wnd->GetScrollPos(SB_VERT), 0);
+  wnd->OnHScroll(SB_LINEDOWN, 0);
+  EXPECT_EQ(wnd->GetScrollPos(SB_HORZ), 10);
+  // Scrolled by 10: the region's centre moved left by 10.
+  EXPECT_EQ(wnd->HitTestRegion(CPoint(centre0.x - 10, centre0.y)), 0);
+  wnd->OnHScroll(SB_LINEUP, 0);
+  wnd->OnHScroll(SB_LINEUP, 0);
+  EXPECT_EQ(wnd->GetScrollPos(SB_HORZ), 0);
+}
+
+} // namespace

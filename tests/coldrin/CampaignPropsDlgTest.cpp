@@ -1,0 +1,123 @@
+// The new-campaign and campaign properties dialogs, driven as the user would.
+#include "ColdrinTest.h"
+
+#include "CampaignEditor/CampaignDlgHelpers.h"
+#include "CampaignEditor/CampaignDoc.h"
+#include "CampaignEditor/CampaignPropsDlg.h"
+#include "CampaignEditor/CampaignView.h"
+
+namespace {
+
+std::vector<int> Types(CDialog& d) {
+  auto* list = d.GetDlgItemAs<CListBox>(TNewCampaignDlg::IdTypeList);
+  std::vector<int> types;
+  for (int i = 0; i < list->GetCount(); ++i)
+    types.push_back(ItemData(*list, i));
+  return types;
+}
+
+void ClickRadio(CDialog& d, int id) { d.GetDlgItemAs<CButton>(id)->Click(); }
+
+class CampaignPropsDlgTest : public TColdrinDataTest {
+protected:
+  void SetUp() override {
+    TColdrinDataTest::SetUp();
+    NewCampaign(doc);
+    doc.SetModifiedFlag(false);
+  }
+  TCampaignDoc doc;
+};
+
+TEST_F(CampaignPropsDlgTest, NewCampaignOffersTheLaterTypesOnlyForTheThirdEdition) {
+  TNewCampaignDlg dialog(nullptr, 1, 2);
+  TModalScript::PushDialog([](CDialog& d) {
+    EXPECT_EQ(d.GetWindowText(), (CampaignText::Text<6, 1>.c_str()));
+    EXPECT_EQ(Types(d).size(), 13u);
+    ClickRadio(d, TNewCampaignDlg::IdEdition2);
+    EXPECT_EQ(Types(d).size(), 20u);
+    auto* list = d.GetDlgItemAs<CListBox>(TNewCampaignDlg::IdTypeList);
+    list->SetCurSel(FindItem(*list, 16));
+    ClickRadio(d, TNewCampaignDlg::IdEdition1);
+    EXPECT_EQ(Types(d).back(), 13);
+    EXPECT_EQ(SelectedData(*list), 1) << "the first type is selected when the chosen one went";
+    d.PressButton(IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetEdition(), 1);
+  EXPECT_EQ(dialog.GetCampaignType(), 1);
+}
+
+TEST_F(CampaignPropsDlgTest, FileNewWithCancelKeepsTheCampaign) {
+  doc.GetCampaign()->SetName("Still here");
+  TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDCANCEL); });
+  doc.SetAskForNewCampaign();
+  EXPECT_FALSE(doc.SaveModified());
+  EXPECT_EQ(doc.GetCampaign()->GetName(), "Still here");
+}
+
+TEST_F(CampaignPropsDlgTest, OkWithoutChangesLeavesTheDocumentAlone) {
+  TCampaignPropsDlg dialog(nullptr, doc);
+  TModalScript::PushDialog([](CDialog& d) {
+    EXPECT_FALSE(d.GetDlgItem(TCampaignPropsDlg::IdEdition1)->IsWindowEnabled()) << "an edition is never lowered";
+    EXPECT_EQ(d.GetDlgItemAs<CComboBox>(TCampaignPropsDlg::IdMusic)->GetCount(), 49);
+    d.PressButton(IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_FALSE(dialog.IsChanged());
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(CampaignPropsDlgTest, ChangesReachTheDocumentOnOkOnly) {
+  struct TCase {
+    int button;
+    bool applied;
+  } cases[] = {{IDCANCEL, false}, {IDOK, true}};
+  for (const TCase& c : cases) {
+    TCampaignPropsDlg dialog(nullptr, doc);
+    TModalScript::PushDialog([&](CDialog& d) {
+      d.GetDlgItem(TCampaignPropsDlg::IdName)->SetWindowText("New name");
+      d.GetDlgItem(TCampaignPropsDlg::IdDescription)->SetWindowText("Line one\r\nLine two");
+      d.GetDlgItemAs<CButton>(TCampaignPropsDlg::IdOptionFlag)->SetCheck(BST_CHECKED);
+      auto* music = d.GetDlgItemAs<CComboBox>(TCampaignPropsDlg::IdMusic);
+      music->SetCurSel(FindItem(*music, 48));
+      d.PressButton(c.button);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(doc.IsModified(), c.applied);
+    EXPECT_EQ(doc.GetCampaign()->GetName(), c.applied ? "New name" : "");
+  }
+  EXPECT_EQ(doc.GetCampaign()->GetDescription(), "Line one\nLine two");
+  EXPECT_EQ(doc.GetCampaign()->GetOptionFlag(), 1);
+  EXPECT_EQ(doc.GetCampaign()->GetMusic(), 48);
+}
+
+TEST_F(CampaignPropsDlgTest, EarlierEditionsCanBeRaised) {
+  struct TCase {
+    int edition;
+    int click;  // 0: none
+    int expected;
+    int musicEntries;
+  } cases[] = {
+    {0, 0, 0, 48},
+    {0, TCampaignPropsDlg::IdEdition1, 1, 48},
+    {1, TCampaignPropsDlg::IdEdition2, 2, 48},
+  };
+  for (const TCase& c : cases) {
+    doc.SetEditionIndex(c.edition);
+    doc.SetModifiedFlag(false);
+    TCampaignPropsDlg dialog(nullptr, doc);
+    TModalScript::PushDialog([&](CDialog& d) {
+      EXPECT_EQ(d.GetDlgItemAs<CButton>(TCampaignPropsDlg::IdEdition1)->GetCheck(), c.edition == 1 ? 1 : 0);
+      EXPECT_EQ(d.GetDlgItemAs<CButton>(TCampaignPropsDlg::IdEdition2)->GetCheck(), 0);
+      EXPECT_EQ(d.GetDlgItemAs<CComboBox>(TCampaignPropsDlg::IdMusic)->GetCount(), c.musicEntries);
+      if (c.click)
+        ClickRadio(d, c.click);
+      d.PressButton(IDOK);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(doc.GetEditionIndex(), c.expected);
+    EXPECT_EQ(doc.IsModified(), c.expected != c.edition);
+  }
+}
+
+} // namespace

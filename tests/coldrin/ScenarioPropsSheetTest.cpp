@@ -1,0 +1,204 @@
+// The scenario property sheet: the general page's map, colour, prerequisites, choice
+// and text; the prologue, epilogue and crossover pages; OK and Cancel.
+#include "ColdrinTest.h"
+
+#include "CampaignEditor/CampaignDlgHelpers.h"
+#include "CampaignEditor/CampaignDoc.h"
+#include "CampaignEditor/ScenarioPropsGeneralPage.h"
+#include "CampaignEditor/ScenarioPropsPages.h"
+#include "CampaignEditor/ScenarioPropsSheet.h"
+#include "foundation/tables/GameTables.h"
+
+#include <QListWidget>
+
+namespace {
+
+enum Page { General, Prologue, Epilogue, Crossover, StartingOptions };
+
+class ScenarioPropsSheetTest : public TColdrinDataTest {
+protected:
+  void SetUp() override {
+    TColdrinDataTest::SetUp();
+    NewCampaign(doc);
+    doc.SetModifiedFlag(false);
+  }
+  TCampaign& Campaign() { return *doc.GetCampaign(); }
+  // Runs the sheet on the slot; `act` gets the sheet and ends it.
+  template <class Act> int Run(int slot, Act act) {
+    TScenarioPropsSheet sheet(nullptr, doc, slot);
+    TModalScript::PushDialog([&](CDialog& d) { act(static_cast<CPropertySheet&>(d)); });
+    const int result = sheet.DoModal();
+    modified = sheet.IsModified();
+    return result;
+  }
+  static CPropertyPage& Show(CPropertySheet& sheet, Page page) {
+    EXPECT_TRUE(sheet.SetActivePage(int(page)));
+    return *sheet.GetPage(int(page));
+  }
+  template <class T> static T& Item(CPropertyPage& page, int id) {
+    T* item = page.GetDlgItemAs<T>(id);
+    EXPECT_NE(item, nullptr) << id;
+    return *item;
+  }
+  static void Choose(CPropertyPage& page, int id, int value) {
+    auto& list = Item<CComboBox>(page, id);
+    list.SetCurSel(FindItem(list, value));
+    page.OnChildNotify(id, TNotifyInfo{CBN_SELCHANGE});
+  }
+
+  TCampaignDoc doc;
+  bool modified = false;
+};
+
+TEST_F(ScenarioPropsSheetTest, ASlotWithoutAMapKeepsOnlyItsColourAndCancelKeepsNothing) {
+  for (int button : {IDCANCEL, IDOK}) {
+    Run(1, [&](CPropertySheet& sheet) {
+      CPropertyPage& page = Show(sheet, General);
+      EXPECT_EQ(Item<CStatic>(page, TScenarioPropsGeneralPage::IdTitle).GetWindowText(), (CampaignText::Text<1, 25>.c_str()));
+      EXPECT_FALSE(Item<CWnd>(page, TScenarioPropsGeneralPage::IdText).IsWindowEnabled());
+      EXPECT_FALSE(Show(sheet, Prologue).IsWindowEnabled());
+      Show(sheet, General);
+      Choose(page, TScenarioPropsGeneralPage::IdColour, 5);
+      sheet.PressButton(button);
+    });
+    EXPECT_EQ(Campaign().GetScenario(1).GetRegionColour(), button == IDOK ? 5 : 0);
+    EXPECT_EQ(modified, button == IDOK);
+  }
+}
+
+TEST_F(ScenarioPropsSheetTest, ChoosingAMapFileTakesItOnOkOnly) {
+  const std::string path = WriteMapFile("chosen.ztm", "Chosen");
+  for (int button : {IDCANCEL, IDOK}) {
+    Run(0, [&](CPropertySheet& sheet) {
+      CPropertyPage& page = Show(sheet, General);
+      TModalScript::PushFileDialog(path);
+      Item<CButton>(page, TScenarioPropsGeneralPage::IdChoose).Click();
+      EXPECT_EQ(Item<CStatic>(page, TScenarioPropsGeneralPage::IdTitle).GetWindowText(), "Chosen");
+      EXPECT_EQ(SelectedData(Item<CComboBox>(page, TScenarioPropsGeneralPage::IdChoice)), 1);
+      EXPECT_TRUE(Show(sheet, Crossover).IsWindowEnabled()) << "the other pages follow the map";
+      Show(sheet, General);
+      Item<CEdit>(page, TScenarioPropsGeneralPage::IdText).SetWindowText("Story\r\ntold");
+      sheet.PressButton(button);
+    });
+    EXPECT_EQ(Campaign().GetScenario(0).HasMap(), button == IDOK);
+  }
+  EXPECT_EQ(Campaign().GetScenario(0).GetMap()->GetFileName(), "chosen.ztm");
+  EXPECT_EQ(Campaign().GetScenario(0).GetText(), "Story\ntold");
+  EXPECT_TRUE(Campaign().GetScenario(0).GetStartingOptions() != nullptr);
+
+  // Removing the map and choosing the same file again is a change.
+  Run(0, [&](CPropertySheet& sheet) {
+    CPropertyPage& page = Show(sheet, General);
+    Item<CButton>(page, TScenarioPropsGeneralPage::IdRemove).Click();
+    EXPECT_EQ(Item<CStatic>(page, TScenarioPropsGeneralPage::IdFileName).GetWindowText(), (CampaignText::Text<1, 25>.c_str()));
+    TModalScript::PushFileDialog(path);
+    Item<CButton>(page, TScenarioPropsGeneralPage::IdChoose).Click();
+    sheet.PressButton(IDOK);
+  });
+  EXPECT_TRUE(modified);
+}
+
+TEST_F(ScenarioPropsSheetTest, PrerequisitesOfferNoCycleAndGreyIndirectOnes) {
+  for (int slot = 0; slot < 3; ++slot)
+    Campaign().SetScenarioMap(slot, DemoScenarioMap("m" + std::to_string(slot) + ".ztm", "Map " + std::to_string(slot)));
+  Campaign().SetPrerequisite(1, 0, true);
+  Campaign().SetPrerequisite(2, 1, true);
+  Run(2, [&](CPropertySheet& sheet) {
+    CPropertyPage& page = Show(sheet, General);
+    auto& list = Item<CCheckListBox>(page, TScenarioPropsGeneralPage::IdPrerequisites);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(ItemData(list, 0), 0);
+    EXPECT_EQ(list.GetCheck(0), BST_CHECKED);
+    EXPECT_FALSE(list.List()->item(0)->flags() & Qt::ItemIsEnabled) << "a prerequisite through slot 1";
+    EXPECT_TRUE(list.List()->item(1)->flags() & Qt::ItemIsEnabled);
+    // Unchecking the direct one frees the indirect one.
+    list.SetCurSel(1);
+    list.SetCheck(1, BST_UNCHECKED);
+    page.OnChildNotify(TScenarioPropsGeneralPage::IdPrerequisites, TNotifyInfo{CLBN_CHKCHANGE});
+    EXPECT_EQ(list.GetCheck(0), BST_CHECKED);
+    EXPECT_TRUE(list.List()->item(0)->flags() & Qt::ItemIsEnabled) << "now a direct prerequisite";
+    sheet.PressButton(IDOK);
+  });
+  EXPECT_TRUE(modified);
+  EXPECT_FALSE(Campaign().IsPrerequisite(2, 1));
+  Run(0, [&](CPropertySheet& sheet) {
+    CPropertyPage& page = Show(sheet, General);
+    EXPECT_EQ(Item<CCheckListBox>(page, TScenarioPropsGeneralPage::IdPrerequisites).GetCount(), 0)
+        << "slots 1 and 2 depend on slot 0 and are not offered";
+    sheet.PressButton(IDCANCEL);
+  });
+}
+
+TEST_F(ScenarioPropsSheetTest, PrologueListsFollowTheEditionAndTheBoxMakesADefaultRecord) {
+  Campaign().SetScenarioMap(0, DemoScenarioMap("p.ztm"));
+  struct TCase {
+    int edition;
+    int movies, music;
+  } cases[] = {{1, 57, 48}, {2, 101, 49}};
+  for (const TCase& c : cases) {
+    doc.SetEditionIndex(c.edition);
+    Campaign().GetScenarioForWriting(0).ClearEpilogue();
+    Run(0, [&](CPropertySheet& sheet) {
+      CPropertyPage& page = Show(sheet, Epilogue);
+      EXPECT_EQ(Item<CComboBox>(page, TScenarioPropsProloguePageBase::IdMovie).GetCount(), c.movies);
+      EXPECT_EQ(Item<CListBox>(page, TScenarioPropsProloguePageBase::IdMusic).GetCount(), c.music);
+      EXPECT_FALSE(Item<CWnd>(page, TScenarioPropsProloguePageBase::IdText).IsWindowEnabled());
+      Item<CButton>(page, TScenarioPropsProloguePageBase::IdCheck).Click();
+      EXPECT_TRUE(Item<CWnd>(page, TScenarioPropsProloguePageBase::IdText).IsWindowEnabled());
+      sheet.PressButton(IDOK);
+    });
+  }
+  const TScenarioPrologue* epilogue = Campaign().GetScenario(0).GetEpilogue();
+  ASSERT_NE(epilogue, nullptr);
+  EXPECT_EQ(*epilogue, (TScenarioPrologue{0, 0, ""}));
+  EXPECT_EQ(Campaign().GetScenario(0).GetPrologue(), nullptr);
+}
+
+TEST_F(ScenarioPropsSheetTest, AMovieStillIsLoadedOnceAndTheTextKeepsItsLines) {
+  Campaign().SetScenarioMap(0, DemoScenarioMap("p.ztm"));
+  Run(0, [&](CPropertySheet& sheet) {
+    CPropertyPage& page = Show(sheet, Prologue);
+    Item<CButton>(page, TScenarioPropsProloguePageBase::IdCheck).Click();
+    const int before = TScenarioPropsProloguePageBase::LoadedStillCount();
+    Choose(page, TScenarioPropsProloguePageBase::IdMovie, 7);
+    Choose(page, TScenarioPropsProloguePageBase::IdMovie, 7);
+    EXPECT_EQ(TScenarioPropsProloguePageBase::LoadedStillCount(), before + 1);
+    auto& music = Item<CListBox>(page, TScenarioPropsProloguePageBase::IdMusic);
+    music.SetCurSel(FindItem(music, 12));
+    Item<CEdit>(page, TScenarioPropsProloguePageBase::IdText).SetWindowText("Once\r\nupon");
+    sheet.PressButton(IDOK);
+  });
+  EXPECT_EQ(*Campaign().GetScenario(0).GetPrologue(), (TScenarioPrologue{7, 12, "Once\nupon"}));
+  EXPECT_TRUE(modified);
+}
+
+TEST_F(ScenarioPropsSheetTest, CrossoverListsOnlyRealCreaturesAndUncheckAllLeavesArtifacts) {
+  Campaign().SetScenarioMap(0, DemoScenarioMap("c.ztm"));
+  TScenarioCrossover record;
+  record.artifacts.set(7);
+  int unlisted = -1;
+  for (int c = 0; c < CrossoverCreatureCount; ++c)
+    if (CreatureTraits[std::size_t(c)].level < 0)
+      unlisted = c;
+  if (unlisted >= 0)
+    record.creatures.set(std::size_t(unlisted));
+  Campaign().GetScenarioForWriting(0).SetCrossover(record);
+  Run(0, [&](CPropertySheet& sheet) {
+    CPropertyPage& page = Show(sheet, Crossover);
+    auto& creatures = Item<CCheckListBox>(page, TScenarioPropsCrossoverPage::IdCreatures);
+    if (unlisted >= 0) {
+      EXPECT_EQ(FindItem(creatures, unlisted), -1);
+    }
+    Item<CButton>(page, TScenarioPropsCrossoverPage::IdCheckAll).Click();
+    Item<CButton>(page, TScenarioPropsCrossoverPage::IdUncheckAll).Click();
+    Item<CButton>(page, TScenarioPropsCrossoverPage::IdFlag0 + 4).Click();
+    sheet.PressButton(IDOK);
+  });
+  const TScenarioCrossover& stored = Campaign().GetScenario(0).GetCrossover();
+  EXPECT_TRUE(stored.artifacts.test(7));
+  EXPECT_TRUE(stored.creatures.none()) << "unlisted creatures are cleared too";
+  EXPECT_TRUE(stored.flags.test(4));
+  EXPECT_TRUE(modified);
+}
+
+} // namespace

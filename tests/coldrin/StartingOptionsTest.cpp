@@ -1,0 +1,256 @@
+// The starting bonus dialog with its eight kinds and descriptions, and the starting
+// options page with its three option dialogs.
+#include "ColdrinTest.h"
+
+#include "CampaignEditor/CampaignDlgHelpers.h"
+#include "CampaignEditor/CampaignDoc.h"
+#include "CampaignEditor/ScenarioPropsSheet.h"
+#include "CampaignEditor/StartingBonusDlg.h"
+#include "CampaignEditor/StartingOptionsPage.h"
+#include "foundation/tables/GameTables.h"
+#include "model/HeroTables.h"
+#include "model/TownTraits.h"
+
+namespace {
+
+enum Kind { Spell, Creature, Building, Artifact, Scroll, Primary, Secondary, Resource };
+
+std::vector<int> Values(const CComboBox& list) {
+  std::vector<int> values;
+  for (int i = 0; i < list.GetCount(); ++i)
+    values.push_back(ItemData(list, i));
+  return values;
+}
+
+class StartingBonusDlgTest : public TColdrinDataTest {
+protected:
+  // Runs the dialog for player 0 of the demo map (main town of type 2, heroes 5 and 7).
+  template <class Act> std::unique_ptr<TScenarioStartingBonus> Run(Act act, const TScenarioStartingBonus* bonus = nullptr,
+                                                                    const TCampaignScenarioMap* on = nullptr, int player = 0) {
+    TEditStartingBonusDlg dialog(nullptr, on ? *on : *map, player, 2, bonus);
+    TModalScript::PushDialog([&](CDialog& d) { act(dialog, d); });
+    if (dialog.DoModal() != IDOK)
+      return nullptr;
+    return dialog.TakeBonus();
+  }
+  static void Pick(TEditStartingBonusDlg& dialog, Kind kind) {
+    dialog.GetDlgItemAs<CButton>(TEditStartingBonusDlg::RadioIds[kind])->Click();
+    ASSERT_EQ(dialog.GetKind(), int(kind));
+  }
+  static void Type(CDialog& child, int id, const std::string& text, bool leave) {
+    child.GetDlgItem(id)->SetWindowText(text);
+    if (leave)
+      child.OnChildNotify(id, TNotifyInfo{EN_KILLFOCUS});
+  }
+
+  TScenarioMapPtr map = DemoScenarioMap("bonus.ztm");
+};
+
+TEST_F(StartingBonusDlgTest, ANewBonusIsASpellForAnyHero) {
+  auto bonus = Run([](TEditStartingBonusDlg& dialog, CDialog& d) {
+    EXPECT_EQ(dialog.GetKind(), int(Spell));
+    auto* heroes = dialog.Child(Spell).GetDlgItemAs<CComboBox>(TStartingHeroBonusDlg::IdHero);
+    EXPECT_EQ(Values(*heroes), (std::vector<int>{-3, -2, 5, 7}));
+    EXPECT_EQ(SelectedData(*heroes), -3);
+    EXPECT_EQ(SelectedData(*dialog.Child(Spell).GetDlgItemAs<CComboBox>(1429)), 15);
+    EXPECT_TRUE(d.GetDlgItem(TEditStartingBonusDlg::RadioIds[Building])->IsWindowEnabled());
+    d.PressButton(IDOK);
+  });
+  ASSERT_TRUE(bonus);
+  EXPECT_TRUE(BonusesAreEquivalent(*bonus, TScenarioBonusSpell(-3, 15)));
+}
+
+TEST_F(StartingBonusDlgTest, BuildingsNeedAMainTown) {
+  auto townless = std::make_shared<TTestScenarioMap>("townless.ztm");
+  townless->Human(1);
+  Run(
+      [](TEditStartingBonusDlg&, CDialog& d) {
+        EXPECT_FALSE(d.GetDlgItem(TEditStartingBonusDlg::RadioIds[Building])->IsWindowEnabled());
+        d.PressButton(IDCANCEL);
+      },
+      nullptr, townless.get(), 1);
+}
+
+TEST_F(StartingBonusDlgTest, CountsAndAmountsAreClampedWhenLeftAndOnOk) {
+  struct TCase {
+    Kind kind;
+    int id;
+    const char* typed;
+    const char* shown;
+  } cases[] = {{Creature, 1488, "0", "1"}, {Creature, 1488, "", "1"}, {Creature, 1488, "9999", "9999"},
+               {Resource, 1074, "0", "1"}};
+  for (const TCase& c : cases)
+    Run([&](TEditStartingBonusDlg& dialog, CDialog& d) {
+      Pick(dialog, c.kind);
+      Type(dialog.Child(c.kind), c.id, c.typed, true);
+      EXPECT_EQ(dialog.Child(c.kind).GetDlgItem(c.id)->GetWindowText(), c.shown) << c.typed;
+      d.PressButton(IDCANCEL);
+    });
+  auto bonus = Run([](TEditStartingBonusDlg& dialog, CDialog& d) {
+    Pick(dialog, Resource);
+    Type(dialog.Child(Resource), 1074, "999999", false);
+    d.PressButton(IDOK);
+  });
+  ASSERT_TRUE(bonus);
+  EXPECT_TRUE(BonusesAreEquivalent(*bonus, TScenarioBonusResource(6, 999999)));
+}
+
+TEST_F(StartingBonusDlgTest, PrimarySkillsNeedOneValueAboveZero) {
+  auto bonus = Run([](TEditStartingBonusDlg& dialog, CDialog& d) {
+    Pick(dialog, Primary);
+    CWnd* ok = d.GetDlgItem(IDOK);
+    EXPECT_FALSE(ok->IsWindowEnabled());
+    d.PressButton(IDOK);  // refused
+    EXPECT_FALSE(d.IsEnded());
+    Type(dialog.Child(Primary), 1458, "3", false);
+    EXPECT_TRUE(ok->IsWindowEnabled());
+    Type(dialog.Child(Primary), 1458, "0", false);
+    EXPECT_FALSE(ok->IsWindowEnabled());
+    Type(dialog.Child(Primary), 1457, "42", false);
+    d.PressButton(IDOK);
+  });
+  ASSERT_TRUE(bonus);
+  EXPECT_TRUE(BonusesAreEquivalent(*bonus, TScenarioBonusPrimarySkill(-3, {0, 42, 0, 0})));
+}
+
+TEST_F(StartingBonusDlgTest, AnEditedBonusOpensOnItsKind) {
+  const TScenarioBonusSecondarySkill skill(7, 4, 3);
+  auto bonus = Run(
+      [](TEditStartingBonusDlg& dialog, CDialog& d) {
+        EXPECT_EQ(dialog.GetKind(), int(Secondary));
+        d.PressButton(IDOK);
+      },
+      &skill);
+  EXPECT_TRUE(BonusesAreEquivalent(*bonus, skill));
+}
+
+TEST_F(StartingBonusDlgTest, OnlyOneSpecialArtifactIsOffered) {
+  Run([](TEditStartingBonusDlg& dialog, CDialog& d) {
+    Pick(dialog, Artifact);
+    const std::vector<int> offered = Values(*dialog.Child(Artifact).GetDlgItemAs<CComboBox>(1134));
+    for (int a : offered)
+      EXPECT_TRUE(ArtifactTraits[std::size_t(a)].classBit != 1 || a == 6) << a;
+    d.PressButton(IDCANCEL);
+  });
+}
+
+TEST_F(StartingBonusDlgTest, DescriptionsNameTheThingAndTheHero) {
+  TGetScenarioStartingBonusNameFunc name(*map, 0);
+  const std::string spell = SpellTraits[15].name;
+  const std::string& resources0 = CampaignResourceTypeNames[0];
+  const std::string& resources2 = CampaignResourceTypeNames[2];
+  EXPECT_EQ(name(TScenarioBonusSpell(-3, 15)), spell + " spell for Any hero");
+  EXPECT_EQ(name(TScenarioBonusSpellScroll(-2, 15)), spell + " " + ArtifactTraits[1].name + " for Main town hero");
+  EXPECT_EQ(name(TScenarioBonusCreature(5, 2, 1)), "1 " + CreatureTraits[2].singular + " for Vessa");
+  EXPECT_EQ(name(TScenarioBonusCreature(5, 2, 4)), "4 " + CreatureTraits[2].plural + " for Vessa");
+  EXPECT_EQ(name(TScenarioBonusPrimarySkill(-3, {1, 0, 2, 0})),
+            "+1 " + PrimarySkillNames[0] + ", +2 " + PrimarySkillNames[2] + " for Any hero");
+  EXPECT_EQ(name(TScenarioBonusSecondarySkill(-3, 4, 2)), SkillLevelNames[1] + " " + SecondarySkillNames[4] + " for Any hero");
+  EXPECT_EQ(name(TScenarioBonusResource(-3, 5)), "5 " + resources0 + " or " + resources2);
+  EXPECT_EQ(name(TScenarioBonusBuilding(11)), TownTypeTraitsTable()[2].buildings[11].name + " built");
+}
+
+// ---- The page
+
+class StartingOptionsPageTest : public TColdrinDataTest {
+protected:
+  void SetUp() override {
+    TColdrinDataTest::SetUp();
+    NewCampaign(doc);
+    doc.GetCampaign()->SetScenarioMap(0, DemoScenarioMap("start.ztm", "Start"));
+  }
+  template <class Act> void Run(int slot, Act act) {
+    TScenarioPropsSheet sheet(nullptr, doc, slot);
+    TModalScript::PushDialog([&](CDialog& d) {
+      auto& s = static_cast<CPropertySheet&>(d);
+      ASSERT_TRUE(s.SetActivePage(4));
+      act(s, static_cast<TScenarioPropsStartingOptionsPage&>(*s.GetPage(4)));
+    });
+    sheet.DoModal();
+  }
+  static void AddBonus(TScenarioPropsStartingOptionsPage& page) {
+    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+    page.Option(0).GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdAdd)->Click();
+  }
+  const TScenarioStartingOptions* Stored(int slot) { return doc.GetCampaign()->GetScenario(slot).GetStartingOptions(); }
+
+  TCampaignDoc doc;
+};
+
+TEST_F(StartingOptionsPageTest, ThreeBonusesFillTheListAndSwitchingKindsDropsThem) {
+  Run(0, [](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    EXPECT_EQ(page.GetKind(), 0);
+    EXPECT_FALSE(page.GetDlgItem(TScenarioPropsStartingOptionsPage::IdCrossover)->IsWindowEnabled())
+        << "no earlier scenario to cross over from";
+    EXPECT_TRUE(page.GetDlgItem(TScenarioPropsStartingOptionsPage::IdHero)->IsWindowEnabled());
+    CWnd* add = page.Option(0).GetDlgItem(TScenarioStartingOptionsTypeDlg::IdAdd);
+    for (int i = 0; i < 3; ++i)
+      AddBonus(page);
+    EXPECT_EQ(page.Option(0).EntryCount(), 3);
+    EXPECT_FALSE(add->IsWindowEnabled());
+    auto* list = page.Option(0).GetDlgItemAs<CListBox>(TScenarioOptionsBonusDlg::IdList);
+    list->SetCurSel(1);
+    page.Option(0).OnChildNotify(TScenarioOptionsBonusDlg::IdList, TNotifyInfo{LBN_DELETEKEY});
+    EXPECT_EQ(page.Option(0).EntryCount(), 2);
+    EXPECT_TRUE(add->IsWindowEnabled());
+    page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdHero)->Click();
+    page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdBonus)->Click();
+    EXPECT_EQ(page.Option(0).EntryCount(), 0);
+    AddBonus(page);
+    sheet.PressButton(IDOK);
+  });
+  auto* option = dynamic_cast<const TScenarioOptionsBonus*>(Stored(0));
+  ASSERT_NE(option, nullptr);
+  EXPECT_EQ(option->GetPlayer(), 0);
+  ASSERT_EQ(option->GetBonuses().size(), 1u);
+  EXPECT_TRUE(BonusesAreEquivalent(*option->GetBonuses()[0], TScenarioBonusSpell(-3, 15)));
+  EXPECT_TRUE(doc.GetCampaign()->GetScenario(0).HasMap());
+}
+
+TEST_F(StartingOptionsPageTest, AStartingHeroEntryIsStoredAndAnEmptyOneFallsBackToBonuses) {
+  Run(0, [](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdHero)->Click();
+    TModalScript::PushDialog([](CDialog& d) {
+      EXPECT_EQ(ItemData(*d.GetDlgItemAs<CListBox>(TEditStartingHeroOptionDlg::IdHeroes), 0), -1);
+      d.PressButton(IDOK);
+    });
+    page.Option(2).GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdAdd)->Click();
+    sheet.PressButton(IDOK);
+  });
+  auto* heroes = dynamic_cast<const TScenarioOptionsStartingHero*>(Stored(0));
+  ASSERT_NE(heroes, nullptr);
+  EXPECT_EQ(heroes->GetEntries(), (std::vector<TScenarioOptionsStartingHero::TEntry>{{-1, 0}}));
+
+  Run(0, [](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    EXPECT_EQ(page.GetKind(), 2);
+    auto* list = page.Option(2).GetDlgItemAs<CListBox>(TScenarioOptionsStartingHeroDlg::IdList);
+    list->SetCurSel(0);
+    page.Option(2).OnChildNotify(TScenarioOptionsStartingHeroDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+    page.Option(2).GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdRemove)->Click();
+    sheet.PressButton(IDOK);
+  });
+  auto* bonus = dynamic_cast<const TScenarioOptionsBonus*>(Stored(0));
+  ASSERT_NE(bonus, nullptr);
+  EXPECT_EQ(bonus->GetPlayer(), 0);
+  EXPECT_TRUE(bonus->GetBonuses().empty());
+}
+
+TEST_F(StartingOptionsPageTest, AnEarlierScenarioCanCrossOver) {
+  doc.GetCampaign()->SetScenarioMap(1, DemoScenarioMap("next.ztm", "Next"));
+  doc.GetCampaign()->SetPrerequisite(1, 0, true);
+  doc.SetModifiedFlag(false);
+  Run(1, [](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    ASSERT_TRUE(page.GetDlgItem(TScenarioPropsStartingOptionsPage::IdCrossover)->IsWindowEnabled());
+    page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdCrossover)->Click();
+    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+    CWnd* add = page.Option(1).GetDlgItem(TScenarioStartingOptionsTypeDlg::IdAdd);
+    page.Option(1).GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdAdd)->Click();
+    EXPECT_FALSE(add->IsWindowEnabled()) << "the only earlier scenario is taken";
+    sheet.PressButton(IDOK);
+  });
+  auto* crossover = dynamic_cast<const TScenarioOptionsCrossoverScenario*>(Stored(1));
+  ASSERT_NE(crossover, nullptr);
+  EXPECT_EQ(crossover->GetEntries(), (std::vector<TScenarioOptionsCrossoverScenario::TEntry>{{0, 0}}));
+}
+
+} // namespace
