@@ -74,6 +74,12 @@ void TMapEditWnd::SetMap(const TGameMap* map_, std::uint8_t level_) {
   }
 }
 
+void TMapEditWnd::SetTags(const TTileTagLayer* layer) {
+  tags = layer;
+  if (IsCreated())
+    Invalidate();
+}
+
 void TMapEditWnd::ClearMap() {
   if (selected != 0) {
     selected = 0;
@@ -561,7 +567,7 @@ void TMapEditWnd::DrawRect(const CRect& rect) {
   const int s = GetTileSize();
   const CRect tiles(rect.left / s + origin.x, rect.top / s + origin.y, (rect.right + s - 1) / s + origin.x,
                     (rect.bottom + s - 1) / s + origin.y);
-  DrawMapTiles(picture, *map, level, tiles, origin, zoom, animationFrame, {grid, passability});
+  DrawMapTiles(picture, *map, level, tiles, origin, zoom, animationFrame, {grid, passability, tags});
 }
 
 void TMapEditWnd::OnPaint(CPaintDC& dc) {

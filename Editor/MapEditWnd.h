@@ -8,6 +8,7 @@
 
 class TGameMap;
 class TGameObject;
+class TTileTagLayer;
 
 // Base of every window that shows a map (the mini map and the editing windows).
 class TMapViewingWnd : public CWnd {
@@ -64,6 +65,8 @@ public:
   // Host operations.
   void SetMap(const TGameMap* map, std::uint8_t level);
   void ClearMap();
+  // The obstacle tags tinted over the map; null for none.
+  void SetTags(const TTileTagLayer* layer);
   const TGameMap* GetMap() const { return map; }
   std::uint8_t GetLevel() const { return level; }
   CPoint GetOrigin() const { return origin; }
@@ -133,6 +136,7 @@ private:
 
   TController* controller;
   const TGameMap* map;
+  const TTileTagLayer* tags = nullptr;
   std::uint8_t level;
   CPoint origin;
   T16bppDIBSection picture;
