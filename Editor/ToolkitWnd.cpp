@@ -7,7 +7,9 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QPalette>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -343,6 +345,11 @@ void TToolkitWnd::Show(CWnd* child) {
 void TToolkitWnd::ShowObjectPalette(int category) {
   palette->SetCategory(category);
   Show(palette.get());
+}
+
+void TToolkitWnd::OnPaint(CPaintDC& dc) {
+  const CRect r = dc.m_rcPaint;
+  dc.Painter().fillRect(QRect(r.left, r.top, r.Width(), r.Height()), QApplication::palette().color(QPalette::Button));
 }
 
 void TToolkitWnd::OnSize(int cx, int cy) {

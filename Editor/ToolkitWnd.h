@@ -139,6 +139,7 @@ public:
   TObjectPaletteWnd* GetObjectPalette() const { return palette.get(); }
 
   void OnSize(int cx, int cy) override;
+  void OnPaint(CPaintDC& dc) override;
 
   // TObjectPaletteWndClient
   bool IsObjectTypeAvailable(TObjectPaletteWnd* palette, const TObjectType& type) override;

@@ -245,3 +245,147 @@ TEST_F(MapViewWindowsTest, PaletteCategoriesFollowTheEditorTerrainsAndGroups) {
   }
   EXPECT_GT(total, 0u);
 }
+
+TEST_F(MapViewWindowsTest, ToolCommandsSetTheirChoiceAndTheRadioState) {
+  struct TCase {
+    unsigned id;
+    int tool;
+    int (TMapView::*value)() const;
+    int expected;
+  };
+  const TCase cases[] = {
+      {TerrainBrush1 + 2, TMapView::TerrainTool, &TMapView::GetTerrainBrushSize, 2},
+      {TerrainRock, TMapView::TerrainTool, &TMapView::GetTerrainType, 9},
+      {TerrainDirt + 8, TMapView::TerrainTool, &TMapView::GetTerrainType, 8},
+      {RiverClear + 3, TMapView::RiverTool, &TMapView::GetRiverType, 4},
+      {RiverErase, TMapView::RiverTool, &TMapView::GetRiverType, 0},
+      {RoadDirt, TMapView::RoadTool, &TMapView::GetRoadType, 1},
+      {RoadErase, TMapView::RoadTool, &TMapView::GetRoadType, 0},
+      {EraseBrush1 + 3, TMapView::EraseTool, &TMapView::GetEraseBrushSize, 3},
+      {ObstacleMark1 + 11, TMapView::ObstacleTool, &TMapView::GetObstacleBrush, 11},
+      {ObstacleUnmarkBorder1, TMapView::ObstacleTool, &TMapView::GetObstacleBrush, 12},
+      {ObjectsSand + 7, TMapView::ObjectTool, &TMapView::GetPaletteCategory, 8},
+      {ObjectsAllTerrain, TMapView::ObjectTool, &TMapView::GetPaletteCategory, 9},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(frame->ExecuteCommand(c.id));
+    EXPECT_EQ(view->GetTool(), c.tool);
+    EXPECT_EQ((view->*c.value)(), c.expected);
+    const CCmdUI ui = frame->QueryCommand(c.id);
+    EXPECT_TRUE(ui.radio);
+    EXPECT_EQ(ui.checked.value_or(0), 1);
+  }
+  EXPECT_EQ(view->GetToolkitWnd()->GetObjectPalette()->GetCategory(), 9);
+  // Area mode takes the erase brush to rectangle mode.
+  ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 3));
+  EXPECT_EQ(Edit().GetMode(), TMapEditWnd::RectangleMode);
+
+  // The toolkit's brush sizes belong to the terrain and erase tools only.
+  ASSERT_TRUE(frame->ExecuteCommand(ToolRivers));
+  const int terrainSize = view->GetTerrainBrushSize(), eraseSize = view->GetEraseBrushSize();
+  for (unsigned id : {BrushSize1, BrushSize2, BrushSize4, BrushArea})
+    frame->ExecuteCommand(id);
+  EXPECT_EQ(view->GetTool(), TMapView::RiverTool);
+  EXPECT_EQ(view->GetTerrainBrushSize(), terrainSize);
+  EXPECT_EQ(view->GetEraseBrushSize(), eraseSize);
+  EXPECT_EQ(frame->QueryCommand(BrushSize1).checked.value_or(0), 0);
+  ASSERT_TRUE(frame->ExecuteCommand(ToolErase));
+  ASSERT_TRUE(frame->ExecuteCommand(BrushSize4));
+  EXPECT_EQ(view->GetEraseBrushSize(), 2);
+  EXPECT_EQ(Edit().GetMode(), TMapEditWnd::BrushMode);
+
+  // Owners: neutral, then players 1 to 8.
+  ASSERT_TRUE(frame->ExecuteCommand(OwnerPlayer1 + 2));
+  EXPECT_EQ(view->GetOwner(), 2);
+  EXPECT_EQ(view->GetToolkitWnd()->GetObjectPalette()->GetOwner(), 2) << "the palette draws the owner's flags";
+  EXPECT_EQ(frame->QueryCommand(OwnerPlayer1 + 2).checked.value_or(0), 1);
+  ASSERT_TRUE(frame->ExecuteCommand(OwnerNeutral));
+  EXPECT_EQ(view->GetOwner(), -1);
+}
+
+TEST_F(MapViewWindowsTest, LevelToggleNeedsAnUnderground) {
+  ASSERT_TRUE(doc->GetMap()->HasUnderground()) << "the default map has two levels";
+  EXPECT_EQ(frame->QueryCommand(ToggleLevel).checked.value_or(-1), 0);
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  EXPECT_EQ(view->GetLevel(), 1);
+  EXPECT_EQ(Edit().GetLevel(), 1);
+  EXPECT_EQ(frame->QueryCommand(ToggleLevel).checked.value_or(-1), 1);
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  EXPECT_EQ(view->GetLevel(), 0);
+
+  doc->SetNewMapParameters(TNewMapParameters(2, 0, false));
+  ASSERT_TRUE(doc->OnNewDocument());
+  view->OnInitialUpdate();
+  const CCmdUI ui = frame->QueryCommand(ToggleLevel);
+  EXPECT_FALSE(ui.enabled.value_or(true));
+  EXPECT_EQ(ui.checked.value_or(0), 0);
+  EXPECT_FALSE(frame->ExecuteCommand(ToggleLevel));
+  EXPECT_EQ(view->GetLevel(), 0);
+}
+
+TEST_F(MapViewWindowsTest, ObstacleUndoWalksTheTagsBeforeTheDocument) {
+  PaintGrass(10);  // one document undo step
+  ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 4));  // tag with border, 1 x 1
+  ASSERT_EQ(view->GetObstacleBrush(), 4);
+  EXPECT_FALSE(frame->QueryCommand(FillObstacles).enabled.value_or(true)) << "nothing tagged yet";
+  for (int x : {20, 22}) {
+    Edit().OnMouseMove(0, PointOf(x, 20));
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(x, 20));
+    Edit().OnLButtonUp(0, PointOf(x, 20));
+    Edit().OnCaptureChanged();
+  }
+  const TTileTagLayer& tags = *view->GetTags();
+  EXPECT_EQ(tags.GetTag(20, 20, 0), 2);
+  EXPECT_EQ(tags.GetTag(21, 20, 0), 1) << "the border ring";
+  EXPECT_EQ(tags.GetTag(22, 20, 0), 2);
+  EXPECT_EQ(view->GetTagHistoryPos(), 2u);
+  EXPECT_TRUE(frame->QueryCommand(FillObstacles).enabled.value_or(false));
+
+  const std::size_t undo = doc->GetUndoCount();
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_EQ(tags.GetTag(22, 20, 0), 0);
+  EXPECT_EQ(tags.GetTag(20, 20, 0), 2);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+  EXPECT_EQ(tags.GetTag(22, 20, 0), 2);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_EQ(tags.GetNonZeroCount(0), 0);
+  EXPECT_EQ(doc->GetUndoCount(), undo) << "the document is untouched so far";
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_NE(Terrain(0, 0), Grass) << "then the document undoes";
+
+  // Leaving the obstacle tool drops the tags and their history.
+  Edit().OnLButtonDown(MK_LBUTTON, PointOf(5, 5));
+  Edit().OnLButtonUp(0, PointOf(5, 5));
+  Edit().OnCaptureChanged();
+  ASSERT_NE(tags.GetNonZeroCount(0), 0);
+  ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
+  EXPECT_EQ(view->GetTags()->GetNonZeroCount(0), 0);
+  EXPECT_EQ(view->GetTagHistorySize(), 0u);
+}
+
+TEST_F(MapViewWindowsTest, FillingTaggedTilesPlacesObstaclesInOneUndoStep) {
+  PaintGrass(30);
+  ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));  // tag area, rectangle
+  ASSERT_EQ(Edit().GetMode(), TMapEditWnd::RectangleMode);
+  Edit().OnLButtonDown(MK_LBUTTON, PointOf(4, 4));
+  Edit().OnMouseMove(MK_LBUTTON, PointOf(12, 12));
+  Edit().OnLButtonUp(0, PointOf(12, 12));
+  Edit().OnCaptureChanged();
+  ASSERT_EQ(view->GetTags()->GetTag(12, 12, 0), 2);
+  ASSERT_EQ(view->GetTags()->GetTag(13, 13, 0), 0);
+  const std::size_t undo = doc->GetUndoCount();
+  const std::size_t before = ObjectCount();
+  ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
+  EXPECT_EQ(doc->GetUndoCount(), undo + 1);
+  EXPECT_GT(ObjectCount(), before) << "obstacles fill the tagged area";
+  EXPECT_EQ(view->GetTags()->GetNonZeroCount(0), 0) << "the tags are used up";
+  // Every new object stands inside the tagged area.
+  const TMapLevel& level = doc->GetMap()->GetLevel(0);
+  for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(level.GetObjectPosition(i, x, y));
+    EXPECT_TRUE(x >= 4 && x <= 12 && y >= 4 && y <= 12) << x << "," << y;
+  }
+}
