@@ -329,25 +329,25 @@ TEST_F(MapViewWindowsTest, ObstacleUndoWalksTheTagsBeforeTheDocument) {
   ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 4));  // tag with border, 1 x 1
   ASSERT_EQ(view->GetObstacleBrush(), 4);
   EXPECT_FALSE(frame->QueryCommand(FillObstacles).enabled.value_or(true)) << "nothing tagged yet";
-  for (int x : {20, 22}) {
-    Edit().OnMouseMove(0, PointOf(x, 20));
-    Edit().OnLButtonDown(MK_LBUTTON, PointOf(x, 20));
-    Edit().OnLButtonUp(0, PointOf(x, 20));
+  for (int x : {12, 14}) {
+    Edit().OnMouseMove(0, PointOf(x, 10));
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(x, 10));
+    Edit().OnLButtonUp(0, PointOf(x, 10));
     Edit().OnCaptureChanged();
   }
   const TTileTagLayer& tags = *view->GetTags();
-  EXPECT_EQ(tags.GetTag(20, 20, 0), 2);
-  EXPECT_EQ(tags.GetTag(21, 20, 0), 1) << "the border ring";
-  EXPECT_EQ(tags.GetTag(22, 20, 0), 2);
+  EXPECT_EQ(tags.GetTag(12, 10, 0), 2);
+  EXPECT_EQ(tags.GetTag(13, 10, 0), 1) << "the border ring";
+  EXPECT_EQ(tags.GetTag(14, 10, 0), 2);
   EXPECT_EQ(view->GetTagHistoryPos(), 2u);
   EXPECT_TRUE(frame->QueryCommand(FillObstacles).enabled.value_or(false));
 
   const std::size_t undo = doc->GetUndoCount();
   ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
-  EXPECT_EQ(tags.GetTag(22, 20, 0), 0);
-  EXPECT_EQ(tags.GetTag(20, 20, 0), 2);
+  EXPECT_EQ(tags.GetTag(14, 10, 0), 0);
+  EXPECT_EQ(tags.GetTag(12, 10, 0), 2);
   ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
-  EXPECT_EQ(tags.GetTag(22, 20, 0), 2);
+  EXPECT_EQ(tags.GetTag(14, 10, 0), 2);
   ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
   ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
   EXPECT_EQ(tags.GetNonZeroCount(0), 0);
