@@ -10,10 +10,12 @@
 #include <functional>
 
 class TGameMap;
+class TTileTagLayer;
 
 struct TMapOverlays {
   bool grid = false;
   bool passability = false;
+  const TTileTagLayer* tags = nullptr;  // tinted when given
 };
 
 // Draws tiles (right and bottom exclusive, cut to the map) of the level into the

@@ -1,10 +1,17 @@
 #include "Editor/MapEditWnd.h"
 
+#include "Editor/GUIGameObject.h"
 #include "Editor/MapDrawing.h"
+#include "foundation/RuntimeError.h"
+#include "foundation/gdi/MemoryDC.h"
 #include "model/GameMap.h"
+#include "platform/core/TickCount.h"
+
+#include <QCursor>
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -72,6 +79,12 @@ void TMapEditWnd::SetMap(const TGameMap* map_, std::uint8_t level_) {
     UpdateScrollBars(GetPageSize());
     Invalidate();
   }
+}
+
+void TMapEditWnd::SetTags(const TTileTagLayer* layer) {
+  tags = layer;
+  if (IsCreated())
+    Invalidate();
 }
 
 void TMapEditWnd::ClearMap() {
@@ -264,9 +277,17 @@ void TMapEditWnd::SetRectangleMode() {
 }
 
 void TMapEditWnd::BeginDrag(const TGameObject* object) {
-  dragged = object;
-  dragTile = CPoint(-1, -1);
   Hover(0);
+  dragged = object;
+  if (!dragged)
+    return;
+  if (IsCreated()) {
+    SetCapture();
+    lastMouse = CursorClientPoint();
+  }
+  dragTile = DragTileOf(lastMouse);
+  ChooseDragCursor();
+  InvalidateObjectAtDrag();
 }
 
 bool TMapEditWnd::CanScrollHorz() const { return GetPageSize().cx < GetMapSize(); }
@@ -371,12 +392,65 @@ int TMapEditWnd::HitTest(CPoint client) const {
 }
 
 CRect TMapEditWnd::BrushRect(CPoint tile) const {
-  // The brush is centred on the cursor tile, cut to the map.
+  // The brush tile is its top-left corner; cut to the map for safety.
   const int size = GetMapSize();
-  const int left = tile.x - (brushSize.cx - 1) / 2;
-  const int top = tile.y - (brushSize.cy - 1) / 2;
-  return CRect(std::max(left, 0), std::max(top, 0), std::min(left + brushSize.cx, size),
-               std::min(top + brushSize.cy, size));
+  return CRect(std::max(tile.x, 0), std::max(tile.y, 0), std::min(tile.x + brushSize.cx, size),
+               std::min(tile.y + brushSize.cy, size));
+}
+
+CRect TMapEditWnd::VisibleTiles() const {
+  const int s = GetTileSize();
+  const int size = GetMapSize();
+  const CRect client = IsCreated() ? GetClientRect() : CRect();
+  return CRect(origin.x, origin.y, std::min(origin.x + (client.Width() + s - 1) / s, size),
+               std::min(origin.y + (client.Height() + s - 1) / s, size));
+}
+
+CPoint TMapEditWnd::BrushTileOf(CPoint p) const {
+  const int s = GetTileSize();
+  const int size = GetMapSize();
+  const CRect visible = VisibleTiles();
+  // The cursor sits at the brush's centre.
+  int x = (p.x - (s * (brushSize.cx - 1)) / 2) / s + origin.x;
+  int y = (p.y - (s * (brushSize.cy - 1)) / 2) / s + origin.y;
+  // Within the visible tiles while the brush is smaller than them, else on the map.
+  x = brushSize.cx < visible.Width() ? Clamp(x, visible.left, visible.right - brushSize.cx)
+                                     : Clamp(x, 0, std::max(size - brushSize.cx, 0));
+  y = brushSize.cy < visible.Height() ? Clamp(y, visible.top, visible.bottom - brushSize.cy)
+                                      : Clamp(y, 0, std::max(size - brushSize.cy, 0));
+  return CPoint(x, y);
+}
+
+CPoint TMapEditWnd::RectangleTileOf(CPoint p) const {
+  const int s = GetTileSize();
+  const CRect visible = VisibleTiles();
+  return CPoint(Clamp(p.x / s + origin.x, visible.left, std::max(visible.right - 1, visible.left)),
+                Clamp(p.y / s + origin.y, visible.top, std::max(visible.bottom - 1, visible.top)));
+}
+
+CPoint TMapEditWnd::DragTileOf(CPoint p) const {
+  const int s = GetTileSize();
+  const TObjectType& type = dragged->GetObjectType();
+  // The cursor holds the object's middle; the anchor is its bottom-right tile.
+  return CPoint(((s * (type.GetWidth() - 1)) / 2 + p.x) / s + origin.x,
+                ((s * (type.GetHeight() - 1)) / 2 + p.y) / s + origin.y);
+}
+
+CRect TMapEditWnd::DragRect(CPoint anchor) const {
+  const TObjectType& type = dragged->GetObjectType();
+  return CRect(anchor.x - type.GetWidth() + 1, anchor.y - type.GetHeight() + 1, anchor.x + 1, anchor.y + 1);
+}
+
+bool TMapEditWnd::DragOverlapsVisible() const {
+  CRect common;
+  return dragged && common.IntersectRect(DragRect(dragTile), VisibleTiles());
+}
+
+void TMapEditWnd::ChooseDragCursor() {
+  if (!IsCreated() || !dragged)
+    return;
+  const bool refused = DragOverlapsVisible() && !map->CanPlaceObject(level != 0, *dragged, dragTile.x, dragTile.y);
+  SetCursor(QCursor(refused ? Qt::ForbiddenCursor : Qt::ClosedHandCursor));
 }
 
 CRect TMapEditWnd::CornersRect() const {
@@ -384,9 +458,23 @@ CRect TMapEditWnd::CornersRect() const {
                std::max(corner1.y, corner2.y) + 1);
 }
 
+void TMapEditWnd::StartDrag() {
+  // The press turns into a drag; the host answers with BeginDrag.
+  KillTimer(4);
+  const int index = pressed;
+  pressed = 0;
+  if (GetCapture() == this)
+    ReleaseCapture();
+  if (pressCopy)
+    controller->CopyObjectForDrag(this, index);
+  else
+    controller->PickUpObject(this, index);
+}
+
 void TMapEditWnd::OnMouseMove(unsigned flags, CPoint point) {
   if (!map)
     return;
+  lastMouse = point;
   const CPoint tile = TileFromClient(point);
   const int size = GetMapSize();
   const bool onMap = tile.x >= 0 && tile.y >= 0 && tile.x < size && tile.y < size;
@@ -395,61 +483,63 @@ void TMapEditWnd::OnMouseMove(unsigned flags, CPoint point) {
   switch (mode) {
   case SelectMode:
     if (dragged) {
-      if (tile != dragTile) {
+      const CPoint next = DragTileOf(point);
+      if (next != dragTile) {
         InvalidateObjectAtDrag();
-        dragTile = tile;
+        dragTile = next;
         InvalidateObjectAtDrag();
+        ChooseDragCursor();
       }
-    } else if (pressed != 0 && (flags & MK_LBUTTON) &&
-               (std::abs(point.x - pressPoint.x) > 2 || std::abs(point.y - pressPoint.y) > 2)) {
-      // The press turns into a drag; the host starts it with BeginDrag.
-      const int index = pressed;
-      pressed = 0;
-      dragTile = tile;
-      if (pressCopy || (flags & MK_CONTROL))
-        controller->CopyObjectForDrag(this, index);
-      else
-        controller->PickUpObject(this, index);
+    } else if (pressed != 0) {
+      // Beyond the double-click square the press is a drag at once.
+      if (std::abs(point.x - pressPoint.x) > DoubleClickWidth / 2 || std::abs(point.y - pressPoint.y) > DoubleClickHeight / 2)
+        StartDrag();
     } else {
       Hover(HitTest(point));
     }
     break;
   case BrushMode: {
-    const CRect before = BrushRect(brushTile);
-    brushTile = tile;
-    const CRect after = BrushRect(tile);
-    if (strokeInProgress && onMap && !(before.left == after.left && before.top == after.top && before.right == after.right &&
-                                       before.bottom == after.bottom))
-      controller->ContinueToolStroke(this, after);
+    if (IsCreated())
+      SetTimer(3, 50);
+    frameShown = true;
+    const CPoint next = BrushTileOf(point);
+    if (next != brushTile) {
+      brushTile = next;
+      if (strokeInProgress)
+        controller->ContinueToolStroke(this, BrushRect(brushTile));
+    }
     if (IsCreated())
       Invalidate();
+    if (strokeInProgress)
+      UpdateAutoScroll(point, GetTickCount());
     break;
   }
   case RectangleMode:
-    if (strokeInProgress && onMap && tile != corner2) {
-      corner2 = tile;
-      controller->ContinueRectangleStroke(this, CornersRect());
-      if (IsCreated())
-        Invalidate();
+    if (strokeInProgress) {
+      const CPoint next = RectangleTileOf(point);
+      if (next != corner2) {
+        corner2 = next;
+        controller->ContinueRectangleStroke(this, CornersRect());
+        if (IsCreated())
+          Invalidate();
+      }
+      UpdateAutoScroll(point, GetTickCount());
     }
     break;
   }
+  (void)flags;
 }
 
 void TMapEditWnd::InvalidateObjectAtDrag() {
   if (!dragged || dragTile.x < 0)
     return;
-  const TObjectType& type = dragged->GetObjectType();
-  InvalidateTiles(CRect(dragTile.x - type.GetWidth() + 1, dragTile.y - type.GetHeight() + 1, dragTile.x + 1,
-                        dragTile.y + 1));
+  InvalidateTiles(DragRect(dragTile));
 }
 
 void TMapEditWnd::OnLButtonDown(unsigned flags, CPoint point) {
   if (!map)
     return;
-  const CPoint tile = TileFromClient(point);
-  const int size = GetMapSize();
-  const bool onMap = tile.x >= 0 && tile.y >= 0 && tile.x < size && tile.y < size;
+  lastMouse = point;
   switch (mode) {
   case SelectMode: {
     if (dragged)
@@ -457,72 +547,221 @@ void TMapEditWnd::OnLButtonDown(unsigned flags, CPoint point) {
     const int hit = HitTest(point);
     SetSelection(hit);
     if (hit != 0) {
+      // Press and hold: the drag starts when the double-click time has passed.
       pressed = hit;
       pressCopy = (flags & MK_CONTROL) != 0;
       pressPoint = point;
-      if (IsCreated())
+      if (IsCreated()) {
+        SetTimer(4, DoubleClickTime);
         SetCapture();
+      }
     }
     break;
   }
   case BrushMode:
-    if (!onMap)
-      return;
+    brushTile = BrushTileOf(point);
+    frameShown = true;
     strokeInProgress = true;
-    brushTile = tile;
-    if (IsCreated())
+    if (IsCreated()) {
       SetCapture();
-    controller->BeginToolStroke(this, BrushRect(tile));
+      Invalidate();
+    }
+    StartAutoScroll(point, GetTickCount());
+    controller->BeginToolStroke(this, BrushRect(brushTile));
     break;
-  case RectangleMode:
-    if (!onMap)
+  case RectangleMode: {
+    const CPoint tile = TileFromClient(point);
+    const int size = GetMapSize();
+    if (tile.x < 0 || tile.y < 0 || tile.x >= size || tile.y >= size)
       return;
     strokeInProgress = true;
     corner1 = corner2 = tile;
-    if (IsCreated())
+    if (IsCreated()) {
       SetCapture();
+      Invalidate();
+    }
+    StartAutoScroll(point, GetTickCount());
     controller->BeginRectangleStroke(this, CornersRect());
     break;
   }
+  }
+}
+
+void TMapEditWnd::OnRButtonDown(unsigned, CPoint point) {
+  if (mode == SelectMode && GetCapture() != this && !dragged)
+    SetSelection(HitTest(point));
+}
+
+void TMapEditWnd::OnTimer(unsigned id) {
+  switch (id) {
+  case 3:
+    // The brush frame goes when the mouse has left the window.
+    if (!strokeInProgress && (!IsCreated() || !GetClientRect().PtInRect(CursorClientPoint()))) {
+      KillTimer(3);
+      frameShown = false;
+      Invalidate();
+    }
+    break;
+  case 4:
+    if (pressed != 0)
+      StartDrag();
+    else
+      KillTimer(4);
+    break;
+  case 5:
+    if (autoScroll.active)
+      AutoScrollTick(CursorClientPoint(), GetTickCount());
+    break;
+  default: break;
+  }
+}
+
+CPoint TMapEditWnd::CursorClientPoint() const {
+  if (!IsCreated())
+    return lastMouse;
+  CPoint p(QCursor::pos().x(), QCursor::pos().y());
+  ScreenToClient(p);
+  return p;
 }
 
 void TMapEditWnd::OnLButtonUp(unsigned, CPoint point) {
-  pressed = 0;
-  if (mode == SelectMode && dragged) {
-    const TGameObject* object = dragged;
-    InvalidateObjectAtDrag();
-    dragged = nullptr;
-    const CRect client = GetClientRect();
-    const bool inside = point.x >= client.left && point.y >= client.top && point.x < client.right &&
-                        point.y < client.bottom;
-    const CPoint tile = TileFromClient(point);
-    if (inside)
-      controller->PlaceObject(this, object, tile.x, tile.y);
-    else
-      controller->CancelDrag(this, object);
-    dragTile = CPoint(-1, -1);
-  }
+  lastMouse = point;
+  // The end of every action comes with the capture change.
   if (GetCapture() == this)
     ReleaseCapture();
   else
-    EndStroke();
+    OnCaptureChanged();
 }
 
-void TMapEditWnd::OnCaptureChanged() { EndStroke(); }
+void TMapEditWnd::OnCaptureChanged() {
+  if (mode == SelectMode && dragged) {
+    const TGameObject* object = dragged;
+    const bool place = DragOverlapsVisible();
+    const CPoint at = dragTile;
+    InvalidateObjectAtDrag();
+    dragged = nullptr;
+    dragTile = CPoint(-1, -1);
+    if (IsCreated())
+      SetCursor(QCursor(Qt::ArrowCursor));
+    if (place)
+      controller->PlaceObject(this, object, at.x, at.y);
+    else
+      controller->CancelDrag(this, object);
+    return;
+  }
+  if (mode == SelectMode && pressed != 0) {
+    KillTimer(4);
+    pressed = 0;
+    return;
+  }
+  EndStroke();
+}
 
 void TMapEditWnd::EndStroke() {
   if (!strokeInProgress)
     return;
+  StopAutoScroll();
   strokeInProgress = false;
   if (mode == BrushMode)
     controller->EndToolStroke(this);
   else if (mode == RectangleMode) {
+    corner2 = RectangleTileOf(lastMouse);
     const CRect r = CornersRect();
     corner1 = corner2 = CPoint(-1, -1);
     controller->ApplyToolOnce(this, r);
     if (IsCreated())
       Invalidate();
   }
+}
+
+// ---- Auto-scroll
+
+int TMapEditWnd::AutoScrollDistance(int v, int innerStart, int innerEnd) {
+  if (v < innerStart)
+    return v - innerStart - 32;
+  if (v >= innerEnd)
+    return v - innerEnd + 33;
+  return 0;
+}
+
+void TMapEditWnd::StartAutoScroll(CPoint point, std::uint32_t now) {
+  if (IsCreated())
+    SetTimer(5, 50);
+  autoScroll = TAutoScroll();
+  autoScroll.active = true;
+  autoScroll.lastPoint = point;
+  autoScroll.lastTick = now;
+}
+
+void TMapEditWnd::StopAutoScroll() {
+  if (IsCreated())
+    KillTimer(5);
+  autoScroll.active = false;
+}
+
+void TMapEditWnd::UpdateAutoScroll(CPoint point, std::uint32_t now) {
+  if (!autoScroll.active || point == autoScroll.lastPoint)
+    return;
+  autoScroll.lastPoint = point;
+  const CRect client = IsCreated() ? GetClientRect() : CRect(0, 0, 0, 0);
+  const int dx = AutoScrollDistance(point.x, client.left + 16, client.right - 16);
+  const int dy = AutoScrollDistance(point.y, client.top + 16, client.bottom - 16);
+  auto axis = [&](int d, int& distance, int& period, int& countdown) {
+    int steps = 0;
+    if (d != 0) {
+      const int newPeriod = Clamp(static_cast<int>(1440000LL / (static_cast<long long>(d) * d)), 30, 1200);
+      if (distance == 0 || (distance < 0) != (d < 0)) {
+        countdown = static_cast<int>(now - autoScroll.lastTick);
+      } else {
+        countdown += newPeriod - period;
+        while (countdown <= 0) {
+          ++steps;
+          countdown += newPeriod;
+        }
+      }
+      period = newPeriod;
+    }
+    distance = d;
+    return d < 0 ? -steps : steps;
+  };
+  const int sx = axis(dx, autoScroll.xDistance, autoScroll.xPeriod, autoScroll.xCountdown);
+  const int sy = axis(dy, autoScroll.yDistance, autoScroll.yPeriod, autoScroll.yCountdown);
+  if (sx != 0 || sy != 0) {
+    ScrollBy(sx, sy);
+    ResendMouseMove();
+  }
+}
+
+void TMapEditWnd::AutoScrollTick(CPoint point, std::uint32_t now) {
+  UpdateAutoScroll(point, now);
+  const int elapsed = static_cast<int>(now - autoScroll.lastTick);
+  autoScroll.lastTick = now;
+  auto axis = [elapsed](int distance, int period, int& countdown) {
+    if (distance == 0 || period <= 0)
+      return 0;
+    int steps = 0;
+    if (elapsed >= countdown) {
+      steps = (elapsed - countdown) / period + 1;
+      countdown = period - (elapsed - countdown) % period;
+    } else {
+      countdown -= elapsed;
+    }
+    return distance < 0 ? -steps : steps;
+  };
+  const int sx = axis(autoScroll.xDistance, autoScroll.xPeriod, autoScroll.xCountdown);
+  const int sy = axis(autoScroll.yDistance, autoScroll.yPeriod, autoScroll.yCountdown);
+  if (sx != 0 || sy != 0) {
+    ScrollBy(sx, sy);
+    ResendMouseMove();
+  }
+}
+
+void TMapEditWnd::ResendMouseMove() {
+  if (!IsCreated())
+    return;
+  const CPoint p = CursorClientPoint();
+  if (GetCapture() == this || GetClientRect().PtInRect(p))
+    OnMouseMove(strokeInProgress ? MK_LBUTTON : 0, p);
 }
 
 void TMapEditWnd::OnLButtonDblClk(unsigned, CPoint) {
@@ -561,7 +800,7 @@ void TMapEditWnd::DrawRect(const CRect& rect) {
   const int s = GetTileSize();
   const CRect tiles(rect.left / s + origin.x, rect.top / s + origin.y, (rect.right + s - 1) / s + origin.x,
                     (rect.bottom + s - 1) / s + origin.y);
-  DrawMapTiles(picture, *map, level, tiles, origin, zoom, animationFrame, {grid, passability});
+  DrawMapTiles(picture, *map, level, tiles, origin, zoom, animationFrame, {grid, passability, tags});
 }
 
 void TMapEditWnd::OnPaint(CPaintDC& dc) {
@@ -572,16 +811,43 @@ void TMapEditWnd::OnPaint(CPaintDC& dc) {
   // Overlays go into the picture for this copy only and are undone after it,
   // so the picture keeps the clean map.
   const bool marker = mode == SelectMode;
-  const bool frame = mode == BrushMode && brushTile.x >= 0;
+  const bool frame = mode == BrushMode && frameShown && brushTile.x >= 0;
   const bool area = mode == RectangleMode && corner1.x >= 0;
   if (marker)
     XorSelectionMarker(rect);
+  // The dragged object on top, over saved pixels.
+  std::vector<std::uint16_t> saved;
+  CRect dragPixels;
+  const auto* gui = dynamic_cast<const TGUIGameObject*>(dragged);
+  if (marker && gui && dragTile.x >= 0 &&
+      dragPixels.IntersectRect(ClientRectOfTiles(DragRect(dragTile)), CRect(std::max(rect.left, 0), std::max(rect.top, 0),
+                                                                            std::min(rect.right, picture.GetWidth()),
+                                                                            std::min(rect.bottom, picture.GetHeight())))) {
+    for (int y = dragPixels.top; y < dragPixels.bottom; ++y)
+      saved.insert(saved.end(), picture.GetRow(y) + dragPixels.left, picture.GetRow(y) + dragPixels.right);
+    try {
+      TMemoryDC mdc;
+      if (mdc.SelectObject(&picture)) {
+        mdc.SelectClipRect(&dragPixels);
+        const int s = GetTileSize();
+        gui->Draw(0, mdc, picture, (dragTile.x - origin.x + 1) * s - 1, (dragTile.y - origin.y + 1) * s - 1, zoom);
+        mdc.SelectObject(static_cast<CBitmap*>(nullptr));
+      }
+    } catch (const TRuntimeError&) {
+      // An object without its picture is dragged unseen.
+    }
+  }
   if (frame)
     XorFrame(ClientRectOfTiles(BrushRect(brushTile)), rect);
   if (area)
     XorFrame(ClientRectOfTiles(CornersRect()), rect);
   TSurfaceView view{picture.GetPixels(), picture.GetWidth(), picture.GetHeight(), picture.GetRowLength()};
   dc.DrawSurface(view, CPoint(rect.left, rect.top), rect);
+  if (!saved.empty()) {
+    auto from = saved.begin();
+    for (int y = dragPixels.top; y < dragPixels.bottom; ++y, from += dragPixels.Width())
+      std::copy(from, from + dragPixels.Width(), picture.GetRow(y) + dragPixels.left);
+  }
   if (area)
     XorFrame(ClientRectOfTiles(CornersRect()), rect);
   if (frame)

@@ -8,6 +8,7 @@
 
 class TGameMap;
 class TGameObject;
+class TTileTagLayer;
 
 // Base of every window that shows a map (the mini map and the editing windows).
 class TMapViewingWnd : public CWnd {
@@ -64,6 +65,8 @@ public:
   // Host operations.
   void SetMap(const TGameMap* map, std::uint8_t level);
   void ClearMap();
+  // The obstacle tags tinted over the map; null for none.
+  void SetTags(const TTileTagLayer* layer);
   const TGameMap* GetMap() const { return map; }
   std::uint8_t GetLevel() const { return level; }
   CPoint GetOrigin() const { return origin; }
@@ -112,6 +115,38 @@ public:
   void OnLButtonDown(unsigned flags, CPoint point) override;
   void OnLButtonUp(unsigned flags, CPoint point) override;
   void OnLButtonDblClk(unsigned flags, CPoint point) override;
+  void OnRButtonDown(unsigned flags, CPoint point) override;
+  void OnTimer(unsigned id) override;
+
+  // The brush's top-left tile for a client point (cursor at the brush's centre,
+  // kept within the visible tiles while the brush is smaller than them).
+  CPoint BrushTileOf(CPoint client) const;
+  CPoint GetBrushTile() const { return brushTile; }
+  // The anchor of the dragged object for a client point (cursor at its middle).
+  CPoint DragTileOf(CPoint client) const;
+  CPoint GetDragTile() const { return dragTile; }
+  // Visible tiles, partly visible ones included, cut to the map.
+  CRect VisibleTiles() const;
+  bool IsPressPending() const { return pressed != 0; }
+
+  // Auto-scroll during strokes; times in milliseconds (tests pass their own).
+  struct TAutoScroll {
+    bool active = false;
+    CPoint lastPoint;
+    std::uint32_t lastTick = 0;
+    int xDistance = 0, xPeriod = 0, xCountdown = 0;
+    int yDistance = 0, yPeriod = 0, yCountdown = 0;
+  };
+  const TAutoScroll& GetAutoScroll() const { return autoScroll; }
+  void StartAutoScroll(CPoint point, std::uint32_t now);
+  void UpdateAutoScroll(CPoint point, std::uint32_t now);
+  void AutoScrollTick(CPoint point, std::uint32_t now);
+  // Signed distance beyond the inner margin along one axis, 0 inside.
+  static int AutoScrollDistance(int v, int innerStart, int innerEnd);
+
+  static constexpr unsigned DoubleClickTime = 500;
+  static constexpr int DoubleClickWidth = 4;
+  static constexpr int DoubleClickHeight = 4;
   bool OnMouseWheel(unsigned flags, int delta, CPoint screen) override;
   bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
   void OnCaptureChanged() override;
@@ -126,6 +161,14 @@ private:
   void InvalidateObjectAtDrag();
   void EndStroke();
   CRect BrushRect(CPoint tile) const;
+  CPoint RectangleTileOf(CPoint client) const;
+  CRect DragRect(CPoint anchor) const;
+  bool DragOverlapsVisible() const;
+  void ChooseDragCursor();
+  void StartDrag();
+  void StopAutoScroll();
+  void ResendMouseMove();
+  CPoint CursorClientPoint() const;
   CRect CornersRect() const;
   void DrawRect(const CRect& rect);
   void XorSelectionMarker(const CRect& clip);
@@ -133,6 +176,7 @@ private:
 
   TController* controller;
   const TGameMap* map;
+  const TTileTagLayer* tags = nullptr;
   std::uint8_t level;
   CPoint origin;
   T16bppDIBSection picture;
@@ -156,4 +200,7 @@ private:
   CSize brushSize{1, 1};
   CPoint corner1{-1, -1};
   CPoint corner2{-1, -1};
+  bool frameShown = false;
+  CPoint lastMouse;
+  TAutoScroll autoScroll;
 };

@@ -193,6 +193,8 @@ bool TMapEditorApp::InitInstance() {
     if (info.m_bShowSplash)
       splash = std::make_unique<TSplashWnd>(m_pszAppName);
 
+    // Object types take their shapes (size, covered tiles) from the archives.
+    UseArchiveObjectShapes();
     LoadGameTables();
 
     SetRegistryKey("Varnhollow");
@@ -255,6 +257,8 @@ bool TMapEditorApp::OnIdle(long count) { return OnIdleAt(count, GetTickCount());
 bool TMapEditorApp::OnIdleAt(long count, std::uint32_t now) {
   lastIdleTick = now;
   CWinApp::OnIdle(count);
+  if (count == 0)
+    TMapView::IdleUpdateAllViews();
   CheckAllAutosaves();
   if (m_pMainWnd && m_pMainWnd->IsIconic())
     return false;

@@ -57,8 +57,10 @@ void DrawShadowFrame(const CSprite& sprite, int zoom, int frame, int sx, int sy,
 namespace {
 
 std::vector<CSprite*>& ObjectSprites() {
-  static std::vector<CSprite*> sprites;
-  return sprites;
+  // Never destroyed: the program releases the cache from an exit handler that
+  // may run after the statics made later than it are gone.
+  static auto* sprites = new std::vector<CSprite*>;
+  return *sprites;
 }
 
 std::array<CSprite*, 8>& FlagSprites() {
@@ -338,6 +340,7 @@ void InstallMapPainting() {
     params.step = frame;
     params.showGrid = overlays.grid;
     params.showPassability = overlays.passability;
+    params.tags = overlays.tags;
     TMemoryDC dc;
     if (!dc.SelectObject(&picture))
       return;

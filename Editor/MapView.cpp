@@ -61,11 +61,14 @@ TMapView::TMapView() {
   grid = s.grid;
   passability = s.passability;
   LiveViews().push_back(this);
+  MapViewCommands();
 }
 
 TMapView::~TMapView() {
   std::erase(LiveViews(), this);
-  editWnd.reset();
+  toolkitWnd.reset();
+  miniMap.reset();
+  frameWnd.reset();
 }
 
 TMapDoc* TMapView::GetMapDoc() const { return dynamic_cast<TMapDoc*>(GetDocument()); }
@@ -76,39 +79,50 @@ void TMapView::SetToolStroke(TToolStroke stroke) { ToolStroke() = std::move(stro
 void TMapView::SetZoomForAllViews(int zoom) {
   ForAllViews([zoom](TMapView& v) {
     v.zoom = zoom;
-    if (v.editWnd)
-      v.editWnd->SetZoom(zoom);
+    if (v.frameWnd)
+      v.frameWnd->SetZoom(zoom);
   });
 }
 
 void TMapView::SetGridForAllViews(bool on) {
   ForAllViews([on](TMapView& v) {
     v.grid = on;
-    if (v.editWnd)
-      v.editWnd->SetGrid(on);
+    if (v.frameWnd)
+      v.frameWnd->SetGrid(on);
   });
 }
 
 void TMapView::SetPassabilityForAllViews(bool on) {
   ForAllViews([on](TMapView& v) {
     v.passability = on;
-    if (v.editWnd)
-      v.editWnd->SetPassability(on);
+    if (v.frameWnd)
+      v.frameWnd->SetPassability(on);
   });
 }
 
 void TMapView::AnimateAllViews(unsigned steps, bool cycling) {
   ForAllViews([steps, cycling](TMapView& v) {
     v.animationPhase += steps;
-    if (v.editWnd)
-      v.editWnd->AdvanceAnimation(steps, cycling);
+    if (v.frameWnd)
+      v.frameWnd->AdvanceAnimation(steps, cycling);
+  });
+}
+
+void TMapView::IdleUpdateAllViews() {
+  ForAllViews([](TMapView& v) {
+    if (!v.toolkitWnd)
+      return;
+    if (auto* toolkit = dynamic_cast<TToolkitBase*>(v.toolkitWnd->GetShownChild()))
+      toolkit->UpdateBars();
+    else if (v.toolkitWnd->GetShownChild())
+      v.toolkitWnd->GetObjectPalette()->IdleUpdate();
   });
 }
 
 void TMapView::RepaintAllViews() {
   ForAllViews([](TMapView& v) {
-    if (v.editWnd)
-      v.editWnd->Invalidate();
+    if (v.frameWnd && v.frameWnd->GetEditWnd()->IsCreated())
+      v.frameWnd->GetEditWnd()->Invalidate();
   });
 }
 
@@ -116,15 +130,38 @@ void TMapView::RepaintAllViews() {
 
 void TMapView::CreateChildren() {
   TMapDoc* doc = GetMapDoc();
-  // The edit window draws itself only once it has a parent window.
-  editWnd = std::make_unique<TMapEditWnd>(IsCreated() ? this : nullptr, this, doc ? doc->GetMap() : nullptr, 0, zoom,
-                                          grid, passability);
-  editWnd->SetDlgCtrlID(28);
+  const TGameMap* map = doc ? doc->GetMap() : nullptr;
+  // The windows show themselves only once the view has a window.
+  CWnd* parent = IsCreated() ? this : nullptr;
+  try {
+    frameWnd = std::make_unique<TMapFrameWnd>(parent, this, map, 0, zoom, grid, passability);
+    frameWnd->SetDlgCtrlID(28);
+    frameWnd->SetTags(tags.get());
+    if (parent && GetFocus() == this)
+      frameWnd->SetFocus();
+    miniMap = std::make_unique<TMiniMapWnd>(parent, this, map, tags.get(), 0);
+    toolkitWnd = std::make_unique<TToolkitWnd>(parent, this);
+  } catch (...) {
+    toolkitWnd.reset();
+    miniMap.reset();
+    frameWnd.reset();
+    throw;
+  }
 }
 
 void TMapView::LayoutChildren(int cx, int cy) {
-  if (editWnd && editWnd->IsCreated())
-    editWnd->MoveWindow(CRect(0, 0, cx, cy));
+  if (!frameWnd || !frameWnd->IsCreated())
+    return;
+  const int panel = std::max(TMiniMapWnd::PictureWidth, toolkitWnd->GetPreferredWidth());
+  const int x = cx - panel;
+  const int miniHeight = TMiniMapWnd::PictureHeight;
+  miniMap->MoveWindow(CRect(x, 0, x + TMiniMapWnd::PictureWidth, miniHeight));
+  frameWnd->MoveWindow(CRect(0, 0, std::max(x - 1, 0), cy));
+  toolkitWnd->MoveWindow(CRect(x, miniHeight + 1, cx, std::max(cy, miniHeight + 1)));
+  const CRect frameClient = frameWnd->GetClientRect();
+  frameWnd->OnSize(frameClient.Width(), frameClient.Height());
+  const CRect toolkitClient = toolkitWnd->GetClientRect();
+  toolkitWnd->OnSize(toolkitClient.Width(), toolkitClient.Height());
 }
 
 void TMapView::OnInitialUpdate() {
@@ -136,11 +173,21 @@ void TMapView::OnInitialUpdate() {
     if (map)
       statusUI->SetPositionText(map->GetSize(), map->GetSize(), map->HasUnderground());
   }
-  if (!editWnd) {
+  const int size = map ? map->GetSize() : 1;
+  tags = std::make_unique<TTileTagLayer>(size, size, map && map->HasUnderground());
+  tagHistory.clear();
+  tagHistoryPos = 0;
+  savedTagHistories.clear();
+  tagChangeId = doc ? doc->GetCurrentChangeId() : 0;
+  if (!frameWnd) {
     CreateChildren();
     SetTool(TerrainTool);
   } else {
-    editWnd->SetMap(map, 0);
+    if (frameWnd->IsCreated())
+      frameWnd->MoveWindow(CRect());
+    frameWnd->SetTags(tags.get());
+    frameWnd->SetMap(map, 0);
+    miniMap->SetMap(map, tags.get(), 0);
   }
   origin = CPoint();
   if (IsCreated()) {
@@ -151,13 +198,19 @@ void TMapView::OnInitialUpdate() {
 }
 
 void TMapView::OnSize(int cx, int cy) {
-  if (cx > 0 && cy > 0 && editWnd)
+  if (cx > 0 && cy > 0 && frameWnd)
     LayoutChildren(cx, cy);
 }
 
 void TMapView::OnSetFocus() {
-  if (editWnd && editWnd->IsCreated())
-    editWnd->SetFocus();
+  if (frameWnd && frameWnd->IsCreated())
+    frameWnd->SetFocus();
+}
+
+bool TMapView::OnCmdMsg(unsigned id, CCmdUI* ui) {
+  if (frameWnd && frameWnd->OnCmdMsg(id, ui))
+    return true;
+  return CView::OnCmdMsg(id, ui);
 }
 
 void TMapView::SetTool(int kind) {
@@ -165,63 +218,115 @@ void TMapView::SetTool(int kind) {
     return;
   if (toolKind == ObjectTool && statusUI)
     statusUI->HideObjectPane();
+  if (toolKind == ObstacleTool) {
+    tagHistory.clear();
+    savedTagHistories.clear();
+    tagHistoryPos = 0;
+    if (tags) {
+      const bool hadTags = level < tags->GetLevelCount() && tags->GetNonZeroCount(level) != 0;
+      tags->Clear();
+      if (hadTags)
+        RepaintAll();
+    }
+  }
   toolKind = kind;
-  if (!editWnd)
+  if (!frameWnd)
     return;
   switch (kind) {
-  case TerrainTool: ApplyBrushSize(terrainBrushSize); break;
+  case TerrainTool:
+    toolkitWnd->ShowTerrainToolkit();
+    ApplyBrushSize(terrainBrushSize);
+    break;
   case RiverTool:
-  case RoadTool: ApplyBrushSize(0); break;
-  case EraseTool: ApplyBrushSize(eraseBrushSize); break;
+    toolkitWnd->ShowRiverToolkit();
+    ApplyBrushSize(0);
+    break;
+  case RoadTool:
+    toolkitWnd->ShowRoadToolkit();
+    ApplyBrushSize(0);
+    break;
+  case EraseTool:
+    toolkitWnd->ShowEraseToolkit();
+    ApplyBrushSize(eraseBrushSize);
+    break;
   case ObjectTool:
     if (statusUI)
       statusUI->ShowObjectPane();
-    editWnd->SetSelectMode();
+    toolkitWnd->ShowObjectPalette(paletteCategory);
+    frameWnd->SetSelectMode();
     break;
-  default: editWnd->SetSelectMode(); break;
+  case ObstacleTool:
+    toolkitWnd->ShowObstacleToolkit();
+    ApplyObstacleBrush();
+    break;
+  default: frameWnd->SetSelectMode(); break;
   }
 }
 
 void TMapView::ApplyBrushSize(int sizeIndex) {
-  if (!editWnd)
+  if (!frameWnd)
     return;
   if (sizeIndex >= 3)
-    editWnd->SetRectangleMode();
+    frameWnd->SetRectangleMode();
   else {
     const int side = 1 << std::max(sizeIndex, 0);
-    editWnd->SetBrushMode(side, side);
+    frameWnd->SetBrushMode(side, side);
   }
 }
+
+void TMapView::ApplyObstacleBrush() { ApplyBrushSize(obstacleBrush % 4); }
 
 void TMapView::SetLevel(std::uint8_t level_) {
   level = level_;
   TMapDoc* doc = GetMapDoc();
-  if (editWnd) {
-    editWnd->SetMap(doc ? doc->GetMap() : nullptr, level);
-    editWnd->SetOrigin(origin);
+  const TGameMap* map = doc ? doc->GetMap() : nullptr;
+  if (frameWnd) {
+    frameWnd->SetMap(map, level);
+    frameWnd->SetOrigin(origin);
+    miniMap->SetMap(map, tags.get(), level);
+    miniMap->SetViewOrigin(origin);
+    if (IsCreated()) {
+      const CRect client = GetClientRect();
+      if (!client.IsRectEmpty())
+        LayoutChildren(client.Width(), client.Height());
+    }
   }
 }
 
 void TMapView::SetOwner(int owner_) {
   owner = owner_;
+  if (toolkitWnd)
+    toolkitWnd->SetPaletteOwner(owner);
   if (statusUI)
     statusUI->SetOwnerText(owner);
 }
 
 void TMapView::RepaintTiles(const CRect& tiles) {
-  if (editWnd)
-    editWnd->InvalidateTiles(tiles);
+  if (!frameWnd)
+    return;
+  frameWnd->InvalidateTiles(tiles);
+  miniMap->InvalidateTiles(tiles);
+}
+
+void TMapView::RepaintAll() {
+  TMapDoc* doc = GetMapDoc();
+  if (!frameWnd || !doc || !doc->GetMap())
+    return;
+  const int size = doc->GetMap()->GetSize();
+  frameWnd->InvalidateTiles(CRect(0, 0, size, size));
+  miniMap->InvalidateTiles(CRect(0, 0, size, size));
 }
 
 // ---- Document hints
 
 void TMapView::OnUpdate(CView*, std::intptr_t hint, void*) {
-  if (!editWnd)
+  if (!frameWnd)
     return;
   TMapDoc* doc = GetMapDoc();
   const TGameMap* map = doc ? doc->GetMap() : nullptr;
   if (hint == 0) {
-    editWnd->InvalidateMap();
+    frameWnd->InvalidateMap();
+    RepaintAll();
     return;
   }
   const auto* h = reinterpret_cast<const TUpdateHint*>(hint);
@@ -232,22 +337,65 @@ void TMapView::OnUpdate(CView*, std::intptr_t hint, void*) {
       RepaintTiles(CRect(t->left, t->top, t->right, t->bottom));
     break;
   }
-  case TUpdateHint::MapReset: editWnd->ClearMap(); break;
+  case TUpdateHint::MapReset:
+    frameWnd->ClearMap();
+    miniMap->ClearMap();
+    frameWnd->SetTags(nullptr);
+    tags.reset();
+    tagHistory.clear();
+    tagHistoryPos = 0;
+    savedTagHistories.clear();
+    break;
   case TUpdateHint::ObjectRemoved: {
     const auto* r = reinterpret_cast<const TObjectRemovedHint*>(h->data);
     if (r && (r->underground ? 1 : 0) == level)
-      editWnd->OnObjectRemoved(r->index);
+      frameWnd->OnObjectRemoved(r->index);
     break;
   }
+  case TUpdateHint::CheckpointTaken:
+    if (toolKind == ObstacleTool)
+      SaveTagTimeline();
+    tagChangeId = static_cast<int>(h->data);
+    break;
+  case TUpdateHint::UndoDiscarded:
+    if (toolKind == ObstacleTool)
+      savedTagHistories.erase(static_cast<int>(h->data));
+    break;
   case TUpdateHint::UndoDone:
-  case TUpdateHint::RedoDone:
+  case TUpdateHint::RedoDone: {
+    if (toolKind == ObstacleTool && tags) {
+      SaveTagTimeline();
+      auto found = savedTagHistories.find(static_cast<int>(h->data));
+      if (found == savedTagHistories.end()) {
+        tags->Clear();
+      } else {
+        tagHistory = std::move(found->second);
+        savedTagHistories.erase(found);
+        if (tagHistory.empty()) {
+          tags->Clear();
+        } else if (h->code == TUpdateHint::UndoDone) {
+          *tags = tagHistory.back();
+          tagHistory.pop_back();
+          tagHistoryPos = static_cast<unsigned>(tagHistory.size());
+        } else {
+          *tags = tagHistory.front();
+          tagHistory.erase(tagHistory.begin());
+          tagHistoryPos = 0;
+        }
+      }
+    }
+    tagChangeId = static_cast<int>(h->data);
     // The map is another object now; an underground that is gone takes the
     // view back to the surface.
     if (level == 1 && map && !map->HasUnderground())
       level = 0;
-    editWnd->SetMap(map, level);
-    editWnd->SetOrigin(origin);
+    frameWnd->SetMap(map, level);
+    frameWnd->SetOrigin(origin);
+    miniMap->SetMap(map, tags.get(), level);
+    miniMap->SetViewOrigin(origin);
+    RepaintAll();
     break;
+  }
   default: break;
   }
 }
@@ -261,11 +409,16 @@ void TMapView::OnDraw(CPaintDC& dc) {
 
 void TMapView::OnOriginChanged(TMapViewingWnd*, CPoint p) {
   origin = p;
-  if (editWnd)
-    editWnd->SetOrigin(p);
+  if (frameWnd) {
+    frameWnd->SetOrigin(p);
+    miniMap->SetViewOrigin(p);
+  }
 }
 
-void TMapView::OnExtentChanged(TMapViewingWnd*, CSize) {}
+void TMapView::OnExtentChanged(TMapViewingWnd*, CSize page) {
+  if (miniMap)
+    miniMap->SetViewExtent(page);
+}
 
 void TMapView::OnCursorTileChanged(TMapViewingWnd*, CPoint tile) {
   TMapDoc* doc = GetMapDoc();
@@ -313,8 +466,8 @@ void TMapView::PickUpObject(TMapViewingWnd*, int index) {
   draggedObject = ObjectOfLevel(index);
   doc->GetMap()->GetObjectPosition(level != 0, index, liftedFromX, liftedFromY);
   doc->LiftObject(level, index);
-  if (editWnd)
-    editWnd->BeginDrag(draggedObject);
+  if (frameWnd)
+    frameWnd->BeginDrag(draggedObject);
 }
 
 void TMapView::CopyObjectForDrag(TMapViewingWnd*, int index) {
@@ -325,15 +478,15 @@ void TMapView::CopyObjectForDrag(TMapViewingWnd*, int index) {
   if (!heldObject)
     throw TAllocationFailure();
   draggedObject = heldObject.get();
-  if (editWnd)
-    editWnd->BeginDrag(draggedObject);
+  if (frameWnd)
+    frameWnd->BeginDrag(draggedObject);
 }
 
 void TMapView::HoldNewObject(TGameMap::TObjectPtr object) {
   heldObject = std::move(object);
   draggedObject = heldObject.get();
-  if (editWnd && draggedObject)
-    editWnd->BeginDrag(draggedObject);
+  if (frameWnd && draggedObject)
+    frameWnd->BeginDrag(draggedObject);
 }
 
 void TMapView::PlaceNewObjectReporting(int x, int y) {
@@ -471,8 +624,13 @@ void TMapView::DropObjectAt(TMapViewingWnd*, const TGameObject& object, const CR
 
 void TMapView::RunStroke(TStrokeStep step, const CRect& rect) {
   TMapDoc* doc = GetMapDoc();
-  if (doc && doc->GetMap() && ToolStroke() && toolKind >= TerrainTool && toolKind <= EraseTool)
+  if (!doc || !doc->GetMap())
+    return;
+  // An installed stroke stands in for the document's tools (tests record them).
+  if (ToolStroke() && toolKind >= TerrainTool && toolKind <= EraseTool)
     ToolStroke()(*doc, toolKind, level, step, rect);
+  else
+    RunToolStroke(step, rect);
 }
 
 void TMapView::BeginToolStroke(TMapViewingWnd*, const CRect& rect) { RunStroke(TStrokeStep::Begin, rect); }
@@ -481,6 +639,8 @@ void TMapView::EndToolStroke(TMapViewingWnd*) { RunStroke(TStrokeStep::End, CRec
 void TMapView::ApplyToolOnce(TMapViewingWnd*, const CRect& rect) {
   if (toolKind == TerrainTool || toolKind == EraseTool) {
     CWaitCursor wait;
+    RunStroke(TStrokeStep::Once, rect);
+  } else if (toolKind == ObstacleTool) {
     RunStroke(TStrokeStep::Once, rect);
   }
 }

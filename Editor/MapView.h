@@ -1,16 +1,21 @@
 #pragma once
 // The map view: owns the editing window, turns what it reports into document
 // edits, keeps the current tool and writes the status bar.
-#include "Editor/MapEditWnd.h"
+#include "Editor/MapFrameWnd.h"
+#include "Editor/MiniMapWnd.h"
+#include "Editor/TileTagLayer.h"
+#include "Editor/ToolkitWnd.h"
 #include "model/GameMap.h"
 #include "platform/ui/Document.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TMapDoc;
 
-class TMapView : public CView, public TMapEditingWnd::TController {
+class TMapView : public CView, public TMapEditingWnd::TController, public TToolkitWndClient {
 public:
   // What the view reports to the status bar; the main frame implements it.
   class TStatusUI {
@@ -38,17 +43,32 @@ public:
   bool IsGridShown() const { return grid; }
   bool IsPassabilityShown() const { return passability; }
   unsigned GetAnimationPhase() const { return animationPhase; }
-  TMapEditWnd* GetEditWnd() const { return editWnd.get(); }
+  TMapEditWnd* GetEditWnd() const { return frameWnd ? frameWnd->GetEditWnd() : nullptr; }
+  TMapFrameWnd* GetFrameWnd() const { return frameWnd.get(); }
+  TMiniMapWnd* GetMiniMap() const { return miniMap.get(); }
+  TToolkitWnd* GetToolkitWnd() const { return toolkitWnd.get(); }
   CPoint GetOrigin() const { return origin; }
   std::uint8_t GetLevel() const { return level; }
   int GetTool() const { return toolKind; }
   int GetOwner() const { return owner; }
+  int GetPaletteCategory() const { return paletteCategory; }
+  int GetTerrainBrushSize() const { return terrainBrushSize; }
+  int GetTerrainType() const { return terrainType; }
+  int GetRiverType() const { return riverType; }
+  int GetRoadType() const { return roadType; }
+  int GetEraseBrushSize() const { return eraseBrushSize; }
+  int GetObstacleBrush() const { return obstacleBrush; }
+  const TTileTagLayer* GetTags() const { return tags.get(); }
+  unsigned GetTagHistoryPos() const { return tagHistoryPos; }
+  std::size_t GetTagHistorySize() const { return tagHistory.size(); }
 
   void SetTool(int kind);
   void SetLevel(std::uint8_t level);
   void SetOwner(int owner);
   // Brush size index 0-2: 1, 2 or 4 tiles a side; 3: area mode.
   void ApplyBrushSize(int sizeIndex);
+  // The obstacle brush's size index.
+  void ApplyObstacleBrush();
 
   // Every live view takes the value and repaints.
   static void SetZoomForAllViews(int zoom);
@@ -57,6 +77,9 @@ public:
   // Advances object animation by `steps` and repaints when anything moved.
   static void AnimateAllViews(unsigned steps, bool cycling);
   static void RepaintAllViews();
+  // Idle time: the shown toolkit's buttons and the palette's availability follow
+  // the commands' and the map's state.
+  static void IdleUpdateAllViews();
 
   // Holds an object that is not on the map yet and lets the user drag it (the
   // object palette's choice).
@@ -70,6 +93,12 @@ public:
   void OnDraw(CPaintDC& dc) override;
   void OnSize(int cx, int cy) override;
   void OnSetFocus() override;
+  // The frame window (and through it the editing window) sees commands first.
+  bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
+
+  // TToolkitWndClient
+  bool IsObjectTypeAvailable(CWnd* wnd, const TObjectType& type) override;
+  void OnObjectTypeChosen(CWnd* wnd, const TObjectType& type) override;
 
   // TMapEditingWnd::TController
   void OnOriginChanged(TMapViewingWnd* wnd, CPoint origin) override;
@@ -88,6 +117,13 @@ public:
   void ContinueToolStroke(TMapViewingWnd* wnd, const CRect& rect) override;
   void BeginRectangleStroke(TMapViewingWnd*, const CRect&) override {}
   void ContinueRectangleStroke(TMapViewingWnd*, const CRect&) override {}
+
+  // Obstacle tags on the current level (rectangles with exclusive right and bottom).
+  void TagArea(const CRect& rect);
+  void TagAreaWithBorder(const CRect& rect);
+  void UntagArea(const CRect& rect);
+  void UntagAreaWithBorder(const CRect& rect);
+  void PushTagHistory();
   void ApplyToolOnce(TMapViewingWnd* wnd, const CRect& rect) override;
 
   // Opens an object's property dialog on a copy of the map; true when the copy
@@ -102,6 +138,19 @@ public:
   static void SetToolStroke(TToolStroke stroke);
 
 private:
+  void MapViewCommands();
+  void OnUndo();
+  void OnRedo();
+  void OnMapSpecifications();
+  void OnFillObstacles();
+  bool CanFillObstacles() const;
+  void TagUndo();
+  void TagRedo();
+  void SaveTagTimeline();
+  void RepaintAll();
+  void RepaintTagRect(const CRect& rect, int grow);
+  void ApplyTagOperation(const CRect& rect);
+  void RunToolStroke(TStrokeStep step, const CRect& rect);
   void CreateChildren();
   void LayoutChildren(int cx, int cy);
   void RepaintTiles(const CRect& tiles);
@@ -110,12 +159,24 @@ private:
   const TGameObject* ObjectOfLevel(int index) const;
 
   TStatusUI* statusUI = nullptr;
-  std::unique_ptr<TMapEditWnd> editWnd;
+  std::unique_ptr<TMapFrameWnd> frameWnd;
+  std::unique_ptr<TMiniMapWnd> miniMap;
+  std::unique_ptr<TToolkitWnd> toolkitWnd;
+  int tagChangeId = 0;
+  std::unique_ptr<TTileTagLayer> tags;
+  std::vector<TTileTagLayer> tagHistory;
+  unsigned tagHistoryPos = 0;
+  std::map<int, std::vector<TTileTagLayer>> savedTagHistories;
   CPoint origin;
   std::uint8_t level = 0;
   int toolKind = NoTool;
+  int paletteCategory = 0;
   int terrainBrushSize = 1;
+  int terrainType = 0;
+  int riverType = 1;
+  int roadType = 1;
   int eraseBrushSize = 1;
+  int obstacleBrush = 5;
   int owner = -1;
   const TGameObject* draggedObject = nullptr;
   TGameMap::TObjectPtr heldObject;

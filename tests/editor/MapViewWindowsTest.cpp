@@ -1,0 +1,391 @@
+// The map view's windows in the running program: the frame window with its
+// rulers, the mini map, the toolkits and the object palette, driven as the user
+// drives them, down to painted terrain and placed objects.
+#include "EditorTest.h"
+
+#include "Editor/EditorIds.h"
+#include "Editor/EditorSettings.h"
+#include "Editor/MainFrame.h"
+#include "Editor/MapDoc.h"
+#include "Editor/MapEditorApp.h"
+#include "Editor/MapView.h"
+#include "model/ObjectType.h"
+#include "platform/ui/WinApp.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <bit>
+
+namespace {
+
+using namespace EditorCmd;
+
+constexpr int Grass = 2;
+
+} // namespace
+
+class MapViewWindowsTest : public TEditorTest {
+protected:
+  void SetUp() override {
+    TEditorTest::SetUp();
+    EditorSettings() = TEditorSettings();
+    // The program's object types take their shapes from the archives; names that
+    // earlier tests registered without shapes are forgotten.
+    ResetDefNameTable();
+    app = std::make_unique<TMapEditorApp>();
+    app->SetModuleFolder(QV_BIN_DIR);
+    app->SetArguments({"/Embedding"});
+    ASSERT_TRUE(app->InitInstance());
+    frame = dynamic_cast<TMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    frame->MainWindow()->resize(1000, 700);
+    QApplication::processEvents();
+    view = dynamic_cast<TMapView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    doc = view->GetMapDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(view->GetFrameWnd(), nullptr);
+  }
+  void TearDown() override {
+    if (app)
+      app->ExitInstance();
+    app.reset();
+    SetObjectShapeSource(nullptr);
+    ResetDefNameTable();
+    TEditorTest::TearDown();
+  }
+  TMapEditWnd& Edit() { return *view->GetEditWnd(); }
+  // The client point at the middle of a tile of the editing window.
+  CPoint PointOf(int x, int y) {
+    const int s = Edit().GetTileSize();
+    const CPoint origin = Edit().GetOrigin();
+    return CPoint((x - origin.x) * s + s / 2, (y - origin.y) * s + s / 2);
+  }
+  // The new map is water; roads and most objects need land.
+  void PaintGrass(int size) {
+    doc->BeginTerrainStroke(0, Grass);
+    doc->PaintTerrain(0, 0, size, size);
+    doc->EndTerrainStroke();
+  }
+  int Terrain(int x, int y) { return doc->GetMap()->GetLevel(0).GetTile(x, y).GetTerrain(); }
+  std::size_t ObjectCount() {
+    const TMapLevel& level = doc->GetMap()->GetLevel(0);
+    std::size_t n = 0;
+    for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
+      ++n;
+    return n;
+  }
+
+  std::unique_ptr<TMapEditorApp> app;
+  TMainFrame* frame = nullptr;
+  TMapView* view = nullptr;
+  TMapDoc* doc = nullptr;
+};
+
+TEST_F(MapViewWindowsTest, LayoutPutsThePanelRightOfTheFrameAndTheRulersAlongTheTiles) {
+  const CRect client = view->GetClientRect();
+  TToolkitWnd& toolkit = *view->GetToolkitWnd();
+  const int panel = std::max(TMiniMapWnd::PictureWidth, toolkit.GetPreferredWidth());
+  const CRect frameRect = view->GetFrameWnd()->GetClientRect();
+  EXPECT_EQ(frameRect.Width(), client.Width() - panel - 1) << "one pixel between the frame and the panel";
+  EXPECT_EQ(view->GetMiniMap()->GetClientRect().Width(), TMiniMapWnd::PictureWidth);
+
+  // The rulers start where the tiles start and end where the scroll bars begin.
+  TMapFrameWnd& fw = *view->GetFrameWnd();
+  const CRect edit = Edit().GetClientRect();
+  EXPECT_EQ(fw.GetHRuler()->GetClientRect().Width(), edit.Width());
+  EXPECT_EQ(fw.GetVRuler()->GetClientRect().Height(), edit.Height());
+  EXPECT_EQ(fw.GetHRuler()->GetMapSize(), doc->GetMap()->GetSize());
+
+  // The cursor tile marks both rulers; leaving the map removes the marks.
+  Edit().OnMouseMove(0, PointOf(3, 5));
+  EXPECT_EQ(fw.GetHRuler()->GetCursorTile(), 3);
+  EXPECT_EQ(fw.GetVRuler()->GetCursorTile(), 5);
+  EXPECT_EQ(fw.GetHRuler()->GetCursorLabel(), "3");
+  Edit().OnMouseMove(0, CPoint(-40, -40));
+  EXPECT_EQ(fw.GetHRuler()->GetCursorTile(), doc->GetMap()->GetSize());
+  EXPECT_EQ(fw.GetVRuler()->GetCursorTile(), doc->GetMap()->GetSize());
+
+  // A zoom change reaches the rulers; scrolling moves their origins.
+  ASSERT_TRUE(frame->ExecuteCommand(ZoomIn));
+  EXPECT_EQ(fw.GetHRuler()->GetZoom(), view->GetZoom());
+  Edit().ScrollBy(4, 6);
+  EXPECT_EQ(fw.GetHRuler()->GetOrigin(), Edit().GetOrigin().x);
+  EXPECT_EQ(fw.GetVRuler()->GetOrigin(), Edit().GetOrigin().y);
+  EXPECT_EQ(view->GetMiniMap()->GetViewOrigin(), Edit().GetOrigin()) << "the mini map frames the visible area";
+}
+
+TEST_F(MapViewWindowsTest, TerrainToolkitPaintsAndUndoTakesItBack) {
+  TToolkitWnd& toolkit = *view->GetToolkitWnd();
+  EXPECT_EQ(toolkit.GetShownChild(), toolkit.GetTerrainToolkit()) << "the first tool is the terrain";
+  TToolkitBaseToolBar* terrains = toolkit.GetTerrainToolkit()->GetBar(141);
+  ASSERT_NE(terrains, nullptr);
+  EXPECT_EQ(terrains->GetButtonCount(), 10);
+  terrains->PressButton(TerrainDirt + Grass);
+  EXPECT_EQ(view->GetTerrainType(), Grass);
+  EXPECT_TRUE(terrains->IsButtonChecked(TerrainDirt + Grass)) << "the new state shows at once";
+  EXPECT_FALSE(terrains->IsButtonChecked(TerrainDirt));
+
+  TToolkitBaseToolBar* sizes = toolkit.GetTerrainToolkit()->GetBar(137);
+  ASSERT_NE(sizes, nullptr);
+  sizes->PressButton(BrushSize1);
+  EXPECT_EQ(view->GetTerrainBrushSize(), 0);
+  EXPECT_TRUE(sizes->IsButtonChecked(BrushSize1));
+
+  ASSERT_NE(Terrain(10, 10), Grass);
+  const CPoint p = PointOf(10, 10);
+  Edit().OnMouseMove(0, p);
+  Edit().OnLButtonDown(MK_LBUTTON, p);
+  Edit().OnLButtonUp(0, p);
+  Edit().OnCaptureChanged();
+  EXPECT_EQ(Terrain(10, 10), Grass);
+  EXPECT_TRUE(doc->IsModified());
+  ASSERT_TRUE(frame->QueryCommand(ID_EDIT_UNDO).enabled.value_or(false));
+  EXPECT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_NE(Terrain(10, 10), Grass);
+  EXPECT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+  EXPECT_EQ(Terrain(10, 10), Grass);
+}
+
+TEST_F(MapViewWindowsTest, RiverAndRoadToolkitsEndWithTheirEraseButton) {
+  TToolkitWnd& toolkit = *view->GetToolkitWnd();
+  ASSERT_TRUE(frame->ExecuteCommand(ToolRivers));
+  EXPECT_EQ(toolkit.GetShownChild(), toolkit.GetRiverToolkit());
+  TToolkitBaseToolBar* rivers = toolkit.GetRiverToolkit()->GetBar(151);
+  ASSERT_NE(rivers, nullptr);
+  EXPECT_EQ(rivers->GetButtonCount(), 5);
+  EXPECT_EQ(rivers->GetCommands().back(), RiverErase);
+  rivers->PressButton(RiverErase);
+  EXPECT_EQ(view->GetRiverType(), 0);
+  TToolkitBaseToolBar* roads = toolkit.GetRoadToolkit()->GetBar(148);
+  ASSERT_NE(roads, nullptr);
+  EXPECT_EQ(roads->GetButtonCount(), 4);
+  EXPECT_EQ(roads->GetCommands().back(), RoadErase);
+  roads->PressButton(RoadGravel);
+  EXPECT_EQ(view->GetTool(), TMapView::RoadTool);
+  EXPECT_EQ(view->GetRoadType(), 2);
+  EXPECT_EQ(toolkit.GetShownChild(), toolkit.GetRoadToolkit());
+
+  // A road stroke lays road on the tiles it passes.
+  PaintGrass(20);
+  Edit().OnMouseMove(0, PointOf(5, 5));
+  Edit().OnLButtonDown(MK_LBUTTON, PointOf(5, 5));
+  Edit().OnMouseMove(MK_LBUTTON, PointOf(6, 5));
+  Edit().OnMouseMove(MK_LBUTTON, PointOf(7, 5));
+  Edit().OnLButtonUp(0, PointOf(7, 5));
+  Edit().OnCaptureChanged();
+  EXPECT_NE(doc->GetMap()->GetLevel(0).GetTile(6, 5).GetRoadType(), 0);
+}
+
+TEST_F(MapViewWindowsTest, PanelKeepsItsWidthAcrossPalettes) {
+  TToolkitWnd& toolkit = *view->GetToolkitWnd();
+  const int width = view->GetMiniMap()->GetClientRect().Width();
+  (void)width;
+  for (TToolkitBase* t : {static_cast<TToolkitBase*>(toolkit.GetTerrainToolkit()),
+                          static_cast<TToolkitBase*>(toolkit.GetRiverToolkit()),
+                          static_cast<TToolkitBase*>(toolkit.GetRoadToolkit()),
+                          static_cast<TToolkitBase*>(toolkit.GetEraseToolkit()),
+                          static_cast<TToolkitBase*>(toolkit.GetObstacleToolkit())})
+    EXPECT_LE(t->GetPreferredWidth(), toolkit.GetPreferredWidth());
+  EXPECT_LE(TObjectPaletteWnd::GetPreferredSize().cx, toolkit.GetPreferredWidth());
+  const CRect before = toolkit.GetClientRect();
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTowns));
+  ASSERT_TRUE(frame->ExecuteCommand(ToolObstacles));
+  EXPECT_EQ(toolkit.GetClientRect(), before);
+}
+
+TEST_F(MapViewWindowsTest, PaletteCellPlacesItsObjectOnTheMap) {
+  PaintGrass(40);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  EXPECT_EQ(view->GetTool(), TMapView::ObjectTool);
+  EXPECT_EQ(view->GetPaletteCategory(), 14);
+  TObjectPaletteWnd& palette = *view->GetToolkitWnd()->GetObjectPalette();
+  EXPECT_EQ(view->GetToolkitWnd()->GetShownChild(), &palette);
+  const auto& types = palette.GetTypes(14);
+  ASSERT_FALSE(types.empty()) << "the demo data has treasures";
+  ASSERT_TRUE(palette.IsCellAvailable(0));
+  const std::size_t before = ObjectCount();
+
+  palette.OnLButtonDown(MK_LBUTTON, CPoint(5, 5));
+  ASSERT_NE(Edit().GetDraggedObject(), nullptr) << "the chosen type follows the mouse";
+  const TObjectType& type = *types[0];
+  const CPoint target = PointOf(12 + type.GetWidth(), 12 + type.GetHeight());
+  Edit().OnMouseMove(MK_LBUTTON, target);
+  Edit().OnLButtonUp(0, target);
+  Edit().OnCaptureChanged();
+  EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
+  EXPECT_EQ(ObjectCount(), before + 1);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_TRUE(SeenBoxTexts().empty());
+
+  // Undo removes it again.
+  EXPECT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_EQ(ObjectCount(), before);
+}
+
+TEST_F(MapViewWindowsTest, PaletteCategoriesFollowTheEditorTerrainsAndGroups) {
+  TObjectPaletteWnd& palette = *view->GetToolkitWnd()->GetObjectPalette();
+  std::size_t total = 0;
+  for (int k = 0; k < TObjectPaletteWnd::CategoryCount; ++k) {
+    for (const TObjectType* type : palette.GetTypes(k)) {
+      const int terrains = std::popcount(type->GetEditorTerrains());
+      if (k < 9) {
+        EXPECT_EQ(type->GetGroup(), 0);
+        EXPECT_TRUE(type->GetEditorTerrains() >> k & 1);
+        EXPECT_LE(terrains, 3);
+      } else if (k == 9) {
+        EXPECT_EQ(type->GetGroup(), 0);
+        EXPECT_GE(terrains, 4);
+      } else {
+        EXPECT_EQ(type->GetGroup(), k - 9);
+      }
+    }
+    total += palette.GetTypes(k).size();
+  }
+  EXPECT_GT(total, 0u);
+}
+
+TEST_F(MapViewWindowsTest, ToolCommandsSetTheirChoiceAndTheRadioState) {
+  struct TCase {
+    unsigned id;
+    int tool;
+    int (TMapView::*value)() const;
+    int expected;
+  };
+  const TCase cases[] = {
+      {TerrainBrush1 + 2, TMapView::TerrainTool, &TMapView::GetTerrainBrushSize, 2},
+      {TerrainRock, TMapView::TerrainTool, &TMapView::GetTerrainType, 9},
+      {TerrainDirt + 8, TMapView::TerrainTool, &TMapView::GetTerrainType, 8},
+      {RiverClear + 3, TMapView::RiverTool, &TMapView::GetRiverType, 4},
+      {RiverErase, TMapView::RiverTool, &TMapView::GetRiverType, 0},
+      {RoadDirt, TMapView::RoadTool, &TMapView::GetRoadType, 1},
+      {RoadErase, TMapView::RoadTool, &TMapView::GetRoadType, 0},
+      {EraseBrush1 + 3, TMapView::EraseTool, &TMapView::GetEraseBrushSize, 3},
+      {ObstacleMark1 + 11, TMapView::ObstacleTool, &TMapView::GetObstacleBrush, 11},
+      {ObstacleUnmarkBorder1, TMapView::ObstacleTool, &TMapView::GetObstacleBrush, 12},
+      {ObjectsSand + 7, TMapView::ObjectTool, &TMapView::GetPaletteCategory, 8},
+      {ObjectsAllTerrain, TMapView::ObjectTool, &TMapView::GetPaletteCategory, 9},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(frame->ExecuteCommand(c.id));
+    EXPECT_EQ(view->GetTool(), c.tool);
+    EXPECT_EQ((view->*c.value)(), c.expected);
+    const CCmdUI ui = frame->QueryCommand(c.id);
+    EXPECT_TRUE(ui.radio);
+    EXPECT_EQ(ui.checked.value_or(0), 1);
+  }
+  EXPECT_EQ(view->GetToolkitWnd()->GetObjectPalette()->GetCategory(), 9);
+  // Area mode takes the erase brush to rectangle mode.
+  ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 3));
+  EXPECT_EQ(Edit().GetMode(), TMapEditWnd::RectangleMode);
+
+  // The toolkit's brush sizes belong to the terrain and erase tools only.
+  ASSERT_TRUE(frame->ExecuteCommand(ToolRivers));
+  const int terrainSize = view->GetTerrainBrushSize(), eraseSize = view->GetEraseBrushSize();
+  for (unsigned id : {BrushSize1, BrushSize2, BrushSize4, BrushArea})
+    frame->ExecuteCommand(id);
+  EXPECT_EQ(view->GetTool(), TMapView::RiverTool);
+  EXPECT_EQ(view->GetTerrainBrushSize(), terrainSize);
+  EXPECT_EQ(view->GetEraseBrushSize(), eraseSize);
+  EXPECT_EQ(frame->QueryCommand(BrushSize1).checked.value_or(0), 0);
+  ASSERT_TRUE(frame->ExecuteCommand(ToolErase));
+  ASSERT_TRUE(frame->ExecuteCommand(BrushSize4));
+  EXPECT_EQ(view->GetEraseBrushSize(), 2);
+  EXPECT_EQ(Edit().GetMode(), TMapEditWnd::BrushMode);
+
+  // Owners: neutral, then players 1 to 8.
+  ASSERT_TRUE(frame->ExecuteCommand(OwnerPlayer1 + 2));
+  EXPECT_EQ(view->GetOwner(), 2);
+  EXPECT_EQ(view->GetToolkitWnd()->GetObjectPalette()->GetOwner(), 2) << "the palette draws the owner's flags";
+  EXPECT_EQ(frame->QueryCommand(OwnerPlayer1 + 2).checked.value_or(0), 1);
+  ASSERT_TRUE(frame->ExecuteCommand(OwnerNeutral));
+  EXPECT_EQ(view->GetOwner(), -1);
+}
+
+TEST_F(MapViewWindowsTest, LevelToggleNeedsAnUnderground) {
+  ASSERT_TRUE(doc->GetMap()->HasUnderground()) << "the default map has two levels";
+  EXPECT_EQ(frame->QueryCommand(ToggleLevel).checked.value_or(-1), 0);
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  EXPECT_EQ(view->GetLevel(), 1);
+  EXPECT_EQ(Edit().GetLevel(), 1);
+  EXPECT_EQ(frame->QueryCommand(ToggleLevel).checked.value_or(-1), 1);
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  EXPECT_EQ(view->GetLevel(), 0);
+
+  doc->SetNewMapParameters(TNewMapParameters(2, 0, false));
+  ASSERT_TRUE(doc->OnNewDocument());
+  view->OnInitialUpdate();
+  const CCmdUI ui = frame->QueryCommand(ToggleLevel);
+  EXPECT_FALSE(ui.enabled.value_or(true));
+  EXPECT_EQ(ui.checked.value_or(0), 0);
+  EXPECT_FALSE(frame->ExecuteCommand(ToggleLevel));
+  EXPECT_EQ(view->GetLevel(), 0);
+}
+
+TEST_F(MapViewWindowsTest, ObstacleUndoWalksTheTagsBeforeTheDocument) {
+  PaintGrass(10);  // one document undo step
+  ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 4));  // tag with border, 1 x 1
+  ASSERT_EQ(view->GetObstacleBrush(), 4);
+  EXPECT_FALSE(frame->QueryCommand(FillObstacles).enabled.value_or(true)) << "nothing tagged yet";
+  for (int x : {12, 14}) {
+    Edit().OnMouseMove(0, PointOf(x, 10));
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(x, 10));
+    Edit().OnLButtonUp(0, PointOf(x, 10));
+    Edit().OnCaptureChanged();
+  }
+  const TTileTagLayer& tags = *view->GetTags();
+  EXPECT_EQ(tags.GetTag(12, 10, 0), 2);
+  EXPECT_EQ(tags.GetTag(13, 10, 0), 1) << "the border ring";
+  EXPECT_EQ(tags.GetTag(14, 10, 0), 2);
+  EXPECT_EQ(view->GetTagHistoryPos(), 2u);
+  EXPECT_TRUE(frame->QueryCommand(FillObstacles).enabled.value_or(false));
+
+  const std::size_t undo = doc->GetUndoCount();
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_EQ(tags.GetTag(14, 10, 0), 0);
+  EXPECT_EQ(tags.GetTag(12, 10, 0), 2);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+  EXPECT_EQ(tags.GetTag(14, 10, 0), 2);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_EQ(tags.GetNonZeroCount(0), 0);
+  EXPECT_EQ(doc->GetUndoCount(), undo) << "the document is untouched so far";
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_NE(Terrain(0, 0), Grass) << "then the document undoes";
+
+  // Leaving the obstacle tool drops the tags and their history.
+  Edit().OnLButtonDown(MK_LBUTTON, PointOf(5, 5));
+  Edit().OnLButtonUp(0, PointOf(5, 5));
+  Edit().OnCaptureChanged();
+  ASSERT_NE(tags.GetNonZeroCount(0), 0);
+  ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
+  EXPECT_EQ(view->GetTags()->GetNonZeroCount(0), 0);
+  EXPECT_EQ(view->GetTagHistorySize(), 0u);
+}
+
+TEST_F(MapViewWindowsTest, FillingTaggedTilesPlacesObstaclesInOneUndoStep) {
+  PaintGrass(30);
+  ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));  // tag area, rectangle
+  ASSERT_EQ(Edit().GetMode(), TMapEditWnd::RectangleMode);
+  Edit().OnLButtonDown(MK_LBUTTON, PointOf(4, 4));
+  Edit().OnMouseMove(MK_LBUTTON, PointOf(12, 12));
+  Edit().OnLButtonUp(0, PointOf(12, 12));
+  Edit().OnCaptureChanged();
+  ASSERT_EQ(view->GetTags()->GetTag(12, 12, 0), 2);
+  ASSERT_EQ(view->GetTags()->GetTag(13, 13, 0), 0);
+  const std::size_t undo = doc->GetUndoCount();
+  const std::size_t before = ObjectCount();
+  ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
+  EXPECT_EQ(doc->GetUndoCount(), undo + 1);
+  EXPECT_GT(ObjectCount(), before) << "obstacles fill the tagged area";
+  EXPECT_EQ(view->GetTags()->GetNonZeroCount(0), 0) << "the tags are used up";
+  // Every new object stands inside the tagged area.
+  const TMapLevel& level = doc->GetMap()->GetLevel(0);
+  for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(level.GetObjectPosition(i, x, y));
+    EXPECT_TRUE(x >= 4 && x <= 12 && y >= 4 && y <= 12) << x << "," << y;
+  }
+}

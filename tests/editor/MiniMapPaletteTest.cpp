@@ -1,0 +1,156 @@
+// The mini map's geometry and clicks, the rulers' marks and the object palette's
+// cells, help ids and clicks on unavailable types.
+#include "EditorTest.h"
+
+#include "Editor/MapDrawing.h"
+#include "Editor/MiniMapWnd.h"
+#include "Editor/ObjectPaletteWnd.h"
+#include "Editor/TileRuler.h"
+#include "foundation/tables/GameTables.h"
+#include "model/GameMap.h"
+#include "model/ObjectType.h"
+
+namespace {
+
+class TOriginRecorder : public TMapViewingWnd::TController {
+public:
+  std::vector<CPoint> origins;
+  void OnOriginChanged(TMapViewingWnd*, CPoint p) override { origins.push_back(p); }
+};
+
+class TPaletteRecorder : public TObjectPaletteWndClient {
+public:
+  bool answer = false;
+  std::vector<const TObjectType*> chosen;
+  bool IsObjectTypeAvailable(TObjectPaletteWnd*, const TObjectType&) override { return answer; }
+  void OnObjectTypeChosen(TObjectPaletteWnd*, const TObjectType& type) override { chosen.push_back(&type); }
+};
+
+TObjectType TypeOf(int objectClass, int subclass, int group, unsigned editorTerrains) {
+  TObjectType type;
+  type.SetObjectClass(objectClass);
+  type.SetObjectSubclass(subclass);
+  type.SetGroup(group);
+  type.SetEditorTerrains(editorTerrains);
+  return type;
+}
+
+} // namespace
+
+using MiniMapPaletteTest = TEditorTest;
+
+TEST_F(MiniMapPaletteTest, MiniMapCellsSplitThePictureByMapSize) {
+  struct TCase {
+    int size;
+    std::vector<int> widths;  // of the first tiles
+  };
+  const TCase cases[] = {{36, {4, 4, 4}}, {72, {2, 2, 2}}, {108, {1, 1, 2, 1, 1, 2}}, {144, {1, 1, 1}}};
+  for (const TCase& c : cases) {
+    for (std::size_t x = 0; x < c.widths.size(); ++x) {
+      const int tile = static_cast<int>(x);
+      EXPECT_EQ(TMiniMapWnd::TileStart(tile + 1, c.size) - TMiniMapWnd::TileStart(tile, c.size), c.widths[x])
+          << c.size << " tile " << x;
+    }
+    EXPECT_EQ(TMiniMapWnd::TileStart(c.size, c.size), TMiniMapWnd::PictureWidth);
+    EXPECT_EQ(TMiniMapWnd::TileOfPixel(TMiniMapWnd::PictureWidth - 1, c.size), c.size - 1);
+  }
+}
+
+TEST_F(MiniMapPaletteTest, MiniMapClickCentresTheViewAsFarAsTheMapAllows) {
+  TGameMap map(nullptr, 2, 1, false);  // 72 tiles
+  TOriginRecorder recorder;
+  TMiniMapWnd mini(nullptr, &recorder, &map, nullptr, 0);
+  mini.SetViewExtent(CSize(20, 10));
+  mini.OnLButtonDown(MK_LBUTTON, CPoint(72, 72));  // the middle: tile 36
+  ASSERT_EQ(recorder.origins.size(), 1u);
+  EXPECT_EQ(recorder.origins[0], CPoint(26, 31));
+  mini.SetViewOrigin(recorder.origins[0]);
+  mini.OnMouseMove(MK_LBUTTON, CPoint(143, 0));  // near the top-right corner
+  ASSERT_EQ(recorder.origins.size(), 2u);
+  EXPECT_EQ(recorder.origins[1], CPoint(72 - 20, 0));
+  mini.OnLButtonUp(0, CPoint(143, 0));
+  mini.OnMouseMove(0, CPoint(0, 0));
+  EXPECT_EQ(recorder.origins.size(), 2u) << "no tracking without the button";
+
+  // The picture shows each tile's colour; the frame's corner is inverted.
+  mini.SetViewOrigin(CPoint(26, 31));
+  mini.DrawPicture(CRect(0, 0, 144, 144));
+  EXPECT_EQ(mini.GetPicture().GetRow(80)[80], MiniMapColour(map, 0, 40, 40));
+  EXPECT_EQ(mini.GetPicture().GetRow(62)[52], MiniMapColour(map, 0, 26, 31) ^ 0x7fff);
+}
+
+TEST_F(MiniMapPaletteTest, RulerMarksClampToTheMapAndResetWithTheSize) {
+  TTileHRuler ruler(nullptr, 72, 0);
+  EXPECT_GT(ruler.GetThickness(), 0);
+  EXPECT_EQ(ruler.GetCursorTile(), 72) << "no mark at first";
+  ruler.SetCursorTile(10);
+  EXPECT_EQ(ruler.GetCursorLabel(), "10");
+  ruler.SetCursorTile(500);
+  EXPECT_EQ(ruler.GetCursorTile(), 72);
+  EXPECT_EQ(ruler.GetCursorLabel(), "");
+  ruler.SetCursorTile(7);
+  ruler.SetOrigin(5);
+  // The label box is at least a tile wide and centred on the tile.
+  ruler.SetZoom(2);
+  int start = 0, end = 0;
+  ruler.GetLabelBox(start, end);
+  EXPECT_GE(end - start, 8);
+  EXPECT_NEAR((start + end) / 2.0, (7 - 5) * 8 + 4, 1.0);
+  ruler.SetMapSize(36);
+  EXPECT_EQ(ruler.GetCursorTile(), 36);
+  EXPECT_EQ(ruler.GetOrigin(), 0);
+}
+
+TEST_F(MiniMapPaletteTest, PaletteSortsTypesAndStillOffersUnavailableOnes) {
+  const TObjectTypeList saved = EditorObjectTypes;
+  EditorObjectTypes.clear();
+  EditorObjectTypes.push_back(TypeOf(10, 0, 0, 0x004));  // grass only
+  EditorObjectTypes.push_back(TypeOf(11, 0, 0, 0x007));  // three terrains
+  EditorObjectTypes.push_back(TypeOf(12, 0, 0, 0x00f));  // four: all-terrain
+  EditorObjectTypes.push_back(TypeOf(98, 1, 1, 0x3ff));  // towns
+  EditorObjectTypes.push_back(TypeOf(5, 3, 5, 0x3ff));   // treasures
+  {
+    TPaletteRecorder client;
+    TObjectPaletteWnd palette(nullptr, &client);
+    EXPECT_EQ(palette.GetTypes(2).size(), 2u);
+    EXPECT_EQ(palette.GetTypes(0).size(), 1u);
+    EXPECT_EQ(palette.GetTypes(9).size(), 1u);
+    EXPECT_EQ(palette.GetTypes(10).size(), 1u);
+    EXPECT_EQ(palette.GetTypes(14).size(), 1u);
+    EXPECT_TRUE(palette.GetTypes(8).empty());
+
+    palette.SetCategory(2);
+    EXPECT_FALSE(palette.IsCellAvailable(0));
+    palette.OnLButtonDown(0, CPoint(TObjectPaletteWnd::CellWidth + 3, 3));
+    ASSERT_EQ(client.chosen.size(), 1u) << "a greyed cell still starts the attempt";
+    EXPECT_EQ(client.chosen[0]->GetObjectClass(), 11);
+    palette.OnLButtonDown(0, CPoint(2 * TObjectPaletteWnd::CellWidth + 3, 3));
+    EXPECT_EQ(client.chosen.size(), 1u) << "no type there";
+    client.answer = true;
+    palette.IdleUpdate();
+    EXPECT_TRUE(palette.IsCellAvailable(0));
+
+    // An empty category offers nothing.
+    palette.SetCategory(8);
+    palette.OnLButtonDown(0, CPoint(3, 3));
+    EXPECT_EQ(client.chosen.size(), 1u);
+  }
+  EditorObjectTypes = saved;
+}
+
+TEST_F(MiniMapPaletteTest, HelpIdsByClassAndSubtype) {
+  ResetObjectClassTraits();
+  struct TCase {
+    int objectClass, subclass;
+    unsigned id;
+  };
+  const TCase cases[] = {{5, 7, 197632 + 7}, {54, 100, 202240 + 100}, {98, 3, 203776 + 3},
+                         {218, 2, 204800 + 2}, {219, 1, 200704 + 1}, {42, 9, 196608 + 42}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(ObjectTypeHelpId(TypeOf(c.objectClass, c.subclass, 0, 0)), c.id) << c.objectClass;
+  unsigned shown = 0;
+  SetObjectTypeHelpHandler([&shown](unsigned id) { shown = id; });
+  ShowObjectTypeHelp(TypeOf(79, 4, 0, 0));
+  EXPECT_EQ(shown, 203264u + 4);
+  SetObjectTypeHelpHandler(nullptr);
+}
