@@ -1,4 +1,5 @@
 #include "Editor/MapView.h"
+#include "Editor/MapViewSearch.h"
 
 #include "Editor/EditorSettings.h"
 #include "Editor/MapDoc.h"
@@ -61,6 +62,7 @@ TMapView::TMapView() {
   grid = s.grid;
   passability = s.passability;
   LiveViews().push_back(this);
+  AddMapViewSearchCommands(*this);
 }
 
 TMapView::~TMapView() {
