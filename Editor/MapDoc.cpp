@@ -71,6 +71,8 @@ TMapDoc::TMapDoc() : newMapParameters(DefaultNewMapParameters()) {
 
 void TMapDoc::MapCommands() {
   MapCommand(EditorCmd::RechooseTerrainVariants, [this] { OnRechooseTerrainVariants(); });
+  MapCommand(EditorCmd::ExportTexts, [this] { OnExportTexts(); });
+  MapCommand(EditorCmd::ImportTexts, [this] { OnImportTexts(); });
 }
 
 TMapDoc::TMapDoc(CSingleDocTemplate* docTemplate) : newMapParameters(DefaultNewMapParameters()) {
@@ -271,7 +273,8 @@ bool TMapDoc::OnNewDocument() {
   busy = true;
   autosaveTick = GetTickCount();
   try {
-    BuildEmptyMap();
+    if (!newMapParameters.randomOptions || !GenerateRandomMap())
+      BuildEmptyMap();
   } catch (...) {
     busy = false;
     throw;

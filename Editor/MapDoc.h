@@ -196,6 +196,13 @@ public:
   // New decorative frames for the whole map, as one undo step.
   void OnRechooseTerrainVariants();
 
+  // The map's texts to a text file and back (the import is one undo step).
+  void OnExportTexts();
+  void OnImportTexts();
+  // Runs the random map generator on the new-map parameters and reads its map;
+  // false (after telling the user) when the generator failed.
+  bool GenerateRandomMap();
+
 private:
   class _TTerrainPlacementOp;
   class _TRiverPlacementOp;

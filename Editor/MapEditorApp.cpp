@@ -7,6 +7,7 @@
 #include "Editor/MainFrame.h"
 #include "Editor/MapDoc.h"
 #include "Editor/MapView.h"
+#include "Editor/MapViewSearch.h"
 #include "Editor/OptionsDlg.h"
 #include "Editor/SplashWnd.h"
 #include "Libraries/ResourceManager/Archives.h"
@@ -204,6 +205,7 @@ bool TMapEditorApp::InitInstance() {
     settingsLoaded = true;
     HandOutSettings();
 
+    InstallMapDialogs();
     AddDocTemplate(new TMapDocTemplate([] { return new TMainFrame; }, [] { return new TMapView; }));
     // Registration with the desktop's file types is left to the installation.
 

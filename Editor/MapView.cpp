@@ -1,4 +1,5 @@
 #include "Editor/MapView.h"
+#include "Editor/MapViewSearch.h"
 
 #include "Editor/EditorSettings.h"
 #include "Editor/MapDoc.h"
@@ -62,6 +63,7 @@ TMapView::TMapView() {
   passability = s.passability;
   LiveViews().push_back(this);
   MapViewCommands();
+  AddMapViewSearchCommands(*this);
 }
 
 TMapView::~TMapView() {

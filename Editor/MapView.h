@@ -64,6 +64,9 @@ public:
 
   void SetTool(int kind);
   void SetLevel(std::uint8_t level);
+  // The pattern of the last search, -1 before the first one.
+  int GetFindPattern() const { return findPattern; }
+  void SetFindPattern(int pattern) { findPattern = pattern; }
   void SetOwner(int owner);
   // Brush size index 0-2: 1, 2 or 4 tiles a side; 3: area mode.
   void ApplyBrushSize(int sizeIndex);
@@ -178,6 +181,7 @@ private:
   int eraseBrushSize = 1;
   int obstacleBrush = 5;
   int owner = -1;
+  int findPattern = -1;
   const TGameObject* draggedObject = nullptr;
   TGameMap::TObjectPtr heldObject;
   int liftedFromX = 0;

@@ -378,7 +378,8 @@ bool type_random_map_generator::shipyard_route(type_zone& a, type_zone_connectio
     }
   if (candidates.empty()) return false;
   const auto [x, y] = candidates[Rand() % candidates.size()];
-  type_object* shipyard = new type_object(&tmpl);
+  // A shipyard carries its owner in the map file, unowned here.
+  type_object* shipyard = new type_flaggable(&tmpl);
   place_object(shipyard, x, y, level);
   const int ex = shipyard->entrance_x(), ey = shipyard->entrance_y();
   town_entrances.push_back({ex, ey, level});

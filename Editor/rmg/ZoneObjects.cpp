@@ -221,7 +221,8 @@ bool type_random_map_generator::place_mine(type_zone& zone, int resource, bool n
     }
   if (list.empty()) return false;
   const auto [x, y] = list[Rand() % list.size()];
-  auto* mine = new type_object(tmpl);
+  // A mine carries its owner in the map file, unowned here.
+  auto* mine = new type_flaggable(tmpl);
   place_object(mine, x, y, level);
   const int ex = mine->entrance_x(), ey = mine->entrance_y() + 1;
   if (m_grid.inside(ex, ey)) {

@@ -1,0 +1,144 @@
+// The find patterns, the search over both levels and the find dialog.
+#include "TestObjects.h"
+
+#include "Editor/FindDlg.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/ModalScript.h"
+#include "tools/gamedata/EditorTexts.h"
+
+#include <span>
+
+namespace {
+
+class FindTest : public ModelTest {
+protected:
+  void SetUp() override {
+    // The editor's own factory comes back for the tests that follow.
+    editorFactory = TGameMap::GetObjectFactory();
+    ModelTest::SetUp();
+    TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
+    LoadEditorTextTable(std::span<const char* const>(gamedata::EditorTextRows, gamedata::EditorTextRowCount));
+  }
+  void TearDown() override {
+    TModalScript::Stop();
+    ModelTest::TearDown();
+    TGameMap::SetObjectFactory(editorFactory);
+  }
+  TGameMap::TObjectFactory* editorFactory = nullptr;
+  TObjectType Thing(int objectClass, int subclass = 0) const {
+    return MakeType({.def = "thing" + std::to_string(objectClass) + "_" + std::to_string(subclass) + ".def",
+                     .objectClass = objectClass, .objectSubclass = subclass, .terrains = 0xff});
+  }
+  // Catalogue index of the general pattern of class 2 and of class 4.
+  static constexpr int Class2 = 0;
+  static constexpr int Class4 = 1;
+};
+
+TEST_F(FindTest, CatalogueOrderDecidesThePreselectedPattern) {
+  EXPECT_EQ(GetFindPatterns().size(), 567u);
+  TGameMap map = LandMap();
+  struct TCase {
+    int objectClass, subclass, expected;
+  } cases[] = {
+    {2, 0, Class2},
+    {98, 3, 84},           // the general town pattern comes before the town types
+    {17, 5, 307 + 5},      // dwellings have no general pattern: the one of the subtype
+    {17, 69, 307 + 70 + 1},  // second of the subtype pairs (7, 69)
+    {220, 4, 121},         // mines and their twin class share the first pair pattern
+    {1, 0, -1},            // class 1 has no pattern
+  };
+  for (const TCase& c : cases) {
+    int index = Add(map, Thing(c.objectClass, c.subclass), 3 + 3 * (&c - cases), 3);
+    ASSERT_NE(index, 0) << c.objectClass;
+    EXPECT_EQ(FindPatternForObject(*map.GetLevel(0).GetObject(index)), c.expected) << c.objectClass;
+  }
+}
+
+TEST_F(FindTest, SearchRunsOverBothLevelsAndComesBackToTheStartLast) {
+  TGameMap map = LandMap(2, true);
+  int a = Add(map, Thing(2), 3, 3);
+  int b = Add(map, Thing(4), 6, 3);
+  int c = Add(map, Thing(2), 9, 3);
+  int d = Add(map, Thing(2), 3, 3, -1, true);
+  int e = Add(map, Thing(4), 6, 3, -1, true);
+  struct TCase {
+    int pattern;
+    TFindPosition start;
+    bool backwards;
+    TFindPosition expected;
+  } cases[] = {
+    {Class2, {0, 0}, false, {0, a}},   // no selection: the first match of the surface
+    {Class2, {0, 0}, true, {1, d}},    // backwards: the last match of the underground
+    {Class2, {0, a}, false, {0, c}},
+    {Class2, {0, c}, false, {1, d}},   // past the end of a level onto the other
+    {Class2, {1, d}, false, {0, a}},
+    {Class2, {0, a}, true, {1, d}},
+    {Class4, {0, b}, false, {1, e}},
+    {Class4, {1, e}, false, {0, b}},
+    {118, {0, a}, false, {0, 0}},      // nothing matches
+  };
+  for (const TCase& t : cases) {
+    TFindPosition found = FindObjectOnMap(map, t.pattern, t.start, t.backwards);
+    EXPECT_EQ(found, t.expected) << t.pattern << " from " << t.start.level << "/" << t.start.index;
+  }
+  // The only match, already selected, is found again.
+  TGameMap single = LandMap();
+  int only = Add(single, Thing(4), 5, 5);
+  Add(single, Thing(2), 8, 5);
+  EXPECT_EQ(FindObjectOnMap(single, Class4, {0, only}, false), (TFindPosition{0, only}));
+  EXPECT_EQ(FindObjectOnMap(single, Class4, {0, only}, true), (TFindPosition{0, only}));
+}
+
+TEST_F(FindTest, ObjectsOnlyUndergroundAreSearchedThere) {
+  TGameMap map = LandMap(2, true);
+  int under = Add(map, Thing(2), 4, 4, -1, true);
+  for (bool backwards : {false, true})
+    EXPECT_EQ(FindObjectOnMap(map, Class2, {0, 0}, backwards), (TFindPosition{1, under}));
+  TGameMap empty = LandMap(2, true);
+  EXPECT_EQ(FindObjectOnMap(empty, Class2, {0, 0}, false).index, 0);
+}
+
+TEST_F(FindTest, DialogEnablesSearchOnlyWithAPatternAndReportsTheDirection) {
+  {
+    TFindDlg dialog(nullptr, -1);
+    TModalScript::PushDialog([](CDialog& d) {
+      EXPECT_FALSE(d.GetDlgItem(TFindDlg::IdFindNext)->IsWindowEnabled());
+      EXPECT_FALSE(d.GetDlgItem(TFindDlg::IdFindPrevious)->IsWindowEnabled());
+      auto& list = *d.GetDlgItemAs<CListBox>(TFindDlg::IdList);
+      EXPECT_EQ(list.GetCount(), 567);
+      int item = -1;
+      for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetItemData(i) == 121)
+          item = i;
+      list.SetCurSel(item);
+      d.OnChildNotify(TFindDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+      EXPECT_TRUE(d.GetDlgItem(TFindDlg::IdFindNext)->IsWindowEnabled());
+      EXPECT_TRUE(d.GetDlgItem(TFindDlg::IdFindPrevious)->IsWindowEnabled());
+      d.PressButton(TFindDlg::IdFindPrevious);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.patternIndex, 121);
+    EXPECT_TRUE(dialog.backwards);
+  }
+  {
+    TFindDlg dialog(nullptr, 84);
+    TModalScript::PushDialog([](CDialog& d) {
+      auto& list = *d.GetDlgItemAs<CListBox>(TFindDlg::IdList);
+      ASSERT_GE(list.GetCurSel(), 0);
+      EXPECT_EQ(list.GetItemData(list.GetCurSel()), 84u);
+      EXPECT_TRUE(d.GetDlgItem(TFindDlg::IdFindNext)->IsWindowEnabled());
+      d.PressButton(TFindDlg::IdFindNext);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.patternIndex, 84);
+    EXPECT_FALSE(dialog.backwards);
+  }
+  {
+    TFindDlg dialog(nullptr, 84);
+    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDCANCEL); });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// The document's text export and import commands and its random maps, on the demo data.
+#include "EditorDemoData.h"
+
+#include "Editor/MapDoc.h"
+#include "Editor/MapDocTexts.h"
+#include "Editor/MapGenerationProgressDlg.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
+#include "model/MapEvents.h"
+#include "model/ObjectType.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Ids.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class MapDocCommandsTest : public TDemoDataTest {
+protected:
+  void SetUp() override {
+    TDemoDataTest::SetUp();
+    TMapDoc::SetAutosaveInterval(0);
+    // Model tests before this one may have put their own factory in.
+    if (!dynamic_cast<TTheObjectFactory*>(TGameMap::GetObjectFactory()))
+      ownFactory.emplace();
+    // Objects cover the tiles of their sprites' shapes here; the other editor tests
+    // work on types without shapes, so the catalogue is loaded again both ways.
+    ResetDefNameTable();
+    UseArchiveObjectShapes();
+    LoadEditorObjectTypes();
+  }
+  void TearDown() override {
+    SetObjectShapeSource(nullptr);
+    ResetDefNameTable();
+    LoadEditorObjectTypes();
+    TDemoDataTest::TearDown();
+  }
+  std::optional<TTheObjectFactory> ownFactory;
+  // A new empty map of the smallest size.
+  static void NewSmallMap(TMapDoc& doc) {
+    doc.SetNewMapParameters(TNewMapParameters(2, 0, false));
+    ASSERT_TRUE(doc.OnNewDocument());
+  }
+  void Export(TMapDoc& doc, const std::string& path) {
+    TModalScript::PushFileDialog(path);
+    doc.OnExportTexts();
+  }
+};
+
+TEST(TextFileNames, ShortExtensionsAreReplacedLongOnesKept) {
+  struct TCase {
+    const char* title;
+    const char* proposed;
+  } cases[] = {{"Forest.ztm", "Forest.txt"},
+               {"Route 1.25 final", "Route 1.25 final.txt"},
+               {"My map", "My map.txt"},
+               {"a.b", "a.txt"},
+               {"trailing.", "trailing.txt"},
+               {"four.abcd", "four.abcd.txt"}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(ProposedTextFileName(c.title, "txt"), c.proposed) << c.title;
+}
+
+TEST_F(MapDocCommandsTest, ExportedTextsImportBackAsOneUndoStep) {
+  TMapDoc doc;
+  NewSmallMap(doc);
+  doc.GetMap()->SetName("Exported name");
+  const std::string path = temp.File("texts.txt");
+  Export(doc, path);
+  EXPECT_NE(ReadBytes(path).find("Exported name"), std::string::npos);
+  EXPECT_TRUE(SeenBoxTexts().empty()) << "no message on success";
+
+  doc.GetMap()->SetName("Changed");
+  doc.SetModifiedFlag(false);
+  const std::size_t undo = doc.GetUndoCount();
+  TModalScript::PushFileDialog(path);
+  TModalScript::PushMessageBox(IDOK);
+  doc.OnImportTexts();
+  EXPECT_EQ(doc.GetMap()->GetName(), "Exported name");
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.GetUndoCount(), undo + 1);
+  EXPECT_EQ(SeenBoxTexts().back(), FormatCString(EditorText::Row<140>.c_str(), path.c_str()));
+  doc.Undo();
+  EXPECT_EQ(doc.GetMap()->GetName(), "Changed");
+}
+
+TEST_F(MapDocCommandsTest, TextsOfAnotherMapAreRefusedWithoutAnUndoStep) {
+  TMapDoc other;
+  NewSmallMap(other);
+  TRumor rumor;
+  rumor.Assign("Whisper", "Something");
+  other.GetMap()->SetRumors({rumor});
+  const std::string path = temp.File("other.txt");
+  Export(other, path);
+
+  TMapDoc doc;
+  NewSmallMap(doc);
+  doc.GetMap()->SetName("Mine");
+  TModalScript::PushFileDialog(path);
+  TModalScript::PushMessageBox(IDOK);
+  doc.OnImportTexts();
+  EXPECT_EQ(SeenBoxTexts().back(), FormatCString(EditorText::Row<139>.c_str(), path.c_str()));
+  EXPECT_EQ(TModalScript::SeenMessageBoxes().back().type & MB_ICONSTOP, MB_ICONSTOP);
+  EXPECT_EQ(doc.GetMap()->GetName(), "Mine");
+  EXPECT_EQ(doc.GetUndoCount(), 0u);
+}
+
+TEST_F(MapDocCommandsTest, FilesThatCannotBeOpenedAreReportedAndCancelDoesNothing) {
+  TMapDoc doc;
+  NewSmallMap(doc);
+  const std::size_t seen = SeenBoxTexts().size();
+  // Cancelled dialogs: nothing happens.
+  TModalScript::PushFileDialog(std::nullopt);
+  doc.OnExportTexts();
+  TModalScript::PushFileDialog(std::nullopt);
+  doc.OnImportTexts();
+  EXPECT_EQ(SeenBoxTexts().size(), seen);
+
+  const std::string missingFolder = temp.File("no such folder/texts.txt");
+  TModalScript::PushFileDialog(missingFolder);
+  TModalScript::PushMessageBox(IDOK);
+  doc.OnExportTexts();
+  TModalScript::PushFileDialog(temp.File("missing.txt"));
+  TModalScript::PushMessageBox(IDOK);
+  doc.OnImportTexts();
+  EXPECT_EQ(SeenBoxTexts().size(), seen + 2);
+  EXPECT_EQ(doc.GetUndoCount(), 0u);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(MapDocCommandsTest, RandomMapIsReadBackInItsFormatAndSaves) {
+  struct TCase {
+    int format, sizeIndex;
+    bool twoLevels;
+    int computers;
+  } cases[] = {{0, 0, false, 0}, {1, 1, true, 1}, {2, 1, true, 1}, {2, 2, false, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.format << " " << c.sizeIndex << " " << c.twoLevels);
+    TMapDoc doc;
+    TNewMapParameters parameters(c.format, c.sizeIndex, c.twoLevels);
+    parameters.randomOptions = std::make_unique<TRandomMapOptions>(TRandomMapOptions{2, 2, c.computers, c.computers, 3, 0});
+    doc.SetNewMapParameters(parameters);
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_NE(doc.GetMap(), nullptr);
+    // Read back through the map file of its own format.
+    EXPECT_EQ(doc.GetMap()->GetFormat(), c.format);
+    EXPECT_EQ(doc.GetMap()->GetSizeIndex(), c.sizeIndex);
+    EXPECT_EQ(doc.GetMap()->HasUnderground(), c.twoLevels);
+    EXPECT_GE(doc.GetMap()->GetPlayerCount(), 2u);
+    EXPECT_GE(doc.GetMap()->GetTownCount(), 2u);
+    EXPECT_TRUE(doc.IsModified()) << "a generated map has not been saved";
+    EXPECT_EQ(doc.GetUndoCount(), 0u);
+    EXPECT_EQ(doc.GetNewMapParameters().randomOptions, nullptr) << "the next new map is empty again";
+
+    const std::string first = temp.File("random.ztm");
+    ASSERT_TRUE(doc.OnSaveDocument(first));
+    TMapDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(first));
+    EXPECT_EQ(reopened.GetMap()->GetFormat(), c.format);
+    EXPECT_EQ(reopened.GetMap()->GetLevel(0).GetSlotCount(), doc.GetMap()->GetLevel(0).GetSlotCount());
+    const std::string second = temp.File("again.ztm");
+    ASSERT_TRUE(reopened.OnSaveDocument(second));
+    EXPECT_EQ(ReadBytes(second), ReadBytes(first));
+  }
+  EXPECT_TRUE(SeenBoxTexts().empty());
+}
+
+TEST_F(MapDocCommandsTest, FailedGenerationFallsBackToAnEmptyMapOfTheChosenSize) {
+  // No template of the demo data takes three players on the smallest map.
+  TMapDoc doc;
+  TNewMapParameters parameters(1, 0, false);
+  parameters.randomOptions = std::make_unique<TRandomMapOptions>(TRandomMapOptions{2, 2, 1, 1, 3, 0});
+  doc.SetNewMapParameters(parameters);
+  TModalScript::PushMessageBox(IDOK);
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_EQ(SeenBoxTexts(), std::vector<std::string>{EditorText::Row<214>.c_str()});
+  ASSERT_NE(doc.GetMap(), nullptr);
+  EXPECT_EQ(doc.GetMap()->GetFormat(), 1);
+  EXPECT_EQ(doc.GetMap()->GetSize(), 36);
+  EXPECT_FALSE(doc.GetMap()->HasUnderground());
+  EXPECT_EQ(doc.GetMap()->GetLevel(0).GetFirstObject(), 0);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(MapDocCommandsTest, ProgressStaysWithinItsTotal) {
+  TMapGenerationProgressDlg progress(nullptr);
+  EXPECT_EQ(progress.GetWindowText(), EditorText::Row<212>.c_str());
+  EXPECT_EQ(progress.GetDlgItem(TMapGenerationProgressDlg::IdText)->GetWindowText(), EditorText::Row<213>.c_str());
+  progress.set_total(10);
+  struct TStep {
+    int delta, position;
+  } steps[] = {{4, 4}, {-7, 0}, {25, 10}, {-3, 7}};
+  for (const TStep& s : steps) {
+    progress.advance(s.delta);
+    EXPECT_EQ(progress.get_position(), s.position);
+    EXPECT_EQ(progress.GetProgressCtrl().GetPos(), s.position);
+  }
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+// The map checks on small maps of the model's own objects: each finding once, and
+// only the one line of a clean map when nothing is wrong.
+#include "TestObjects.h"
+
+#include "Editor/MapValidation.h"
+#include "Editor/MapValidationDlg.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
+#include "foundation/tables/GameTables.h"
+#include "model/MapObjects.h"
+#include "model/Town.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/ModalScript.h"
+#include "tools/gamedata/EditorTexts.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <memory>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& report) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = report.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(report.substr(start, end - start));
+  EXPECT_EQ(start, report.size()) << "every line ends in CR LF";
+  return lines;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class MapValidationTest : public ModelTest {
+protected:
+  void SetUp() override {
+    // The editor's own factory comes back for the tests that follow.
+    editorFactory = TGameMap::GetObjectFactory();
+    ModelTest::SetUp();
+    LoadEditorTextTable(std::span<const char* const>(gamedata::EditorTextRows, gamedata::EditorTextRowCount));
+    // A few artifacts the game may hand out at random.
+    for (int a = 7; a < 12; ++a) {
+      ArtifactTraits[static_cast<std::size_t>(a)].classBit = 2;
+      ArtifactTraits[static_cast<std::size_t>(a)].name = "Art" + std::to_string(a);
+    }
+    for (int c = 0; c < ObjectClassCount; ++c)
+      ObjectClassTraits[static_cast<std::size_t>(c)].name = "Class" + std::to_string(c);
+    for (int i = 0; i < 8; ++i) {
+      MonolithNames[0][static_cast<std::size_t>(i)] = "Two" + std::to_string(i);
+      MonolithNames[1][static_cast<std::size_t>(i)] = "One" + std::to_string(i);
+      TentColorNames[static_cast<std::size_t>(i)] = "Colour" + std::to_string(i);
+      PlayerLabels[static_cast<std::size_t>(i)] = "P" + std::to_string(i);
+    }
+  }
+
+  void TearDown() override {
+    ModelTest::TearDown();
+    TGameMap::SetObjectFactory(editorFactory);
+  }
+  TGameMap::TObjectFactory* editorFactory = nullptr;
+
+  // Two players with a town each, named and described: nothing to report.
+  TGameMap CleanMap() {
+    TGameMap map = LandMap();
+    Add(map, Town(), 5, 5, 0);
+    Add(map, Town(), 20, 20, 1);
+    map.SetName("Clean");
+    map.SetDescription("Nothing wrong here.");
+    return map;
+  }
+  static std::vector<std::string> Check(const TGameMap& map) { return Lines(TMapValidationFunc(map).Validate()); }
+  TObjectType Thing(int objectClass, int subclass = 0) const {
+    return MakeType({.def = "thing" + std::to_string(objectClass) + "_" + std::to_string(subclass) + ".def",
+                     .objectClass = objectClass, .objectSubclass = subclass, .terrains = 0xff});
+  }
+  TObjectType Visitable(const std::string& def, TTileMask trigger) const {
+    return MakeType({.def = def, .objectClass = 1, .trigger = trigger, .terrains = 0xff});
+  }
+};
+
+TEST_F(MapValidationTest, CleanMapGivesTheSingleAllClearLine) {
+  TGameMap map = CleanMap();
+  TMapValidationFunc check(map);
+  EXPECT_EQ(check.Validate(), std::string(EditorText::Row<110>.c_str()) + "\r\n");
+  EXPECT_EQ(check.GetCount(), 1u);
+}
+
+TEST_F(MapValidationTest, EmptyMapReportsMissingPlayersNotTownsAndItsTexts) {
+  TGameMap map = LandMap();
+  map.SetName("  \t");
+  auto lines = Check(map);
+  EXPECT_TRUE(Has(lines, EditorText::Row<94>.c_str()));
+  EXPECT_FALSE(Has(lines, EditorText::Row<95>.c_str()));
+  EXPECT_TRUE(Has(lines, EditorText::Row<96>.c_str())) << "a blank name counts as none";
+  EXPECT_TRUE(Has(lines, EditorText::Row<97>.c_str()));
+  EXPECT_FALSE(Has(lines, EditorText::Row<110>.c_str()));
+}
+
+TEST_F(MapValidationTest, TooFewHeroesAndAnEmptyArtifactPool) {
+  TGameMap map = CleanMap();
+  TAllowedHeroes withheld;
+  withheld.set();
+  withheld.reset(0);
+  map.SetAllowedHeroes(withheld);
+  TAllowedArtifacts artifacts;
+  artifacts.set();
+  map.SetAllowedArtifacts(artifacts);
+  auto lines = Check(map);
+  EXPECT_TRUE(Has(lines, FormatCString(EditorText::Row<245>.c_str(), 1, 2 + 10 * 2)));
+  EXPECT_TRUE(Has(lines, EditorText::Row<246>.c_str()));
+  EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST_F(MapValidationTest, ObjectsWithoutAFreeNeighbourAreUnreachable) {
+  TGameMap map = CleanMap();
+  // Open on every side but its block has no width, so no trigger tile counts.
+  TObjectType outside = MakeType({.def = "outside.def", .objectClass = 1, .width = 0, .height = 1,
+                                  .covered = Tiles({{0, 0}}), .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+  ASSERT_NE(Add(map, outside, 10, 10), 0);
+  // Walled in on the five sides that count (E, SE, S, SW, W); north stays open.
+  TObjectType walled = Visitable("walled.def", Tiles({{0, 0}}));
+  int walledIndex = Add(map, walled, 30, 10);
+  for (auto [dx, dy] : std::initializer_list<std::pair<int, int>>{{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}})
+    Add(map, Rock(), 30 + dx, 10 + dy);
+  // The same walled in with one side open: reachable.
+  Add(map, walled, 30, 25);
+  for (auto [dx, dy] : std::initializer_list<std::pair<int, int>>{{1, 0}, {1, 1}, {0, 1}, {-1, 1}})
+    Add(map, Rock(), 30 + dx, 25 + dy);
+  auto lines = Check(map);
+  ASSERT_NE(walledIndex, 0);
+  auto label = [](int x, int y) { return FormatCString(EditorText::Row<79>.c_str(), "Class1", x, y, 0); };
+  EXPECT_TRUE(Has(lines, FormatCString(EditorText::Row<156>.c_str(), label(10, 10).c_str())));
+  EXPECT_TRUE(Has(lines, FormatCString(EditorText::Row<156>.c_str(), label(30, 10).c_str())));
+  EXPECT_EQ(lines.size(), 2u) << "the half-open one is reachable";
+}
+
+TEST_F(MapValidationTest, UnpairedObjectsAreReportedByKindAndSubtype) {
+  struct TCase {
+    std::vector<std::pair<int, int>> objects;  // class, subtype
+    std::vector<std::string> expected;
+  };
+  std::vector<TCase> cases = {
+    {{{45, 2}}, {FormatCString(EditorText::Row<101>.c_str(), "Two2")}},
+    {{{45, 2}, {45, 2}}, {}},
+    {{{43, 1}}, {FormatCString(EditorText::Row<102>.c_str(), "One1", "One1")}},
+    {{{44, 4}}, {FormatCString(EditorText::Row<103>.c_str(), "One4", "One4")}},
+    {{{43, 3}, {44, 3}}, {}},
+    {{{103, 0}}, {EditorText::Row<104>.c_str()}},
+    {{{111, 0}}, {EditorText::Row<155>.c_str()}},
+    {{{10, 5}}, {FormatCString(EditorText::Row<240>.c_str(), "Colour5", "Colour5")}},
+    {{{9, 6}, {212, 6}},
+     {FormatCString(EditorText::Row<241>.c_str(), "Colour6", "Colour6"),
+      FormatCString(EditorText::Row<242>.c_str(), "Colour6", "Colour6")}},
+    {{{10, 6}, {9, 6}}, {}},
+    {{{37, 0}}, {EditorText::Row<243>.c_str()}},
+    {{{27, 0}}, {EditorText::Row<244>.c_str()}},
+  };
+  for (const TCase& c : cases) {
+    TGameMap map = CleanMap();
+    int x = 8;
+    for (auto [objectClass, subtype] : c.objects) {
+      ASSERT_NE(Add(map, Thing(objectClass, subtype), x, 30), 0) << objectClass;
+      x += 3;
+    }
+    auto lines = Check(map);
+    if (c.expected.empty())
+      EXPECT_EQ(lines, std::vector<std::string>{EditorText::Row<110>.c_str()}) << c.objects.front().first;
+    else
+      EXPECT_EQ(lines, c.expected) << c.objects.front().first;
+  }
+}
+
+TEST_F(MapValidationTest, GatesOnTwoLevelsCountPerLevel) {
+  TGameMap map = LandMap(2, true);
+  Add(map, Town(), 5, 5, 0);
+  Add(map, Town(), 20, 20, 1);
+  map.SetName("Gates");
+  map.SetDescription("Two levels.");
+  auto check = [&](const std::vector<std::string>& expected) { EXPECT_EQ(Check(map), expected); };
+  Add(map, Thing(103), 10, 30, -1, false);
+  check({EditorText::Row<105>.c_str()});
+  Add(map, Thing(103), 10, 30, -1, true);
+  check({EditorText::Row<110>.c_str()});
+  Add(map, Thing(103), 14, 30, -1, true);
+  check({EditorText::Row<106>.c_str()});
+}
+
+TEST_F(MapValidationTest, SinglePlayerAndConditionsAlreadyDecided) {
+  {
+    TGameMap map = CleanMap();
+    map.RemoveObject(false, map.GetLevel(0).GetLastObject());
+    EXPECT_EQ(Check(map), std::vector<std::string>{EditorText::Row<108>.c_str()});
+    map.SetVictoryCondition(std::make_unique<TVCFlagAllMines>(true, false));
+    auto lines = Check(map);
+    EXPECT_TRUE(Has(lines, EditorText::Row<109>.c_str()));
+    EXPECT_TRUE(Has(lines, EditorText::Row<124>.c_str())) << "no mine to flag";
+  }
+  {
+    // The first player to own anything can be human; the town to capture is already theirs.
+    TGameMap map = CleanMap();
+    TObjectKey first{false, map.GetLevel(0).GetFirstObject()};
+    map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(false, false, first));
+    std::string label = FormatCString(EditorText::Row<79>.c_str(), "", 5, 5, 0);
+    EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(EditorText::Row<121>.c_str(), label.c_str(), "P0")});
+  }
+  {
+    TGameMap map = CleanMap();
+    int neutral = Add(map, Town(), 30, 30);
+    map.SetLossCondition(std::make_unique<TLCLoseTown>(TObjectKey{false, neutral}));
+    std::string label = FormatCString(EditorText::Row<79>.c_str(), "", 30, 30, 0);
+    EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(EditorText::Row<127>.c_str(), label.c_str())});
+    // Owned by the player who cannot be human.
+    map.SetLossCondition(std::make_unique<TLCLoseTown>(TObjectKey{false, map.GetLevel(0).GetNextObject(map.GetLevel(0).GetFirstObject())}));
+    label = FormatCString(EditorText::Row<79>.c_str(), "", 20, 20, 0);
+    EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(EditorText::Row<130>.c_str(), label.c_str(), "P1")});
+  }
+  {
+    TGameMap map = CleanMap();
+    map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(false, false, 9));
+    EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(EditorText::Row<111>.c_str(), "Art9")});
+    Add(map, MakeType({.def = "art9.def", .objectClass = 5, .objectSubclass = 9, .terrains = 0xff}), 12, 30);
+    EXPECT_EQ(Check(map), std::vector<std::string>{EditorText::Row<110>.c_str()});
+  }
+}
+
+TEST_F(MapValidationTest, DialogShowsOneFindingPerLine) {
+  TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
+  TGameMap map = LandMap();
+  std::string report = TMapValidationFunc(map).Validate();
+  TMapValidationDlg dialog(nullptr, report);
+  // Each line keeps its own CR LF and gains another CR.
+  EXPECT_NE(dialog.GetReport().find("\r\r\n"), std::string::npos);
+  TModalScript::PushDialog([&](CDialog& d) {
+    std::string shown = d.GetDlgItem(TMapValidationDlg::IdReport)->GetWindowText();
+    std::istringstream in(shown);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+      lines.push_back(line.substr(0, line.find('\r')));
+    EXPECT_EQ(lines, Lines(report));
+    d.PressButton(IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  TModalScript::Stop();
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// The view's validate and find commands: when they are offered, what find next
+// selects (switching the level when it must) and the messages of a search without match.
+#include "TestObjects.h"
+
+#include "Editor/EditorIds.h"
+#include "Editor/FindDlg.h"
+#include "Editor/MapDoc.h"
+#include "Editor/MapValidationDlg.h"
+#include "Editor/MapView.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/ModalScript.h"
+#include "tools/gamedata/EditorTexts.h"
+
+#include <filesystem>
+#include <memory>
+#include <span>
+
+namespace {
+
+class MapViewSearchTest : public ModelTest {
+protected:
+  void SetUp() override {
+    editorFactory = TGameMap::GetObjectFactory();
+    ModelTest::SetUp();
+    TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
+    LoadEditorTextTable(std::span<const char* const>(gamedata::EditorTextRows, gamedata::EditorTextRowCount));
+    TMapDoc::SetAutosaveInterval(0);
+    doc = std::make_unique<TMapDoc>();
+    doc->SetNewMapParameters(TNewMapParameters(2, 0, true));
+    doc->AddView(&view);
+    if (doc->IsAutosaveOwner() && std::filesystem::exists(doc->GetAutosavePath()))
+      TModalScript::PushMessageBox(IDNO);
+    ASSERT_TRUE(doc->OnNewDocument());
+    view.OnInitialUpdate();
+  }
+  void TearDown() override {
+    doc->RemoveView(&view);
+    doc.reset();
+    TModalScript::Stop();
+    ModelTest::TearDown();
+    TGameMap::SetObjectFactory(editorFactory);
+  }
+  int Insert(int objectClass, int x, int y, bool underground) {
+    TObjectType type = MakeType({.def = "thing" + std::to_string(objectClass) + ".def", .objectClass = objectClass,
+                                 .terrains = 0x3ff});
+    return doc->GetMap()->InsertObject(underground, doc->GetMap()->CreateObject(type, -1), x, y);
+  }
+  CCmdUI Query(unsigned id) {
+    CCmdUI ui(id);
+    EXPECT_TRUE(view.OnCmdMsg(id, &ui)) << id;
+    return ui;
+  }
+
+  TGameMap::TObjectFactory* editorFactory = nullptr;
+  TMapView view;
+  std::unique_ptr<TMapDoc> doc;
+};
+
+TEST_F(MapViewSearchTest, FindIsOfferedInTheObjectToolAndRepeatsOnlyWithAPattern) {
+  EXPECT_EQ(Query(EditorCmd::ValidateMap).enabled, true);
+  for (unsigned id : {ID_EDIT_FIND, EditorCmd::FindNext, EditorCmd::FindPrevious})
+    EXPECT_EQ(Query(id).enabled, false) << id;
+  view.SetTool(TMapView::ObjectTool);
+  EXPECT_EQ(Query(ID_EDIT_FIND).enabled, true);
+  EXPECT_EQ(Query(EditorCmd::FindNext).enabled, false);
+  view.SetFindPattern(0);
+  EXPECT_EQ(Query(EditorCmd::FindNext).enabled, true);
+  EXPECT_EQ(Query(EditorCmd::FindPrevious).enabled, true);
+}
+
+TEST_F(MapViewSearchTest, FindSelectsTheMatchAndShowsItsLevel) {
+  view.SetTool(TMapView::ObjectTool);
+  const int under = Insert(2, 5, 5, true);
+  Insert(4, 9, 9, false);
+  ASSERT_NE(under, 0);
+  // The user picks the class 2 pattern and searches forwards.
+  TModalScript::PushDialog([](CDialog& d) {
+    auto& list = *d.GetDlgItemAs<CListBox>(TFindDlg::IdList);
+    for (int i = 0; i < list.GetCount(); ++i)
+      if (list.GetItemData(i) == 0)
+        list.SetCurSel(i);
+    d.OnChildNotify(TFindDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+    d.PressButton(TFindDlg::IdFindNext);
+  });
+  EXPECT_TRUE(view.OnCmdMsg(ID_EDIT_FIND, nullptr));
+  EXPECT_EQ(view.GetFindPattern(), 0);
+  EXPECT_EQ(view.GetLevel(), 1);
+  ASSERT_NE(view.GetEditWnd(), nullptr);
+  EXPECT_EQ(view.GetEditWnd()->GetSelection(), under);
+  // Nothing matches the pattern of the mines.
+  view.SetFindPattern(121);
+  TModalScript::PushMessageBox(IDOK);
+  view.OnCmdMsg(EditorCmd::FindPrevious, nullptr);
+  EXPECT_EQ(TModalScript::SeenMessageBoxes().back().text, EditorText::Row<152>.c_str());
+}
+
+TEST_F(MapViewSearchTest, ValidateShowsTheReportOfTheDocumentsMap) {
+  TModalScript::PushDialog([](CDialog& d) {
+    EXPECT_EQ(d.GetTemplateId(), 299u);
+    std::string report = d.GetDlgItem(TMapValidationDlg::IdReport)->GetWindowText();
+    EXPECT_NE(report.find(EditorText::Row<94>.c_str()), std::string::npos);
+    d.PressButton(IDOK);
+  });
+  EXPECT_TRUE(view.OnCmdMsg(EditorCmd::ValidateMap, nullptr));
+  EXPECT_EQ(TModalScript::Pending(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+// The new-map dialog driven as the user would: the basic choices, the random-map
+// part and the consistency of its player and team lists, and what OK resolves.
+#include "EditorTest.h"
+
+#include "Editor/MapDoc.h"
+#include "Editor/NewMapDlg.h"
+#include "foundation/Random.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Ids.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Dlg = TNewMapDlg;
+
+class NewMapDlgTest : public TEditorTest {
+protected:
+  void SetUp() override {
+    TEditorTest::SetUp();
+    LoadDemoTexts();
+    SeedRand(7);
+  }
+
+  static CComboBox& Combo(CDialog& d, int id) { return *d.GetDlgItemAs<CComboBox>(id); }
+  static std::vector<int> Data(CDialog& d, int id) {
+    std::vector<int> data;
+    CComboBox& c = Combo(d, id);
+    for (int i = 0; i < c.GetCount(); ++i)
+      data.push_back(static_cast<int>(static_cast<std::intptr_t>(c.GetItemData(i))));
+    return data;
+  }
+  static int Selected(CDialog& d, int id) {
+    CComboBox& c = Combo(d, id);
+    return c.GetCurSel() < 0 ? -99 : static_cast<int>(static_cast<std::intptr_t>(c.GetItemData(c.GetCurSel())));
+  }
+  // Chooses the item with the data as the user would.
+  static void Choose(CDialog& d, int id, int data) {
+    CComboBox& c = Combo(d, id);
+    for (int i = 0; i < c.GetCount(); ++i)
+      if (static_cast<int>(static_cast<std::intptr_t>(c.GetItemData(i))) == data) {
+        c.SetCurSel(i);
+        d.OnChildNotify(id, TNotifyInfo{CBN_SELCHANGE});
+        return;
+      }
+    ADD_FAILURE() << "no item " << data << " in " << id;
+  }
+  static void Click(CDialog& d, int id) { d.GetDlgItemAs<CButton>(id)->Click(); }
+  static bool Hidden(CDialog& d, int id) { return d.GetDlgItem(id)->GetWidget()->isHidden(); }
+
+  // Runs the dialog on the parameters; returns its result and the dialog's choice.
+  int Run(const TNewMapParameters& in, const std::function<void(CDialog&)>& act, TNewMapParameters& out) {
+    Dlg dialog(nullptr, in);
+    TModalScript::PushDialog([&](CDialog& d) { act(d); });
+    int result = dialog.DoModal();
+    out = dialog.params;
+    return result;
+  }
+};
+
+TEST_F(NewMapDlgTest, OpensCollapsedAndTheRandomBoxShowsTheGeneratorOptions) {
+  TNewMapParameters out;
+  Run(DefaultNewMapParameters(), [](CDialog& d) {
+    EXPECT_EQ(d.GetDlgItemAs<CButton>(Dlg::IdFormat2)->GetCheck(), BST_CHECKED);
+    EXPECT_EQ(d.GetDlgItemAs<CButton>(Dlg::IdSize1)->GetCheck(), BST_CHECKED);
+    EXPECT_EQ(d.GetDlgItemAs<CButton>(Dlg::IdTwoLevels)->GetCheck(), BST_CHECKED);
+    EXPECT_EQ(d.GetDlgItemAs<CButton>(Dlg::IdRandomMap)->GetCheck(), BST_UNCHECKED);
+    const int randomPart[] = {Dlg::IdSeparator, Dlg::IdHumans, Dlg::IdComputerTeams, Dlg::IdWaterIslands, Dlg::IdMonstersStrong};
+    for (int id : randomPart)
+      EXPECT_TRUE(Hidden(d, id)) << id;
+    EXPECT_FALSE(Hidden(d, IDOK));
+    int collapsed = d.GetWidget()->sizeHint().height();
+    Click(d, Dlg::IdRandomMap);
+    for (int id : randomPart)
+      EXPECT_FALSE(Hidden(d, id)) << id;
+    EXPECT_GT(d.GetWidget()->sizeHint().height(), collapsed);
+    // The lists start at random, teams at "as many as players".
+    EXPECT_EQ(Data(d, Dlg::IdHumans), (std::vector<int>{-1, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(Data(d, Dlg::IdComputers), (std::vector<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(Data(d, Dlg::IdHumanTeams), (std::vector<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(Data(d, Dlg::IdComputerTeams), (std::vector<int>{-1, 0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Selected(d, Dlg::IdHumans), -1);
+    EXPECT_EQ(Selected(d, Dlg::IdHumanTeams), 0);
+    d.PressButton(IDCANCEL);
+  }, out);
+}
+
+TEST_F(NewMapDlgTest, BasicChoicesWithoutTheRandomBoxKeepTheCallersOptions) {
+  struct TCase {
+    int format, size;
+    bool twoLevels, tickAndClear;
+  } cases[] = {{0, 0, false, false}, {1, 3, true, true}, {2, 2, false, true}};
+  const int formats[] = {Dlg::IdFormat0, Dlg::IdFormat1, Dlg::IdFormat2};
+  const int sizes[] = {Dlg::IdSize0, Dlg::IdSize1, Dlg::IdSize2, Dlg::IdSize3};
+  for (const TCase& c : cases) {
+    TNewMapParameters out;
+    int result = Run(DefaultNewMapParameters(), [&](CDialog& d) {
+      Click(d, formats[c.format]);
+      Click(d, sizes[c.size]);
+      d.GetDlgItemAs<CButton>(Dlg::IdTwoLevels)->SetCheck(c.twoLevels ? BST_CHECKED : BST_UNCHECKED);
+      if (c.tickAndClear) {
+        // Options chosen and then hidden again are ignored.
+        Click(d, Dlg::IdRandomMap);
+        Choose(d, Dlg::IdHumans, 3);
+        Click(d, Dlg::IdRandomMap);
+      }
+      d.PressButton(IDOK);
+    }, out);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(out.format, c.format);
+    EXPECT_EQ(out.sizeIndex, c.size);
+    EXPECT_EQ(out.twoLevels, c.twoLevels);
+    EXPECT_EQ(out.randomOptions, nullptr);
+  }
+}
+
+TEST_F(NewMapDlgTest, PlayerCountsLimitTheOtherListsAndTheResult) {
+  struct TCase {
+    int humans, humanTeams, computers, computerTeams;
+    std::vector<int> computersOffered, humanTeamsOffered, computerTeamsOffered;
+    TRandomMapOptions expected;
+  } cases[] = {
+    // Eight humans leave no computers whatever was chosen.
+    {8, 7, -1, -1, {-1, 0}, {-1, 0, 1, 2, 3, 4, 5, 6, 7}, {-1, 0}, {8, 7, 0, 0, 0, 0}},
+    // One human: one team, whatever the teams list said.
+    {1, 0, 2, 0, {-1, 0, 1, 2, 3, 4, 5, 6, 7}, {-1, 0}, {-1, 0, 1}, {1, 1, 2, 2, 0, 0}},
+    // "As many as players" and more teams than players both mean one team each.
+    {3, 0, 4, 3, {-1, 0, 1, 2, 3, 4, 5}, {-1, 0, 1, 2}, {-1, 0, 1, 2, 3}, {3, 3, 4, 3, 0, 0}},
+    {4, 2, 1, 0, {-1, 0, 1, 2, 3, 4}, {-1, 0, 1, 2, 3}, {-1, 0}, {4, 2, 1, 1, 0, 0}},
+  };
+  for (const TCase& c : cases) {
+    TNewMapParameters out;
+    Run(DefaultNewMapParameters(), [&](CDialog& d) {
+      Click(d, Dlg::IdRandomMap);
+      Choose(d, Dlg::IdHumans, c.humans);
+      EXPECT_EQ(Data(d, Dlg::IdComputers), c.computersOffered) << c.humans;
+      EXPECT_EQ(Data(d, Dlg::IdHumanTeams), c.humanTeamsOffered) << c.humans;
+      Choose(d, Dlg::IdHumanTeams, c.humanTeams);
+      Choose(d, Dlg::IdComputers, c.computers);
+      EXPECT_EQ(Data(d, Dlg::IdComputerTeams), c.computerTeamsOffered) << c.humans;
+      Choose(d, Dlg::IdComputerTeams, c.computerTeams);
+      Click(d, Dlg::IdWaterNone);
+      Click(d, Dlg::IdMonstersNormal);
+      d.PressButton(IDOK);
+    }, out);
+    ASSERT_NE(out.randomOptions, nullptr);
+    const TRandomMapOptions& o = *out.randomOptions;
+    EXPECT_EQ(o.humans, c.expected.humans) << c.humans;
+    EXPECT_EQ(o.humanTeams, c.expected.humanTeams) << c.humans;
+    EXPECT_EQ(o.computers, c.expected.computers) << c.humans;
+    EXPECT_EQ(o.computerTeams, c.expected.computerTeams) << c.humans;
+  }
+}
+
+TEST_F(NewMapDlgTest, TrimmingTheComputersListSelectsItsNewLastItem) {
+  TNewMapParameters out;
+  Run(DefaultNewMapParameters(), [&](CDialog& d) {
+    Click(d, Dlg::IdRandomMap);
+    Choose(d, Dlg::IdComputers, 7);
+    Choose(d, Dlg::IdHumans, 6);
+    EXPECT_EQ(Selected(d, Dlg::IdComputers), 2);
+    EXPECT_EQ(Data(d, Dlg::IdComputerTeams), (std::vector<int>{-1, 0, 1}));
+    // Back to random humans: the lists grow again.
+    Choose(d, Dlg::IdHumans, -1);
+    EXPECT_EQ(Data(d, Dlg::IdComputers).back(), 7);
+    EXPECT_EQ(Data(d, Dlg::IdHumanTeams).back(), 7);
+    d.PressButton(IDCANCEL);
+  }, out);
+}
+
+TEST_F(NewMapDlgTest, WaterIsPassedOnAndRandomChoicesAreResolvedHere) {
+  struct TCase {
+    int water, monsters;
+    int expectedWater, expectedMonsters;  // 99: any of -1, 0, 1
+  } cases[] = {{Dlg::IdWaterRandom, Dlg::IdMonstersWeak, 3, -1},
+               {Dlg::IdWaterNone, Dlg::IdMonstersNormal, 0, 0},
+               {Dlg::IdWaterNormal, Dlg::IdMonstersStrong, 1, 1},
+               {Dlg::IdWaterIslands, Dlg::IdMonstersRandom, 2, 99}};
+  for (const TCase& c : cases) {
+    TNewMapParameters out;
+    Run(DefaultNewMapParameters(), [&](CDialog& d) {
+      Click(d, Dlg::IdRandomMap);
+      Click(d, c.water);
+      Click(d, c.monsters);
+      d.PressButton(IDOK);
+    }, out);
+    ASSERT_NE(out.randomOptions, nullptr);
+    const TRandomMapOptions& o = *out.randomOptions;
+    EXPECT_EQ(o.water, c.expectedWater);
+    if (c.expectedMonsters == 99) {
+      EXPECT_GE(o.monsters, -1);
+      EXPECT_LE(o.monsters, 1);
+    } else {
+      EXPECT_EQ(o.monsters, c.expectedMonsters);
+    }
+    // Random players and teams always resolve within their limits.
+    EXPECT_GE(o.humans, 1);
+    EXPECT_LE(o.humans + o.computers, 8);
+    EXPECT_GE(o.humanTeams, 1);
+    EXPECT_LE(o.humanTeams, o.humans);
+    EXPECT_LE(o.computerTeams, o.computers);
+    EXPECT_EQ(o.computerTeams == 0, o.computers == 0);
+  }
+}
+
+TEST_F(NewMapDlgTest, TheDocumentsDialogChangesTheParametersOnlyOnOK) {
+  InstallNewMapDialog();
+  TMapDoc doc;
+  TModalScript::PushDialog([](CDialog& d) {
+    Click(d, Dlg::IdSize3);
+    d.PressButton(IDCANCEL);
+  });
+  doc.SetNewMapDialogPending();
+  EXPECT_FALSE(doc.SaveModified());
+  EXPECT_EQ(doc.GetNewMapParameters().sizeIndex, 1);
+  TModalScript::PushDialog([](CDialog& d) {
+    Click(d, Dlg::IdSize3);
+    Click(d, Dlg::IdFormat0);
+    d.PressButton(IDOK);
+  });
+  doc.SetNewMapDialogPending();
+  EXPECT_TRUE(doc.SaveModified());
+  EXPECT_EQ(doc.GetNewMapParameters().sizeIndex, 3);
+  EXPECT_EQ(doc.GetNewMapParameters().format, 0);
+  TMapDoc::SetNewMapDialog(nullptr);
+}
+
+} // namespace
