@@ -1,14 +1,31 @@
 #include "foundation/GzInflateBuf.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "foundation/RuntimeError.h"
 
 namespace {
 
 constexpr int kBlockSize = 512;
+// Input is fetched in larger pieces: zlib's fast loop stops short of the end of its
+// input, so every refill costs a stretch of the slow one.
+constexpr int kInputSize = 16 * 1024;
+// Read-ahead chunks: large enough that handing one over costs little next to
+// inflating it. The worker runs up to 4 MiB ahead, so that for a member of common size
+// it never has to wait for the reader (waking a sleeping thread is slow), while a
+// member that inflates to far more than its reader takes holds no more than that.
+constexpr std::size_t kChunkSize = 32 * 1024;
+constexpr std::uint64_t kChunkCount = 128;
 
 enum : unsigned char {
   kFlagHeaderCrc = 0x02,
@@ -20,11 +37,51 @@ enum : unsigned char {
 
 }  // namespace
 
+// The chunks and the hand-over between the worker and the reader. Chunk k lives in
+// slot k % kChunkCount, allocated by the worker on first use; the worker fills chunk k
+// only once the reader has given back chunk k - kChunkCount.
+struct TGzInflateBuf::TReadAhead {
+  std::array<std::unique_ptr<char[]>, kChunkCount> slots;
+  std::array<std::size_t, kChunkCount> sizes{};
+  std::atomic<std::uint64_t> produced{0};  // chunks filled by the worker
+  std::atomic<std::uint64_t> released{0};  // chunks given back by the reader
+  std::atomic<bool> finished{false};       // the worker fills no more chunks
+  std::atomic<bool> stop{false};           // the reader wants no more chunks
+  std::exception_ptr failure;              // set before finished
+  std::uint64_t current = 0;               // the reader's next or held chunk
+  bool holding = false;                    // the get area is in chunk `current`
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::thread worker;
+
+  char* Chunk(std::uint64_t k) { return slots[k % kChunkCount].get(); }
+
+  void Notify() {
+    { std::lock_guard<std::mutex> lock(mutex); }
+    changed.notify_all();
+  }
+
+  // Waits until ready() holds: a short spin first, since a chunk is usually only a
+  // moment away and sleeping costs more than that.
+  template <class F>
+  void WaitFor(F ready) {
+    for (int spin = 0; spin < 2000; ++spin) {
+      if (ready())
+        return;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, ready);
+  }
+};
+
 TGzInflateBuf::TGzInflateBuf(std::streambuf* source) : m_source(source) {
-  m_block.reset(new (std::nothrow) char[2 * kBlockSize]);
+  m_block.reset(new (std::nothrow) char[kInputSize + kBlockSize]);
   if (!m_block)
     throw TAllocationFailure();
-  char* out = m_block.get() + kBlockSize;
+  char* out = m_block.get() + kInputSize;
   setg(out, out, out);
   m_zstream.next_in = reinterpret_cast<Bytef*>(m_block.get());
   m_zstream.avail_in = 0;
@@ -32,6 +89,7 @@ TGzInflateBuf::TGzInflateBuf(std::streambuf* source) : m_source(source) {
 }
 
 TGzInflateBuf::~TGzInflateBuf() {
+  StopReadAhead();
   // Give back what was fetched but not used: the unread input block always, and in
   // pass-through mode also what the caller has not taken from the get area.
   std::streamoff back = m_zstream.avail_in;
@@ -44,11 +102,11 @@ TGzInflateBuf::~TGzInflateBuf() {
 }
 
 void TGzInflateBuf::FillInput() {
-  const std::streamsize n = m_source->sgetn(m_block.get(), kBlockSize);
-  if (n < kBlockSize)
+  const std::streamsize n = m_source->sgetn(m_block.get(), kInputSize);
+  if (n < kInputSize)
     m_sourceExhausted = true;
   m_zstream.next_in = reinterpret_cast<Bytef*>(m_block.get());
-  m_zstream.avail_in = static_cast<uInt>(std::clamp<std::streamsize>(n, 0, kBlockSize));
+  m_zstream.avail_in = static_cast<uInt>(std::clamp<std::streamsize>(n, 0, kInputSize));
 }
 
 int TGzInflateBuf::FetchByte() {
@@ -165,10 +223,89 @@ std::size_t TGzInflateBuf::Produce(char* out, std::size_t room) {
   return room - m_zstream.avail_out;
 }
 
+bool TGzInflateBuf::StartReadAhead() {
+  m_readAheadTried = true;
+  try {
+    m_ahead = std::make_unique<TReadAhead>();
+    m_ahead->worker = std::thread([this] { RunReadAhead(); });
+    return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::system_error&) {
+  }
+  m_ahead.reset();
+  return false;
+}
+
+void TGzInflateBuf::StopReadAhead() noexcept {
+  if (!m_ahead || !m_ahead->worker.joinable())
+    return;
+  m_ahead->stop.store(true);
+  m_ahead->Notify();
+  m_ahead->worker.join();
+}
+
+void TGzInflateBuf::RunReadAhead() noexcept {
+  TReadAhead& a = *m_ahead;
+  try {
+    for (std::uint64_t k = 0;; ++k) {
+      a.WaitFor([&] { return a.stop.load() || k - a.released.load(std::memory_order_acquire) < kChunkCount; });
+      if (a.stop.load())
+        break;
+      std::unique_ptr<char[]>& slot = a.slots[k % kChunkCount];
+      if (!slot) {
+        slot.reset(new (std::nothrow) char[kChunkSize]);
+        if (!slot)
+          throw TAllocationFailure();
+      }
+      const std::size_t n = Produce(slot.get(), kChunkSize);
+      a.sizes[k % kChunkCount] = n;
+      a.produced.store(k + 1, std::memory_order_release);
+      a.Notify();
+      if (n < kChunkSize)
+        break;
+    }
+  } catch (...) {
+    a.failure = std::current_exception();
+  }
+  a.finished.store(true, std::memory_order_release);
+  a.Notify();
+}
+
+bool TGzInflateBuf::NextChunk() {
+  TReadAhead& a = *m_ahead;
+  if (a.holding) {
+    a.holding = false;
+    char* idle = m_block.get() + kInputSize;
+    setg(idle, idle, idle);
+    a.released.store(++a.current, std::memory_order_release);
+    a.Notify();
+  }
+  a.WaitFor([&] {
+    return a.produced.load(std::memory_order_acquire) > a.current || a.finished.load(std::memory_order_acquire);
+  });
+  if (a.produced.load(std::memory_order_acquire) > a.current) {
+    char* data = a.Chunk(a.current);
+    setg(data, data, data + a.sizes[a.current % kChunkCount]);
+    a.holding = true;
+    return true;
+  }
+  if (a.failure)
+    std::rethrow_exception(a.failure);
+  return false;
+}
+
 TGzInflateBuf::int_type TGzInflateBuf::underflow() {
   if (gptr() < egptr())
     return traits_type::to_int_type(*gptr());
-  char* out = m_block.get() + kBlockSize;
+  if (m_gzip && !m_readAheadTried)
+    StartReadAhead();
+  if (m_ahead) {
+    while (gptr() == egptr())
+      if (!NextChunk())
+        return traits_type::eof();
+    return traits_type::to_int_type(*gptr());
+  }
+  char* out = m_block.get() + kInputSize;
   const auto filled = static_cast<std::ptrdiff_t>(Produce(out, kBlockSize));
   setg(out, out, out + filled);
   return filled > 0 ? traits_type::to_int_type(*out) : traits_type::eof();
@@ -180,6 +317,19 @@ std::streamsize TGzInflateBuf::xsgetn(char* dest, std::streamsize count) {
   std::streamsize done = std::min<std::streamsize>(count > 0 ? count : 0, egptr() - gptr());
   std::memcpy(dest, gptr(), static_cast<std::size_t>(done));
   gbump(static_cast<int>(done));
+  if (m_gzip && !m_readAheadTried && done < count)
+    StartReadAhead();
+  if (m_ahead) {
+    while (done < count) {
+      if (gptr() == egptr() && !NextChunk())
+        break;
+      const std::streamsize n = std::min<std::streamsize>(count - done, egptr() - gptr());
+      std::memcpy(dest + done, gptr(), static_cast<std::size_t>(n));
+      gbump(static_cast<int>(n));
+      done += n;
+    }
+    return done;
+  }
   while (count - done >= kBlockSize) {
     const std::size_t room = static_cast<std::size_t>(std::min<std::streamsize>(count - done, 1 << 30));
     const std::size_t n = Produce(dest + done, room);

@@ -1,6 +1,11 @@
 #pragma once
 // Stream buffer that reads one gzip member from a source buffer and delivers the
 // inflated bytes. A source without the gzip signature is delivered unchanged.
+//
+// Once the first bytes of a member are asked for, a worker thread inflates ahead into
+// a few chunks that the reader takes in turn, so that inflating overlaps with whatever
+// the reader does with the bytes. The source belongs to the worker until this buffer is
+// gone; a failure of the worker comes out of the read that reaches the failed chunk.
 #include <memory>
 #include <stdexcept>
 #include <streambuf>
@@ -39,10 +44,21 @@ private:
   // at the end of the data.
   std::size_t Produce(char* out, std::size_t room);
 
+  struct TReadAhead;
+  // Starts the worker; false when no thread can be had (then inflating stays here).
+  bool StartReadAhead();
+  void StopReadAhead() noexcept;
+  void RunReadAhead() noexcept;
+  // Gives the current chunk back and points the get area at the next one; false at
+  // the end of the data.
+  bool NextChunk();
+
   std::streambuf* m_source;
   z_stream m_zstream{};
   std::unique_ptr<char[]> m_block;
   bool m_gzip = true;
   bool m_sourceExhausted = false;
   bool m_inflating = false;
+  bool m_readAheadTried = false;
+  std::unique_ptr<TReadAhead> m_ahead;
 };
