@@ -38,23 +38,28 @@ enum : unsigned char {
 }  // namespace
 
 // The chunks and the hand-over between the worker and the reader. Chunk k lives in
-// slot k % kChunkCount, allocated by the worker on first use; the worker fills chunk k
-// only once the reader has given back chunk k - kChunkCount.
+// slot k % kChunkCount, allocated on first use; chunk k is filled only once the reader
+// has given back chunk k - kChunkCount. Chunks are filled in order by whoever holds the
+// inflate lock: mostly the worker, but a reader that finds the next chunk missing and
+// the lock free fills it itself rather than wait for a worker that may not even have
+// a processor yet.
 struct TGzInflateBuf::TReadAhead {
   std::array<std::unique_ptr<char[]>, kChunkCount> slots;
   std::array<std::size_t, kChunkCount> sizes{};
-  std::atomic<std::uint64_t> produced{0};  // chunks filled by the worker
+  std::atomic<std::uint64_t> produced{0};  // chunks filled
   std::atomic<std::uint64_t> released{0};  // chunks given back by the reader
-  std::atomic<bool> finished{false};       // the worker fills no more chunks
+  std::atomic<bool> finished{false};       // no chunk follows the produced ones
   std::atomic<bool> stop{false};           // the reader wants no more chunks
   std::exception_ptr failure;              // set before finished
   std::uint64_t current = 0;               // the reader's next or held chunk
   bool holding = false;                    // the get area is in chunk `current`
-  std::mutex mutex;
+  std::mutex inflating;                    // held while a chunk is filled
+  std::mutex mutex;                        // for the waits
   std::condition_variable changed;
-  std::thread worker;
 
-  char* Chunk(std::uint64_t k) { return slots[k % kChunkCount].get(); }
+  bool RingFull() const {
+    return produced.load(std::memory_order_acquire) - released.load(std::memory_order_acquire) >= kChunkCount;
+  }
 
   void Notify() {
     { std::lock_guard<std::mutex> lock(mutex); }
@@ -226,8 +231,8 @@ std::size_t TGzInflateBuf::Produce(char* out, std::size_t room) {
 bool TGzInflateBuf::StartReadAhead() {
   m_readAheadTried = true;
   try {
-    m_ahead = std::make_unique<TReadAhead>();
-    m_ahead->worker = std::thread([this] { RunReadAhead(); });
+    m_ahead = std::make_shared<TReadAhead>();
+    std::thread([this, ahead = m_ahead]() mutable { RunReadAhead(this, std::move(ahead)); }).detach();
     return true;
   } catch (const std::bad_alloc&) {
   } catch (const std::system_error&) {
@@ -237,38 +242,53 @@ bool TGzInflateBuf::StartReadAhead() {
 }
 
 void TGzInflateBuf::StopReadAhead() noexcept {
-  if (!m_ahead || !m_ahead->worker.joinable())
+  if (!m_ahead)
     return;
-  m_ahead->stop.store(true);
+  {
+    // Once stop is set under the lock, the worker never touches this buffer again.
+    std::lock_guard<std::mutex> lock(m_ahead->inflating);
+    m_ahead->stop.store(true);
+  }
   m_ahead->Notify();
-  m_ahead->worker.join();
+  m_ahead.reset();
 }
 
-void TGzInflateBuf::RunReadAhead() noexcept {
+void TGzInflateBuf::FillNextChunk() noexcept {
   TReadAhead& a = *m_ahead;
+  const std::uint64_t k = a.produced.load(std::memory_order_relaxed);
   try {
-    for (std::uint64_t k = 0;; ++k) {
-      a.WaitFor([&] { return a.stop.load() || k - a.released.load(std::memory_order_acquire) < kChunkCount; });
-      if (a.stop.load())
-        break;
-      std::unique_ptr<char[]>& slot = a.slots[k % kChunkCount];
-      if (!slot) {
-        slot.reset(new (std::nothrow) char[kChunkSize]);
-        if (!slot)
-          throw TAllocationFailure();
-      }
-      const std::size_t n = Produce(slot.get(), kChunkSize);
-      a.sizes[k % kChunkCount] = n;
-      a.produced.store(k + 1, std::memory_order_release);
-      a.Notify();
-      if (n < kChunkSize)
-        break;
+    std::unique_ptr<char[]>& slot = a.slots[k % kChunkCount];
+    if (!slot) {
+      slot.reset(new (std::nothrow) char[kChunkSize]);
+      if (!slot)
+        throw TAllocationFailure();
     }
+    const std::size_t n = Produce(slot.get(), kChunkSize);
+    a.sizes[k % kChunkCount] = n;
+    a.produced.store(k + 1, std::memory_order_release);
+    if (n < kChunkSize)
+      a.finished.store(true, std::memory_order_release);
   } catch (...) {
     a.failure = std::current_exception();
+    a.finished.store(true, std::memory_order_release);
   }
-  a.finished.store(true, std::memory_order_release);
-  a.Notify();
+}
+
+void TGzInflateBuf::RunReadAhead(TGzInflateBuf* owner, std::shared_ptr<TReadAhead> ahead) noexcept {
+  TReadAhead& a = *ahead;
+  for (;;) {
+    a.WaitFor([&] { return a.stop.load() || a.finished.load(std::memory_order_acquire) || !a.RingFull(); });
+    if (a.stop.load() || a.finished.load(std::memory_order_acquire))
+      break;
+    {
+      std::lock_guard<std::mutex> lock(a.inflating);
+      if (a.stop.load())
+        break;
+      if (!a.finished.load(std::memory_order_relaxed) && !a.RingFull())
+        owner->FillNextChunk();
+    }
+    a.Notify();
+  }
 }
 
 bool TGzInflateBuf::NextChunk() {
@@ -280,18 +300,31 @@ bool TGzInflateBuf::NextChunk() {
     a.released.store(++a.current, std::memory_order_release);
     a.Notify();
   }
-  a.WaitFor([&] {
-    return a.produced.load(std::memory_order_acquire) > a.current || a.finished.load(std::memory_order_acquire);
-  });
-  if (a.produced.load(std::memory_order_acquire) > a.current) {
-    char* data = a.Chunk(a.current);
-    setg(data, data, data + a.sizes[a.current % kChunkCount]);
-    a.holding = true;
-    return true;
+  for (;;) {
+    if (a.produced.load(std::memory_order_acquire) > a.current) {
+      char* data = a.slots[a.current % kChunkCount].get();
+      setg(data, data, data + a.sizes[a.current % kChunkCount]);
+      a.holding = true;
+      return true;
+    }
+    if (a.finished.load(std::memory_order_acquire)) {
+      if (a.produced.load(std::memory_order_acquire) > a.current)
+        continue;
+      if (a.failure)
+        std::rethrow_exception(a.failure);
+      return false;
+    }
+    if (a.inflating.try_lock()) {
+      std::lock_guard<std::mutex> lock(a.inflating, std::adopt_lock);
+      if (!a.finished.load(std::memory_order_relaxed) && a.produced.load(std::memory_order_relaxed) == a.current)
+        FillNextChunk();
+      continue;
+    }
+    // The worker is filling this very chunk.
+    a.WaitFor([&] {
+      return a.produced.load(std::memory_order_acquire) > a.current || a.finished.load(std::memory_order_acquire);
+    });
   }
-  if (a.failure)
-    std::rethrow_exception(a.failure);
-  return false;
 }
 
 TGzInflateBuf::int_type TGzInflateBuf::underflow() {
