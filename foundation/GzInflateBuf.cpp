@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "foundation/RuntimeError.h"
+#include "platform/core/Thread.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ enum : unsigned char {
 }  // namespace
 
 // The chunks and the hand-over between the worker and the reader. Chunk k lives in
-// slot k % kChunkCount, allocated on first use; chunk k is filled only once the reader
-// has given back chunk k - kChunkCount. Chunks are filled in order by whoever holds the
+// slot k % slotCount, allocated on first use; chunk k is filled only once the reader
+// has given back chunk k - slotCount (with no worker, one slot does). Chunks are filled in order by whoever holds the
 // inflate lock: mostly the worker, but a reader that finds the next chunk missing and
 // the lock free fills it itself rather than wait for a worker that may not even have
 // a processor yet.
@@ -48,6 +49,7 @@ struct TGzInflateBuf::TReadAhead {
   std::array<std::size_t, kChunkCount> sizes{};
   std::atomic<std::uint64_t> produced{0};  // chunks filled
   std::atomic<std::uint64_t> released{0};  // chunks given back by the reader
+  std::uint64_t slotCount = 1;             // kChunkCount once a worker runs
   std::atomic<bool> finished{false};       // no chunk follows the produced ones
   std::atomic<bool> stop{false};           // the reader wants no more chunks
   std::exception_ptr failure;              // set before finished
@@ -58,8 +60,9 @@ struct TGzInflateBuf::TReadAhead {
   std::condition_variable changed;
 
   bool RingFull() const {
-    return produced.load(std::memory_order_acquire) - released.load(std::memory_order_acquire) >= kChunkCount;
+    return produced.load(std::memory_order_acquire) - released.load(std::memory_order_acquire) >= slotCount;
   }
+  std::size_t Slot(std::uint64_t k) const { return static_cast<std::size_t>(k % slotCount); }
 
   void Notify() {
     { std::lock_guard<std::mutex> lock(mutex); }
@@ -232,7 +235,17 @@ bool TGzInflateBuf::StartReadAhead() {
   m_readAheadTried = true;
   try {
     m_ahead = std::make_shared<TReadAhead>();
-    std::thread([this, ahead = m_ahead]() mutable { RunReadAhead(this, std::move(ahead)); }).detach();
+    // Without a spare processor the reader inflates every chunk itself: a worker that
+    // shares a processor is preempted in the middle of a chunk, and the reader waits
+    // for it a whole scheduler period.
+    if (HasSpareProcessor()) {
+      m_ahead->slotCount = kChunkCount;
+      try {
+        std::thread([this, ahead = m_ahead]() mutable { RunReadAhead(this, std::move(ahead)); }).detach();
+      } catch (const std::system_error&) {
+        m_ahead->slotCount = 1;
+      }
+    }
     return true;
   } catch (const std::bad_alloc&) {
   } catch (const std::system_error&) {
@@ -257,14 +270,14 @@ void TGzInflateBuf::FillNextChunk() noexcept {
   TReadAhead& a = *m_ahead;
   const std::uint64_t k = a.produced.load(std::memory_order_relaxed);
   try {
-    std::unique_ptr<char[]>& slot = a.slots[k % kChunkCount];
+    std::unique_ptr<char[]>& slot = a.slots[a.Slot(k)];
     if (!slot) {
       slot.reset(new (std::nothrow) char[kChunkSize]);
       if (!slot)
         throw TAllocationFailure();
     }
     const std::size_t n = Produce(slot.get(), kChunkSize);
-    a.sizes[k % kChunkCount] = n;
+    a.sizes[a.Slot(k)] = n;
     a.produced.store(k + 1, std::memory_order_release);
     if (n < kChunkSize)
       a.finished.store(true, std::memory_order_release);
@@ -302,8 +315,8 @@ bool TGzInflateBuf::NextChunk() {
   }
   for (;;) {
     if (a.produced.load(std::memory_order_acquire) > a.current) {
-      char* data = a.slots[a.current % kChunkCount].get();
-      setg(data, data, data + a.sizes[a.current % kChunkCount]);
+      char* data = a.slots[a.Slot(a.current)].get();
+      setg(data, data, data + a.sizes[a.Slot(a.current)]);
       a.holding = true;
       return true;
     }

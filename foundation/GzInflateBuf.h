@@ -2,8 +2,8 @@
 // Stream buffer that reads one gzip member from a source buffer and delivers the
 // inflated bytes. A source without the gzip signature is delivered unchanged.
 //
-// Once the first bytes of a member are asked for, a worker thread inflates ahead into
-// chunks that the reader takes in turn, so that inflating overlaps with whatever the
+// Once the first bytes of a member are asked for, a worker thread (when a processor is
+// spare) inflates ahead into chunks that the reader takes in turn, so that inflating overlaps with whatever the
 // reader does with the bytes; a reader that catches up inflates the next chunk itself.
 // The source belongs to the inflating side until this buffer is gone; a failure comes
 // out of the read that reaches the chunk that failed.
