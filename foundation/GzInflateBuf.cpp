@@ -40,10 +40,10 @@ enum : unsigned char {
 
 // The chunks and the hand-over between the worker and the reader. Chunk k lives in
 // slot k % slotCount, allocated on first use; chunk k is filled only once the reader
-// has given back chunk k - slotCount (with no worker, one slot does). Chunks are filled in order by whoever holds the
-// inflate lock: mostly the worker, but a reader that finds the next chunk missing and
-// the lock free fills it itself rather than wait for a worker that may not even have
-// a processor yet.
+// has given back chunk k - slotCount (with no worker, one slot does). Chunks are
+// filled in order by whoever holds the inflate lock: mostly the worker, but a reader
+// that finds the next chunk missing and the lock free fills it itself rather than wait
+// for a worker that may not even have a processor yet.
 struct TGzInflateBuf::TReadAhead {
   std::array<std::unique_ptr<char[]>, kChunkCount> slots;
   std::array<std::size_t, kChunkCount> sizes{};
