@@ -10,6 +10,7 @@
 #include "model/Generator.h"
 #include "model/MapObjects.h"
 #include "model/Monster.h"
+#include "model/ObjectKinds.h"
 #include "model/Town.h"
 
 namespace {
@@ -393,8 +394,8 @@ struct TGameMap::_TImpl {
   // Adds (delta 1) or removes (delta -1) the object from every count. Identity covers
   // the identifier index; owner changes leave it alone.
   static void Register(TMap& m, const TObjectKey& key, const TGameObject& object, int delta, bool identity) {
-    const auto* linkable = dynamic_cast<const TLinkableObject*>(&object);
-    if (const auto* placeholder = dynamic_cast<const THeroPlaceholder*>(&object)) {
+    const unsigned kinds = GetObjectKinds(object);
+    if (const auto* placeholder = AsKind<THeroPlaceholder>(object, HeroPlaceholderKind)) {
       const int owner = placeholder->GetOwner();
       if (delta > 0) {
         AsHero(m, owner, delta);
@@ -403,9 +404,9 @@ struct TGameMap::_TImpl {
         PlaceholderId(m, owner, placeholder->GetHeroId(), delta);
         AsHero(m, owner, delta);
       }
-    } else if (const auto* hero = dynamic_cast<const THero*>(&object)) {
+    } else if (const auto* hero = AsKind<THero>(object, HeroKind)) {
       const int owner = hero->GetOwner();
-      const auto* identified = dynamic_cast<const TIdentifiedHero*>(hero);
+      const auto* identified = AsKind<TIdentifiedHero>(object, IdentifiedHeroKind);
       if (delta > 0) {
         if (identity)
           IdentifierAdd(m, hero->GetIdentifier(), key);
@@ -423,7 +424,7 @@ struct TGameMap::_TImpl {
         if (identity)
           IdentifierRemove(m, hero->GetIdentifier());
       }
-    } else if (const auto* town = dynamic_cast<const TTown*>(&object)) {
+    } else if (const auto* town = AsKind<TTown>(object, TownKind)) {
       const int owner = town->GetOwner();
       if (delta > 0) {
         if (identity)
@@ -440,12 +441,12 @@ struct TGameMap::_TImpl {
         if (identity)
           IdentifierRemove(m, town->GetIdentifier());
       }
-    } else if (dynamic_cast<const THolyGrail*>(&object)) {
+    } else if (kinds & HolyGrailKind) {
       Counter(m, object.GetObjectClass(), delta);
       Stats(m).grailPlaced = delta > 0;
-    } else if (dynamic_cast<const TAbstractRandomlyAlignedGenerator*>(&object)) {
+    } else if (kinds & RandomlyAlignedGeneratorKind) {
       Counter(m, object.GetObjectClass(), delta);
-    } else if (linkable) {
+    } else if (const auto* linkable = AsKind<TLinkableObject>(object, LinkableKind)) {
       if (delta > 0 && identity)
         IdentifierAdd(m, linkable->GetIdentifier(), key);
       Counter(m, object.GetObjectClass(), delta);

@@ -25,8 +25,10 @@ void ResetObjectTypeRegistry() { Registry().clear(); }
 
 TGameObject::TGameObject(const TObjectType& type) {
   try {
-    auto [it, inserted] = Registry().insert(TObjectTypeEntry{type, 0});
-    (void)inserted;
+    // Most objects share their type with one already there.
+    auto it = Registry().find(type);
+    if (it == Registry().end())
+      it = Registry().insert(TObjectTypeEntry{type, 0}).first;
     m_entry = &*it;
   } catch (const std::bad_alloc&) {
     throw TAllocationFailure();
@@ -34,6 +36,7 @@ TGameObject::TGameObject(const TObjectType& type) {
   ++m_entry->count;
 }
 
+// The kinds are left to be asked again: a copy may be of another class.
 TGameObject::TGameObject(const TGameObject& other) : m_entry(other.m_entry) { ++m_entry->count; }
 
 TGameObject& TGameObject::operator=(const TGameObject& other) {

@@ -21,9 +21,12 @@ struct TObjectTypeEntry {
   mutable int count = 0;
 };
 struct TObjectTypeEntryLess {
+  using is_transparent = void;  // looked up by type, without making an entry first
   bool operator()(const TObjectTypeEntry& a, const TObjectTypeEntry& b) const {
     return ObjectTypeLess(a.type, b.type);
   }
+  bool operator()(const TObjectTypeEntry& a, const TObjectType& b) const { return ObjectTypeLess(a.type, b); }
+  bool operator()(const TObjectType& a, const TObjectTypeEntry& b) const { return ObjectTypeLess(a, b.type); }
 };
 using TObjectTypeRegistry = std::set<TObjectTypeEntry, TObjectTypeEntryLess>;
 
@@ -59,7 +62,10 @@ protected:
   TGameObject& operator=(const TGameObject& other);
 
 private:
+  friend unsigned GetObjectKinds(const TGameObject& object);  // ObjectKinds.h
+
   const TObjectTypeEntry* m_entry;
+  mutable unsigned m_kinds = 0;  // 0 until first asked
 };
 
 // Owner of towns and heroes: -1 nobody, 0-7 a player.

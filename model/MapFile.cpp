@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
 #include "foundation/tables/GameTables.h"
 #include "model/GameMap.h"
@@ -12,6 +13,7 @@
 #include "model/MapBookkeeping.h"
 #include "model/MapEvents.h"
 #include "model/Monster.h"
+#include "model/ObjectKinds.h"
 #include "model/Quest.h"
 #include "model/Town.h"
 
@@ -603,20 +605,33 @@ void TGameMap::Write(TRawOStream& out) const {
 namespace {
 
 void ReadTiles(TRawIStream& in, TMapLevel& level) {
+  // On the stack: a heap block this size costs the allocator a sweep of its caches.
+  constexpr int MaxSize = 144;
   const int n = level.GetSize();
-  std::vector<unsigned char> row(static_cast<std::size_t>(7 * n));
+  if (n > MaxSize)
+    throw std::logic_error("A level larger than the tile reader's rows.");
+  unsigned char row[7 * MaxSize];
+  std::uint32_t words[MaxSize];
   for (int y = 0; y < n; ++y) {
-    in.Read(row.data(), row.size());
+    in.Read(row, static_cast<std::size_t>(7 * n));
+    // The row is checked as a whole, without a branch per tile; only a bad row is
+    // searched for its first bad tile.
+    bool bad = false;
     for (int x = 0; x < n; ++x) {
-      const unsigned char* t = &row[static_cast<std::size_t>(7 * x)];
-      const std::uint32_t terrain = t[0] & 0x0f, river = t[2] & 0x07, road = t[4] & 0x07;
-      if (terrain >= TerrainCount || river > 4 || road > 3)
-        throw TMapFileError("A tile of terrain " + std::to_string(terrain) + ", river " + std::to_string(river) +
-                            " and road " + std::to_string(road) + ".");
-      const std::uint32_t word = terrain | river << 4 | road << 7 | (t[1] & 0x7fu) << 10 | (t[3] & 0x0fu) << 17 |
-                                 (t[5] & 0x1fu) << 21 | (t[6] & 0x3fu) << 26;
-      level.GetMutableTile(x, y).SetWord(word);
+      const unsigned char* t = &row[7 * x];
+      const std::uint32_t terrain = t[0] & 0x0fu, river = t[2] & 0x07u, road = t[4] & 0x07u;
+      bad |= (terrain >= static_cast<std::uint32_t>(TerrainCount)) | (river > 4) | (road > 3);
+      words[x] = terrain | river << 4 | road << 7 | (t[1] & 0x7fu) << 10 | (t[3] & 0x0fu) << 17 |
+                 (t[5] & 0x1fu) << 21 | (t[6] & 0x3fu) << 26;
     }
+    if (bad)
+      for (int x = 0; x < n; ++x) {
+        const std::uint32_t terrain = words[x] & 0x0fu, river = words[x] >> 4 & 0x07u, road = words[x] >> 7 & 0x07u;
+        if (terrain >= static_cast<std::uint32_t>(TerrainCount) || river > 4 || road > 3)
+          throw TMapFileError("A tile of terrain " + std::to_string(terrain) + ", river " + std::to_string(river) +
+                              " and road " + std::to_string(road) + ".");
+      }
+    level.SetTileRowWords(y, std::span<const std::uint32_t>(words, static_cast<std::size_t>(n)));
   }
 }
 
@@ -676,13 +691,14 @@ void ReadHeroRecords(TRawIStream& in, TGameMap& map, int v) {
 // hero of the map already is: the counts of the map could not hold two.
 void CheckHeroId(const TGameMap& map, const TGameObject& object) {
   int id = -1;
-  if (const auto* hero = dynamic_cast<const TIdentifiedHero*>(&object))
-    id = hero->GetHeroId();
-  else if (const auto* placeholder = dynamic_cast<const THeroPlaceholder*>(&object))
+  const auto* identified = AsKind<TIdentifiedHero>(object, IdentifiedHeroKind);
+  if (identified)
+    id = identified->GetHeroId();
+  else if (const auto* placeholder = AsKind<THeroPlaceholder>(object, HeroPlaceholderKind))
     id = placeholder->GetHeroId();
   else
     return;
-  if (id == -1 && !dynamic_cast<const TIdentifiedHero*>(&object))
+  if (id == -1 && !identified)
     return;
   if (!IsValidHeroId(id))
     throw TMapFileError("A hero of id " + std::to_string(id) + ".");
@@ -693,7 +709,7 @@ void CheckHeroId(const TGameMap& map, const TGameObject& object) {
 // Identifiers link quests and generators to objects: a repeated one (or 0, which means
 // none) gets a fresh identifier, as a newly placed object would.
 void MakeIdentifierUnique(const TGameMap& map, TGameObject& object) {
-  auto* linkable = dynamic_cast<TLinkableObject*>(&object);
+  auto* linkable = AsKind<TLinkableObject>(object, LinkableKind);
   if (!linkable)
     return;
   while (linkable->GetIdentifier() == 0 || map.FindObjectByIdentifier(linkable->GetIdentifier()).index != 0)
@@ -714,7 +730,7 @@ void ReadObjects(TRawIStream& in, TGameMap& map, int v, const std::vector<TObjec
       continue;
     CheckHeroId(map, *object);
     MakeIdentifierUnique(map, *object);
-    const bool isTown = dynamic_cast<const TTown*>(object.get()) != nullptr;
+    const bool isTown = (GetObjectKinds(*object) & TownKind) != 0;
     const int index = map.InsertObject(underground, std::move(object), head.x, head.y);
     RegisterReadObject(map, underground, index);
     if (!isTown || i + 1 >= n)

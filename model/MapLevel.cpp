@@ -1,6 +1,7 @@
 #include "model/MapLevel.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "foundation/tables/GameTables.h"
 
@@ -70,6 +71,19 @@ const TMapTile& TMapLevel::GetTile(int x, int y) const {
 TMapTile& TMapLevel::GetMutableTile(int x, int y) {
   TTileGrid& grid = m_grid.Mutable();
   return grid.blocks[(y / 6) * grid.blocksPerRow + x / 6].Mutable().tiles[(x % 6) + 6 * (y % 6)];
+}
+
+void TMapLevel::SetTileRowWords(int y, std::span<const std::uint32_t> words) {
+  const int n = GetSize();
+  if (y < 0 || y >= n || words.size() != static_cast<std::size_t>(n))
+    throw std::invalid_argument("Tile words for another row.");
+  TTileGrid& grid = m_grid.Mutable();
+  const int ty = y % 6;
+  for (int bx = 0; bx < grid.blocksPerRow; ++bx) {
+    TMapTile* tiles = &grid.blocks[(y / 6) * grid.blocksPerRow + bx].Mutable().tiles[6 * ty];
+    for (int tx = 0; tx < 6; ++tx)
+      tiles[tx].m_word = words[static_cast<std::size_t>(6 * bx + tx)];
+  }
 }
 
 const TGameObject* TMapLevel::GetObject(int index) const {
@@ -183,14 +197,13 @@ void TMapLevel::EnterTiles(int index) {
         }
         TMapTile& mutableTile = GetMutableTile(tx, ty);
         if (!mutableTile.m_occupants)
-          mutableTile.m_occupants = TCowPtr<std::vector<TOccupant>>::Make();
-        auto& list = mutableTile.m_occupants.Mutable();
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), TOccupant{index, key});
+          mutableTile.m_occupants = TCowPtr<TShortList<TOccupant, 2>>::Make();
+        mutableTile.m_occupants.Mutable().insert(at, TOccupant{index, key});
       }
       if (type.IsOverlapAt(dx, dy)) {
         TMapTile& mutableTile = GetMutableTile(tx, ty);
         if (!mutableTile.m_overlaps)
-          mutableTile.m_overlaps = TCowPtr<std::vector<int>>::Make();
+          mutableTile.m_overlaps = TCowPtr<TShortList<int, 2>>::Make();
         mutableTile.m_overlaps.Mutable().push_back(index);
       }
     }
@@ -208,16 +221,14 @@ void TMapLevel::LeaveTiles(int index) {
       if (type.IsCoveredAt(dx, dy) && GetTile(tx, ty).m_occupants) {
         TMapTile& tile = GetMutableTile(tx, ty);
         auto& list = tile.m_occupants.Mutable();
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [index](const TOccupant& o) { return o.slot == index; }),
-                   list.end());
+        list.erase_if([index](const TOccupant& o) { return o.slot == index; });
         if (list.empty())
           tile.m_occupants.Reset();
       }
       if (type.IsOverlapAt(dx, dy) && GetTile(tx, ty).m_overlaps) {
         TMapTile& tile = GetMutableTile(tx, ty);
         auto& list = tile.m_overlaps.Mutable();
-        list.erase(std::remove(list.begin(), list.end(), index), list.end());
+        list.erase_if([index](int i) { return i == index; });
         if (list.empty())
           tile.m_overlaps.Reset();
       }

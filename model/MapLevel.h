@@ -1,9 +1,11 @@
 #pragma once
 // One level of a map: tiles in copy-on-write blocks of 6 x 6, the object slots with the
 // level's object list, and per tile the sorted occupant list and the overlap list.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "model/CowPtr.h"
@@ -27,6 +29,55 @@ TRect UnionRect(const TRect& a, const TRect& b);
 struct TOccupant {
   int slot;
   unsigned key;  // depth key: lists are ascending by it
+};
+
+// A short list held inside its owner: most tiles hold one object, so a list of up to
+// N entries costs no allocation of its own; a longer one moves to the heap.
+template <class T, std::size_t N>
+class TShortList {
+public:
+  std::size_t size() const { return m_heap.empty() ? m_count : m_heap.size(); }
+  bool empty() const { return size() == 0; }
+  const T& operator[](std::size_t i) const { return data()[i]; }
+
+  void insert(std::size_t at, const T& value) {
+    if (!m_heap.empty()) {
+      m_heap.insert(m_heap.begin() + static_cast<std::ptrdiff_t>(at), value);
+      return;
+    }
+    if (m_count < N) {
+      for (std::size_t i = m_count; i > at; --i)
+        m_inline[i] = m_inline[i - 1];
+      m_inline[at] = value;
+      ++m_count;
+      return;
+    }
+    std::vector<T> heap;
+    heap.reserve(2 * N);
+    heap.assign(m_inline.begin(), m_inline.begin() + static_cast<std::ptrdiff_t>(m_count));
+    heap.insert(heap.begin() + static_cast<std::ptrdiff_t>(at), value);
+    m_heap = std::move(heap);
+    m_count = 0;
+  }
+  void push_back(const T& value) { insert(size(), value); }
+  // Drops the entries for which drop() holds; the others keep their order.
+  template <class F>
+  void erase_if(F drop) {
+    T* first = data();
+    const auto kept = static_cast<std::size_t>(std::remove_if(first, first + size(), drop) - first);
+    if (m_heap.empty())
+      m_count = kept;
+    else
+      m_heap.resize(kept);
+  }
+
+private:
+  const T* data() const { return m_heap.empty() ? m_inline.data() : m_heap.data(); }
+  T* data() { return m_heap.empty() ? m_inline.data() : m_heap.data(); }
+
+  std::size_t m_count = 0;  // in m_inline while m_heap is empty
+  std::array<T, N> m_inline{};
+  std::vector<T> m_heap;
 };
 
 class TMapTile {
@@ -66,8 +117,8 @@ private:
   }
 
   std::uint32_t m_word = WaterTerrain;
-  TCowPtr<std::vector<TOccupant>> m_occupants;  // null when empty
-  TCowPtr<std::vector<int>> m_overlaps;         // null when empty
+  TCowPtr<TShortList<TOccupant, 2>> m_occupants;  // null when empty
+  TCowPtr<TShortList<int, 2>> m_overlaps;         // null when empty
 };
 
 struct TMapTileBlock {
@@ -88,6 +139,9 @@ public:
 
   const TMapTile& GetTile(int x, int y) const;
   TMapTile& GetMutableTile(int x, int y);
+  // Sets the words of the tiles of row y from one word per tile, a block at a time
+  // (std::invalid_argument for another row or count).
+  void SetTileRowWords(int y, std::span<const std::uint32_t> words);
 
   // Null for slot 0, a free slot or an index outside the table.
   const TGameObject* GetObject(int index) const;

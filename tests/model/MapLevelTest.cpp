@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "TestObjects.h"
 
 namespace {
@@ -178,6 +180,57 @@ TEST_F(MapLevelTest, CopiedLevelClonesAnObjectOnlyWhenWritten) {
   EXPECT_FALSE(copy.SharesObjectWith(level, index));
   EXPECT_NE(copy.GetObject(index), level.GetObject(index));
   EXPECT_TRUE(copy.SharesTilesWith(level));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapLevelTest, RowWordsFillTheirBlocksAndWrongRowsAreRefused) {
+  TMapLevel level(0);
+  std::vector<std::uint32_t> words(36);
+  for (int x = 0; x < 36; ++x)
+    words[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(x + 1) << 10 | 2u;
+  const TMapTileBlock* shared = level.GetTileBlock(0, 0);
+  level.SetTileRowWords(13, words);
+  for (int x = 0; x < 36; ++x) {
+    EXPECT_EQ(level.GetTile(x, 13).GetWord(), words[static_cast<std::size_t>(x)]);
+    EXPECT_EQ(level.GetTile(x, 12).GetWord(), 8u) << "the rows beside keep the default";
+    EXPECT_EQ(level.GetTile(x, 14).GetWord(), 8u);
+  }
+  for (int by = 0; by < 6; ++by)
+    EXPECT_EQ(level.GetTileBlock(0, by) == shared, by != 2) << by;
+  for (int y : {-1, 36})
+    EXPECT_THROW(level.SetTileRowWords(y, words), std::invalid_argument) << y;
+  words.pop_back();
+  EXPECT_THROW(level.SetTileRowWords(0, words), std::invalid_argument);
+}
+
+TEST_F(MapLevelTest, LongTileListsSpillAndShrinkInOrder) {
+  // Lists of two stay in the tile's own block; longer ones move to the heap. Either way
+  // insertion by key and erasure keep the order.
+  const TObjectType flat = Rock();
+  TMapLevel level(0);
+  std::vector<int> placed;
+  for (int i = 0; i < 7; ++i)
+    placed.push_back(level.InsertObject(Generic(flat), 4, 4));
+  ASSERT_EQ(level.GetObjectCountAt(4, 4), 7);
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(level.GetObjectAt(4, 4, i), placed[static_cast<std::size_t>(i)]);
+  for (std::size_t gone : {5u, 0u, 3u, 6u, 1u}) {
+    level.EraseObject(placed[gone]);
+    placed[gone] = 0;
+    std::vector<int> left;
+    for (int p : placed)
+      if (p != 0)
+        left.push_back(p);
+    ASSERT_EQ(level.GetObjectCountAt(4, 4), static_cast<int>(left.size()));
+    for (std::size_t i = 0; i < left.size(); ++i)
+      EXPECT_EQ(level.GetObjectAt(4, 4, static_cast<int>(i)), left[i]);
+  }
+  const int again = level.InsertObject(Generic(flat), 4, 4);
+  ASSERT_EQ(level.GetObjectCountAt(4, 4), 3);
+  EXPECT_EQ(level.GetObjectAt(4, 4, 2), again);
 }
 
 }  // namespace
