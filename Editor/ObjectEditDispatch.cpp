@@ -1,9 +1,27 @@
-// One slot per kind of object. A slot whose editor is not part of the program yet
-// names it in a comment and opens the plain dialog meanwhile; wiring it in is a
-// matter of replacing that slot's body with the line in its comment.
+// One slot per kind of object, each opening that kind's property editor; kinds
+// without one of their own get the plain dialog.
 #include "Editor/ObjectEditDispatch.h"
 
 #include "Editor/MapView.h"
+#include "Editor/dialogs/AbandonedMinePropsDlg.h"
+#include "Editor/dialogs/ArtifactPropsSheet.h"
+#include "Editor/dialogs/BlackBoxPropsSheet.h"
+#include "Editor/dialogs/EventPropsSheet.h"
+#include "Editor/dialogs/FlaggablePropsDlg.h"
+#include "Editor/dialogs/GarrisonPropsDlg.h"
+#include "Editor/dialogs/HeroPlaceholderPropsDlg.h"
+#include "Editor/dialogs/HeroPropsSheet.h"
+#include "Editor/dialogs/HolyGrailPropsDlg.h"
+#include "Editor/dialogs/MonsterPropsSheet.h"
+#include "Editor/dialogs/QuestLocationPropsDlg.h"
+#include "Editor/dialogs/RandomGeneratorPropsDlg.h"
+#include "Editor/dialogs/ResourcePropsSheet.h"
+#include "Editor/dialogs/ScholarPropsDlg.h"
+#include "Editor/dialogs/ShrinePropsDlg.h"
+#include "Editor/dialogs/SignPropsDlg.h"
+#include "Editor/dialogs/SpellScrollPropsSheet.h"
+#include "Editor/dialogs/TownPropsSheet.h"
+#include "Editor/dialogs/WitchHutPropsDlg.h"
 #include "Editor/dialogs/ObjectPropsDlg.h"
 
 #include <bitset>
@@ -11,17 +29,27 @@
 
 namespace {
 
-// Object-style and map-style dialogs report through their changed flag, sheets
+// Dialogs report a change through their modified flag or IsModified, sheets
 // through IsModified; the result is read before the editor goes.
+template <class T>
+bool WasModified(const T& editor) {
+  if constexpr (requires { editor.IsModified(); })
+    return editor.IsModified();
+  else if constexpr (requires { editor.modified; })
+    return editor.modified;
+  else
+    return editor.changed;
+}
+
 template <class TDialog, class... Args>
 bool RunDialog(Args&&... args) {
   TDialog dialog(std::forward<Args>(args)...);
   dialog.DoModal();
-  return dialog.changed;
+  return WasModified(dialog);
 }
 
 template <class TSheet, class... Args>
-[[maybe_unused]] bool RunSheet(Args&&... args) {
+bool RunSheet(Args&&... args) {
   TSheet sheet(std::forward<Args>(args)...);
   sheet.DoModal();
   return sheet.IsModified();
@@ -42,133 +70,109 @@ bool TObjectEditDispatch::EditObject(TGameMap& copy, std::uint8_t level, int ind
   return object->Edit(*this, copy, level != 0, index);
 }
 
-bool TObjectEditDispatch::EditWitchHut(TWitchHut& object, TGameMap& map, bool level, int index) {
-  // RunDialog<TWitchHutPropsDlg>(parent, object, map.GetFormat())
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditWitchHut(TWitchHut& object, TGameMap& map, bool /*level*/, int /*index*/) {
+  return RunDialog<TWitchHutPropsDlg>(parent, &object, map.GetFormat());
 }
 
-bool TObjectEditDispatch::EditQuestGuard(TQuestGuard& object, TGameMap& map, bool level, int index) {
-  // RunDialog<TQuestGuardPropsDlg>(parent, &map, level ? 1 : 0, index)
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditQuestGuard(TQuestGuard& /*object*/, TGameMap& map, bool level, int index) {
+  return RunDialog<TQuestGuardPropsDlg>(parent, &map, level ? 1 : 0, index);
 }
 
-bool TObjectEditDispatch::EditRandomlyLeveledGenerator(TRandomlyLeveledGenerator& object, TGameMap& map, bool level,
+bool TObjectEditDispatch::EditRandomlyLeveledGenerator(TRandomlyLeveledGenerator& object, TGameMap& /*map*/, bool /*level*/,
+                                                       int /*index*/) {
+  return RunDialog<TRandomlyLeveledGeneratorPropsDlg>(parent, &object);
+}
+
+bool TObjectEditDispatch::EditRandomlyAlignedGenerator(TRandomlyAlignedGenerator& /*object*/, TGameMap& map, bool level,
                                                        int index) {
-  // RunDialog<TRandomlyLeveledGeneratorPropsDlg>(parent, object)
-  return EditGenericObject(object, map, level, index);
+  return RunDialog<TRandomlyAlignedGeneratorPropsDlg>(parent, &map, level ? 1 : 0, index);
 }
 
-bool TObjectEditDispatch::EditRandomlyAlignedGenerator(TRandomlyAlignedGenerator& object, TGameMap& map, bool level,
-                                                       int index) {
-  // RunDialog<TRandomlyAlignedGeneratorPropsDlg>(parent, &map, level ? 1 : 0, index)
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditRandomGenerator(TRandomGenerator& /*object*/, TGameMap& map, bool level, int index) {
+  return RunDialog<TRandomGeneratorPropsDlg>(parent, &map, level ? 1 : 0, index);
 }
 
-bool TObjectEditDispatch::EditRandomGenerator(TRandomGenerator& object, TGameMap& map, bool level, int index) {
-  // RunDialog<TRandomGeneratorPropsDlg>(parent, &map, level ? 1 : 0, index)
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditShrine(TShrine& object, TGameMap& /*map*/, bool /*level*/, int /*index*/) {
+  return RunDialog<TShrinePropsDlg>(parent, &object);
 }
 
-bool TObjectEditDispatch::EditShrine(TShrine& object, TGameMap& map, bool level, int index) {
-  // RunDialog<TShrinePropsDlg>(parent, object)
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditHolyGrail(THolyGrail& object, TGameMap& /*map*/, bool /*level*/, int /*index*/) {
+  return RunDialog<THolyGrailPropsDlg>(parent, &object);
 }
 
-bool TObjectEditDispatch::EditHolyGrail(THolyGrail& object, TGameMap& map, bool level, int index) {
-  // RunDialog<THolyGrailPropsDlg>(parent, object)
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditSeersHut(TSeersHut& /*object*/, TGameMap& map, bool level, int index) {
+  return RunDialog<TSeersHutPropsDlg>(parent, &map, level ? 1 : 0, index);
 }
 
-bool TObjectEditDispatch::EditSeersHut(TSeersHut& object, TGameMap& map, bool level, int index) {
-  // RunDialog<TSeersHutPropsDlg>(parent, &map, level ? 1 : 0, index)
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditScholar(TScholar& object, TGameMap& /*map*/, bool /*level*/, int /*index*/) {
+  return RunDialog<TScholarPropsDlg>(parent, &object);
 }
 
-bool TObjectEditDispatch::EditScholar(TScholar& object, TGameMap& map, bool level, int index) {
-  // RunDialog<TScholarPropsDlg>(parent, object)
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditBlackBox(TBlackBox& object, TGameMap& map, bool /*level*/, int /*index*/) {
+  return RunSheet<TBlackBoxPropsSheet>(parent, &object, map.GetFormat());
 }
 
-bool TObjectEditDispatch::EditBlackBox(TBlackBox& object, TGameMap& map, bool level, int index) {
-  // RunSheet<TBlackBoxPropsSheet>(parent, object, map.GetFormat())
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditResource(TGameResource& object, TGameMap& map, bool /*level*/, int /*index*/) {
+  return RunSheet<TResourcePropsSheet>(parent, &object, map.GetFormat());
 }
 
-bool TObjectEditDispatch::EditResource(TGameResource& object, TGameMap& map, bool level, int index) {
-  // RunSheet<TResourcePropsSheet>(parent, object, map.GetFormat())
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditSpellScroll(TSpellScroll& object, TGameMap& map, bool /*level*/, int /*index*/) {
+  return RunSheet<TSpellScrollPropsSheet>(parent, &object, map.GetFormat());
 }
 
-bool TObjectEditDispatch::EditSpellScroll(TSpellScroll& object, TGameMap& map, bool level, int index) {
-  // RunSheet<TSpellScrollPropsSheet>(parent, object, map.GetFormat())
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditArtifact(TGameArtifact& object, TGameMap& map, bool /*level*/, int /*index*/) {
+  return RunSheet<TArtifactPropsSheet>(parent, &object, map.GetFormat());
 }
 
-bool TObjectEditDispatch::EditArtifact(TGameArtifact& object, TGameMap& map, bool level, int index) {
-  // RunSheet<TArtifactPropsSheet>(parent, object, map.GetFormat())
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditSign(TSign& object, TGameMap& /*map*/, bool /*level*/, int /*index*/) {
+  return RunDialog<TSignPropsDlg>(parent, &object);
 }
 
-bool TObjectEditDispatch::EditSign(TSign& object, TGameMap& map, bool level, int index) {
-  // RunDialog<TSignPropsDlg>(parent, object)
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditGarrison(TGarrison& object, TGameMap& map, bool /*level*/, int /*index*/) {
+  return RunDialog<TGarrisonPropsDlg>(parent, &object, map.GetFormat());
 }
 
-bool TObjectEditDispatch::EditGarrison(TGarrison& object, TGameMap& map, bool level, int index) {
-  // RunDialog<TGarrisonPropsDlg>(parent, object, map.GetFormat())
-  return EditGenericObject(object, map, level, index);
-}
-
-bool TObjectEditDispatch::EditAbandonedMine(TAbandonedMine& object, TGameMap& map, bool level, int index) {
-  // RunDialog<TAbandonedMinePropsDlg>(parent, object)
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditAbandonedMine(TAbandonedMine& object, TGameMap& /*map*/, bool /*level*/, int /*index*/) {
+  return RunDialog<TAbandonedMinePropsDlg>(parent, &object);
 }
 
 bool TObjectEditDispatch::EditFlaggableObject(TFlaggableObject& object, TGameMap& map, bool level, int index) {
   if (IsUnflaggedMine(object))
     return EditGenericObject(object, map, level, index);
-  // RunDialog<TFlaggablePropsDlg>(parent, object)
-  return EditGenericObject(object, map, level, index);
+  return RunDialog<TFlaggablePropsDlg>(parent, &object);
 }
 
-bool TObjectEditDispatch::EditMonster(TMonster& object, TGameMap& map, bool level, int index) {
-  // RunSheet<TMonsterPropsSheet>(parent, object, map.GetFormat())
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditMonster(TMonster& object, TGameMap& map, bool /*level*/, int /*index*/) {
+  return RunSheet<TMonsterPropsSheet>(parent, &object, map.GetFormat());
 }
 
-bool TObjectEditDispatch::EditEvent(TEvent& object, TGameMap& map, bool level, int index) {
+bool TObjectEditDispatch::EditEvent(TEvent& object, TGameMap& map, bool /*level*/, int /*index*/) {
   // Whether each player owns a town or hero as the sheet opens.
   std::bitset<8> players;
   for (int i = 0; i < 8; ++i)
     players[static_cast<std::size_t>(i)] = map.PlayerHasTownOrHero(i);
-  // RunSheet<TEventPropsSheet>(parent, object, players, map.GetFormat())
-  return EditGenericObject(object, map, level, index);
+  return RunSheet<TEventPropsSheet>(parent, &object, &players, map.GetFormat());
 }
 
-bool TObjectEditDispatch::EditTown(TTown& object, TGameMap& map, bool level, int index) {
-  // RunSheet<TTownPropsSheet>(parent, &map, level ? 1 : 0, index)
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditTown(TTown& /*object*/, TGameMap& map, bool level, int index) {
+  return RunSheet<TTownPropsSheet>(parent, &map, level ? 1 : 0, index);
 }
 
-bool TObjectEditDispatch::EditPrison(TPrison& object, TGameMap& map, bool level, int index) {
-  // RunSheet<TPrisonPropsSheet>(parent, &map, level ? 1 : 0, index)
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditPrison(TPrison& /*object*/, TGameMap& map, bool level, int index) {
+  return RunSheet<TPrisonPropsSheet>(parent, &map, level ? 1 : 0, index);
 }
 
-bool TObjectEditDispatch::EditRandomHero(TRandomHero& object, TGameMap& map, bool level, int index) {
+bool TObjectEditDispatch::EditRandomHero(TRandomHero& /*object*/, TGameMap& map, bool level, int index) {
   // Opened from the map, not from the map specifications.
-  // RunSheet<TRandomHeroPropsSheet>(parent, &map, level ? 1 : 0, index, true)
-  return EditGenericObject(object, map, level, index);
+  return RunSheet<TRandomHeroPropsSheet>(parent, &map, level ? 1 : 0, index, true);
 }
 
-bool TObjectEditDispatch::EditNonRandomHero(TNonRandomHero& object, TGameMap& map, bool level, int index) {
-  // RunSheet<TNonRandomHeroPropsSheet>(parent, &map, level ? 1 : 0, index, true)
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditNonRandomHero(TNonRandomHero& /*object*/, TGameMap& map, bool level, int index) {
+  return RunSheet<TNonRandomHeroPropsSheet>(parent, &map, level ? 1 : 0, index, true);
 }
 
-bool TObjectEditDispatch::EditHeroPlaceholder(THeroPlaceholder& object, TGameMap& map, bool level, int index) {
-  // RunDialog<THeroPlaceholderPropsDlg>(parent, &map, level ? 1 : 0, index)
-  return EditGenericObject(object, map, level, index);
+bool TObjectEditDispatch::EditHeroPlaceholder(THeroPlaceholder& /*object*/, TGameMap& map, bool level, int index) {
+  return RunDialog<THeroPlaceholderPropsDlg>(parent, &map, level ? 1 : 0, index);
 }
 
 bool TObjectEditDispatch::EditGenericObject(TGameObject& object, TGameMap&, bool, int) {

@@ -1,12 +1,6 @@
 #pragma once
 // Stream buffer that reads one gzip member from a source buffer and delivers the
 // inflated bytes. A source without the gzip signature is delivered unchanged.
-//
-// Once the first bytes of a member are asked for, a worker thread (when a processor is
-// spare) inflates ahead into chunks that the reader takes in turn, so that inflating overlaps with whatever the
-// reader does with the bytes; a reader that catches up inflates the next chunk itself.
-// The source belongs to the inflating side until this buffer is gone; a failure comes
-// out of the read that reaches the chunk that failed.
 #include <memory>
 #include <stdexcept>
 #include <streambuf>
@@ -45,26 +39,10 @@ private:
   // at the end of the data.
   std::size_t Produce(char* out, std::size_t room);
 
-  struct TReadAhead;
-  // Starts the worker; false when no thread can be had (then inflating stays here).
-  bool StartReadAhead();
-  void StopReadAhead() noexcept;
-  // The worker's loop. It is detached, so that a reader never waits for a worker that
-  // has not had a processor yet; it touches the owner only under the inflate lock and
-  // while stop is unset, which the owner's destructor sets under that lock.
-  static void RunReadAhead(TGzInflateBuf* owner, std::shared_ptr<TReadAhead> ahead) noexcept;
-  // Fills the next chunk under the inflate lock; a failure is kept for the reader.
-  void FillNextChunk() noexcept;
-  // Gives the current chunk back and points the get area at the next one; false at
-  // the end of the data.
-  bool NextChunk();
-
   std::streambuf* m_source;
   z_stream m_zstream{};
   std::unique_ptr<char[]> m_block;
   bool m_gzip = true;
   bool m_sourceExhausted = false;
   bool m_inflating = false;
-  bool m_readAheadTried = false;
-  std::shared_ptr<TReadAhead> m_ahead;
 };

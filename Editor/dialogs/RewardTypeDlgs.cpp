@@ -1,5 +1,7 @@
 #include "Editor/dialogs/RewardTypeDlgs.h"
 
+#include "Editor/dialogs/MapSpecsSpellsPage.h"
+
 #include "Editor/dialogs/CreatureList.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
@@ -14,7 +16,6 @@
 namespace {
 
 constexpr int ExcludedSpell = 57;
-constexpr unsigned SpellExclusionFlag = 0x2000;
 constexpr int SpecialArtifactClass = 1;
 
 QGridLayout* ChildGrid(CDialog& dialog) {
@@ -42,9 +43,8 @@ int StartItem(CComboBox& combo, int start) {
 
 }  // namespace
 
-bool IsOfferedSpell(int spell) {
-  return spell >= 0 && spell < 70 && spell != ExcludedSpell && SpellTraits[spell].schools != 0 &&
-         (SpellTraits[spell].flags & SpellExclusionFlag) == 0;
+bool IsOfferedRewardSpell(int spell) {
+  return IsOfferedSpell(spell) && spell != ExcludedSpell;
 }
 
 bool IsOfferedRewardArtifact(int artifact, int formatIndex) {
@@ -287,7 +287,7 @@ std::unique_ptr<TSeersHut::TReward> TRewardArtifactDlg::CreateReward() const {
 std::string TRewardSpellDlg::RowLabel(int) const { return EditorText::Entry<45, 24>.c_str(); }
 int TRewardSpellDlg::FillRow(int, CComboBox& combo) {
   for (int s = 0; s < 70; ++s)
-    if (IsOfferedSpell(s))
+    if (IsOfferedRewardSpell(s))
       AddItem(combo, SpellTraits[s].name, s);
   return StartSpell;
 }

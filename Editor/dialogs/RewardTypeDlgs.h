@@ -265,7 +265,7 @@ protected:
   int FillRow(int row, CComboBox& combo) override;
 };
 
-// Spells of the map editor's lists: 0-69, of at least one school, without the excluded one.
-bool IsOfferedSpell(int spell);
+// Spells a reward may be: those the map editor offers, less the one no reward gives.
+bool IsOfferedRewardSpell(int spell);
 // Artifacts a reward may be: below the format's limit, not excluded, not of the special class.
 bool IsOfferedRewardArtifact(int artifact, int formatIndex);

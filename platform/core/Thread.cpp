@@ -1,6 +1,5 @@
 #include "platform/core/Thread.h"
 
-#include <cstdlib>
 #include <system_error>
 
 TThread::~TThread() { Join(); }
@@ -24,15 +23,4 @@ void TThread::Join() {
     worker.detach();
   else
     worker.join();
-}
-
-bool HasSpareProcessor() {
-  const unsigned processors = std::thread::hardware_concurrency();
-  if (processors < 2)
-    return false;
-  double load[1];
-  // Unknown load: assume the processors are there.
-  if (getloadavg(load, 1) != 1)
-    return true;
-  return load[0] + 1.0 < static_cast<double>(processors);
 }

@@ -20,9 +20,3 @@ public:
 private:
   std::thread worker;
 };
-
-// True when the machine has a processor to spare for a helper thread just now: more
-// than one, and fewer runnable threads (the last minute's load) than processors. A
-// helper that must share a processor can be preempted for a whole scheduler period,
-// and whoever waits for it waits that long.
-bool HasSpareProcessor();

@@ -1,5 +1,5 @@
-// Editing objects through the view's object editor: every kind reaches an editor,
-// and the plain dialog of kinds without one changes nothing.
+// Editing objects through the view's object editor: every kind reaches an editor
+// (its own, or the plain dialog), and Cancel changes nothing.
 #include "EditorDemoData.h"
 
 #include "Editor/MapDoc.h"
@@ -26,7 +26,7 @@ protected:
   std::optional<TTheObjectFactory> ownFactory;
 };
 
-TEST_F(ObjectEditDispatchTest, KindsWithoutAnEditorShowThePlainDialogAndChangeNothing) {
+TEST_F(ObjectEditDispatchTest, EveryKindOpensAnEditorAndCancelChangesNothing) {
   TGameMap map(nullptr, 2, 1, false);
   int placed = 0;
   int x = 2, y = 2;
@@ -53,21 +53,25 @@ TEST_F(ObjectEditDispatchTest, KindsWithoutAnEditorShowThePlainDialogAndChangeNo
   }
   ASSERT_GT(placed, 10);
   const TMapLevel& level = map.GetLevel(0);
-  int edited = 0;
+  int edited = 0, ownEditors = 0;
   for (int index = level.GetFirstObject(); index != 0; index = level.GetNextObject(index)) {
     TGameMap copy = map;
     const TGameObject& object = *copy.GetLevel(0).GetObject(index);
     const std::string caption = DialogCaption(object);
     TModalScript::PushDialog([&](CDialog& d) {
-      EXPECT_EQ(d.GetTemplateId(), 279u);
-      EXPECT_EQ(d.GetWindowText(), caption);
-      EXPECT_EQ(d.GetDlgItem(TObjectPropsDlg::IdText)->GetWindowText(), EditorText::Row<207>.c_str());
-      d.PressButton(IDOK);
+      if (d.GetTemplateId() == 279u) {
+        EXPECT_EQ(d.GetWindowText(), caption);
+        EXPECT_EQ(d.GetDlgItem(TObjectPropsDlg::IdText)->GetWindowText(), EditorText::Row<207>.c_str());
+      } else {
+        ++ownEditors;
+      }
+      d.PressButton(IDCANCEL);
     });
-    EXPECT_FALSE(TObjectEditDispatch(nullptr).EditObject(copy, 0, index));
-    EXPECT_EQ(TModalScript::Pending(), 0u);
+    EXPECT_FALSE(TObjectEditDispatch(nullptr).EditObject(copy, 0, index)) << object.GetObjectClass();
+    EXPECT_EQ(TModalScript::Pending(), 0u) << object.GetObjectClass();
     ++edited;
   }
+  EXPECT_GT(ownEditors, 10);
   EXPECT_EQ(edited, placed);
   // Nothing at that index: nothing opens.
   TGameMap copy = map;

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <zlib.h>
@@ -307,50 +305,32 @@ std::string RawDeflateUnfinished(const std::string& data) {
 
 }  // namespace
 
-// Members far larger than the read-ahead (so that the worker must wait for the reader
-// to give chunks back), read in pieces of every size, with and without a pause that
-// lets the worker run ahead.
-TEST(GzBuf, LargeMembersComeThroughTheReadAheadWhole) {
+// A member far larger than every buffer, read in pieces of every size: the bytes
+// come through whole and the source stands right after the member.
+TEST(GzBuf, LargeMembersComeThroughWholeInPiecesOfEverySize) {
   // Pieces that repeat but for their numbers: quick to deflate, yet every byte counts.
   std::string data;
   const std::string piece4k = TestBytes(4096, 11);
   for (int i = 0; data.size() < 5 * 1024 * 1024; ++i)
     data += piece4k + std::to_string(i);
   const std::string member = Deflate(data);
-  for (bool pause : {false, true}) {
-    SCOPED_TRACE(pause);
-    std::stringbuf source(member + "TAIL");
-    {
-      TGzInflateBuf gz(&source);
-      std::string got;
-      const std::size_t sizes[] = {1, 7, 4096, 32 * 1024 + 5, 1 << 20, 3};
-      std::vector<char> buffer(1 << 20);
-      for (std::size_t i = 0;; ++i) {
-        if (pause && i == 1)
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const std::size_t want = sizes[i % std::size(sizes)];
-        const std::streamsize n = gz.sgetn(buffer.data(), static_cast<std::streamsize>(want));
-        got.append(buffer.data(), static_cast<std::size_t>(n));
-        if (n < static_cast<std::streamsize>(want))
-          break;
-      }
-      EXPECT_TRUE(got == data);
-      EXPECT_EQ(gz.sgetc(), std::char_traits<char>::eof());
-    }
-    EXPECT_EQ(ReadAll(source), "TAIL");
-  }
-}
-
-TEST(GzBuf, ABufferLeftEarlyStopsItsReadAhead) {
-  const std::string member = Deflate(TestBytes(512 * 1024, 12));
-  for (int wait : {0, 1, 20}) {
-    SCOPED_TRACE(wait);
-    std::stringbuf source(member);
+  std::stringbuf source(member + "TAIL");
+  {
     TGzInflateBuf gz(&source);
-    char first[10];
-    ASSERT_EQ(gz.sgetn(first, sizeof first), 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    std::string got;
+    const std::size_t sizes[] = {1, 7, 4096, 32 * 1024 + 5, 1 << 20, 3};
+    std::vector<char> buffer(1 << 20);
+    for (std::size_t i = 0;; ++i) {
+      const std::size_t want = sizes[i % std::size(sizes)];
+      const std::streamsize n = gz.sgetn(buffer.data(), static_cast<std::streamsize>(want));
+      got.append(buffer.data(), static_cast<std::size_t>(n));
+      if (n < static_cast<std::streamsize>(want))
+        break;
+    }
+    EXPECT_TRUE(got == data);
+    EXPECT_EQ(gz.sgetc(), std::char_traits<char>::eof());
   }
+  EXPECT_EQ(ReadAll(source), "TAIL");
 }
 
 // Bytes before damaged deflate data are delivered; the read that reaches the damage
@@ -358,17 +338,12 @@ TEST(GzBuf, ABufferLeftEarlyStopsItsReadAhead) {
 TEST(GzBuf, DamageDeepInAMemberComesOutOfTheReadThatReachesIt) {
   const std::string data = TestBytes(300000, 13);
   const std::string member = kPlainHeader + RawDeflateUnfinished(data) + "\xff\xff\xff\xff";
-  for (bool pause : {false, true}) {
-    SCOPED_TRACE(pause);
-    std::stringbuf source(member);
-    TGzInflateBuf gz(&source);
-    std::string head(100000, '\0');
-    TRawIStream in(&gz);
-    in.Read(head.data(), head.size());
-    EXPECT_TRUE(head == data.substr(0, head.size()));
-    if (pause)
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    std::string rest(data.size() - head.size() + 1, '\0');
-    EXPECT_THROW(in.Read(rest.data(), rest.size()), TGzInflateBuf::TDataError);
-  }
+  std::stringbuf source(member);
+  TGzInflateBuf gz(&source);
+  std::string head(100000, '\0');
+  TRawIStream in(&gz);
+  in.Read(head.data(), head.size());
+  EXPECT_TRUE(head == data.substr(0, head.size()));
+  std::string rest(data.size() - head.size() + 1, '\0');
+  EXPECT_THROW(in.Read(rest.data(), rest.size()), TGzInflateBuf::TDataError);
 }
