@@ -259,6 +259,13 @@ TEST_F(BlackBoxContentsPageTest, ArtifactsRepeatUpToSixtyFourAndRemoveAllEmpties
     Click(d, buttons[1]);
     EXPECT_EQ(pickerCalls.back(), (std::pair{1, 20}));
     EXPECT_EQ(Items(d, D::IdList).back(), 21u);
+    // A double click edits, the Delete key removes the selected entry.
+    nextArtifact = 22;
+    d.OnChildNotify(D::IdList, TNotifyInfo{LBN_DBLCLK});
+    EXPECT_EQ(Items(d, D::IdList).back(), 22u);
+    d.OnChildNotify(D::IdList, TNotifyInfo{LBN_DELETEKEY});
+    EXPECT_EQ(dynamic_cast<D&>(d).GetEntryCount(), 63);
+    EXPECT_TRUE(Enabled(d, buttons[0]));
     Click(d, buttons[3]);
     EXPECT_EQ(dynamic_cast<D&>(d).GetEntryCount(), 0);
     ExpectButtons(d, buttons, {true, false, false, false});
