@@ -9,7 +9,7 @@ namespace {
 constexpr unsigned ExcludedSpellFlag = 0x2000;
 }
 
-bool IsOfferedSpell(int spell) {
+bool IsMapSpecsListedSpell(int spell) {
   return IsValidSpell(spell) && SpellTraits[spell].schools != 0 && (SpellTraits[spell].flags & ExcludedSpellFlag) == 0;
 }
 
@@ -41,7 +41,7 @@ bool TMapSpecsSpellsPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   list.ResetContent();
   for (int i = 0; i < static_cast<int>(spells.size()); ++i)
-    if (IsOfferedSpell(i))
+    if (IsMapSpecsListedSpell(i))
       list.SetItemData(list.AddString(SpellTraits[i].name), static_cast<std::uintptr_t>(i));
   if (list.GetWidget())
     list.SetColumnWidth(list.GetWidget()->width() / 2);

@@ -36,4 +36,4 @@ private:
 };
 
 // A spell the lists offer: of some school and not excluded.
-bool IsOfferedSpell(int spell);
+bool IsMapSpecsListedSpell(int spell);

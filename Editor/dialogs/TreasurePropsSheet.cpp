@@ -1,5 +1,6 @@
 #include "Editor/dialogs/TreasurePropsSheet.h"
 
+#include "Editor/dialogs/BlackBoxPropsContentsPage.h"
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "Editor/dialogs/TreasurePropsGuardiansPage.h"
@@ -55,14 +56,14 @@ void TTreasurePropsSheet::AddGuardiansPage(int formatIndex, unsigned helpId) {
   guardians = &AddOwnedPage<TTreasurePropsGuardiansPage>(treasure, formatIndex, helpId);
 }
 
-// The contents page joins the sheet here; until then the box's contents are
-// shown by no page and stay as they are.
-void TTreasurePropsSheet::AddContentsPage(TBlackBox& box, int, unsigned) { contentsBox = &box; }
+void TTreasurePropsSheet::AddContentsPage(TBlackBox& box, int formatIndex, unsigned helpId) {
+  contentsBox = &box;
+  contents = &AddOwnedPage<TBlackBoxPropsContentsPage>(&box, formatIndex, helpId);
+}
 
 void TTreasurePropsSheet::WriteContents() {
-  if (!contentsBox)
-    return;
-  // The contents page's values go into contentsBox->GetMutableContents() here.
+  if (contentsBox && contents && contents->IsModified())
+    contents->WriteBack(contentsBox->GetMutableContents());
 }
 
 int TTreasurePropsSheet::DoModal() {

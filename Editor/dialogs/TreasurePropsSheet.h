@@ -11,6 +11,7 @@
 
 class QGridLayout;
 class TBlackBox;
+class TBlackBoxPropsContentsPage;
 class TTreasure;
 class TTreasurePropsGuardiansPage;
 
@@ -51,6 +52,8 @@ public:
   // Runs the sheet, then writes every modified page into the treasure.
   int DoModal() override;
   TTreasurePropsGuardiansPage& GuardiansPage() const { return *guardians; }
+  // Only the box and event sheets have one.
+  TBlackBoxPropsContentsPage* ContentsPage() const { return contents; }
 
 protected:
   TTreasurePropsSheet(int captionClass, CWnd* parent, TTreasure* treasure);
@@ -58,9 +61,8 @@ protected:
 
   void SetGeneralPage(TTreasurePropsGeneralPage& page) { general = &page; }
   void AddGuardiansPage(int formatIndex, unsigned helpId);
-  // The treasure contents page, third page of the box and event sheets, goes
-  // here: built over the box with the format index and its help id, and its
-  // values written into the box's contents (detached first) by DoModal.
+  // The contents page, third page of the box and event sheets; DoModal writes
+  // its values into the box's contents (detached first).
   void AddContentsPage(TBlackBox& box, int formatIndex, unsigned helpId);
 
 private:
@@ -70,4 +72,5 @@ private:
   TTreasurePropsGeneralPage* general = nullptr;
   TTreasurePropsGuardiansPage* guardians = nullptr;
   TBlackBox* contentsBox = nullptr;
+  TBlackBoxPropsContentsPage* contents = nullptr;
 };

@@ -1,0 +1,377 @@
+// The treasure contents page of the box and event sheets, driven as the user would.
+#include "ObjectDlgTest.h"
+
+#include "Editor/dialogs/BlackBoxPropsContentsPage.h"
+#include "Editor/dialogs/BlackBoxPropsSheet.h"
+#include "Editor/dialogs/EditCreatureStackDlg.h"
+#include "Editor/dialogs/EventPropsSheet.h"
+#include "Editor/dialogs/PickArtifact.h"
+#include "Editor/dialogs/ResourceQuantitiesDlg.h"
+#include "foundation/tables/GameTables.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace {
+
+using Page = TBlackBoxPropsContentsPage;
+constexpr int ContentsPageIndex = 2;
+
+class BlackBoxContentsPageTest : public ObjectDlgTest {
+protected:
+  void SetUp() override {
+    ObjectDlgTest::SetUp();
+    for (int c = 0; c < CreatureCount; ++c) {
+      CreatureTraits[c].singular = "C" + std::to_string(c);
+      CreatureTraits[c].level = 1;
+    }
+    for (int s = 0; s < SpellCount; ++s) {
+      // Names sort in the reverse of the numbers.
+      SpellTraits[s].name = "Spell" + std::to_string(200 - s);
+      SpellTraits[s].schools = 0;
+    }
+    for (int a = 0; a < ArtifactCount; ++a)
+      ArtifactTraits[a].name = "Art" + std::to_string(a);
+    for (int s = 0; s < SecondarySkillCount; ++s)
+      SecondarySkillNames[s] = "Skill" + std::to_string(s);
+    SkillLevelNames = {"Basic", "Advanced", "Expert"};
+    SetArtifactPickerHook([this](CWnd*, int format, int current) -> std::optional<int> {
+      pickerCalls.push_back({format, current});
+      return nextArtifact;
+    });
+  }
+  void TearDown() override {
+    SetArtifactPickerHook(nullptr);
+    ObjectDlgTest::TearDown();
+  }
+
+  // Runs the box sheet on the contents page with category `category` shown.
+  int RunContents(TBlackBoxPropsSheet& sheet, int category, std::function<void(Page&, CDialog&)> act,
+                  int button = IDOK) {
+    return RunPage(sheet, ContentsPageIndex, [&](CPropertyPage& p) {
+      auto& page = dynamic_cast<Page&>(p);
+      Choose(page, Page::IdCategory, category);
+      EXPECT_EQ(page.ShownCategory(), category);
+      EXPECT_TRUE(page.Category(category).IsWindowVisible());
+      act(page, page.Category(category));
+    }, button);
+  }
+
+  static void Select(CDialog& d, int id, int index) {
+    d.GetDlgItemAs<CListBox>(id)->SetCurSel(index);
+    d.OnChildNotify(id, TNotifyInfo{LBN_SELCHANGE});
+  }
+  static std::vector<std::uintptr_t> Items(CDialog& d, int id) {
+    std::vector<std::uintptr_t> data;
+    const CListBox& list = *d.GetDlgItemAs<CListBox>(id);
+    for (int i = 0; i < list.GetCount(); ++i)
+      data.push_back(list.GetItemData(i));
+    return data;
+  }
+  static void ExpectButtons(CDialog& d, const std::array<int, 4>& ids, std::array<bool, 4> enabled) {
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(Enabled(d, ids[i]), enabled[i]) << "button " << i;
+  }
+
+  std::vector<std::pair<int, int>> pickerCalls;
+  std::optional<int> nextArtifact;
+};
+
+TEST_F(BlackBoxContentsPageTest, LoadedValuesShowAndOkOrCancelChangeNothing) {
+  auto box = Make<TBlackBox>(6);
+  TBlackBoxContents& c = box.GetMutableContents();
+  c.SetExperience(500);
+  c.SetMana(-25);
+  c.SetMorale(2);
+  c.SetLuck(-3);
+  c.SetPrimarySkills({{1, 2, 3, 4}});
+  c.SetArtifacts({3, 3, 1});
+  c.SetCreatures({{12, 30}, {4, 1}});
+  const TBlackBoxContents before = c;
+  for (int button : {IDOK, IDCANCEL}) {
+    TBlackBoxPropsSheet sheet(nullptr, &box, 2);
+    RunPage(sheet, ContentsPageIndex, [&](CPropertyPage& p) {
+      auto& page = dynamic_cast<Page&>(p);
+      EXPECT_EQ(ComboValues(page, Page::IdCategory), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+      EXPECT_EQ(page.ShownCategory(), 0);
+      EXPECT_EQ(Text(page.Category(0), TExperienceBonusDlg::IdEdit), "500");
+      CDialog& mana = page.Category(1);
+      EXPECT_EQ(Text(mana, TManaBonusDlg::IdEdit), "25");
+      EXPECT_TRUE(Checked(mana, TManaBonusDlg::IdLoss));
+      EXPECT_TRUE(Checked(page.Category(2), TBonusRadiosDlg::RadioIds[3 - 1]));  // +2: third button
+      EXPECT_TRUE(Checked(page.Category(3), TBonusRadiosDlg::RadioIds[6]));
+      EXPECT_EQ(Text(page.Category(5), TPrimarySkillBonusesDlg::EditIds[3]), "4");
+      EXPECT_EQ(Items(page.Category(7), TContentsArtifactsDlg::IdList), (std::vector<std::uintptr_t>{3, 3, 1}));
+      EXPECT_EQ(page.Category(9).GetDlgItemAs<CListBox>(TCreaturesDlg::IdList)->GetText(0), "C12\t30");
+      if (button == IDCANCEL) {
+        Type(page.Category(0), TExperienceBonusDlg::IdEdit, "7");
+        Click(page.Category(2), TBonusRadiosDlg::RadioIds[0]);
+      }
+    }, button);
+    EXPECT_FALSE(sheet.IsModified());
+    EXPECT_EQ(box.GetContents(), before);
+  }
+  // Never shown: nothing is read or written.
+  TBlackBoxPropsSheet sheet(nullptr, &box, 2);
+  RunPage(sheet, 0, [](CPropertyPage&) {});
+  EXPECT_FALSE(sheet.IsModified());
+  EXPECT_EQ(box.GetContents(), before);
+}
+
+TEST_F(BlackBoxContentsPageTest, NumberCategoriesWriteTheirValuesIntoADetachedBlock) {
+  auto box = Make<TBlackBox>(6);
+  box.GetMutableContents().SetMana(10);
+  auto sharer = box;  // shares the contents block until one of them writes
+  ASSERT_TRUE(box.SharesContentsWith(sharer));
+  TBlackBoxPropsSheet sheet(nullptr, &box, 1);
+  RunPage(sheet, ContentsPageIndex, [&](CPropertyPage& p) {
+    auto& page = dynamic_cast<Page&>(p);
+    Type(page.Category(0), TExperienceBonusDlg::IdEdit, "1234");
+    Type(page.Category(1), TManaBonusDlg::IdEdit, "30");
+    Click(page.Category(1), TManaBonusDlg::IdLoss);
+    Click(page.Category(2), TBonusRadiosDlg::RadioIds[4]);  // fifth: -1
+    Click(page.Category(3), TBonusRadiosDlg::RadioIds[3]);  // +3
+    auto& quantities = dynamic_cast<TResourcesDlg&>(page.Category(4)).Quantities();
+    Type(quantities, TResourceQuantitiesDlg::IdAmount0 + 2, "7");
+    Click(quantities, TResourceQuantitiesDlg::IdTake0 + 2);
+    Type(quantities, TResourceQuantitiesDlg::IdAmount0 + 6, "900");
+    Type(page.Category(5), TPrimarySkillBonusesDlg::EditIds[1], "9");
+    Type(page.Category(5), TPrimarySkillBonusesDlg::EditIds[2], "");
+  });
+  EXPECT_TRUE(sheet.IsModified());
+  EXPECT_FALSE(box.SharesContentsWith(sharer));
+  const TBlackBoxContents& c = box.GetContents();
+  EXPECT_EQ(c.GetExperience(), 1234);
+  EXPECT_EQ(c.GetMana(), -30);
+  EXPECT_EQ(c.GetMorale(), -1);
+  EXPECT_EQ(c.GetLuck(), 3);
+  EXPECT_EQ(c.GetResources().amounts, (std::array<int, 7>{0, 0, -7, 0, 0, 0, 900}));
+  EXPECT_EQ(c.GetPrimarySkills().values, (std::array<int, 4>{0, 9, 0, 0}));
+  EXPECT_EQ(sharer.GetContents().GetMana(), 10);
+  EXPECT_EQ(sharer.GetContents().GetExperience(), 0);
+}
+
+// Stored values no control can show (from a file) survive an OK that did not touch them.
+TEST_F(BlackBoxContentsPageTest, UntouchedValuesBeyondTheControlsAreKept) {
+  auto box = Make<TBlackBox>(6);
+  TBlackBoxContents& c = box.GetMutableContents();
+  c.SetExperience(123456789);
+  c.SetMana(-1500);
+  c.SetMorale(5);
+  c.SetLuck(-7);
+  c.SetPrimarySkills({{-5, 120, 0, 0}});
+  const TBlackBoxContents before = c;
+  TBlackBoxPropsSheet sheet(nullptr, &box, 2);
+  RunContents(sheet, 2, [](Page&, CDialog& morale) {
+    for (int id : TBonusRadiosDlg::RadioIds)
+      EXPECT_FALSE(Checked(morale, id));
+  });
+  EXPECT_FALSE(sheet.IsModified());
+  EXPECT_EQ(box.GetContents(), before);
+
+  TBlackBoxPropsSheet changed(nullptr, &box, 2);
+  RunContents(changed, 2, [](Page&, CDialog& morale) { Click(morale, TBonusRadiosDlg::RadioIds[1]); });
+  EXPECT_EQ(box.GetContents().GetMorale(), 1);
+  EXPECT_EQ(box.GetContents().GetMana(), -1500);
+  EXPECT_EQ(box.GetContents().GetExperience(), 123456789);
+}
+
+TEST_F(BlackBoxContentsPageTest, SecondarySkillsOfferEachSkillOnceUpToEight) {
+  using D = TContentsSecondarySkillsDlg;
+  const std::array<int, 4> buttons = {1471, 1472, 1473, 1474};
+  auto box = Make<TBlackBox>(6);
+  box.GetMutableContents().SetSecondarySkills({{5, 2}});
+  TBlackBoxPropsSheet sheet(nullptr, &box, 2);
+  RunContents(sheet, 6, [&](Page&, CDialog& d) {
+    ExpectButtons(d, buttons, {true, false, false, true});
+    EXPECT_EQ(d.GetDlgItemAs<CListBox>(D::IdList)->GetText(0), "Skill5\tAdvanced");
+    // A new entry starts at the lowest skill left, level 1; skill 5 is not offered.
+    TModalScript::PushDialog([](CDialog& e) {
+      EXPECT_EQ(ComboValue(e, TEditSecondarySkillDlg::IdSkill), 0);
+      EXPECT_TRUE(Checked(e, TEditSecondarySkillDlg::IdLevel1));
+      const std::vector<int> offered = ComboValues(e, TEditSecondarySkillDlg::IdSkill);
+      EXPECT_EQ(offered.size(), 27u);
+      EXPECT_EQ(std::count(offered.begin(), offered.end(), 5), 0);
+      Choose(e, TEditSecondarySkillDlg::IdSkill, 9);
+      Click(e, TEditSecondarySkillDlg::IdLevel3);
+      e.PressButton(IDOK);
+    });
+    Select(d, D::IdList, 0);
+    Click(d, buttons[0]);  // inserted before the selected entry
+    EXPECT_EQ(Items(d, D::IdList), (std::vector<std::uintptr_t>{3 << 16 | 9, 2 << 16 | 5}));
+    // Editing offers the entry's own skill too.
+    Select(d, D::IdList, 1);
+    TModalScript::PushDialog([](CDialog& e) {
+      EXPECT_EQ(ComboValue(e, TEditSecondarySkillDlg::IdSkill), 5);
+      EXPECT_TRUE(Checked(e, TEditSecondarySkillDlg::IdLevel2));
+      EXPECT_EQ(ComboValues(e, TEditSecondarySkillDlg::IdSkill).size(), 27u);
+      Choose(e, TEditSecondarySkillDlg::IdSkill, 6);
+      e.PressButton(IDOK);
+    });
+    Click(d, buttons[1]);
+    EXPECT_EQ(Items(d, D::IdList)[1], std::uintptr_t{2 << 16 | 6});
+    EXPECT_FALSE(dynamic_cast<D&>(d).Allowed().test(6));
+    EXPECT_TRUE(dynamic_cast<D&>(d).Allowed().test(5));
+    Select(d, D::IdList, -1);
+    for (int skill = 10; skill < 16; ++skill) {
+      TModalScript::PushDialog([skill](CDialog& e) {
+        Choose(e, TEditSecondarySkillDlg::IdSkill, skill);
+        e.PressButton(IDOK);
+      });
+      Click(d, buttons[0]);
+    }
+    EXPECT_EQ(dynamic_cast<D&>(d).GetEntryCount(), 8);
+    EXPECT_FALSE(Enabled(d, buttons[0]));
+    // Remove gives the skill back and selects the entry now in its place.
+    Select(d, D::IdList, 7);
+    Click(d, buttons[2]);
+    EXPECT_TRUE(Enabled(d, buttons[0]));
+    EXPECT_EQ(d.GetDlgItemAs<CListBox>(D::IdList)->GetCurSel(), 6);
+    EXPECT_TRUE(dynamic_cast<D&>(d).Allowed().test(15));
+  });
+  EXPECT_TRUE(sheet.IsModified());
+  const std::vector<TSecondarySkillLevel> expected = {{9, 3}, {6, 2}, {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}};
+  EXPECT_EQ(box.GetContents().GetSecondarySkills(), expected);
+}
+
+TEST_F(BlackBoxContentsPageTest, ArtifactsRepeatUpToSixtyFourAndRemoveAllEmptiesTheList) {
+  using D = TContentsArtifactsDlg;
+  const std::array<int, 4> buttons = {1129, 1130, 1131, 1132};
+  auto box = Make<TBlackBox>(6);
+  box.GetMutableContents().SetArtifacts(std::vector<int>(62, 8));
+  TBlackBoxPropsSheet sheet(nullptr, &box, 1);
+  RunContents(sheet, 7, [&](Page&, CDialog& d) {
+    nextArtifact = 8;
+    Click(d, buttons[0]);
+    EXPECT_TRUE(Enabled(d, buttons[0]));
+    nextArtifact = std::nullopt;  // Cancel adds nothing
+    Click(d, buttons[0]);
+    EXPECT_EQ(dynamic_cast<D&>(d).GetEntryCount(), 63);
+    nextArtifact = 20;
+    Click(d, buttons[0]);
+    EXPECT_EQ(dynamic_cast<D&>(d).GetEntryCount(), 64);
+    EXPECT_FALSE(Enabled(d, buttons[0]));
+    EXPECT_EQ(pickerCalls.front(), (std::pair{1, -1}));
+    // Edit passes the selected artifact and replaces it in place.
+    Select(d, D::IdList, 63);
+    nextArtifact = 21;
+    Click(d, buttons[1]);
+    EXPECT_EQ(pickerCalls.back(), (std::pair{1, 20}));
+    EXPECT_EQ(Items(d, D::IdList).back(), 21u);
+    // A double click edits, the Delete key removes the selected entry.
+    nextArtifact = 22;
+    d.OnChildNotify(D::IdList, TNotifyInfo{LBN_DBLCLK});
+    EXPECT_EQ(Items(d, D::IdList).back(), 22u);
+    d.OnChildNotify(D::IdList, TNotifyInfo{LBN_DELETEKEY});
+    EXPECT_EQ(dynamic_cast<D&>(d).GetEntryCount(), 63);
+    EXPECT_TRUE(Enabled(d, buttons[0]));
+    Click(d, buttons[3]);
+    EXPECT_EQ(dynamic_cast<D&>(d).GetEntryCount(), 0);
+    ExpectButtons(d, buttons, {true, false, false, false});
+    nextArtifact = 4;
+    Click(d, buttons[0]);
+    Click(d, buttons[0]);
+  });
+  EXPECT_EQ(box.GetContents().GetArtifacts(), (std::vector<int>{4, 4}));
+}
+
+TEST_F(BlackBoxContentsPageTest, SpellsLeaveTheOfferedSetAndComeBack) {
+  using D = TContentsSpellsDlg;
+  const std::array<int, 4> buttons = {1483, 1484, 1485, 1486};
+  for (int s : {1, 2, 6, 57, 75})
+    SpellTraits[s].schools = 1;  // 57 is excluded, 75 lies beyond the lists
+  auto box = Make<TBlackBox>(6);
+  box.GetMutableContents().SetSpells({2, 4});  // 4 has no school: shown, never offered
+  TBlackBoxPropsSheet sheet(nullptr, &box, 2);
+  RunContents(sheet, 8, [&](Page&, CDialog& d) {
+    auto& spells = dynamic_cast<D&>(d);
+    EXPECT_EQ(spells.Allowed(), TContentsSpellSet().set(1).set(6));
+    TModalScript::PushDialog([](CDialog& e) {
+      // Sorted by name: the higher number first.
+      EXPECT_EQ(Items(e, TSelectSpellDlg::IdList), (std::vector<std::uintptr_t>{6, 1}));
+      EXPECT_FALSE(Enabled(e, IDOK));
+      Select(e, TSelectSpellDlg::IdList, 0);
+      EXPECT_TRUE(Enabled(e, IDOK));
+      e.PressButton(IDOK);
+    });
+    Click(d, buttons[0]);
+    TModalScript::PushDialog([](CDialog& e) {
+      Select(e, TSelectSpellDlg::IdList, 0);
+      e.PressButton(IDOK);
+    });
+    Click(d, buttons[0]);
+    EXPECT_FALSE(Enabled(d, buttons[0]));
+    // Removing the school-less spell offers nothing new.
+    EXPECT_EQ(Items(d, D::IdList), (std::vector<std::uintptr_t>{2, 4, 6, 1}));
+    Select(d, D::IdList, 1);
+    Click(d, buttons[2]);
+    EXPECT_FALSE(Enabled(d, buttons[0]));
+    // Editing offers the entry's own spell, selected.
+    Select(d, D::IdList, 0);
+    TModalScript::PushDialog([](CDialog& e) {
+      EXPECT_EQ(Items(e, TSelectSpellDlg::IdList), (std::vector<std::uintptr_t>{2}));
+      EXPECT_EQ(e.GetDlgItemAs<CListBox>(TSelectSpellDlg::IdList)->GetCurSel(), 0);
+      e.PressButton(IDCANCEL);
+    });
+    Click(d, buttons[1]);
+    Click(d, buttons[2]);
+    EXPECT_TRUE(Enabled(d, buttons[0]));
+  });
+  EXPECT_TRUE(sheet.IsModified());
+  EXPECT_EQ(box.GetContents().GetSpells(), (std::vector<int>{6, 1}));
+}
+
+TEST_F(BlackBoxContentsPageTest, EventCreaturesUpToSevenAndAnotherOrderCountsAsAChange) {
+  using D = TCreaturesDlg;
+  const std::array<int, 4> buttons = {1491, 1492, 1493, 1494};
+  auto event = Make<TEvent>(26);
+  event.GetMutableContents().SetCreatures({{3, 10}, {4, 20}});
+  std::bitset<PlayerCount> present(1);
+  TEventPropsSheet sheet(nullptr, &event, &present, 2);
+  RunPage(sheet, ContentsPageIndex, [&](CPropertyPage& p) {
+    auto& page = dynamic_cast<Page&>(p);
+    Choose(page, Page::IdCategory, 9);
+    CDialog& d = page.Category(9);
+    // Move the first stack to the end: remove it and add it again.
+    Select(d, D::IdList, 0);
+    Click(d, buttons[2]);
+    EXPECT_EQ(d.GetDlgItemAs<CListBox>(D::IdList)->GetCurSel(), 0);
+    Select(d, D::IdList, -1);
+    for (int i = 0; i < 6; ++i) {
+      TModalScript::PushDialog([](CDialog& e) {
+        Choose(e, TEditCreatureStackDlg::IdCreature, 3);
+        Type(e, TEditCreatureStackDlg::IdCount, "10");
+        e.PressButton(IDOK);
+      });
+      Click(d, buttons[0]);
+    }
+    EXPECT_EQ(dynamic_cast<D&>(d).GetEntryCount(), 7);
+    EXPECT_FALSE(Enabled(d, buttons[0]));
+  });
+  EXPECT_TRUE(sheet.IsModified());
+  std::vector<TArmyStack> expected(7, TArmyStack{3, 10});
+  expected[0] = {4, 20};
+  EXPECT_EQ(event.GetContents().GetCreatures(), expected);
+
+  // The same entries in another order are a change too.
+  TEventPropsSheet again(nullptr, &event, &present, 2);
+  RunPage(again, ContentsPageIndex, [&](CPropertyPage& p) {
+    auto& page = dynamic_cast<Page&>(p);
+    CDialog& d = page.Category(9);
+    Select(d, D::IdList, 0);
+    Click(d, buttons[2]);
+    Select(d, D::IdList, -1);
+    TModalScript::PushDialog([](CDialog& e) {
+      Choose(e, TEditCreatureStackDlg::IdCreature, 4);
+      Type(e, TEditCreatureStackDlg::IdCount, "20");
+      e.PressButton(IDOK);
+    });
+    Click(d, buttons[0]);  // nothing selected: appended
+  });
+  EXPECT_TRUE(again.IsModified());
+  std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+  EXPECT_EQ(event.GetContents().GetCreatures(), expected);
+}
+
+}  // namespace
