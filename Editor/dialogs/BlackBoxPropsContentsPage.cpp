@@ -478,7 +478,7 @@ void TContentsSpellsDlg::SetHeaderTexts() { header.SetWindowText(EditorText::Ent
 bool TContentsSpellsDlg::OnInitDialog() {
   allowed.reset();
   for (int s = 0; s < ContentsSpellLimit; ++s)
-    allowed.set(s, IsOfferedSpell(s));
+    allowed.set(s, IsOfferedRewardSpell(s));
   return TContentsListDlg::OnInitDialog();
 }
 
@@ -505,13 +505,13 @@ std::string TContentsSpellsDlg::EntryText(std::uintptr_t data) const {
 // offered must not become addable when its entry goes.
 void TContentsSpellsDlg::EntryAdded(std::uintptr_t data) {
   const int spell = static_cast<int>(static_cast<std::uint32_t>(data));
-  if (IsOfferedSpell(spell))
+  if (IsOfferedRewardSpell(spell))
     allowed.reset(spell);
 }
 
 void TContentsSpellsDlg::EntryRemoved(std::uintptr_t data) {
   const int spell = static_cast<int>(static_cast<std::uint32_t>(data));
-  if (IsOfferedSpell(spell))
+  if (IsOfferedRewardSpell(spell))
     allowed.set(spell);
 }
 
@@ -645,7 +645,7 @@ void TEditSecondarySkillDlg::OnOK() {
 
 TSelectSpellDlg::TSelectSpellDlg(CWnd* parent, const TContentsSpellSet& allowedSpells, int current)
     : CDialog(258, parent), allowed(allowedSpells), current(current) {
-  if (current >= 0 && current < ContentsSpellLimit && IsOfferedSpell(current))
+  if (current >= 0 && current < ContentsSpellLimit && IsOfferedRewardSpell(current))
     allowed.set(current);
   MapNotify(IdList, LBN_SELCHANGE, [this] { OnSelChange(); });
   MapNotify(IdList, LBN_DBLCLK, [this] {
@@ -666,7 +666,7 @@ bool TSelectSpellDlg::OnInitDialog() {
   SetModalButtonTexts(*this);
   CDialog::OnInitDialog();
   for (int s = 0; s < ContentsSpellLimit; ++s)
-    if (allowed.test(s) && IsOfferedSpell(s))
+    if (allowed.test(s) && IsOfferedRewardSpell(s))
       list.SetItemData(list.AddString(SpellTraits[s].name), static_cast<std::uintptr_t>(s));
   const int item = current >= 0 ? FindListValueItem(list, current) : -1;
   if (item >= 0)

@@ -44,7 +44,7 @@ int StartItem(CComboBox& combo, int start) {
 }  // namespace
 
 bool IsOfferedRewardSpell(int spell) {
-  return IsOfferedSpell(spell) && spell != ExcludedSpell;
+  return IsMapSpecsListedSpell(spell) && spell != ExcludedSpell;
 }
 
 bool IsOfferedRewardArtifact(int artifact, int formatIndex) {
