@@ -69,15 +69,15 @@ int RewardItemValue(const CComboBox& combo, int fallback) {
 
 // ---- Amounts
 
-TRewardAmountDlg::TRewardAmountDlg(unsigned templateId, const TAmountSpec& spec)
-    : TRewardTypeDlg(templateId), spec(spec) {
-  MapNotify(spec.editId, EN_KILLFOCUS, [this] { amount = field.Clamp(1, this->spec.maxAmount); });
+TRewardAmountDlg::TRewardAmountDlg(unsigned templateId, const TAmountLimits& limits)
+    : TRewardTypeDlg(templateId), limits(limits) {
+  MapNotify(limits.editId, EN_KILLFOCUS, [this] { amount = field.Clamp(1, this->limits.maxAmount); });
 }
 
 void TRewardAmountDlg::CreateControls() {
   auto* grid = ChildGrid(*this);
   const int row = CreateChoiceRows(grid);
-  field.Create(*this, grid, row, spec.labelId, spec.editId, spec.spinId);
+  field.Create(*this, grid, row, limits.labelId, limits.editId, limits.spinId);
   grid->setRowStretch(row + 1, 1);
   grid->setColumnStretch(1, 1);
 }
@@ -86,7 +86,7 @@ bool TRewardAmountDlg::OnInitDialog() {
   field.label.SetWindowText(AmountLabel());
   CDialog::OnInitDialog();
   InitChoices();
-  field.Limit(spec.maxChars, 1, spec.spinMax);
+  field.Limit(limits.maxChars, 1, limits.spinMax);
   ShowAmount(amount);
   return true;
 }
@@ -96,7 +96,7 @@ void TRewardAmountDlg::ShowAmount(int value) {
   field.Show(value);
 }
 
-void TRewardAmountDlg::OnOK() { amount = std::clamp(field.Value(), 1, spec.maxAmount); }
+void TRewardAmountDlg::OnOK() { amount = std::clamp(field.Value(), 1, limits.maxAmount); }
 
 std::string TRewardExperienceDlg::AmountLabel() const { return EditorText::Entry<45, 13>.c_str(); }
 std::unique_ptr<TSeersHut::TReward> TRewardExperienceDlg::CreateReward() const {

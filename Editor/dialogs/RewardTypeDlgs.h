@@ -41,11 +41,11 @@ public:
   int GetAmount() const { return amount; }
 
 protected:
-  struct TAmountSpec {
+  struct TAmountLimits {
     int labelId, editId, spinId;
     int maxChars, spinMax, maxAmount;
   };
-  TRewardAmountDlg(unsigned templateId, const TAmountSpec& spec);
+  TRewardAmountDlg(unsigned templateId, const TAmountLimits& limits);
   void CreateControls() override;
   // Rows above the amount (a choice); none by default.
   virtual int CreateChoiceRows(QGridLayout*) { return 0; }
@@ -56,7 +56,7 @@ protected:
   int amount = 1;
 
 private:
-  TAmountSpec spec;
+  TAmountLimits limits;
   TNumberField field;
 };
 
@@ -134,8 +134,8 @@ public:
   int GetChoice() const { return choice; }
 
 protected:
-  TRewardChoiceAmountDlg(unsigned templateId, int choiceLabelId, int choiceId, const TAmountSpec& spec, int start)
-      : TRewardAmountDlg(templateId, spec), choiceLabelId(choiceLabelId), choiceId(choiceId), choice(start) {}
+  TRewardChoiceAmountDlg(unsigned templateId, int choiceLabelId, int choiceId, const TAmountLimits& limits, int start)
+      : TRewardAmountDlg(templateId, limits), choiceLabelId(choiceLabelId), choiceId(choiceId), choice(start) {}
   int CreateChoiceRows(QGridLayout* grid) override;
   void InitChoices() override;
   virtual std::string ChoiceLabel() const = 0;
