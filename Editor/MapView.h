@@ -152,6 +152,7 @@ private:
   void SaveTagTimeline();
   void RepaintAll();
   void RepaintTagRect(const CRect& rect, int grow);
+  void FillTagArea(const CRect& rect, int tag, bool border, int ringFrom);
   void ApplyTagOperation(const CRect& rect);
   void RunToolStroke(TStrokeStep step, const CRect& rect);
   void CreateChildren();

@@ -186,59 +186,29 @@ void TMapView::RepaintTagRect(const CRect& rect, int grow) {
   RepaintTiles(r);
 }
 
-void TMapView::TagArea(const CRect& rect) {
-  TMapDoc* doc = GetMapDoc();
-  if (!tags || !doc || !doc->GetMap())
-    return;
-  const CRect r = OnMap(rect, doc->GetMap()->GetSize());
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x)
-      tags->SetTag(x, y, level, 2);
-  RepaintTagRect(r, 0);
-}
-
-void TMapView::TagAreaWithBorder(const CRect& rect) {
+// Sets the tiles of the rectangle to `tag`; with a border, the ring around it
+// that holds `ringFrom` becomes an edge tile (1).
+void TMapView::FillTagArea(const CRect& rect, int tag, bool border, int ringFrom) {
   TMapDoc* doc = GetMapDoc();
   if (!tags || !doc || !doc->GetMap())
     return;
   const int size = doc->GetMap()->GetSize();
   const CRect r = OnMap(rect, size);
-  ForRing(r, size, [&](int x, int y) {
-    if (tags->GetTag(x, y, level) == 0)
-      tags->SetTag(x, y, level, 1);
-  });
+  if (border)
+    ForRing(r, size, [&](int x, int y) {
+      if (tags->GetTag(x, y, level) == ringFrom)
+        tags->SetTag(x, y, level, 1);
+    });
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x)
-      tags->SetTag(x, y, level, 2);
-  RepaintTagRect(r, 2);
+      tags->SetTag(x, y, level, tag);
+  RepaintTagRect(r, border ? 2 : 0);
 }
 
-void TMapView::UntagArea(const CRect& rect) {
-  TMapDoc* doc = GetMapDoc();
-  if (!tags || !doc || !doc->GetMap())
-    return;
-  const CRect r = OnMap(rect, doc->GetMap()->GetSize());
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x)
-      tags->SetTag(x, y, level, 0);
-  RepaintTagRect(r, 0);
-}
-
-void TMapView::UntagAreaWithBorder(const CRect& rect) {
-  TMapDoc* doc = GetMapDoc();
-  if (!tags || !doc || !doc->GetMap())
-    return;
-  const int size = doc->GetMap()->GetSize();
-  const CRect r = OnMap(rect, size);
-  ForRing(r, size, [&](int x, int y) {
-    if (tags->GetTag(x, y, level) == 2)
-      tags->SetTag(x, y, level, 1);
-  });
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x)
-      tags->SetTag(x, y, level, 0);
-  RepaintTagRect(r, 2);
-}
+void TMapView::TagArea(const CRect& rect) { FillTagArea(rect, 2, false, 0); }
+void TMapView::TagAreaWithBorder(const CRect& rect) { FillTagArea(rect, 2, true, 0); }
+void TMapView::UntagArea(const CRect& rect) { FillTagArea(rect, 0, false, 0); }
+void TMapView::UntagAreaWithBorder(const CRect& rect) { FillTagArea(rect, 0, true, 2); }
 
 void TMapView::PushTagHistory() {
   if (!tags)

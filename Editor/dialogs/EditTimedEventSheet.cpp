@@ -10,21 +10,25 @@ TEditTimedEventSheet::TEditTimedEventSheet(CWnd* parent, std::uint8_t playersPre
   resourcesPage = &AddOwnedPage<TEditTimedEventResourcesPage>(&result);
 }
 
+void TakeTimedEventPages(const TEditTimedEventGeneralPage& general, const TEditTimedEventResourcesPage& resources,
+                         TTimedEvent& event) {
+  if (general.IsModified()) {
+    event.name = general.name;
+    event.message = general.message;
+    event.appliesToHuman = general.human != 0;
+    event.appliesToComputer = general.computer != 0;
+    event.SetFirstDay(general.firstDay);
+    event.SetRepeatInterval(general.repeatInterval);
+    for (int p = 0; p < 8; ++p)
+      event.SetPlayer(p, (general.players >> p & 1) != 0);
+  }
+  if (resources.Quantities().modified)
+    event.resources = resources.Quantities().result;
+}
+
 int TEditTimedEventSheet::DoModal() {
   const int answer = TPropsSheet::DoModal();
   // The pages compare with the result and write it only now.
-  if (generalPage->IsModified()) {
-    const TEditTimedEventGeneralPage& page = *generalPage;
-    result.name = page.name;
-    result.message = page.message;
-    result.appliesToHuman = page.human != 0;
-    result.appliesToComputer = page.computer != 0;
-    result.SetFirstDay(page.firstDay);
-    result.SetRepeatInterval(page.repeatInterval);
-    for (int p = 0; p < 8; ++p)
-      result.SetPlayer(p, (page.players >> p & 1) != 0);
-  }
-  if (resourcesPage->Quantities().modified)
-    result.resources = resourcesPage->Quantities().result;
+  TakeTimedEventPages(*generalPage, *resourcesPage, result);
   return answer;
 }

@@ -9,6 +9,11 @@
 
 class TEditTimedEventResourcesPage;
 
+// Writes what the general and resources pages changed into the event; the town
+// event sheet uses the same pages.
+void TakeTimedEventPages(const TEditTimedEventGeneralPage& general, const TEditTimedEventResourcesPage& resources,
+                         TTimedEvent& event);
+
 class TEditTimedEventSheet : public TPropsSheet, public TEditTimedEventGeneralPageParentSheet {
 public:
   TEditTimedEventSheet(CWnd* parent, std::uint8_t playersPresent, int formatIndex, const TTimedEvent& event);

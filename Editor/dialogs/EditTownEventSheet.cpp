@@ -3,6 +3,7 @@
 #include "Editor/dialogs/BuildingTree.h"
 #include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/EditTimedEventResourcesPage.h"
+#include "Editor/dialogs/EditTimedEventSheet.h"
 #include "Editor/dialogs/ResourceQuantitiesDlg.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
@@ -162,25 +163,9 @@ TEditTownEventSheet::TEditTownEventSheet(CWnd* parent, const std::bitset<8>* pre
   creatures = &AddOwnedPage<TEditTownEventCreaturesPage>(&working, townType);
 }
 
-void TEditTownEventSheet::TakeTimedEventPages() {
-  if (general->IsModified()) {
-    const TEditTimedEventGeneralPage& page = *general;
-    working.name = page.name;
-    working.message = page.message;
-    working.appliesToHuman = page.human != 0;
-    working.appliesToComputer = page.computer != 0;
-    working.SetFirstDay(page.firstDay);
-    working.SetRepeatInterval(page.repeatInterval);
-    for (int p = 0; p < 8; ++p)
-      working.SetPlayer(p, (page.players >> p & 1) != 0);
-  }
-  if (resources->Quantities().modified)
-    working.resources = resources->Quantities().result;
-}
-
 int TEditTownEventSheet::DoModal() {
   const int result = TPropsSheet::DoModal();
-  TakeTimedEventPages();
+  TakeTimedEventPages(*general, *resources, working);
   if (buildings->IsModified())
     working.buildings = buildings->GetGranted();
   if (creatures->IsModified())

@@ -90,9 +90,6 @@ public:
   TEditTownEventCreaturesPage& CreaturesPage() const { return *creatures; }
 
 private:
-  // The timed event's part, as the timed-event sheet takes it.
-  void TakeTimedEventPages();
-
   TTownEvent working;
   TEditTimedEventGeneralPage* general = nullptr;
   TEditTimedEventResourcesPage* resources = nullptr;
