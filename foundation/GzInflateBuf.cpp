@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kBlockSize = 512;
+constexpr int kBlockSize = 32 * 1024;
 // Input is fetched in larger pieces: zlib's fast loop stops short of the end of its
 // input, so every refill costs a stretch of the slow one.
 constexpr int kInputSize = 16 * 1024;
