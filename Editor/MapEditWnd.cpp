@@ -2,6 +2,7 @@
 
 #include "Editor/GUIGameObject.h"
 #include "Editor/MapDrawing.h"
+#include "Editor/ScrollPace.h"
 #include "foundation/RuntimeError.h"
 #include "foundation/gdi/MemoryDC.h"
 #include "model/GameMap.h"
@@ -27,6 +28,7 @@ TMapEditWnd::TMapEditWnd(CWnd* parent, TController* controller, const TGameMap* 
   cursorTile = CPoint(GetMapSize(), GetMapSize());
   if (parent && !Create(parent, 0, {}, WS_VISIBLE | WS_HSCROLL | WS_VSCROLL))
     throw TRuntimeError("The map window cannot be created.");
+  panner = std::make_unique<TPannerCtrl>(IsCreated() ? this : nullptr, this);
 }
 
 TMapEditWnd::~TMapEditWnd() = default;
@@ -596,7 +598,8 @@ void TMapEditWnd::OnTimer(unsigned id) {
   switch (id) {
   case 3:
     // The brush frame goes when the mouse has left the window.
-    if (!strokeInProgress && (!IsCreated() || !GetClientRect().PtInRect(CursorClientPoint()))) {
+    if (!strokeInProgress &&
+        (!IsCreated() || GetCapture() != nullptr || !GetClientRect().PtInRect(CursorClientPoint()))) {
       KillTimer(3);
       frameShown = false;
       Invalidate();
@@ -706,26 +709,9 @@ void TMapEditWnd::UpdateAutoScroll(CPoint point, std::uint32_t now) {
   const CRect client = IsCreated() ? GetClientRect() : CRect(0, 0, 0, 0);
   const int dx = AutoScrollDistance(point.x, client.left + 16, client.right - 16);
   const int dy = AutoScrollDistance(point.y, client.top + 16, client.bottom - 16);
-  auto axis = [&](int d, int& distance, int& period, int& countdown) {
-    int steps = 0;
-    if (d != 0) {
-      const int newPeriod = Clamp(static_cast<int>(1440000LL / (static_cast<long long>(d) * d)), 30, 1200);
-      if (distance == 0 || (distance < 0) != (d < 0)) {
-        countdown = static_cast<int>(now - autoScroll.lastTick);
-      } else {
-        countdown += newPeriod - period;
-        while (countdown <= 0) {
-          ++steps;
-          countdown += newPeriod;
-        }
-      }
-      period = newPeriod;
-    }
-    distance = d;
-    return d < 0 ? -steps : steps;
-  };
-  const int sx = axis(dx, autoScroll.xDistance, autoScroll.xPeriod, autoScroll.xCountdown);
-  const int sy = axis(dy, autoScroll.yDistance, autoScroll.yPeriod, autoScroll.yCountdown);
+  const int since = static_cast<int>(now - autoScroll.lastTick);
+  const int sx = MoveScrollPace(dx, since, autoScroll.xDistance, autoScroll.xPeriod, autoScroll.xCountdown);
+  const int sy = MoveScrollPace(dy, since, autoScroll.yDistance, autoScroll.yPeriod, autoScroll.yCountdown);
   if (sx != 0 || sy != 0) {
     ScrollBy(sx, sy);
     ResendMouseMove();
@@ -736,24 +722,28 @@ void TMapEditWnd::AutoScrollTick(CPoint point, std::uint32_t now) {
   UpdateAutoScroll(point, now);
   const int elapsed = static_cast<int>(now - autoScroll.lastTick);
   autoScroll.lastTick = now;
-  auto axis = [elapsed](int distance, int period, int& countdown) {
-    if (distance == 0 || period <= 0)
-      return 0;
-    int steps = 0;
-    if (elapsed >= countdown) {
-      steps = (elapsed - countdown) / period + 1;
-      countdown = period - (elapsed - countdown) % period;
-    } else {
-      countdown -= elapsed;
-    }
-    return distance < 0 ? -steps : steps;
-  };
-  const int sx = axis(autoScroll.xDistance, autoScroll.xPeriod, autoScroll.xCountdown);
-  const int sy = axis(autoScroll.yDistance, autoScroll.yPeriod, autoScroll.yCountdown);
+  const int sx = TickScrollPace(elapsed, autoScroll.xDistance, autoScroll.xPeriod, autoScroll.xCountdown);
+  const int sy = TickScrollPace(elapsed, autoScroll.yDistance, autoScroll.yPeriod, autoScroll.yCountdown);
   if (sx != 0 || sy != 0) {
     ScrollBy(sx, sy);
     ResendMouseMove();
   }
+}
+
+// ---- The panner
+
+bool TMapEditWnd::PreTranslateMessage(const MSG& msg) {
+  if (msg.hwnd == this && msg.message == WM_MBUTTONDOWN)
+    panner->BeginPanning(msg);
+  return false;
+}
+
+void TMapEditWnd::OnMButtonDown(unsigned, CPoint) {
+  // The panner has just taken the mouse: the cursor tile and the brush frame
+  // learn it now rather than at their next tick.
+  for (unsigned id : {2u, 3u})
+    if (HasTimer(id))
+      OnTimer(id);
 }
 
 void TMapEditWnd::ResendMouseMove() {
@@ -842,7 +832,9 @@ void TMapEditWnd::OnPaint(CPaintDC& dc) {
   if (area)
     XorFrame(ClientRectOfTiles(CornersRect()), rect);
   TSurfaceView view{picture.GetPixels(), picture.GetWidth(), picture.GetHeight(), picture.GetRowLength()};
+  const TPannerCtrl::TOverlay pannerOverlay = panner->ComposeInto(picture, rect);
   dc.DrawSurface(view, CPoint(rect.left, rect.top), rect);
+  pannerOverlay.Undo(picture);
   if (!saved.empty()) {
     auto from = saved.begin();
     for (int y = dragPixels.top; y < dragPixels.bottom; ++y, from += dragPixels.Width())

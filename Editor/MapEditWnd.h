@@ -1,10 +1,12 @@
 #pragma once
 // The scrolling surface that shows one level of the map and reports every
 // request (edit, delete, move, paint) to its host; it never changes the map.
+#include "Editor/PannerCtrl.h"
 #include "foundation/gdi/DIBSection.h"
 #include "platform/ui/Wnd.h"
 
 #include <cstdint>
+#include <memory>
 
 class TGameMap;
 class TGameObject;
@@ -44,7 +46,7 @@ public:
   };
 };
 
-class TMapEditWnd : public TMapEditingWnd {
+class TMapEditWnd : public TMapEditingWnd, public TPannerCtrlClient {
 public:
   enum TMode { SelectMode = 0, BrushMode = 1, RectangleMode = 2 };
 
@@ -98,9 +100,13 @@ public:
   const TGameObject* GetDraggedObject() const { return dragged; }
 
   // The panner's client side.
-  bool CanScrollHorz() const;
-  bool CanScrollVert() const;
-  void ScrollBy(int dx, int dy);
+  bool CanScrollHorz() const override;
+  bool CanScrollVert() const override;
+  void ScrollBy(int dx, int dy) override;
+  TPannerCtrl& GetPanner() const { return *panner; }
+  // A middle press starts the panner before its handler runs.
+  bool PreTranslateMessage(const MSG& msg) override;
+  void OnMButtonDown(unsigned flags, CPoint point) override;
 
   // The object drawn on top at a client point; 0 for none.
   int HitTest(CPoint client) const;
@@ -203,4 +209,5 @@ private:
   bool frameShown = false;
   CPoint lastMouse;
   TAutoScroll autoScroll;
+  std::unique_ptr<TPannerCtrl> panner;
 };

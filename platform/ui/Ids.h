@@ -119,6 +119,11 @@ constexpr unsigned VK_INSERT = 0x2D;
 constexpr unsigned VK_DELETE = 0x2E;
 constexpr unsigned VK_F1 = 0x70;
 
+// Button presses that pass through PreTranslateMessage.
+constexpr unsigned WM_LBUTTONDOWN = 0x0201;
+constexpr unsigned WM_RBUTTONDOWN = 0x0204;
+constexpr unsigned WM_MBUTTONDOWN = 0x0207;
+
 // Private window messages start here.
 constexpr unsigned WM_USER = 0x400;
 constexpr unsigned WM_APP = 0x8000;

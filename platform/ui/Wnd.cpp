@@ -1,5 +1,6 @@
 #include "platform/ui/Wnd.h"
 
+#include "platform/core/TickCount.h"
 #include "platform/ui/Text.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTimerEvent>
 #include <QToolTip>
 
@@ -89,36 +91,69 @@ protected:
     CRect client = wnd->GetClientRect();
     wnd->OnSize(client.Width(), client.Height());
   }
+  // The window that gets a mouse message and the point in its client area: the
+  // one holding the capture, as on the desktop platform, even where Qt cannot
+  // grab the mouse for it.
+  CWnd* MouseTarget(const QSinglePointEvent* e, CPoint& p) const {
+    const QPoint at = e->position().toPoint();
+    p = CPoint(at.x(), at.y());
+    CWnd* capture = captureWnd;
+    if (!capture || capture == wnd || !capture->widget)
+      return wnd;
+    const QPoint there = capture->widget->mapFromGlobal(e->globalPosition().toPoint());
+    p = CPoint(there.x(), there.y());
+    return capture;
+  }
   void mousePressEvent(QMouseEvent* e) override {
-    CPoint p(e->position().toPoint().x(), e->position().toPoint().y());
+    CPoint p;
+    CWnd* target = MouseTarget(e, p);
     unsigned flags = CWnd::MouseFlags(e->buttons(), e->modifiers());
-    if (e->button() == Qt::LeftButton)
-      wnd->OnLButtonDown(flags, p);
-    else if (e->button() == Qt::RightButton)
-      wnd->OnRButtonDown(flags, p);
+    const unsigned message = e->button() == Qt::LeftButton    ? WM_LBUTTONDOWN
+                             : e->button() == Qt::RightButton ? WM_RBUTTONDOWN
+                             : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                                               : 0;
+    if (message == 0)
+      return;
+    const MSG msg{target, message, flags, p, GetTickCount()};
+    for (CWnd* w = target; w; w = w->GetParent())
+      if (w->PreTranslateMessage(msg))
+        return;
+    if (message == WM_LBUTTONDOWN)
+      target->OnLButtonDown(flags, p);
+    else if (message == WM_RBUTTONDOWN)
+      target->OnRButtonDown(flags, p);
+    else
+      target->OnMButtonDown(flags, p);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    CPoint p(e->position().toPoint().x(), e->position().toPoint().y());
+    CPoint p;
+    CWnd* target = MouseTarget(e, p);
     unsigned flags = CWnd::MouseFlags(e->buttons(), e->modifiers());
     if (e->button() == Qt::LeftButton)
-      wnd->OnLButtonUp(flags, p);
+      target->OnLButtonUp(flags, p);
     else if (e->button() == Qt::RightButton)
-      wnd->OnRButtonUp(flags, p);
+      target->OnRButtonUp(flags, p);
+    else if (e->button() == Qt::MiddleButton)
+      target->OnMButtonUp(flags, p);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
+    CPoint p;
+    CWnd* target = MouseTarget(e, p);
     if (e->button() == Qt::LeftButton)
-      wnd->OnLButtonDblClk(CWnd::MouseFlags(e->buttons(), e->modifiers()),
-                           CPoint(e->position().toPoint().x(), e->position().toPoint().y()));
+      target->OnLButtonDblClk(CWnd::MouseFlags(e->buttons(), e->modifiers()), p);
     else
       mousePressEvent(e);
   }
   void mouseMoveEvent(QMouseEvent* e) override {
-    wnd->OnMouseMove(CWnd::MouseFlags(e->buttons(), e->modifiers()),
-                     CPoint(e->position().toPoint().x(), e->position().toPoint().y()));
+    CPoint p;
+    CWnd* target = MouseTarget(e, p);
+    target->OnMouseMove(CWnd::MouseFlags(e->buttons(), e->modifiers()), p);
   }
   void wheelEvent(QWheelEvent* e) override {
+    CPoint unused;
+    CWnd* target = MouseTarget(e, unused);
     QPoint g = e->globalPosition().toPoint();
-    if (!wnd->OnMouseWheel(CWnd::MouseFlags(e->buttons(), e->modifiers()), e->angleDelta().y(), CPoint(g.x(), g.y())))
+    if (!target->OnMouseWheel(CWnd::MouseFlags(e->buttons(), e->modifiers()), e->angleDelta().y(), CPoint(g.x(), g.y())))
       e->ignore();
   }
   void keyPressEvent(QKeyEvent* e) override {
@@ -576,6 +611,14 @@ unsigned CWnd::VirtualKey(int key) {
 CWaitCursor::CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 CWaitCursor::~CWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+unsigned GetDoubleClickTime() { return static_cast<unsigned>(std::max(QApplication::doubleClickInterval(), 1)); }
+
+CSize GetDoubleClickSize() {
+  // Qt gives the distance from the first click; the square spans it both ways.
+  const int d = std::max(QGuiApplication::styleHints()->mouseDoubleClickDistance(), 1);
+  return CSize(2 * d, 2 * d);
+}
 
 QCursor CursorFromSurface(const TSurfaceView& picture, std::uint16_t transparent, CPoint hotSpot) {
   if (!picture.IsValid())

@@ -48,6 +48,19 @@ private:
   QPainter& painter;
 };
 
+class CWnd;
+
+// A button press as the message loop hands it out, before its handler runs: the
+// target, the message, the mouse flags, the point in the target's client area
+// and the tick count when it was taken.
+struct MSG {
+  CWnd* hwnd = nullptr;
+  unsigned message = 0;
+  unsigned flags = 0;
+  CPoint pt;
+  std::uint32_t time = 0;
+};
+
 class CWnd : public CCmdTarget {
 public:
   CWnd();
@@ -99,6 +112,7 @@ public:
   // Restarting a running id restarts its period.
   void SetTimer(unsigned id, unsigned elapseMs);
   void KillTimer(unsigned id);
+  bool HasTimer(unsigned id) const { return timers.count(id) != 0; }
   // Queues a private message for OnMessage; any thread may post.
   void PostMessage(unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 
@@ -129,6 +143,11 @@ public:
   virtual void OnLButtonDblClk(unsigned /*flags*/, CPoint) {}
   virtual void OnRButtonDown(unsigned /*flags*/, CPoint) {}
   virtual void OnRButtonUp(unsigned /*flags*/, CPoint) {}
+  virtual void OnMButtonDown(unsigned /*flags*/, CPoint) {}
+  virtual void OnMButtonUp(unsigned /*flags*/, CPoint) {}
+  // Offered every button press of an own window, the target first and then its
+  // parents, before the handler; true swallows the press.
+  virtual bool PreTranslateMessage(const MSG& /*msg*/) { return false; }
   virtual void OnMouseMove(unsigned /*flags*/, CPoint) {}
   // True when handled; delta is in 120ths of a notch.
   virtual bool OnMouseWheel(unsigned /*flags*/, int /*delta*/, CPoint /*screen*/) { return false; }
@@ -189,6 +208,11 @@ public:
   CWaitCursor(const CWaitCursor&) = delete;
   CWaitCursor& operator=(const CWaitCursor&) = delete;
 };
+
+// The desktop's double-click time in milliseconds, and the square around a first
+// click within which a second one still counts.
+unsigned GetDoubleClickTime();
+CSize GetDoubleClickSize();
 
 // A cursor from one of the program's own 16-bit pictures; pixels of the
 // transparent colour are see-through.
