@@ -1,13 +1,12 @@
 #include "model/Quest.h"
 
 #include <stdexcept>
-#include <type_traits>
 
-#include "foundation/MakeOrNull.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/Army.h"
 #include "model/FormatLoss.h"
 #include "model/HeroTables.h"
+#include "model/KindDispatch.h"
 #include "model/ObjectText.h"
 #include "model/RecordBytes.h"
 
@@ -60,21 +59,22 @@ private:
   F& m_f;
 };
 
-template <class F>
-void VisitQuest(const TQuest& quest, F f) {
-  TQuestDispatcher<F> dispatcher(f);
-  quest.Accept(dispatcher);
-}
-
-// The data of a kind that the equivalence compares.
-decltype(auto) Data(const TQuestBelongToASpecificPlayer& q) { return q.GetPlayer(); }
-decltype(auto) Data(const TQuestBeASpecificHero& q) { return q.GetHero(); }
-decltype(auto) Data(const TQuestBringResources& q) { return q.GetAmounts(); }
-decltype(auto) Data(const TQuestBringCreatures& q) { return q.GetCreatures(); }
-decltype(auto) Data(const TQuestBringArtifacts& q) { return q.GetArtifacts(); }
-decltype(auto) Data(const TLinkedQuest& q) { return q.GetLinkedObjectId(); }
-decltype(auto) Data(const TQuestAchievePrimarySkillLevel& q) { return q.GetLevels(); }
-decltype(auto) Data(const TQuestAchieveExperienceLevel& q) { return q.GetLevel(); }
+struct TQuestKinds {
+  template <class F>
+  static void Visit(const TQuest& quest, F f) {
+    TQuestDispatcher<F> dispatcher(f);
+    quest.Accept(dispatcher);
+  }
+  // The data of a kind that the equivalence compares.
+  static decltype(auto) Data(const TQuestBelongToASpecificPlayer& q) { return q.GetPlayer(); }
+  static decltype(auto) Data(const TQuestBeASpecificHero& q) { return q.GetHero(); }
+  static decltype(auto) Data(const TQuestBringResources& q) { return q.GetAmounts(); }
+  static decltype(auto) Data(const TQuestBringCreatures& q) { return q.GetCreatures(); }
+  static decltype(auto) Data(const TQuestBringArtifacts& q) { return q.GetArtifacts(); }
+  static decltype(auto) Data(const TLinkedQuest& q) { return q.GetLinkedObjectId(); }
+  static decltype(auto) Data(const TQuestAchievePrimarySkillLevel& q) { return q.GetLevels(); }
+  static decltype(auto) Data(const TQuestAchieveExperienceLevel& q) { return q.GetLevel(); }
+};
 
 class TQuestKindCoder : public TQuest::TVisitor {
 public:
@@ -127,25 +127,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TQuest> TQuest::Clone() const {
-  std::unique_ptr<TQuest> copy;
-  VisitQuest(*this, [&copy](const auto& quest) {
-    copy = MakeOrNull<std::remove_cvref_t<decltype(quest)>>(quest);
-  });
-  return copy;
-}
+std::unique_ptr<TQuest> TQuest::Clone() const { return CloneOfKind<TQuestKinds>(*this); }
 
-bool QuestsAreEquivalent(const TQuest& a, const TQuest& b) {
-  // Equal only for quests of one kind with equal data.
-  bool equal = false;
-  VisitQuest(a, [&](const auto& lhs) {
-    VisitQuest(b, [&](const auto& rhs) {
-      if constexpr (std::is_same_v<decltype(lhs), decltype(rhs)>)
-        equal = Data(lhs) == Data(rhs);
-    });
-  });
-  return equal;
-}
+bool QuestsAreEquivalent(const TQuest& a, const TQuest& b) { return SameKindAndData<TQuestKinds>(a, b); }
 
 int GetQuestKindCode(const TQuest& quest) {
   TQuestKindCoder coder;

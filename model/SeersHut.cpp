@@ -1,10 +1,8 @@
 #include "model/SeersHut.h"
 
-#include <type_traits>
-
-#include "foundation/MakeOrNull.h"
 #include "foundation/tables/GameTables.h"
 #include "model/FormatLoss.h"
+#include "model/KindDispatch.h"
 #include "model/RecordBytes.h"
 
 namespace {
@@ -29,21 +27,22 @@ private:
   F& m_f;
 };
 
-template <class F>
-void VisitReward(const TSeersHut::TReward& reward, F f) {
-  TRewardDispatcher<F> dispatcher(f);
-  reward.Accept(dispatcher);
-}
-
-// Every field of a kind, as a tuple the equivalence compares.
-auto Fields(const TSeersHut::TRewardCreature& r) { return std::tuple(r.GetStack().type, r.GetStack().count); }
-auto Fields(const TSeersHut::TRewardSpell& r) { return std::tuple(r.GetSpell()); }
-auto Fields(const TSeersHut::TRewardArtifact& r) { return std::tuple(r.GetArtifact()); }
-auto Fields(const TSeersHut::TRewardSecondarySkill& r) { return std::tuple(r.GetSkill(), r.GetLevel()); }
-auto Fields(const TSeersHut::TRewardPrimarySkill& r) { return std::tuple(r.GetAmount(), r.GetSkill()); }
-auto Fields(const TSeersHut::TRewardResource& r) { return std::tuple(r.GetResource(), r.GetAmount()); }
-template <int Max>
-auto Fields(const TSimpleBonusReward<Max>& r) { return std::tuple(r.GetAmount()); }
+struct TRewardKinds {
+  template <class F>
+  static void Visit(const TSeersHut::TReward& reward, F f) {
+    TRewardDispatcher<F> dispatcher(f);
+    reward.Accept(dispatcher);
+  }
+  // Every field of a kind, as a tuple the equivalence compares.
+  static auto Data(const TSeersHut::TRewardCreature& r) { return std::tuple(r.GetStack().type, r.GetStack().count); }
+  static auto Data(const TSeersHut::TRewardSpell& r) { return std::tuple(r.GetSpell()); }
+  static auto Data(const TSeersHut::TRewardArtifact& r) { return std::tuple(r.GetArtifact()); }
+  static auto Data(const TSeersHut::TRewardSecondarySkill& r) { return std::tuple(r.GetSkill(), r.GetLevel()); }
+  static auto Data(const TSeersHut::TRewardPrimarySkill& r) { return std::tuple(r.GetAmount(), r.GetSkill()); }
+  static auto Data(const TSeersHut::TRewardResource& r) { return std::tuple(r.GetResource(), r.GetAmount()); }
+  template <int Max>
+  static auto Data(const TSimpleBonusReward<Max>& r) { return std::tuple(r.GetAmount()); }
+};
 
 class TRewardWriter : public TSeersHut::TReward::TVisitor {
 public:
@@ -107,24 +106,10 @@ int ReadSignedByte(TRawIStream& in) {
 
 }  // namespace
 
-std::unique_ptr<TSeersHut::TReward> TSeersHut::TReward::Clone() const {
-  std::unique_ptr<TReward> copy;
-  VisitReward(*this, [&copy](const auto& reward) {
-    copy = MakeOrNull<std::remove_cvref_t<decltype(reward)>>(reward);
-  });
-  return copy;
-}
+std::unique_ptr<TSeersHut::TReward> TSeersHut::TReward::Clone() const { return CloneOfKind<TRewardKinds>(*this); }
 
 bool RewardsAreEquivalent(const TSeersHut::TReward& a, const TSeersHut::TReward& b) {
-  // Equal only for rewards of one kind with equal fields.
-  bool equal = false;
-  VisitReward(a, [&](const auto& lhs) {
-    VisitReward(b, [&](const auto& rhs) {
-      if constexpr (std::is_same_v<decltype(lhs), decltype(rhs)>)
-        equal = Fields(lhs) == Fields(rhs);
-    });
-  });
-  return equal;
+  return SameKindAndData<TRewardKinds>(a, b);
 }
 
 int GetRewardKindCode(const TSeersHut::TReward& reward) {
