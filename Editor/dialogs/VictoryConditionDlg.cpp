@@ -82,6 +82,15 @@ TVictoryConditionDlg::TVictoryConditionDlg(unsigned templateId, bool showNormal,
     general = std::make_unique<TVictoryConditionGeneralDlg>(showNormal, showComputer);
 }
 
+QVBoxLayout* TVictoryConditionDlg::StartColumn() {
+  QVBoxLayout* layout = Column(*this);
+  if (general) {
+    placeholder.Create(this, IdPlaceholder);
+    layout->addWidget(placeholder.GetWidget());
+  }
+  return layout;
+}
+
 bool TVictoryConditionDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   if (general && GetDlgItem(IdPlaceholder))
@@ -149,6 +158,30 @@ void TArtifactListPart::Show(int shown) {
   list.SetCurSel(shown >= 0 ? FindValueItem(list, static_cast<std::uintptr_t>(shown)) : -1);
 }
 
+void TCountPart::Create(CDialog& dialog, QVBoxLayout* layout, CStatic& label, int labelId, int editId, int spinId) {
+  label.Create(&dialog, labelId);
+  edit.Create(&dialog, editId, WS_VISIBLE | WS_TABSTOP | ES_NUMBER);
+  spin.Create(&dialog, spinId);
+  spin.SetBuddy(&edit);
+  auto* row = new QHBoxLayout;
+  row->addWidget(label.GetWidget());
+  row->addWidget(edit.GetWidget());
+  row->addWidget(spin.GetWidget());
+  layout->addLayout(row);
+}
+
+void TCountPart::Start(int digits) {
+  value = 1;
+  edit.SetWindowText("1");
+  edit.LimitText(digits);
+  spin.SetRange32(1, 32767);
+}
+
+void TCountPart::Show(int shown) {
+  value = shown;
+  edit.SetWindowText(std::to_string(shown));
+}
+
 void TCountPart::Read() { value = ParseClamped(edit.GetWindowText(), low, high); }
 
 void TCountPart::OnKillFocus() {
@@ -164,9 +197,7 @@ TAquireArtifactDlg::TAquireArtifactDlg(const TConditionObjects& objects)
     : TVictoryConditionDlg(286, false, true), objects(objects) {}
 
 void TAquireArtifactDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  placeholder.Create(this, IdPlaceholder);
-  layout->addWidget(placeholder.GetWidget());
+  QVBoxLayout* layout = StartColumn();
   label.Create(this, IdLabel);
   artifacts.list.Create(this, IdArtifacts, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_SORT);
   AddRow(layout, label, artifacts.list);
@@ -197,21 +228,11 @@ TAccumulateCreatureDlg::TAccumulateCreatureDlg(const TConditionObjects& objects)
 }
 
 void TAccumulateCreatureDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  placeholder.Create(this, IdPlaceholder);
-  layout->addWidget(placeholder.GetWidget());
+  QVBoxLayout* layout = StartColumn();
   creatureLabel.Create(this, IdCreatureLabel);
   creatures.Create(this, IdCreatures, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
   AddRow(layout, creatureLabel, creatures);
-  countLabel.Create(this, IdCountLabel);
-  count.edit.Create(this, IdCount, WS_VISIBLE | WS_TABSTOP | ES_NUMBER);
-  count.spin.Create(this, IdSpin);
-  count.spin.SetBuddy(&count.edit);
-  auto* row = new QHBoxLayout;
-  row->addWidget(countLabel.GetWidget());
-  row->addWidget(count.edit.GetWidget());
-  row->addWidget(count.spin.GetWidget());
-  layout->addLayout(row);
+  count.Create(*this, layout, countLabel, IdCountLabel, IdCount, IdSpin);
 }
 
 bool TAccumulateCreatureDlg::OnInitDialog() {
@@ -225,10 +246,7 @@ bool TAccumulateCreatureDlg::OnInitDialog() {
       InsertCreatureSorted(creatures, c);
   creature = 0;
   creatures.SetCurSel(FindValueItem(creatures, 0));
-  count.value = 1;
-  count.edit.SetWindowText("1");
-  count.edit.LimitText(5);
-  count.spin.SetRange32(1, 32767);
+  count.Start(5);
   return true;
 }
 
@@ -247,8 +265,7 @@ void TAccumulateCreatureDlg::Show(const TVCAccumulateCreature& condition) {
   ShowGeneral(condition);
   creature = condition.creature;
   creatures.SetCurSel(FindValueItem(creatures, creature));
-  count.value = condition.amount;
-  count.edit.SetWindowText(std::to_string(condition.amount));
+  count.Show(condition.amount);
 }
 
 // Accumulate resources --------------------------------------------------------------------
@@ -259,21 +276,11 @@ TAccumulateResourceDlg::TAccumulateResourceDlg() : TVictoryConditionDlg(288, tru
 }
 
 void TAccumulateResourceDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  placeholder.Create(this, IdPlaceholder);
-  layout->addWidget(placeholder.GetWidget());
+  QVBoxLayout* layout = StartColumn();
   resourceLabel.Create(this, IdResourceLabel);
   resources.Create(this, IdResources, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST);
   AddRow(layout, resourceLabel, resources);
-  amountLabel.Create(this, IdAmountLabel);
-  amount.edit.Create(this, IdAmount, WS_VISIBLE | WS_TABSTOP | ES_NUMBER);
-  amount.spin.Create(this, IdSpin);
-  amount.spin.SetBuddy(&amount.edit);
-  auto* row = new QHBoxLayout;
-  row->addWidget(amountLabel.GetWidget());
-  row->addWidget(amount.edit.GetWidget());
-  row->addWidget(amount.spin.GetWidget());
-  layout->addLayout(row);
+  amount.Create(*this, layout, amountLabel, IdAmountLabel, IdAmount, IdSpin);
 }
 
 bool TAccumulateResourceDlg::OnInitDialog() {
@@ -285,10 +292,7 @@ bool TAccumulateResourceDlg::OnInitDialog() {
     resources.SetItemData(resources.AddString(ResourceTypeNames[r]), static_cast<std::uintptr_t>(r));
   resource = 6;
   resources.SetCurSel(FindValueItem(resources, resource));
-  amount.value = 1;
-  amount.edit.SetWindowText("1");
-  amount.edit.LimitText(7);
-  amount.spin.SetRange32(1, 32767);
+  amount.Start(7);
   return true;
 }
 
@@ -307,8 +311,7 @@ void TAccumulateResourceDlg::Show(const TVCAccumulateResource& condition) {
   ShowGeneral(condition);
   resource = condition.resource;
   resources.SetCurSel(FindValueItem(resources, resource));
-  amount.value = condition.amount;
-  amount.edit.SetWindowText(std::to_string(condition.amount));
+  amount.Show(condition.amount);
 }
 
 // Upgrade town ------------------------------------------------------------------------------
@@ -317,9 +320,7 @@ TUpgradeTownDlg::TUpgradeTownDlg(const TConditionObjects& objects)
     : TVictoryConditionDlg(295, true, false), objects(objects) {}
 
 void TUpgradeTownDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  placeholder.Create(this, IdPlaceholder);
-  layout->addWidget(placeholder.GetWidget());
+  QVBoxLayout* layout = StartColumn();
   townLabel.Create(this, IdTownLabel);
   towns.list.Create(this, IdTowns, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL);
   AddRow(layout, townLabel, towns.list);
@@ -397,7 +398,7 @@ TBuildHolyGrailStructDlg::TBuildHolyGrailStructDlg(const TConditionObjects& obje
     : TVictoryConditionDlg(301, false, false), objects(objects) {}
 
 void TBuildHolyGrailStructDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
+  QVBoxLayout* layout = StartColumn();
   townLabel.Create(this, IdTownLabel);
   list.Create(this, IdTowns, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL);
   AddRow(layout, townLabel, list);
@@ -451,11 +452,7 @@ TObjectConditionDlg::TObjectConditionDlg(unsigned templateId, bool showNormal, b
       labelId(labelId) {}
 
 void TObjectConditionDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  if (General()) {
-    placeholder.Create(this, IdPlaceholder);
-    layout->addWidget(placeholder.GetWidget());
-  }
+  QVBoxLayout* layout = StartColumn();
   label.Create(this, labelId);
   objectList.list.Create(this, listId, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL);
   AddRow(layout, label, objectList.list);
@@ -493,9 +490,7 @@ std::unique_ptr<TVictoryCondition> TDefeatMonsterDlg::CreateCondition() const {
 // Flag all ------------------------------------------------------------------------------------------
 
 void TFlagAllCreatureGeneratorsDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  placeholder.Create(this, IdPlaceholder);
-  layout->addWidget(placeholder.GetWidget());
+  QVBoxLayout* layout = StartColumn();
   layout->addStretch();
 }
 
@@ -513,9 +508,7 @@ TTransportArtifactDlg::TTransportArtifactDlg(const TConditionObjects& objects)
     : TVictoryConditionDlg(294, false, true), objects(objects) {}
 
 void TTransportArtifactDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  placeholder.Create(this, IdPlaceholder);
-  layout->addWidget(placeholder.GetWidget());
+  QVBoxLayout* layout = StartColumn();
   artifactLabel.Create(this, IdArtifactLabel);
   artifacts.list.Create(this, IdArtifacts, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_SORT);
   AddRow(layout, artifactLabel, artifacts.list);

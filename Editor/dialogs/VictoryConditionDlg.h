@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class QVBoxLayout;
 class TGameMap;
 
 // What the children list: the sheet's map copy and its object keys.
@@ -62,6 +63,8 @@ public:
 protected:
   // The dialog's own reading of its controls.
   virtual void ReadControls() {}
+  // The dialog's column, with the general child's place on top when it has one.
+  QVBoxLayout* StartColumn();
   void ShowGeneral(const TVictoryCondition& condition);
   bool Normal() const { return general && general->normal; }
   bool Computer() const { return general && general->computer; }
@@ -122,6 +125,11 @@ private:
 // The number edit of the accumulate kinds, clamped when it loses the focus.
 class TCountPart {
 public:
+  // The label, edit and spin in a row at the foot of `layout`.
+  void Create(CDialog& dialog, QVBoxLayout* layout, CStatic& label, int labelId, int editId, int spinId);
+  // 1, at most `digits` digits typed.
+  void Start(int digits);
+  void Show(int shown);
   void Read();
   void OnKillFocus();
   int low = 1, high = 1, value = 1;
