@@ -2,6 +2,7 @@
 
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/HeroDialogParts.h"
+#include "Editor/dialogs/HeroValueEditors.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "platform/ui/Ids.h"
 
@@ -13,24 +14,6 @@
 
 namespace {
 
-// The customise box above the child editor that fills the rest of the page.
-void LayOutCustomisedEditor(CDialog& page, CButton& customise, int customiseId, CStatic& placeholder) {
-  auto* layout = new QVBoxLayout(page.GetWidget());
-  customise.Create(&page, customiseId, "", BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP);
-  placeholder.Create(&page, ChildEditorPlaceholderId);
-  layout->addWidget(customise.GetWidget());
-  layout->addWidget(placeholder.GetWidget(), 1);
-}
-
-template <class Editor, class... Args>
-std::unique_ptr<Editor> MakeEditor(Args&&... args) {
-  try {
-    return std::make_unique<Editor>(std::forward<Args>(args)...);
-  } catch (const std::bad_alloc&) {
-    throw TAllocationFailure();
-  }
-}
-
 bool IsTicked(const CButton& box) { return box.GetCheck() == BST_CHECKED; }
 
 } // namespace
@@ -40,7 +23,7 @@ bool IsTicked(const CButton& box) { return box.GetCheck() == BST_CHECKED; }
 THeroPropsCreaturesPage::THeroPropsCreaturesPage(THeroPropsCreaturesPageParentSheet* sheet, const THero* received,
                                                  THero* copy, int formatIndex, bool randomChoices)
     : TPropsPage(TemplateId, EditorText::Shared<162>.c_str()), sheet(sheet), received(received), copy(copy) {
-  army = MakeEditor<TArmyDlg>(static_cast<TArmyDlgClient*>(this), &copy->GetArmy(), formatIndex, randomChoices);
+  army = MakeChildEditor<TArmyDlg>(static_cast<TArmyDlgClient*>(this), &copy->GetArmy(), formatIndex, randomChoices);
   MapCommand(IdCustomise, [this] { OnCustomise(); });
 }
 
@@ -142,7 +125,7 @@ bool THeroPropsArtifactsPage::OnInitDialog() {
   customiseState = copy->IsCustom(CustomArtifacts) ? 1 : 0;
   customArtifacts = copy->GetArtifacts();
   CPropertyPage::OnInitDialog();
-  editor = MakeEditor<TArtifactsDlg>(this, formatIndex, ChildEditorPlaceholderId);
+  editor = MakeChildEditor<TArtifactsDlg>(this, formatIndex, ChildEditorPlaceholderId);
   editor->SetArtifacts(customiseState ? customArtifacts : defaultArtifacts);
   if (!customiseState)
     editor->Enable(false);
@@ -260,7 +243,7 @@ bool THeroPropsPriSkillsPage::OnInitDialog() {
   customSkills = copy->GetPrimarySkills();
   defaultSkills = TPrimarySkills();
   CPropertyPage::OnInitDialog();
-  editor = MakeEditor<TPrimarySkillsDlg>(this, ChildEditorPlaceholderId);
+  editor = MakeChildEditor<TPrimarySkillsDlg>(this, ChildEditorPlaceholderId);
   customise.SetCheck(customState ? BST_CHECKED : BST_UNCHECKED);
   editor->SetValues(customState ? customSkills : defaultSkills);
   if (!customState)
@@ -316,7 +299,7 @@ bool THeroPropsSecSkillsPage::OnInitDialog() {
   customState = copy->IsCustom(CustomSecondarySkills);
   customSkills = copy->GetSecondarySkills();
   CPropertyPage::OnInitDialog();
-  editor = MakeEditor<TSecondarySkillsDlg>(this, ChildEditorPlaceholderId);
+  editor = MakeChildEditor<TSecondarySkillsDlg>(this, ChildEditorPlaceholderId);
   customise.SetCheck(customState ? BST_CHECKED : BST_UNCHECKED);
   editor->SetSkills(customState ? customSkills : defaultSkills);
   if (!customState)
@@ -370,7 +353,7 @@ bool THeroPropsSpellsPage::OnInitDialog() {
   customState = copy->IsCustom(CustomSpells);
   customSpells = copy->GetSpells();
   CPropertyPage::OnInitDialog();
-  editor = MakeEditor<TSpellsDlg>(this, formatIndex, ChildEditorPlaceholderId);
+  editor = MakeChildEditor<TSpellsDlg>(this, formatIndex, ChildEditorPlaceholderId);
   customise.SetCheck(customState ? BST_CHECKED : BST_UNCHECKED);
   editor->SetSpells(customState ? customSpells : defaultSpells);
   // Off, the list still scrolls; only its boxes stop taking ticks.
