@@ -227,146 +227,35 @@ void THeroPropsBiographyPage::OnOK() {
 // ---- Primary skills
 
 THeroPropsPriSkillsPage::THeroPropsPriSkillsPage(const THero* received, THero* copy, int formatIndex)
-    : TPropsPage(TemplateId, EditorText::Entry<52, 0>.c_str()), received(received), copy(copy),
-      formatIndex(formatIndex) {
-  MapCommand(IdCustomise, [this] { OnCustomise(); });
-}
-
-void THeroPropsPriSkillsPage::CreateControls() {
-  LayOutCustomisedEditor(*this, customise, IdCustomise, placeholder);
-}
+    : THeroCustomisedPage(TemplateId, EditorText::Entry<52, 0>.c_str(), IdCustomise, EditorText::Entry<52, 1>,
+                          received, copy, formatIndex) {}
 
 bool THeroPropsPriSkillsPage::OnInitDialog() {
-  customise.SetWindowText(EditorText::Entry<52, 1>.c_str());
-  ClearModified();
-  customState = copy->IsCustom(CustomPrimarySkills);
-  customSkills = copy->GetPrimarySkills();
-  defaultSkills = TPrimarySkills();
-  CPropertyPage::OnInitDialog();
-  editor = MakeChildEditor<TPrimarySkillsDlg>(this, ChildEditorPlaceholderId);
-  customise.SetCheck(customState ? BST_CHECKED : BST_UNCHECKED);
-  editor->SetValues(customState ? customSkills : defaultSkills);
-  if (!customState)
-    editor->Enable(false);
+  defaultValue = TPrimarySkills();
+  THeroCustomisedPage::OnInitDialog();
   // Only the last edition stores a hero's own primary skills.
   if (formatIndex < 2)
     customise.EnableWindow(false);
   return true;
 }
 
-void THeroPropsPriSkillsPage::SetDefaultPrimarySkills(const TPrimarySkills& skills) {
-  defaultSkills = skills;
-  if (editor && !customState)
-    editor->SetValues(defaultSkills);
-}
-
-void THeroPropsPriSkillsPage::OnCustomise() {
-  const bool on = IsTicked(customise);
-  if (on && !customState) {
-    editor->Enable(true);
-    editor->SetValues(customSkills);
-  } else if (!on && customState) {
-    customSkills = editor->GetValues();
-    editor->SetValues(defaultSkills);
-    editor->Enable(false);
-  }
-  customState = on;
-}
-
-void THeroPropsPriSkillsPage::OnOK() {
-  if (customState)
-    customSkills = editor->GetValues();
-  copy->SetCustom(CustomPrimarySkills, customState);
-  copy->SetPrimarySkills(customSkills);
-  NoteChange(copy->IsCustom(CustomPrimarySkills) != received->IsCustom(CustomPrimarySkills) ||
-             !(copy->GetPrimarySkills() == received->GetPrimarySkills()));
-}
-
 // ---- Secondary skills
 
 THeroPropsSecSkillsPage::THeroPropsSecSkillsPage(const THero* received, THero* copy)
-    : TPropsPage(TemplateId, EditorText::Shared<163>.c_str()), received(received), copy(copy) {
-  MapCommand(IdCustomise, [this] { OnCustomise(); });
-}
-
-void THeroPropsSecSkillsPage::CreateControls() {
-  LayOutCustomisedEditor(*this, customise, IdCustomise, placeholder);
-}
-
-bool THeroPropsSecSkillsPage::OnInitDialog() {
-  customise.SetWindowText(EditorText::Shared<187>.c_str());
-  ClearModified();
-  customState = copy->IsCustom(CustomSecondarySkills);
-  customSkills = copy->GetSecondarySkills();
-  CPropertyPage::OnInitDialog();
-  editor = MakeChildEditor<TSecondarySkillsDlg>(this, ChildEditorPlaceholderId);
-  customise.SetCheck(customState ? BST_CHECKED : BST_UNCHECKED);
-  editor->SetSkills(customState ? customSkills : defaultSkills);
-  if (!customState)
-    editor->Enable(false);
-  return true;
-}
-
-void THeroPropsSecSkillsPage::SetDefaultSecondarySkills(const TSecondarySkillMap& skills) {
-  defaultSkills = skills;
-  if (editor && !customState)
-    editor->SetSkills(defaultSkills);
-}
-
-void THeroPropsSecSkillsPage::OnCustomise() {
-  const bool on = IsTicked(customise);
-  if (on && !customState) {
-    editor->Enable(true);
-    editor->SetSkills(customSkills);
-  } else if (!on && customState) {
-    customSkills = editor->GetSkills();
-    editor->SetSkills(defaultSkills);
-    editor->Enable(false);
-  }
-  customState = on;
-}
-
-void THeroPropsSecSkillsPage::OnOK() {
-  if (customState)
-    customSkills = editor->GetSkills();
-  copy->SetCustom(CustomSecondarySkills, customState);
-  copy->SetSecondarySkills(customSkills);
-  NoteChange(copy->IsCustom(CustomSecondarySkills) != received->IsCustom(CustomSecondarySkills) ||
-             copy->GetSecondarySkills() != received->GetSecondarySkills());
-}
+    : THeroCustomisedPage(TemplateId, EditorText::Shared<163>.c_str(), IdCustomise, EditorText::Shared<187>,
+                          received, copy, 0) {}
 
 // ---- Spells
 
 THeroPropsSpellsPage::THeroPropsSpellsPage(const THero* received, THero* copy, int formatIndex)
-    : TPropsPage(TemplateId, EditorText::Entry<53, 0>.c_str()), received(received), copy(copy),
-      formatIndex(formatIndex) {
-  MapCommand(IdCustomise, [this] { OnCustomise(); });
-}
-
-void THeroPropsSpellsPage::CreateControls() {
-  LayOutCustomisedEditor(*this, customise, IdCustomise, placeholder);
-}
+    : THeroCustomisedPage(TemplateId, EditorText::Entry<53, 0>.c_str(), IdCustomise, EditorText::Entry<53, 1>,
+                          received, copy, formatIndex) {}
 
 bool THeroPropsSpellsPage::OnInitDialog() {
-  customise.SetWindowText(EditorText::Entry<53, 1>.c_str());
-  ClearModified();
-  customState = copy->IsCustom(CustomSpells);
-  customSpells = copy->GetSpells();
-  CPropertyPage::OnInitDialog();
-  editor = MakeChildEditor<TSpellsDlg>(this, formatIndex, ChildEditorPlaceholderId);
-  customise.SetCheck(customState ? BST_CHECKED : BST_UNCHECKED);
-  editor->SetSpells(customState ? customSpells : defaultSpells);
-  // Off, the list still scrolls; only its boxes stop taking ticks.
-  editor->EnableChecks(customState);
+  THeroCustomisedPage::OnInitDialog();
   if (formatIndex == 0)
     customise.EnableWindow(false);
   return true;
-}
-
-void THeroPropsSpellsPage::SetDefaultSpells(const THeroSpells& spells) {
-  defaultSpells = spells;
-  if (editor && !customState)
-    editor->SetSpells(defaultSpells);
 }
 
 void THeroPropsSpellsPage::OnCustomise() {
@@ -374,19 +263,10 @@ void THeroPropsSpellsPage::OnCustomise() {
   if (on && !customState) {
     // The hero's own spells as the sheet opened: ticks made in between are gone.
     editor->EnableChecks(true);
-    editor->SetSpells(customSpells);
+    editor->SetSpells(customValue);
   } else if (!on && customState) {
-    editor->SetSpells(defaultSpells);
+    editor->SetSpells(defaultValue);
     editor->EnableChecks(false);
   }
   customState = on;
-}
-
-void THeroPropsSpellsPage::OnOK() {
-  if (customState)
-    customSpells = editor->GetSpells();
-  copy->SetCustom(CustomSpells, customState);
-  copy->SetSpells(customState ? customSpells : THeroSpells());
-  NoteChange(copy->IsCustom(CustomSpells) != received->IsCustom(CustomSpells) ||
-             copy->GetSpells() != received->GetSpells());
 }
