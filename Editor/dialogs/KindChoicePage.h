@@ -62,7 +62,6 @@ protected:
     children[0]->ShowWindow(SW_SHOW);
   }
 
-  // Chooses the kind of a stored condition.
   void Select(int kind) {
     children[static_cast<std::size_t>(selected)]->ShowWindow(SW_HIDE);
     selected = kind;
@@ -70,8 +69,10 @@ protected:
     children[static_cast<std::size_t>(selected)]->ShowWindow(SW_SHOW);
   }
 
+  // Chooses the kind of a stored condition; the caller shows it in the child.
   template <class Dlg>
-  Dlg& ChildAs(int kind) const {
+  Dlg& SelectChild(int kind) {
+    Select(kind);
     return static_cast<Dlg&>(Child(kind));
   }
 

@@ -33,16 +33,13 @@ bool TMapSpecsLossCondPage::OnInitDialog() {
 }
 
 void TMapSpecsLossCondPage::VisitTimeExpires(const TLCTimeExpires& c) {
-  Select(3);
-  ChildAs<TTimeExpiresDlg>(3).Show(c);
+  SelectChild<TTimeExpiresDlg>(3).Show(c);
 }
 void TMapSpecsLossCondPage::VisitLoseHero(const TLCLoseHero& c) {
-  Select(2);
-  ChildAs<TLoseHeroDlg>(2).Show(c.hero);
+  SelectChild<TLoseHeroDlg>(2).Show(c.hero);
 }
 void TMapSpecsLossCondPage::VisitLoseTown(const TLCLoseTown& c) {
-  Select(1);
-  ChildAs<TLoseTownDlg>(1).Show(c.town);
+  SelectChild<TLoseTownDlg>(1).Show(c.town);
 }
 
 void TMapSpecsLossCondPage::OnOK() {

@@ -54,48 +54,37 @@ bool TMapSpecsVictoryCondPage::OnInitDialog() {
 }
 
 void TMapSpecsVictoryCondPage::VisitAquireArtifact(const TVCAquireArtifact& c) {
-  Select(1);
-  ChildAs<TAquireArtifactDlg>(1).Show(c);
+  SelectChild<TAquireArtifactDlg>(1).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitAccumulateCreature(const TVCAccumulateCreature& c) {
-  Select(2);
-  ChildAs<TAccumulateCreatureDlg>(2).Show(c);
+  SelectChild<TAccumulateCreatureDlg>(2).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitAccumulateResource(const TVCAccumulateResource& c) {
-  Select(3);
-  ChildAs<TAccumulateResourceDlg>(3).Show(c);
+  SelectChild<TAccumulateResourceDlg>(3).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitUpgradeTown(const TVCUpgradeTown& c) {
-  Select(4);
-  ChildAs<TUpgradeTownDlg>(4).Show(c);
+  SelectChild<TUpgradeTownDlg>(4).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitBuildHolyGrailStruct(const TVCBuildHolyGrailStruct& c) {
-  Select(5);
-  ChildAs<TBuildHolyGrailStructDlg>(5).Show(c);
+  SelectChild<TBuildHolyGrailStructDlg>(5).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitDefeatHero(const TVCDefeatHero& c) {
-  Select(6);
-  ChildAs<TDefeatHeroDlg>(6).ShowObject(c, c.hero);
+  SelectChild<TDefeatHeroDlg>(6).ShowObject(c, c.hero);
 }
 void TMapSpecsVictoryCondPage::VisitCaptureTown(const TVCCaptureTown& c) {
-  Select(7);
-  ChildAs<TCaptureTownDlg>(7).ShowObject(c, c.town);
+  SelectChild<TCaptureTownDlg>(7).ShowObject(c, c.town);
 }
 void TMapSpecsVictoryCondPage::VisitDefeatMonster(const TVCDefeatMonster& c) {
-  Select(8);
-  ChildAs<TDefeatMonsterDlg>(8).ShowObject(c, c.monster);
+  SelectChild<TDefeatMonsterDlg>(8).ShowObject(c, c.monster);
 }
 void TMapSpecsVictoryCondPage::VisitFlagAllCreatureGenerators(const TVCFlagAllCreatureGenerators& c) {
-  Select(9);
-  ChildAs<TFlagAllCreatureGeneratorsDlg>(9).Show(c);
+  SelectChild<TFlagAllCreatureGeneratorsDlg>(9).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitFlagAllMines(const TVCFlagAllMines& c) {
-  Select(10);
-  ChildAs<TFlagAllMinesDlg>(10).Show(c);
+  SelectChild<TFlagAllMinesDlg>(10).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitTransportArtifact(const TVCTransportArtifact& c) {
-  Select(11);
-  ChildAs<TTransportArtifactDlg>(11).Show(c);
+  SelectChild<TTransportArtifactDlg>(11).Show(c);
 }
 
 void TMapSpecsVictoryCondPage::OnOK() {
