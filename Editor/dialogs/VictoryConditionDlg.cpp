@@ -219,99 +219,82 @@ void TAquireArtifactDlg::Show(const TVCAquireArtifact& condition) {
   artifacts.Show(condition.artifact);
 }
 
-// Accumulate creatures ------------------------------------------------------------------
+// Accumulate ------------------------------------------------------------------------------
 
-TAccumulateCreatureDlg::TAccumulateCreatureDlg(const TConditionObjects& objects)
-    : TVictoryConditionDlg(287, true, true), objects(objects) {
-  count.high = MaxCount;
-  MapNotify(IdCount, EN_KILLFOCUS, [this] { count.OnKillFocus(); });
+TAccumulateDlg::TAccumulateDlg(unsigned templateId, const TIds& ids, unsigned choicesStyle, int first, int maxCount)
+    : TVictoryConditionDlg(templateId, true, true), choice(first), ids(ids), choicesStyle(choicesStyle),
+      first(first) {
+  count.high = maxCount;
+  MapNotify(ids.count, EN_KILLFOCUS, [this] { count.OnKillFocus(); });
 }
 
-void TAccumulateCreatureDlg::CreateControls() {
+void TAccumulateDlg::CreateControls() {
   QVBoxLayout* layout = StartColumn();
-  creatureLabel.Create(this, IdCreatureLabel);
-  creatures.Create(this, IdCreatures, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
-  AddRow(layout, creatureLabel, creatures);
-  count.Create(*this, layout, countLabel, IdCountLabel, IdCount, IdSpin);
+  choiceLabel.Create(this, ids.choiceLabel);
+  choices.Create(this, ids.choices, choicesStyle);
+  AddRow(layout, choiceLabel, choices);
+  count.Create(*this, layout, countLabel, ids.countLabel, ids.count, ids.spin);
 }
 
-bool TAccumulateCreatureDlg::OnInitDialog() {
-  creatureLabel.SetWindowText(EditorText::Entry<28, 16>.c_str());
-  countLabel.SetWindowText(EditorText::Entry<28, 17>.c_str());
-  TVictoryConditionDlg::OnInitDialog();
-  creatures.ResetContent();
-  const int listed = ListedCreatureCount(objects.map->GetFormat());
-  for (int c = 0; c < listed; ++c)
-    if (IsListableCreature(c))
-      InsertCreatureSorted(creatures, c);
-  creature = 0;
-  creatures.SetCurSel(FindValueItem(creatures, 0));
-  count.Start(5);
-  return true;
+void TAccumulateDlg::StartChoice(int digits) {
+  choice = first;
+  choices.SetCurSel(FindValueItem(choices, choice));
+  count.Start(digits);
 }
 
-void TAccumulateCreatureDlg::ReadControls() {
-  const int item = creatures.GetCurSel();
+void TAccumulateDlg::ReadControls() {
+  const int item = choices.GetCurSel();
   if (item >= 0)
-    creature = ItemValue(creatures, item);
+    choice = ItemValue(choices, item);
   count.Read();
 }
 
-std::unique_ptr<TVictoryCondition> TAccumulateCreatureDlg::CreateCondition() const {
-  return std::make_unique<TVCAccumulateCreature>(Normal(), Computer(), creature, count.value);
-}
-
-void TAccumulateCreatureDlg::Show(const TVCAccumulateCreature& condition) {
+void TAccumulateDlg::ShowChoice(const TVictoryCondition& condition, int shown, int amount) {
   ShowGeneral(condition);
-  creature = condition.creature;
-  creatures.SetCurSel(FindValueItem(creatures, creature));
-  count.Show(condition.amount);
+  choice = shown;
+  choices.SetCurSel(FindValueItem(choices, choice));
+  count.Show(amount);
 }
 
-// Accumulate resources --------------------------------------------------------------------
+TAccumulateCreatureDlg::TAccumulateCreatureDlg(const TConditionObjects& objects)
+    : TAccumulateDlg(287, {IdCreatures, IdCreatureLabel, IdCount, IdSpin, IdCountLabel},
+                     WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, MaxCount),
+      objects(objects) {}
 
-TAccumulateResourceDlg::TAccumulateResourceDlg() : TVictoryConditionDlg(288, true, true) {
-  amount.high = MaxAmount;
-  MapNotify(IdAmount, EN_KILLFOCUS, [this] { amount.OnKillFocus(); });
-}
-
-void TAccumulateResourceDlg::CreateControls() {
-  QVBoxLayout* layout = StartColumn();
-  resourceLabel.Create(this, IdResourceLabel);
-  resources.Create(this, IdResources, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST);
-  AddRow(layout, resourceLabel, resources);
-  amount.Create(*this, layout, amountLabel, IdAmountLabel, IdAmount, IdSpin);
-}
-
-bool TAccumulateResourceDlg::OnInitDialog() {
-  resourceLabel.SetWindowText(EditorText::Entry<28, 18>.c_str());
-  amountLabel.SetWindowText(EditorText::Entry<28, 17>.c_str());
+bool TAccumulateCreatureDlg::OnInitDialog() {
+  choiceLabel.SetWindowText(EditorText::Entry<28, 16>.c_str());
+  countLabel.SetWindowText(EditorText::Entry<28, 17>.c_str());
   TVictoryConditionDlg::OnInitDialog();
-  resources.ResetContent();
-  for (int r = 0; r < ResourceCount; ++r)
-    resources.SetItemData(resources.AddString(ResourceTypeNames[r]), static_cast<std::uintptr_t>(r));
-  resource = 6;
-  resources.SetCurSel(FindValueItem(resources, resource));
-  amount.Start(7);
+  choices.ResetContent();
+  const int listed = ListedCreatureCount(objects.map->GetFormat());
+  for (int c = 0; c < listed; ++c)
+    if (IsListableCreature(c))
+      InsertCreatureSorted(choices, c);
+  StartChoice(5);
   return true;
 }
 
-void TAccumulateResourceDlg::ReadControls() {
-  const int item = resources.GetCurSel();
-  if (item >= 0)
-    resource = ItemValue(resources, item);
-  amount.Read();
+std::unique_ptr<TVictoryCondition> TAccumulateCreatureDlg::CreateCondition() const {
+  return std::make_unique<TVCAccumulateCreature>(Normal(), Computer(), choice, count.value);
+}
+
+TAccumulateResourceDlg::TAccumulateResourceDlg()
+    : TAccumulateDlg(288, {IdResources, IdResourceLabel, IdAmount, IdSpin, IdAmountLabel},
+                     WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 6, MaxAmount) {}
+
+bool TAccumulateResourceDlg::OnInitDialog() {
+  choiceLabel.SetWindowText(EditorText::Entry<28, 18>.c_str());
+  countLabel.SetWindowText(EditorText::Entry<28, 17>.c_str());
+  TVictoryConditionDlg::OnInitDialog();
+  choices.ResetContent();
+  for (int r = 0; r < ResourceCount; ++r)
+    choices.SetItemData(choices.AddString(ResourceTypeNames[r]), static_cast<std::uintptr_t>(r));
+  StartChoice(7);
+  return true;
 }
 
 std::unique_ptr<TVictoryCondition> TAccumulateResourceDlg::CreateCondition() const {
-  return std::make_unique<TVCAccumulateResource>(Normal(), Computer(), resource, amount.value);
-}
-
-void TAccumulateResourceDlg::Show(const TVCAccumulateResource& condition) {
-  ShowGeneral(condition);
-  resource = condition.resource;
-  resources.SetCurSel(FindValueItem(resources, resource));
-  amount.Show(condition.amount);
+  return std::make_unique<TVCAccumulateResource>(Normal(), Computer(), choice, count.value);
 }
 
 // Upgrade town ------------------------------------------------------------------------------
