@@ -1,5 +1,6 @@
 #include "Editor/NewMapDlg.h"
 
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "foundation/Random.h"
 #include "foundation/tables/EditorTextTable.h"
 
@@ -132,14 +133,7 @@ void TNewMapDlg::CreateControls() {
                                 {IdMonstersRandom, IdMonstersWeak, IdMonstersNormal, IdMonstersStrong}), 1, 1);
   layout->addLayout(options);
 
-  okButton.Create(this, IDOK, "", BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  cancelButton.Create(this, IDCANCEL, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  helpButton.Create(this, IDHELP, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (CButton* b : {&okButton, &cancelButton, &helpButton})
-    buttons->addWidget(b->GetWidget());
-  layout->addLayout(buttons);
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(EditorText::Row<184>.c_str());
 }
 

@@ -1,6 +1,7 @@
 #include "Editor/OptionsDlg.h"
 
 #include "Editor/EditorSettings.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/TableText.h"
 
@@ -51,14 +52,7 @@ void TOptionsDlg::CreateControls() {
   autosaveBox->addLayout(minutesRow);
   layout->addWidget(autosaveGroup.GetWidget());
 
-  okButton.Create(this, IDOK, "", BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  cancelButton.Create(this, IDCANCEL, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  helpButton.Create(this, IDHELP, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (CButton* b : {&okButton, &cancelButton, &helpButton})
-    buttons->addWidget(b->GetWidget());
-  layout->addLayout(buttons);
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(EditorText::Row<185>.c_str());
 }
 
