@@ -3,6 +3,7 @@
 #include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "foundation/Random.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "platform/ui/ControlsBetween.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -208,15 +209,8 @@ bool TNewMapDlg::OnInitDialog() {
 
 // Every control after the random-map box up to the OK button.
 void TNewMapDlg::ShowRandomPart(bool show) {
-  bool after = false;
-  for (CWnd* control : GetControls()) {
-    if (control->GetDlgCtrlID() == IDOK)
-      break;
-    if (after)
-      control->ShowWindow(show ? SW_SHOW : SW_HIDE);
-    if (control->GetDlgCtrlID() == IdRandomMap)
-      after = true;
-  }
+  for (CWnd* control : ControlsBetween(*this, IdRandomMap, IDOK))
+    control->ShowWindow(show ? SW_SHOW : SW_HIDE);
   // The fixed-size layout grows or shrinks the window from its top-left corner.
   if (QWidget* widget = GetWidget())
     widget->adjustSize();

@@ -4,6 +4,7 @@
 #include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/TableText.h"
+#include "platform/ui/ControlsBetween.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -93,15 +94,8 @@ bool TOptionsDlg::OnInitDialog() {
 
 // Every control after the autosave box, up to the OK button.
 void TOptionsDlg::EnableAutosaveControls(bool enable) {
-  bool after = false;
-  for (CWnd* control : GetControls()) {
-    if (control->GetDlgCtrlID() == IDOK)
-      break;
-    if (after)
-      control->EnableWindow(enable);
-    if (control->GetDlgCtrlID() == IdAutosave)
-      after = true;
-  }
+  for (CWnd* control : ControlsBetween(*this, IdAutosave, IDOK))
+    control->EnableWindow(enable);
 }
 
 void TOptionsDlg::OnAutosaveClicked() {
