@@ -9,7 +9,6 @@
 #include "Libraries/ResourceManager/Archives.h"
 #include "Libraries/ResourceManager/Palette.h"
 #include "Libraries/ResourceManager/Resource.h"
-#include "foundation/tables/FormatCString.h"
 #include "foundation/tables/GameTables.h"
 #include "foundation/tables/TableResources.h"
 #include "model/HeroTables.h"
@@ -17,9 +16,6 @@
 #include "platform/core/Folders.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
-
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include <cstdlib>
 
@@ -232,35 +228,14 @@ void TCampaignEditorApp::OnAppAbout() {
 
 // ---- About box
 
-TCampaignAboutDlg::TCampaignAboutDlg(CWnd* parent) : CDialog(100, parent) {}
+TCampaignAboutDlg::TCampaignAboutDlg(CWnd* parent)
+    : TAboutBox(parent, {CampaignText::Text<1, 10>, CampaignText::Text<1, 9>, CampaignText::ApplicationTitle,
+                         CampaignText::Text<1, 3>, CampaignText::Text<1, 2>}) {}
 
-void TCampaignAboutDlg::CreateControls() {
-  auto* layout = new QVBoxLayout(GetWidget());
-  titleText.Create(this, IdTitle);
-  versionText.Create(this, IdVersion);
-  noteText.Create(this, IdNote);
-  copyrightText.Create(this, IdCopyright);
-  okButton.Create(this, IDOK, "", BS_DEFPUSHBUTTON | WS_VISIBLE);
-  for (CWnd* text : {static_cast<CWnd*>(&titleText), static_cast<CWnd*>(&versionText),
-                     static_cast<CWnd*>(&noteText), static_cast<CWnd*>(&copyrightText)})
-    layout->addWidget(text->GetWidget());
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(okButton.GetWidget());
-  layout->addLayout(buttons);
-  SetWindowText(CampaignText::Text<1, 10>.c_str());
-}
-
-bool TCampaignAboutDlg::OnInitDialog() {
-  // Read once: neither changes while the program runs.
-  static const std::string version = ReadProductVersion();
+const std::string& TCampaignAboutDlg::Note() const {
+  // Read once: the note does not change while the program runs.
   static const std::string note = CampaignText::Text<1, 8>.c_str();
-  okButton.SetWindowText(CampaignText::Text<1, 9>.c_str());
-  titleText.SetWindowText(CampaignText::ApplicationTitle.c_str());
-  versionText.SetWindowText(FormatCString(CampaignText::Text<1, 3>, version.c_str()));
-  noteText.SetWindowText(note);
-  copyrightText.SetWindowText(CampaignText::Text<1, 2>.c_str());
-  return CDialog::OnInitDialog();
+  return note;
 }
 
 int RunCampaignEditor(int argc, char** argv) {

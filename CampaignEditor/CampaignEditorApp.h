@@ -1,8 +1,7 @@
 #pragma once
 // coldrin's application: start-up (data folder, text tables, game tables, splash,
 // profile, document template), the guarded message loop, File New and About.
-#include "platform/ui/Controls.h"
-#include "platform/ui/Dialog.h"
+#include "Editor/AboutDlg.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/WinApp.h"
 
@@ -56,18 +55,12 @@ private:
 void LoadCampaignEditorTables();
 
 // The about box of the campaign editor.
-class TCampaignAboutDlg : public CDialog {
+class TCampaignAboutDlg : public TAboutBox {
 public:
-  enum : int { IdTitle = 1626, IdVersion = 1627, IdNote = 1628, IdCopyright = 1630 };
   explicit TCampaignAboutDlg(CWnd* parent = nullptr);
-  bool OnInitDialog() override;
 
 protected:
-  void CreateControls() override;
-
-private:
-  CStatic titleText, versionText, noteText, copyrightText;
-  CButton okButton;
+  const std::string& Note() const override;
 };
 
 // The whole program: the application objects, start-up, message loop and exit.
