@@ -2,14 +2,12 @@
 // coldrin's application: start-up (data folder, text tables, game tables, splash,
 // profile, document template), the guarded message loop, File New and About.
 #include "Editor/AboutDlg.h"
+#include "Editor/ProgramApp.h"
 #include "platform/ui/Document.h"
-#include "platform/ui/WinApp.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-
-class TSplashWnd;
 
 // The document template: the campaign document, its frame and view.
 class TCampaignDocTemplate : public CSingleDocTemplate {
@@ -22,33 +20,15 @@ public:
   CDocument* OpenDocumentFile(const char* path, bool makeVisible = true) override;
 };
 
-class TCampaignEditorApp : public CWinApp {
+class TCampaignEditorApp : public TProgramApp {
 public:
   TCampaignEditorApp();
   ~TCampaignEditorApp() override;
 
   bool InitInstance() override;
-  CDocument* OpenDocumentFile(const std::string& path) override;
-
-  // The folder the program runs from (ends in '/'); the program file's own
-  // unless one was set before InitInstance.
-  void SetModuleFolder(const std::string& folder) { moduleFolder = folder; }
-  const std::string& GetProgramFolder() const { return programFolder; }
-  bool IsShellRegistrationWanted() const { return shellRegistration; }
-  // Each start-up step reports its name first (tests follow the order).
-  static void SetStartUpObserver(std::function<void(const char* step)> observer);
 
   void OnFileNew();
   void OnAppAbout();
-
-private:
-  void FindProgramFolder();
-  void StartResourceLibrary();
-
-  std::string moduleFolder;
-  std::string programFolder;
-  bool shellRegistration = true;
-  std::unique_ptr<TSplashWnd> splash;
 };
 
 // The tables coldrin reads at start-up after its own text table, in order.
