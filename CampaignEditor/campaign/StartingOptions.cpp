@@ -1,20 +1,10 @@
 #include "CampaignEditor/campaign/StartingOptions.h"
 
-#include <new>
 #include <type_traits>
 
-#include "foundation/RuntimeError.h"
+#include "foundation/NewUnique.h"
 
 namespace {
-
-template <class T, class... A>
-std::unique_ptr<T> New(A&&... args) {
-  try {
-    return std::make_unique<T>(std::forward<A>(args)...);
-  } catch (const std::bad_alloc&) {
-    throw TAllocationFailure();
-  }
-}
 
 bool FieldsEqual(const TScenarioBonusSpell& a, const TScenarioBonusSpell& b) {
   return a.GetHero() == b.GetHero() && a.GetSpell() == b.GetSpell();
@@ -118,28 +108,28 @@ std::unique_ptr<TScenarioStartingBonus> TScenarioStartingBonusCloner::Clone(cons
 }
 
 void TScenarioStartingBonusCloner::VisitResource(const TScenarioBonusResource& b) {
-  m_result = New<TScenarioBonusResource>(b);
+  m_result = NewUnique<TScenarioBonusResource>(b);
 }
 void TScenarioStartingBonusCloner::VisitSecondarySkill(const TScenarioBonusSecondarySkill& b) {
-  m_result = New<TScenarioBonusSecondarySkill>(b);
+  m_result = NewUnique<TScenarioBonusSecondarySkill>(b);
 }
 void TScenarioStartingBonusCloner::VisitPrimarySkill(const TScenarioBonusPrimarySkill& b) {
-  m_result = New<TScenarioBonusPrimarySkill>(b);
+  m_result = NewUnique<TScenarioBonusPrimarySkill>(b);
 }
 void TScenarioStartingBonusCloner::VisitSpellScroll(const TScenarioBonusSpellScroll& b) {
-  m_result = New<TScenarioBonusSpellScroll>(b);
+  m_result = NewUnique<TScenarioBonusSpellScroll>(b);
 }
 void TScenarioStartingBonusCloner::VisitArtifact(const TScenarioBonusArtifact& b) {
-  m_result = New<TScenarioBonusArtifact>(b);
+  m_result = NewUnique<TScenarioBonusArtifact>(b);
 }
 void TScenarioStartingBonusCloner::VisitBuilding(const TScenarioBonusBuilding& b) {
-  m_result = New<TScenarioBonusBuilding>(b);
+  m_result = NewUnique<TScenarioBonusBuilding>(b);
 }
 void TScenarioStartingBonusCloner::VisitCreature(const TScenarioBonusCreature& b) {
-  m_result = New<TScenarioBonusCreature>(b);
+  m_result = NewUnique<TScenarioBonusCreature>(b);
 }
 void TScenarioStartingBonusCloner::VisitSpell(const TScenarioBonusSpell& b) {
-  m_result = New<TScenarioBonusSpell>(b);
+  m_result = NewUnique<TScenarioBonusSpell>(b);
 }
 
 // Bonus equivalence ---------------------------------------------------------------------
@@ -174,15 +164,15 @@ std::unique_ptr<TScenarioStartingOptions> TScenarioStartingOptionsCloner::Clone(
 }
 
 void TScenarioStartingOptionsCloner::VisitStartingHero(const TScenarioOptionsStartingHero& o) {
-  m_result = New<TScenarioOptionsStartingHero>(o.GetEntries());
+  m_result = NewUnique<TScenarioOptionsStartingHero>(o.GetEntries());
 }
 
 void TScenarioStartingOptionsCloner::VisitCrossoverScenario(const TScenarioOptionsCrossoverScenario& o) {
-  m_result = New<TScenarioOptionsCrossoverScenario>(o.GetEntries());
+  m_result = NewUnique<TScenarioOptionsCrossoverScenario>(o.GetEntries());
 }
 
 void TScenarioStartingOptionsCloner::VisitBonus(const TScenarioOptionsBonus& o) {
-  auto copy = New<TScenarioOptionsBonus>(o.GetPlayer());
+  auto copy = NewUnique<TScenarioOptionsBonus>(o.GetPlayer());
   TScenarioStartingBonusCloner cloner;
   for (const auto& bonus : o.GetBonuses())
     copy->AddBonus(cloner.Clone(*bonus));
