@@ -40,10 +40,8 @@ bool FieldsEqual(const TScenarioOptionsBonus& a, const TScenarioOptionsBonus& b)
   return true;
 }
 
-bool FieldsEqual(const TScenarioOptionsCrossoverScenario& a, const TScenarioOptionsCrossoverScenario& b) {
-  return a.GetEntries() == b.GetEntries();
-}
-bool FieldsEqual(const TScenarioOptionsStartingHero& a, const TScenarioOptionsStartingHero& b) {
+template <class Entry>
+bool FieldsEqual(const TScenarioEntryListOptions<Entry>& a, const TScenarioEntryListOptions<Entry>& b) {
   return a.GetEntries() == b.GetEntries();
 }
 

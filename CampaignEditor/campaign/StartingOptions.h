@@ -259,42 +259,44 @@ private:
   TScenarioBonusList m_bonuses;
 };
 
-// The player picks which earlier scenario's hero crosses over.
-class TScenarioOptionsCrossoverScenario : public TScenarioStartingOptions {
+// The options whose player picks one of a list of entries, each a choice and a player.
+template <class Entry>
+class TScenarioEntryListOptions : public TScenarioStartingOptions {
 public:
-  struct TEntry {
-    int scenario;
-    int player;
-    friend bool operator==(const TEntry&, const TEntry&) = default;
-  };
-  explicit TScenarioOptionsCrossoverScenario(std::vector<TEntry> entries = {}) : m_entries(std::move(entries)) {}
+  using TEntry = Entry;
+  explicit TScenarioEntryListOptions(std::vector<TEntry> entries = {}) : m_entries(std::move(entries)) {}
 
   const std::vector<TEntry>& GetEntries() const { return m_entries; }
   std::vector<TEntry>& GetEntries() { return m_entries; }
-
-  void Accept(TVisitor& visitor) const override { visitor.VisitCrossoverScenario(*this); }
 
 private:
   std::vector<TEntry> m_entries;
 };
 
-// The player picks a starting hero.
-class TScenarioOptionsStartingHero : public TScenarioStartingOptions {
+struct TCrossoverScenarioEntry {
+  int scenario;
+  int player;
+  friend bool operator==(const TCrossoverScenarioEntry&, const TCrossoverScenarioEntry&) = default;
+};
+
+// The player picks which earlier scenario's hero crosses over.
+class TScenarioOptionsCrossoverScenario : public TScenarioEntryListOptions<TCrossoverScenarioEntry> {
 public:
-  struct TEntry {
-    int hero;
-    int player;
-    friend bool operator==(const TEntry&, const TEntry&) = default;
-  };
-  explicit TScenarioOptionsStartingHero(std::vector<TEntry> entries = {}) : m_entries(std::move(entries)) {}
+  using TScenarioEntryListOptions::TScenarioEntryListOptions;
+  void Accept(TVisitor& visitor) const override { visitor.VisitCrossoverScenario(*this); }
+};
 
-  const std::vector<TEntry>& GetEntries() const { return m_entries; }
-  std::vector<TEntry>& GetEntries() { return m_entries; }
+struct TStartingHeroEntry {
+  int hero;
+  int player;
+  friend bool operator==(const TStartingHeroEntry&, const TStartingHeroEntry&) = default;
+};
 
+// The player picks a starting hero.
+class TScenarioOptionsStartingHero : public TScenarioEntryListOptions<TStartingHeroEntry> {
+public:
+  using TScenarioEntryListOptions::TScenarioEntryListOptions;
   void Accept(TVisitor& visitor) const override { visitor.VisitStartingHero(*this); }
-
-private:
-  std::vector<TEntry> m_entries;
 };
 
 class TScenarioStartingOptionsCloner : private TFamilyCloner<TScenarioStartingOptions> {
