@@ -28,13 +28,12 @@ int FirstHumanPlayerOr0(const TCampaignScenarioMap* map) {
 
 TCampaignScenario::TCampaignScenario() : m_body(TCowPtr<TBody>::Make()) {}
 
-TCampaignScenario::TBody::TBody(const TBody& other)
-  : map(other.map),
-    prerequisites(other.prerequisites),
-    regionColour(other.regionColour),
-    choiceValue(other.choiceValue),
-    text(other.text),
-    crossover(other.crossover) {
+TCampaignScenario::TBody::TBody(const TBody& other) : TScenarioContents(), map(other.map) {
+  prerequisites = other.prerequisites;
+  regionColour = other.regionColour;
+  choiceValue = other.choiceValue;
+  text = other.text;
+  crossover = other.crossover;
   if (map) {
     prologue = CopyOf(other.prologue);
     epilogue = CopyOf(other.epilogue);
