@@ -7,9 +7,6 @@
 #include "Editor/AboutDlg.h"
 #include "Editor/SplashWnd.h"
 #include "Libraries/ResourceManager/Archives.h"
-#include "Libraries/ResourceManager/Palette.h"
-#include "Libraries/ResourceManager/Resource.h"
-#include "foundation/tables/FormatCString.h"
 #include "foundation/tables/GameTables.h"
 #include "foundation/tables/TableResources.h"
 #include "model/HeroTables.h"
@@ -18,23 +15,9 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
 #include <cstdlib>
 
 namespace {
-
-std::function<void(const char*)>& StartUpObserver() {
-  static std::function<void(const char*)> observer;
-  return observer;
-}
-
-template <class F> void Step(const char* name, F loader) {
-  if (StartUpObserver())
-    StartUpObserver()(name);
-  loader();
-}
 
 // A loader that reports a missing table with false ends the start-up.
 void Required(bool loaded) {
@@ -58,23 +41,23 @@ void LoadCampaignTownTypeTexts() {
 } // namespace
 
 void LoadCampaignEditorTables() {
-  Step("LoadCampaignTypeTexts", [] { Required(LoadCampaignTypeTexts()); });
-  Step("LoadCampaignMusicList", [] { Required(LoadCampaignMusicList()); });
-  Step("LoadCampaignMovieList", [] { Required(LoadCampaignMovieList()); });
-  Step("LoadPlayerColorNames", [] {
+  StartUpStep("LoadCampaignTypeTexts", [] { Required(LoadCampaignTypeTexts()); });
+  StartUpStep("LoadCampaignMusicList", [] { Required(LoadCampaignMusicList()); });
+  StartUpStep("LoadCampaignMovieList", [] { Required(LoadCampaignMovieList()); });
+  StartUpStep("LoadPlayerColorNames", [] {
     SetPlayerLabelFormat(CampaignText::PlayerLabelFormat.c_str());
     LoadPlayerColorNames();
   });
-  Step("LoadArtifactTraits", [] { Required(LoadArtifactTraits()); });
-  Step("LoadCampaignCreatureTraits", [] { Required(LoadCampaignCreatureTraits()); });
-  Step("LoadSpellTraits", [] { Required(LoadSpellTraits()); });
-  Step("LoadPrimarySkillNames", LoadPrimarySkillNames);
-  Step("LoadSecondarySkillTraits", [] { Required(LoadSecondarySkillTraits()); });
-  Step("LoadSkillLevelNames", LoadSkillLevelNames);
-  Step("LoadHeroClassTraits", [] { Required(LoadHeroClassTraits()); });
-  Step("LoadHeroTraits", [] { Required(LoadHeroTraits()); });
-  Step("LoadTownTypeTexts", LoadCampaignTownTypeTexts);
-  Step("LoadCampaignResourceTypeNames", LoadCampaignResourceTypeNames);
+  StartUpStep("LoadArtifactTraits", [] { Required(LoadArtifactTraits()); });
+  StartUpStep("LoadCampaignCreatureTraits", [] { Required(LoadCampaignCreatureTraits()); });
+  StartUpStep("LoadSpellTraits", [] { Required(LoadSpellTraits()); });
+  StartUpStep("LoadPrimarySkillNames", LoadPrimarySkillNames);
+  StartUpStep("LoadSecondarySkillTraits", [] { Required(LoadSecondarySkillTraits()); });
+  StartUpStep("LoadSkillLevelNames", LoadSkillLevelNames);
+  StartUpStep("LoadHeroClassTraits", [] { Required(LoadHeroClassTraits()); });
+  StartUpStep("LoadHeroTraits", [] { Required(LoadHeroTraits()); });
+  StartUpStep("LoadTownTypeTexts", LoadCampaignTownTypeTexts);
+  StartUpStep("LoadCampaignResourceTypeNames", LoadCampaignResourceTypeNames);
 }
 
 // ---- Document template
@@ -119,53 +102,13 @@ TCampaignEditorApp::TCampaignEditorApp() {
 
 TCampaignEditorApp::~TCampaignEditorApp() = default;
 
-void TCampaignEditorApp::SetStartUpObserver(std::function<void(const char*)> observer) {
-  StartUpObserver() = std::move(observer);
-}
-
-void TCampaignEditorApp::FindProgramFolder() {
-  shellRegistration = true;
-  programFolder = moduleFolder.empty() ? GetModuleFolder() : moduleFolder;
-  if (!programFolder.empty() && programFolder.back() != '/')
-    programFolder += '/';
-  if (programFolder.empty() || !IsFolder(programFolder + "Data")) {
-    programFolder = GetCurrentFolder();
-    if (!programFolder.empty() && programFolder.back() != '/')
-      programFolder += '/';
-    shellRegistration = false;
-  }
-}
-
-void TCampaignEditorApp::StartResourceLibrary() {
-  // Once per process, unless the data folder moved (tests start several programs).
-  static std::string openedFolder;
-  static bool cleanupRegistered = false;
-  const std::string dataFolder = programFolder + "Data/";
-  if (openedFolder == dataFolder)
-    return;
-  if (!openedFolder.empty())
-    ResourceManager::CloseArchives();
-  ResourceManager::SetMissingResourceHook([](const std::string&, const std::string& text) {
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-  });
-  ResourceManager::SetDataDirectory(dataFolder.c_str());
-  ResourceManager::t_open_errors errors = 0;
-  // Only the bitmap archives: coldrin draws no sprites.
-  ResourceManager::OpenArchives(false, true, &errors);
-  ResourceManager::SetPixelFormat(0x7C00, 0x3E0, 0x1F);
-  openedFolder = dataFolder;
-  if (!cleanupRegistered) {
-    ResourceManager::ClearResourceCache();
-    std::atexit([] { ResourceManager::CloseArchives(); });
-    cleanupRegistered = true;
-  }
-}
-
 bool TCampaignEditorApp::InitInstance() {
-  try {
-    Step("FindProgramFolder", [this] { FindProgramFolder(); });
-    Step("StartResourceLibrary", [this] { StartResourceLibrary(); });
-    Step("LoadCampaignEditorTextTable", [] { LoadCampaignEditorTextTable(); });
+  return GuardedStartUp([this] {
+    StartUpStep("FindProgramFolder", [this] { FindProgramFolder(); });
+    // Only the bitmap archives: coldrin draws no sprites.
+    static TResourceLibrary library{false, [] { ResourceManager::CloseArchives(); }};
+    StartUpStep("StartResourceLibrary", [this] { StartResourceLibrary(library); });
+    StartUpStep("LoadCampaignEditorTextTable", [] { LoadCampaignEditorTextTable(); });
     m_pszAppName = CampaignText::ApplicationTitle.c_str();
     SetMessageBoxCaption(m_pszAppName);
     if (GetScreenBitsPerPixel() < 16) {
@@ -195,16 +138,7 @@ bool TCampaignEditorApp::InitInstance() {
     }
     splash.reset();
     return done;
-  } catch (const std::exception& e) {
-    splash.reset();
-    ReportFatalError(e.what());
-  } catch (const CException& e) {
-    splash.reset();
-    std::string message;
-    e.GetErrorMessage(message);
-    ReportFatalError(message.substr(0, 256));
-  }
-  return false;
+  });
 }
 
 void TCampaignEditorApp::OnFileNew() {
@@ -214,17 +148,6 @@ void TCampaignEditorApp::OnFileNew() {
   CWinApp::OnFileNew();
 }
 
-CDocument* TCampaignEditorApp::OpenDocumentFile(const std::string& path) {
-  CDocument* doc = CWinApp::OpenDocumentFile(path);
-  if (doc && !doc->GetPathName().empty()) {
-    const std::string& opened = doc->GetPathName();
-    auto slash = opened.rfind('/');
-    if (slash != std::string::npos)
-      SetCurrentFolder(opened.substr(0, slash + 1));
-  }
-  return doc;
-}
-
 void TCampaignEditorApp::OnAppAbout() {
   TCampaignAboutDlg about(m_pMainWnd);
   about.DoModal();
@@ -232,35 +155,14 @@ void TCampaignEditorApp::OnAppAbout() {
 
 // ---- About box
 
-TCampaignAboutDlg::TCampaignAboutDlg(CWnd* parent) : CDialog(100, parent) {}
+TCampaignAboutDlg::TCampaignAboutDlg(CWnd* parent)
+    : TAboutBox(parent, {CampaignText::Text<1, 10>, CampaignText::Text<1, 9>, CampaignText::ApplicationTitle,
+                         CampaignText::Text<1, 3>, CampaignText::Text<1, 2>}) {}
 
-void TCampaignAboutDlg::CreateControls() {
-  auto* layout = new QVBoxLayout(GetWidget());
-  titleText.Create(this, IdTitle);
-  versionText.Create(this, IdVersion);
-  noteText.Create(this, IdNote);
-  copyrightText.Create(this, IdCopyright);
-  okButton.Create(this, IDOK, "", BS_DEFPUSHBUTTON | WS_VISIBLE);
-  for (CWnd* text : {static_cast<CWnd*>(&titleText), static_cast<CWnd*>(&versionText),
-                     static_cast<CWnd*>(&noteText), static_cast<CWnd*>(&copyrightText)})
-    layout->addWidget(text->GetWidget());
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(okButton.GetWidget());
-  layout->addLayout(buttons);
-  SetWindowText(CampaignText::Text<1, 10>.c_str());
-}
-
-bool TCampaignAboutDlg::OnInitDialog() {
-  // Read once: neither changes while the program runs.
-  static const std::string version = ReadProductVersion();
+const std::string& TCampaignAboutDlg::Note() const {
+  // Read once: the note does not change while the program runs.
   static const std::string note = CampaignText::Text<1, 8>.c_str();
-  okButton.SetWindowText(CampaignText::Text<1, 9>.c_str());
-  titleText.SetWindowText(CampaignText::ApplicationTitle.c_str());
-  versionText.SetWindowText(FormatCString(CampaignText::Text<1, 3>, version.c_str()));
-  noteText.SetWindowText(note);
-  copyrightText.SetWindowText(CampaignText::Text<1, 2>.c_str());
-  return CDialog::OnInitDialog();
+  return note;
 }
 
 int RunCampaignEditor(int argc, char** argv) {

@@ -1,16 +1,13 @@
 #pragma once
 // coldrin's application: start-up (data folder, text tables, game tables, splash,
 // profile, document template), the guarded message loop, File New and About.
-#include "platform/ui/Controls.h"
-#include "platform/ui/Dialog.h"
+#include "Editor/AboutDlg.h"
+#include "Editor/ProgramApp.h"
 #include "platform/ui/Document.h"
-#include "platform/ui/WinApp.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-
-class TSplashWnd;
 
 // The document template: the campaign document, its frame and view.
 class TCampaignDocTemplate : public CSingleDocTemplate {
@@ -23,51 +20,27 @@ public:
   CDocument* OpenDocumentFile(const char* path, bool makeVisible = true) override;
 };
 
-class TCampaignEditorApp : public CWinApp {
+class TCampaignEditorApp : public TProgramApp {
 public:
   TCampaignEditorApp();
   ~TCampaignEditorApp() override;
 
   bool InitInstance() override;
-  CDocument* OpenDocumentFile(const std::string& path) override;
-
-  // The folder the program runs from (ends in '/'); the program file's own
-  // unless one was set before InitInstance.
-  void SetModuleFolder(const std::string& folder) { moduleFolder = folder; }
-  const std::string& GetProgramFolder() const { return programFolder; }
-  bool IsShellRegistrationWanted() const { return shellRegistration; }
-  // Each start-up step reports its name first (tests follow the order).
-  static void SetStartUpObserver(std::function<void(const char* step)> observer);
 
   void OnFileNew();
   void OnAppAbout();
-
-private:
-  void FindProgramFolder();
-  void StartResourceLibrary();
-
-  std::string moduleFolder;
-  std::string programFolder;
-  bool shellRegistration = true;
-  std::unique_ptr<TSplashWnd> splash;
 };
 
 // The tables coldrin reads at start-up after its own text table, in order.
 void LoadCampaignEditorTables();
 
 // The about box of the campaign editor.
-class TCampaignAboutDlg : public CDialog {
+class TCampaignAboutDlg : public TAboutBox {
 public:
-  enum : int { IdTitle = 1626, IdVersion = 1627, IdNote = 1628, IdCopyright = 1630 };
   explicit TCampaignAboutDlg(CWnd* parent = nullptr);
-  bool OnInitDialog() override;
 
 protected:
-  void CreateControls() override;
-
-private:
-  CStatic titleText, versionText, noteText, copyrightText;
-  CButton okButton;
+  const std::string& Note() const override;
 };
 
 // The whole program: the application objects, start-up, message loop and exit.

@@ -3,6 +3,7 @@
 #include "CampaignEditor/CampaignDlgHelpers.h"
 #include "CampaignEditor/campaign/CampaignTexts.h"
 #include "Editor/dialogs/CreatureList.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "foundation/tables/FormatCString.h"
 #include "foundation/tables/GameTables.h"
 #include "model/HeroTables.h"
@@ -501,14 +502,7 @@ void TEditStartingBonusDlg::CreateControls() {
   placeholder.Create(this, BonusPlaceholderId);
   body->addWidget(placeholder.GetWidget(), 1);
   layout->addLayout(body, 1);
-  okButton.Create(this, IDOK, "", BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  cancelButton.Create(this, IDCANCEL, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  helpButton.Create(this, IDHELP, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (CButton* b : {&okButton, &cancelButton, &helpButton})
-    buttons->addWidget(b->GetWidget());
-  layout->addLayout(buttons);
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(Text<4, 1>.c_str());
   for (auto& child : children)
     if (!child->CreateInParent(this))

@@ -3,6 +3,7 @@
 #include "CampaignEditor/CampaignDlgHelpers.h"
 #include "CampaignEditor/StartingBonusDlg.h"
 #include "CampaignEditor/campaign/CampaignTexts.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "foundation/tables/FormatCString.h"
 #include "foundation/tables/GameTables.h"
 
@@ -19,6 +20,11 @@ bool IsHeroPlayer(const TScenarioMapPlayer& p) {
   return p.IsHumanPlayable() && (p.flags & (TScenarioMapPlayer::GeneratesHero | TScenarioMapPlayer::HasRandomHero));
 }
 
+// The colour name of a player; empty for no player.
+std::string PlayerName(int player) {
+  return player >= 0 && player < CampaignPlayerCount ? PlayerColorNames[std::size_t(player)] : std::string();
+}
+
 QVBoxLayout* LayoutOf(CDialog* dialog) {
   if (auto* existing = dynamic_cast<QVBoxLayout*>(dialog->GetWidget()->layout()))
     return existing;
@@ -31,12 +37,6 @@ void ButtonRow(QVBoxLayout* layout, std::initializer_list<CButton*> buttons) {
   for (CButton* b : buttons)
     row->addWidget(b->GetWidget());
   layout->addLayout(row);
-}
-
-void CreateModalButtons(CDialog* d, CButton& ok, CButton& cancel, CButton& help) {
-  ok.Create(d, IDOK, "", BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  cancel.Create(d, IDCANCEL, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  help.Create(d, IDHELP, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
 }
 
 } // namespace
@@ -223,10 +223,84 @@ std::unique_ptr<TScenarioStartingOptions> TScenarioOptionsBonusDlg::MakeOption()
   return std::make_unique<TScenarioOptionsBonus>(player, std::move(copies));
 }
 
+// ---- Entry lists
+
+template <class Option>
+void TScenarioEntryOptionDlg<Option>::Deactivate() {
+  if (!Scenario().HasMap())
+    EnableWindow(true);
+  ClearOffers();
+  list.ResetContent();
+  entries.clear();
+  for (CButton* b : {&addButton, &editButton, &removeButton})
+    b->EnableWindow(true);
+}
+
+template <class Option>
+void TScenarioEntryOptionDlg<Option>::HideOption() {
+  ShowWindow(SW_HIDE);
+  while (!entries.empty()) {
+    OnRemoveEntry(int(entries.size()) - 1);
+    list.DeleteString(list.GetCount() - 1);
+  }
+  UpdateButtons();
+}
+
+template <class Option>
+void TScenarioEntryOptionDlg<Option>::Insert(int index, const TEntry& entry) {
+  entries.insert(entries.begin() + index, entry);
+  list.InsertString(index, EntryText(entry));
+  OnEntryTaken(entry);
+}
+
+template <class Option>
+void TScenarioEntryOptionDlg<Option>::OnRemoveEntry(int index) {
+  const TEntry entry = entries.at(std::size_t(index));
+  entries.erase(entries.begin() + index);
+  OnEntryReleased(entry);
+}
+
+template <class Option>
+void TScenarioEntryOptionDlg<Option>::OnAdd() {
+  if (!CanAdd())
+    return;
+  TEntry result{-1, -1};
+  if (!RunEntryDialog(nullptr, result))
+    return;
+  Insert(int(entries.size()), result);
+  UpdateButtons();
+}
+
+template <class Option>
+void TScenarioEntryOptionDlg<Option>::OnEdit() {
+  const int index = list.GetCurSel();
+  if (index < 0)
+    return;
+  const TEntry old = entries[std::size_t(index)];
+  TEntry result{-1, -1};
+  if (!RunEntryDialog(&old, result) || result == old)
+    return;
+  OnRemoveEntry(index);
+  list.DeleteString(index);
+  Insert(index, result);
+  list.SetCurSel(index);
+  UpdateButtons();
+}
+
+template <class Option>
+std::unique_ptr<TScenarioStartingOptions> TScenarioEntryOptionDlg<Option>::MakeOption() {
+  if (entries.empty())
+    return std::make_unique<TScenarioOptionsBonus>(Map().FirstHumanPlayer());
+  return std::make_unique<Option>(entries);
+}
+
+template class TScenarioEntryOptionDlg<TScenarioOptionsCrossoverScenario>;
+template class TScenarioEntryOptionDlg<TScenarioOptionsStartingHero>;
+
 // ---- Crossover scenario
 
 TScenarioOptionsCrossoverScenarioDlg::TScenarioOptionsCrossoverScenarioDlg(TCampaign& copy_, int slot_, int edition)
-    : TScenarioStartingOptionsTypeDlg(147, copy_, slot_, edition) {}
+    : TScenarioEntryOptionDlg(147, copy_, slot_, edition) {}
 
 void TScenarioOptionsCrossoverScenarioDlg::CreateControls() { CreateListControls(IdList, IdListLabel, true); }
 
@@ -241,8 +315,7 @@ void TScenarioOptionsCrossoverScenarioDlg::Activate() {
     EnableWindow(false);
     return;
   }
-  offerable.fill(false);
-  offerableCount = 0;
+  ClearOffers();
   for (int k = 0; k < copy.GetSlotCount(); ++k)
     if (k != slot && copy.GetScenario(k).HasMap() && copy.IsPrerequisite(slot, k)) {
       offerable[std::size_t(k)] = true;
@@ -251,47 +324,25 @@ void TScenarioOptionsCrossoverScenarioDlg::Activate() {
   UpdateButtons();
 }
 
-void TScenarioOptionsCrossoverScenarioDlg::Deactivate() {
-  if (!Scenario().HasMap())
-    EnableWindow(true);
+void TScenarioOptionsCrossoverScenarioDlg::ClearOffers() {
   offerable.fill(false);
   offerableCount = 0;
-  list.ResetContent();
-  entries.clear();
-  for (CButton* b : {&addButton, &editButton, &removeButton})
-    b->EnableWindow(true);
-}
-
-void TScenarioOptionsCrossoverScenarioDlg::HideOption() {
-  ShowWindow(SW_HIDE);
-  while (!entries.empty()) {
-    OnRemoveEntry(int(entries.size()) - 1);
-    list.DeleteString(list.GetCount() - 1);
-  }
-  UpdateButtons();
 }
 
 std::string TScenarioOptionsCrossoverScenarioDlg::EntryText(const TEntry& entry) const {
   const TScenarioMapPtr& map = copy.GetScenario(entry.scenario).GetMap();
-  const std::string player = entry.player >= 0 && entry.player < CampaignPlayerCount
-                                 ? PlayerColorNames[std::size_t(entry.player)]
-                                 : std::string();
   return FormatCString("%s - %s\t%s", map ? map->GetTitle().c_str() : "", copy.GetRegionName(entry.scenario).c_str(),
-                       player.c_str());
+                       PlayerName(entry.player).c_str());
 }
 
-void TScenarioOptionsCrossoverScenarioDlg::Insert(int index, const TEntry& entry) {
-  entries.insert(entries.begin() + index, entry);
-  list.InsertString(index, EntryText(entry));
+void TScenarioOptionsCrossoverScenarioDlg::OnEntryTaken(const TEntry& entry) {
   if (entry.scenario >= 0 && entry.scenario < MaxCampaignSlots && offerable[std::size_t(entry.scenario)]) {
     offerable[std::size_t(entry.scenario)] = false;
     --offerableCount;
   }
 }
 
-void TScenarioOptionsCrossoverScenarioDlg::OnRemoveEntry(int index) {
-  const TEntry entry = entries.at(std::size_t(index));
-  entries.erase(entries.begin() + index);
+void TScenarioOptionsCrossoverScenarioDlg::OnEntryReleased(const TEntry& entry) {
   if (entry.scenario >= 0 && entry.scenario < copy.GetSlotCount() && entry.scenario != slot &&
       copy.GetScenario(entry.scenario).HasMap() && copy.IsPrerequisite(slot, entry.scenario) &&
       !offerable[std::size_t(entry.scenario)]) {
@@ -307,41 +358,18 @@ void TScenarioOptionsCrossoverScenarioDlg::ShowCrossoverOption(const TScenarioOp
   UpdateButtons();
 }
 
-void TScenarioOptionsCrossoverScenarioDlg::OnAdd() {
-  if (!CanAdd())
-    return;
-  TEditCrossoverScenarioOptionDlg dialog(this, copy, offerable, Map(), nullptr);
+bool TScenarioOptionsCrossoverScenarioDlg::RunEntryDialog(const TEntry* old, TEntry& result) {
+  TEditCrossoverScenarioOptionDlg dialog(this, copy, offerable, Map(), old);
   if (dialog.DoModal() != IDOK || dialog.result.scenario < 0)
-    return;
-  Insert(int(entries.size()), dialog.result);
-  UpdateButtons();
-}
-
-void TScenarioOptionsCrossoverScenarioDlg::OnEdit() {
-  const int index = list.GetCurSel();
-  if (index < 0)
-    return;
-  const TEntry old = entries[std::size_t(index)];
-  TEditCrossoverScenarioOptionDlg dialog(this, copy, offerable, Map(), &old);
-  if (dialog.DoModal() != IDOK || dialog.result == old || dialog.result.scenario < 0)
-    return;
-  OnRemoveEntry(index);
-  list.DeleteString(index);
-  Insert(index, dialog.result);
-  list.SetCurSel(index);
-  UpdateButtons();
-}
-
-std::unique_ptr<TScenarioStartingOptions> TScenarioOptionsCrossoverScenarioDlg::MakeOption() {
-  if (entries.empty())
-    return std::make_unique<TScenarioOptionsBonus>(Map().FirstHumanPlayer());
-  return std::make_unique<TScenarioOptionsCrossoverScenario>(entries);
+    return false;
+  result = dialog.result;
+  return true;
 }
 
 // ---- Starting hero
 
 TScenarioOptionsStartingHeroDlg::TScenarioOptionsStartingHeroDlg(TCampaign& copy_, int slot_, int edition)
-    : TScenarioStartingOptionsTypeDlg(148, copy_, slot_, edition) {}
+    : TScenarioEntryOptionDlg(148, copy_, slot_, edition) {}
 
 void TScenarioOptionsStartingHeroDlg::CreateControls() { CreateListControls(IdList, IdListLabel, true); }
 
@@ -361,24 +389,9 @@ void TScenarioOptionsStartingHeroDlg::Activate() {
   UpdateButtons();
 }
 
-void TScenarioOptionsStartingHeroDlg::Deactivate() {
-  if (!Scenario().HasMap())
-    EnableWindow(true);
+void TScenarioOptionsStartingHeroDlg::ClearOffers() {
   heroes.reset();
   randomHero = false;
-  list.ResetContent();
-  entries.clear();
-  for (CButton* b : {&addButton, &editButton, &removeButton})
-    b->EnableWindow(true);
-}
-
-void TScenarioOptionsStartingHeroDlg::HideOption() {
-  ShowWindow(SW_HIDE);
-  while (!entries.empty()) {
-    OnRemoveEntry(int(entries.size()) - 1);
-    list.DeleteString(list.GetCount() - 1);
-  }
-  UpdateButtons();
 }
 
 bool TScenarioOptionsStartingHeroDlg::IsOffered() const {
@@ -399,22 +412,7 @@ void TScenarioOptionsStartingHeroDlg::Offer(int hero, bool offered) {
 
 std::string TScenarioOptionsStartingHeroDlg::EntryText(const TEntry& entry) const {
   const std::string hero = entry.hero == SpecialStartingHero ? std::string(Text<1, 24>.c_str()) : Map().GetHeroName(entry.hero);
-  const std::string player = entry.player >= 0 && entry.player < CampaignPlayerCount
-                                 ? PlayerColorNames[std::size_t(entry.player)]
-                                 : std::string();
-  return FormatCString("%s\t%s", hero.c_str(), player.c_str());
-}
-
-void TScenarioOptionsStartingHeroDlg::Insert(int index, const TEntry& entry) {
-  entries.insert(entries.begin() + index, entry);
-  list.InsertString(index, EntryText(entry));
-  Offer(entry.hero, false);
-}
-
-void TScenarioOptionsStartingHeroDlg::OnRemoveEntry(int index) {
-  const TEntry entry = entries.at(std::size_t(index));
-  entries.erase(entries.begin() + index);
-  Offer(entry.hero, true);
+  return FormatCString("%s\t%s", hero.c_str(), PlayerName(entry.player).c_str());
 }
 
 void TScenarioOptionsStartingHeroDlg::ShowHeroOption(const TScenarioOptionsStartingHero& option) {
@@ -423,44 +421,44 @@ void TScenarioOptionsStartingHeroDlg::ShowHeroOption(const TScenarioOptionsStart
   UpdateButtons();
 }
 
-void TScenarioOptionsStartingHeroDlg::OnAdd() {
-  if (!CanAdd())
-    return;
-  TEditStartingHeroOptionDlg dialog(this, heroes, randomHero, Map(), nullptr);
+bool TScenarioOptionsStartingHeroDlg::RunEntryDialog(const TEntry* old, TEntry& result) {
+  TEditStartingHeroOptionDlg dialog(this, heroes, randomHero, Map(), old);
   if (dialog.DoModal() != IDOK || dialog.result.player < 0)
-    return;
-  Insert(int(entries.size()), dialog.result);
-  UpdateButtons();
-}
-
-void TScenarioOptionsStartingHeroDlg::OnEdit() {
-  const int index = list.GetCurSel();
-  if (index < 0)
-    return;
-  const TEntry old = entries[std::size_t(index)];
-  TEditStartingHeroOptionDlg dialog(this, heroes, randomHero, Map(), &old);
-  if (dialog.DoModal() != IDOK || dialog.result == old || dialog.result.player < 0)
-    return;
-  OnRemoveEntry(index);
-  list.DeleteString(index);
-  Insert(index, dialog.result);
-  list.SetCurSel(index);
-  UpdateButtons();
-}
-
-std::unique_ptr<TScenarioStartingOptions> TScenarioOptionsStartingHeroDlg::MakeOption() {
-  if (entries.empty())
-    return std::make_unique<TScenarioOptionsBonus>(Map().FirstHumanPlayer());
-  return std::make_unique<TScenarioOptionsStartingHero>(entries);
+    return false;
+  result = dialog.result;
+  return true;
 }
 
 // ---- Entry dialogs
+
+TEditStartingOptionEntryDlg::TEditStartingOptionEntryDlg(CWnd* parent, const TShape& shape_)
+    : CDialog(shape_.templateId, parent), shape(shape_) {}
+
+void TEditStartingOptionEntryDlg::CreateControls() {
+  auto* layout = new QVBoxLayout(GetWidget());
+  choiceLabel.Create(this, shape.choiceLabelId);
+  choices.Create(this, shape.choicesId, WS_VISIBLE | WS_TABSTOP);
+  playerLabel.Create(this, IdPlayerLabel);
+  players.Create(this, IdPlayers, WS_VISIBLE | WS_TABSTOP);
+  for (CWnd* w : std::initializer_list<CWnd*>{&choiceLabel, &choices, &playerLabel, &players})
+    layout->addWidget(w->GetWidget());
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
+  SetWindowText(shape.caption.c_str());
+}
+
+bool TEditStartingOptionEntryDlg::OnInitDialog() {
+  SetCampaignButtonTexts(*this);
+  choiceLabel.SetWindowText(shape.choiceLabel.c_str());
+  playerLabel.SetWindowText(shape.playerLabel.c_str());
+  return CDialog::OnInitDialog();
+}
 
 TEditCrossoverScenarioOptionDlg::TEditCrossoverScenarioOptionDlg(CWnd* parent, const TCampaign& campaign_,
                                                                  const std::array<bool, MaxCampaignSlots>& offerable_,
                                                                  const TCampaignScenarioMap& map_,
                                                                  const TScenarioOptionsCrossoverScenario::TEntry* entry)
-    : CDialog(145, parent), campaign(campaign_), offerable(offerable_), map(map_) {
+    : TEditStartingOptionEntryDlg(parent, {145, IdScenarios, IdScenarioLabel, Text<3, 1>, Text<3, 2>, Text<3, 3>}),
+      campaign(campaign_), offerable(offerable_), map(map_) {
   if (entry) {
     result = *entry;
     if (entry->scenario >= 0 && entry->scenario < MaxCampaignSlots)
@@ -468,44 +466,28 @@ TEditCrossoverScenarioOptionDlg::TEditCrossoverScenarioOptionDlg(CWnd* parent, c
   }
 }
 
-void TEditCrossoverScenarioOptionDlg::CreateControls() {
-  auto* layout = new QVBoxLayout(GetWidget());
-  scenarioLabel.Create(this, IdScenarioLabel);
-  scenarios.Create(this, IdScenarios, WS_VISIBLE | WS_TABSTOP);
-  playerLabel.Create(this, IdPlayerLabel);
-  players.Create(this, IdPlayers, WS_VISIBLE | WS_TABSTOP);
-  for (CWnd* w : std::initializer_list<CWnd*>{&scenarioLabel, &scenarios, &playerLabel, &players})
-    layout->addWidget(w->GetWidget());
-  CreateModalButtons(this, okButton, cancelButton, helpButton);
-  ButtonRow(layout, {&okButton, &cancelButton, &helpButton});
-  SetWindowText(Text<3, 1>.c_str());
-}
-
 bool TEditCrossoverScenarioOptionDlg::OnInitDialog() {
-  SetCampaignButtonTexts(*this);
-  scenarioLabel.SetWindowText(Text<3, 2>.c_str());
-  playerLabel.SetWindowText(Text<3, 3>.c_str());
-  CDialog::OnInitDialog();
+  TEditStartingOptionEntryDlg::OnInitDialog();
   for (int k = 0; k < campaign.GetSlotCount() && k < MaxCampaignSlots; ++k)
     if (offerable[std::size_t(k)] && campaign.GetScenario(k).HasMap())
-      AddItem(scenarios, FormatCString("%s - %s", campaign.GetScenario(k).GetMap()->GetTitle().c_str(),
-                                       campaign.GetRegionName(k).c_str()),
+      AddItem(choices, FormatCString("%s - %s", campaign.GetScenario(k).GetMap()->GetTitle().c_str(),
+                                     campaign.GetRegionName(k).c_str()),
               k);
   for (int p = 0; p < CampaignPlayerCount; ++p)
     if (map.GetPlayer(p).IsHumanPlayable())
       AddItem(players, PlayerColorNames[std::size_t(p)], p);
   if (result.scenario >= 0) {
-    SelectItem(scenarios, result.scenario);
+    SelectItem(choices, result.scenario);
     SelectItem(players, result.player);
   } else {
-    scenarios.SetCurSel(0);
+    choices.SetCurSel(0);
     players.SetCurSel(0);
   }
   return true;
 }
 
 void TEditCrossoverScenarioOptionDlg::OnOK() {
-  result = {SelectedData(scenarios), SelectedData(players)};
+  result = {SelectedData(choices), SelectedData(players)};
   // Both halves of the pair must be chosen.
   if (result.scenario < 0 || result.player < 0)
     return;
@@ -515,7 +497,8 @@ void TEditCrossoverScenarioOptionDlg::OnOK() {
 TEditStartingHeroOptionDlg::TEditStartingHeroOptionDlg(CWnd* parent, const TAllowedHeroes& heroes_, bool randomHero_,
                                                        const TCampaignScenarioMap& map_,
                                                        const TScenarioOptionsStartingHero::TEntry* entry)
-    : CDialog(149, parent), heroes(heroes_), randomHero(randomHero_), map(map_) {
+    : TEditStartingOptionEntryDlg(parent, {149, IdHeroes, IdHeroLabel, Text<5, 1>, Text<5, 2>, Text<5, 3>}),
+      heroes(heroes_), randomHero(randomHero_), map(map_) {
   if (entry) {
     result = *entry;
     if (entry->hero == SpecialStartingHero)
@@ -525,46 +508,30 @@ TEditStartingHeroOptionDlg::TEditStartingHeroOptionDlg(CWnd* parent, const TAllo
   }
 }
 
-void TEditStartingHeroOptionDlg::CreateControls() {
-  auto* layout = new QVBoxLayout(GetWidget());
-  heroLabel.Create(this, IdHeroLabel);
-  heroList.Create(this, IdHeroes, WS_VISIBLE | WS_TABSTOP);
-  playerLabel.Create(this, IdPlayerLabel);
-  players.Create(this, IdPlayers, WS_VISIBLE | WS_TABSTOP);
-  for (CWnd* w : std::initializer_list<CWnd*>{&heroLabel, &heroList, &playerLabel, &players})
-    layout->addWidget(w->GetWidget());
-  CreateModalButtons(this, okButton, cancelButton, helpButton);
-  ButtonRow(layout, {&okButton, &cancelButton, &helpButton});
-  SetWindowText(Text<5, 1>.c_str());
-}
-
 bool TEditStartingHeroOptionDlg::OnInitDialog() {
-  SetCampaignButtonTexts(*this);
-  heroLabel.SetWindowText(Text<5, 2>.c_str());
-  playerLabel.SetWindowText(Text<5, 3>.c_str());
-  CDialog::OnInitDialog();
+  TEditStartingOptionEntryDlg::OnInitDialog();
   if (randomHero)
-    AddItem(heroList, Text<1, 24>.c_str(), SpecialStartingHero);
+    AddItem(choices, Text<1, 24>.c_str(), SpecialStartingHero);
   for (int h = 0; h < ScenarioMapHeroCount; ++h)
     if (heroes.test(std::size_t(h)))
-      AddItem(heroList, map.GetHeroName(h), h);
+      AddItem(choices, map.GetHeroName(h), h);
   for (int p = 0; p < CampaignPlayerCount; ++p)
     if (IsHeroPlayer(map.GetPlayer(p)))
       AddItem(players, PlayerColorNames[std::size_t(p)], p);
   if (result.player >= 0) {
-    SelectItem(heroList, result.hero);
+    SelectItem(choices, result.hero);
     SelectItem(players, result.player);
   } else {
-    heroList.SetCurSel(0);
+    choices.SetCurSel(0);
     players.SetCurSel(0);
   }
   return true;
 }
 
 void TEditStartingHeroOptionDlg::OnOK() {
-  if (heroList.GetCurSel() < 0 || players.GetCurSel() < 0)
+  if (choices.GetCurSel() < 0 || players.GetCurSel() < 0)
     return;
-  result = {SelectedData(heroList), SelectedData(players)};
+  result = {SelectedData(choices), SelectedData(players)};
   EndDialog(IDOK);
 }
 

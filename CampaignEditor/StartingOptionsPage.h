@@ -12,6 +12,7 @@
 #include <array>
 #include <bitset>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -84,69 +85,108 @@ private:
   TScenarioBonusList bonuses;
 };
 
-class TScenarioOptionsCrossoverScenarioDlg : public TScenarioStartingOptionsTypeDlg {
+// The crossover scenario and starting hero dialogs: a list of entries, each a choice
+// (an earlier scenario, a hero) and a player, edited in an entry dialog.
+template <class Option>
+class TScenarioEntryOptionDlg : public TScenarioStartingOptionsTypeDlg {
+public:
+  using TEntry = typename Option::TEntry;
+  using TScenarioStartingOptionsTypeDlg::TScenarioStartingOptionsTypeDlg;
+  void Deactivate() override;
+  void HideOption() override;
+  // No entries make a bonus option for the first human player.
+  std::unique_ptr<TScenarioStartingOptions> MakeOption() override;
+  const std::vector<TEntry>& GetEntries() const { return entries; }
+
+protected:
+  void OnAdd() override;
+  void OnEdit() override;
+  void OnRemoveEntry(int index) override;
+  void Insert(int index, const TEntry& entry);
+  virtual std::string EntryText(const TEntry& entry) const = 0;
+  // The entry's choice is taken by the list, or free again.
+  virtual void OnEntryTaken(const TEntry& entry) = 0;
+  virtual void OnEntryReleased(const TEntry& entry) = 0;
+  // Nothing is offered while the page is not shown.
+  virtual void ClearOffers() = 0;
+  // The entry dialog; true after OK with a complete entry in `result`.
+  virtual bool RunEntryDialog(const TEntry* old, TEntry& result) = 0;
+
+  std::vector<TEntry> entries;
+};
+
+class TScenarioOptionsCrossoverScenarioDlg : public TScenarioEntryOptionDlg<TScenarioOptionsCrossoverScenario> {
 public:
   enum : int { IdList = 1061, IdListLabel = 1079 };
-  using TEntry = TScenarioOptionsCrossoverScenario::TEntry;
   TScenarioOptionsCrossoverScenarioDlg(TCampaign& copy, int slot, int editionIndex);
   bool OnInitDialog() override;
   void Activate() override;
-  void Deactivate() override;
-  void HideOption() override;
-  std::unique_ptr<TScenarioStartingOptions> MakeOption() override;
   bool IsOffered() const override { return offerableCount > 0 || !entries.empty(); }
   void ShowCrossoverOption(const TScenarioOptionsCrossoverScenario& option);
-  const std::vector<TEntry>& GetEntries() const { return entries; }
 
 protected:
   void CreateControls() override;
   bool CanAdd() const override { return entries.size() < MaxStartingOptionEntries && offerableCount > 0; }
-  void OnAdd() override;
-  void OnEdit() override;
-  void OnRemoveEntry(int index) override;
+  std::string EntryText(const TEntry& entry) const override;
+  void OnEntryTaken(const TEntry& entry) override;
+  void OnEntryReleased(const TEntry& entry) override;
+  void ClearOffers() override;
+  bool RunEntryDialog(const TEntry* old, TEntry& result) override;
 
 private:
-  std::string EntryText(const TEntry& entry) const;
-  void Insert(int index, const TEntry& entry);
   std::array<bool, MaxCampaignSlots> offerable{};
   int offerableCount = 0;
-  std::vector<TEntry> entries;
 };
 
-class TScenarioOptionsStartingHeroDlg : public TScenarioStartingOptionsTypeDlg {
+class TScenarioOptionsStartingHeroDlg : public TScenarioEntryOptionDlg<TScenarioOptionsStartingHero> {
 public:
   enum : int { IdList = 1065, IdListLabel = 1102 };
-  using TEntry = TScenarioOptionsStartingHero::TEntry;
   TScenarioOptionsStartingHeroDlg(TCampaign& copy, int slot, int editionIndex);
   bool OnInitDialog() override;
   void Activate() override;
-  void Deactivate() override;
-  void HideOption() override;
-  std::unique_ptr<TScenarioStartingOptions> MakeOption() override;
   bool IsOffered() const override;
   void ShowHeroOption(const TScenarioOptionsStartingHero& option);
-  const std::vector<TEntry>& GetEntries() const { return entries; }
 
 protected:
   void CreateControls() override;
   bool CanAdd() const override { return entries.size() < MaxStartingOptionEntries && (heroes.any() || randomHero); }
-  void OnAdd() override;
-  void OnEdit() override;
-  void OnRemoveEntry(int index) override;
+  std::string EntryText(const TEntry& entry) const override;
+  void OnEntryTaken(const TEntry& entry) override { Offer(entry.hero, false); }
+  void OnEntryReleased(const TEntry& entry) override { Offer(entry.hero, true); }
+  void ClearOffers() override;
+  bool RunEntryDialog(const TEntry* old, TEntry& result) override;
 
 private:
-  std::string EntryText(const TEntry& entry) const;
-  void Insert(int index, const TEntry& entry);
   void Offer(int hero, bool offered);
-  std::vector<TEntry> entries;
   TAllowedHeroes heroes;
   bool randomHero = false;
 };
 
-// The entry dialogs: a pair of scenario slot (or hero) and player.
-class TEditCrossoverScenarioOptionDlg : public CDialog {
+// The entry dialogs: a choice (an earlier scenario, a hero) and a player, each
+// picked from a list.
+class TEditStartingOptionEntryDlg : public CDialog {
 public:
-  enum : int { IdScenarios = 1055, IdPlayers = 1054, IdScenarioLabel = 1079, IdPlayerLabel = 1080 };
+  enum : int { IdPlayers = 1054, IdPlayerLabel = 1080 };
+  bool OnInitDialog() override;
+
+protected:
+  struct TShape {
+    unsigned templateId;
+    int choicesId, choiceLabelId;
+    TTextRef caption, choiceLabel, playerLabel;
+  };
+  TEditStartingOptionEntryDlg(CWnd* parent, const TShape& shape);
+  void CreateControls() override;
+
+  TShape shape;
+  CStatic choiceLabel, playerLabel;
+  CListBox choices, players;
+  CButton okButton, cancelButton, helpButton;
+};
+
+class TEditCrossoverScenarioOptionDlg : public TEditStartingOptionEntryDlg {
+public:
+  enum : int { IdScenarios = 1055, IdScenarioLabel = 1079 };
   // `entry` null for a new entry.
   TEditCrossoverScenarioOptionDlg(CWnd* parent, const TCampaign& campaign, const std::array<bool, MaxCampaignSlots>& offerable,
                                   const TCampaignScenarioMap& map, const TScenarioOptionsCrossoverScenario::TEntry* entry);
@@ -154,37 +194,25 @@ public:
   void OnOK() override;
   TScenarioOptionsCrossoverScenario::TEntry result{-1, -1};
 
-protected:
-  void CreateControls() override;
-
 private:
   const TCampaign& campaign;
   std::array<bool, MaxCampaignSlots> offerable;
   const TCampaignScenarioMap& map;
-  CStatic scenarioLabel, playerLabel;
-  CListBox scenarios, players;
-  CButton okButton, cancelButton, helpButton;
 };
 
-class TEditStartingHeroOptionDlg : public CDialog {
+class TEditStartingHeroOptionDlg : public TEditStartingOptionEntryDlg {
 public:
-  enum : int { IdHeroes = 1066, IdPlayers = 1054, IdHeroLabel = 1088, IdPlayerLabel = 1080 };
+  enum : int { IdHeroes = 1066, IdHeroLabel = 1088 };
   TEditStartingHeroOptionDlg(CWnd* parent, const TAllowedHeroes& heroes, bool randomHero, const TCampaignScenarioMap& map,
                              const TScenarioOptionsStartingHero::TEntry* entry);
   bool OnInitDialog() override;
   void OnOK() override;
   TScenarioOptionsStartingHero::TEntry result{-1, -1};
 
-protected:
-  void CreateControls() override;
-
 private:
   TAllowedHeroes heroes;
   bool randomHero;
   const TCampaignScenarioMap& map;
-  CStatic heroLabel, playerLabel;
-  CListBox heroList, players;
-  CButton okButton, cancelButton, helpButton;
 };
 
 class TScenarioPropsStartingOptionsPage : public TPropsPage, private TScenarioStartingOptions::TVisitor {

@@ -12,9 +12,9 @@
 
 std::string ReadProductVersion() { return QV_PRODUCT_VERSION; }
 
-CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(100, parent) {}
+TAboutBox::TAboutBox(CWnd* parent, const TTexts& texts_) : CDialog(100, parent), texts(texts_) {}
 
-void CAboutDlg::CreateControls() {
+void TAboutBox::CreateControls() {
   auto* layout = new QVBoxLayout(GetWidget());
   titleText.Create(this, IdTitle);
   versionText.Create(this, IdVersion);
@@ -28,17 +28,27 @@ void CAboutDlg::CreateControls() {
   buttons->addStretch();
   buttons->addWidget(okButton.GetWidget());
   layout->addLayout(buttons);
-  SetWindowText(EditorText::Row<177>.c_str());
+  SetWindowText(texts.caption.c_str());
 }
 
-bool CAboutDlg::OnInitDialog() {
-  // Computed once: neither the version nor the note changes while the program runs.
+bool TAboutBox::OnInitDialog() {
+  // Read once: the version does not change while the program runs.
   static const std::string version = ReadProductVersion();
-  static const std::string note = EditorText::Row<51>.c_str();
-  okButton.SetWindowText(EditorText::Row<157>.c_str());
-  titleText.SetWindowText(EditorText::Row<2>.c_str());
-  versionText.SetWindowText(FormatCString(EditorText::Row<4>, version.c_str()));
+  const std::string& note = Note();
+  okButton.SetWindowText(texts.ok.c_str());
+  titleText.SetWindowText(texts.title.c_str());
+  versionText.SetWindowText(FormatCString(texts.versionFormat, version.c_str()));
   noteText.SetWindowText(note);
-  copyrightText.SetWindowText(EditorText::Row<3>.c_str());
+  copyrightText.SetWindowText(texts.copyright.c_str());
   return CDialog::OnInitDialog();
+}
+
+CAboutDlg::CAboutDlg(CWnd* parent)
+    : TAboutBox(parent, {EditorText::Row<177>, EditorText::Row<157>, EditorText::Row<2>, EditorText::Row<4>,
+                         EditorText::Row<3>}) {}
+
+const std::string& CAboutDlg::Note() const {
+  // Read once: the note does not change while the program runs.
+  static const std::string note = EditorText::Row<51>.c_str();
+  return note;
 }

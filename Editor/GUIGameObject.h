@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/MakeOrNull.h"
 #include "foundation/tables/ObjectSpriteNames.h"
 #include "model/GameMap.h"
 #include "model/Generator.h"
 #include "model/Hero.h"
 #include "model/MapObjects.h"
 #include "model/Monster.h"
+#include "model/ObjectFactoryOf.h"
 #include "model/Quest.h"
 #include "model/SeersHut.h"
 #include "model/Town.h"
@@ -212,13 +214,6 @@ public:
   }
 };
 
-// The flagged objects of class 87 have no model class of their own beyond this.
-class TFlaggableObjectKind : public TFlaggableObject {
-protected:
-  TFlaggableObjectKind(const TObjectType& t, int owner) : TGameObject(t), TFlaggableObject(t, owner) {}
-  TFlaggableObjectKind(const TObjectType& t, TRawIStream& in, int c) : TGameObject(t), TFlaggableObject(t, in, c) {}
-  TFlaggableObjectKind(const TFlaggableObjectKind&) = default;
-};
 template <> struct TEditOf<TFlaggableObjectKind> : TEditOf<TFlaggableObject> {};
 
 class TGUIAbandonedMine final : public TGUIStandardSpecializedObject<TAbandonedMine> {
@@ -326,84 +321,40 @@ public:
   std::unique_ptr<TGameObject> Clone() const override { return std::make_unique<TGUITown>(*this); }
 };
 
-// Makes every object the model creates, reads or pastes an editor object.
-class TGUIGameObjectFactory : public TGameMap::TObjectFactory {
-public:
-  using P = TGameMap::TObjectPtr;
-  using T = const TObjectType&;
-  using In = TRawIStream&;
-  P CreateGenericObject(T t, In in, int c) override { return Make<TGUIGenericObject>(t, in, c); }
-  P CreateGenericObject(T t) override { return Make<TGUIGenericObject>(t); }
-  P CreateHeroPlaceholder(T t, In in, int c) override { return Make<TGUIHeroPlaceholder>(t, in, c); }
-  P CreateHeroPlaceholder(T t, int owner) override { return Make<TGUIHeroPlaceholder>(t, owner); }
-  P CreateNonRandomHero(T t, In in, int c) override { return Make<TGUINonRandomHero>(t, in, c); }
-  P CreateNonRandomHero(T t, int owner, int heroId) override { return Make<TGUINonRandomHero>(t, owner, heroId); }
-  P CreateRandomHero(T t, In in, int c) override { return Make<TGUIRandomHero>(t, in, c); }
-  P CreateRandomHero(T t, int owner) override { return Make<TGUIRandomHero>(t, owner); }
-  P CreatePrison(T t, In in, int c) override { return Make<TGUIPrison>(t, in, c); }
-  P CreatePrison(T t, int heroId) override { return Make<TGUIPrison>(t, heroId); }
-  P CreateTown(T t, In in, int c) override { return Make<TGUITown>(t, in, c); }
-  P CreateTown(T t, int owner) override { return Make<TGUITown>(t, owner); }
-  P CreateEvent(T t, In in, int c) override { return Std<TEvent>(t, in, c); }
-  P CreateEvent(T t) override { return Std<TEvent>(t); }
-  P CreateMonster(T t, In in, int c) override { return Std<TMonster>(t, in, c); }
-  P CreateMonster(T t) override { return Std<TMonster>(t); }
-  P CreateSign(T t, In in, int c) override { return Std<TSign>(t, in, c); }
-  P CreateSign(T t) override { return Std<TSign>(t); }
-  P CreateFlaggableObject(T t, In in, int c) override { return Own<TFlaggableObjectKind>(t, in, c); }
-  P CreateFlaggableObject(T t, int owner) override { return Own<TFlaggableObjectKind>(t, owner); }
-  P CreateMine(T t, In in, int c) override { return Own<TMine>(t, in, c); }
-  P CreateMine(T t, int owner) override { return Own<TMine>(t, owner); }
-  P CreateAbandonedMine(T t, In in, int c) override { return Make<TGUIAbandonedMine>(t, in, c); }
-  P CreateAbandonedMine(T t) override { return Make<TGUIAbandonedMine>(t); }
-  P CreateGarrison(T t, In in, int c) override { return Own<TGarrison>(t, in, c); }
-  P CreateGarrison(T t, int owner) override { return Own<TGarrison>(t, owner); }
-  P CreateGameArtifact(T t, In in, int c) override { return Std<TGameArtifact>(t, in, c); }
-  P CreateGameArtifact(T t) override { return Std<TGameArtifact>(t); }
-  P CreateSpellScroll(T t, In in, int c) override { return Std<TSpellScroll>(t, in, c); }
-  P CreateSpellScroll(T t) override { return Std<TSpellScroll>(t); }
-  P CreateGameResource(T t, In in, int c) override { return Std<TGameResource>(t, in, c); }
-  P CreateGameResource(T t) override { return Std<TGameResource>(t); }
-  P CreateBlackBox(T t, In in, int c) override { return Std<TBlackBox>(t, in, c); }
-  P CreateBlackBox(T t) override { return Std<TBlackBox>(t); }
-  P CreateScholar(T t, In in, int c) override { return Std<TScholar>(t, in, c); }
-  P CreateScholar(T t) override { return Std<TScholar>(t); }
-  P CreateSeersHut(T t, In in, int c) override { return Std<TSeersHut>(t, in, c); }
-  P CreateSeersHut(T t) override { return Std<TSeersHut>(t); }
-  P CreateHolyGrail(T t, In in, int c) override { return Std<THolyGrail>(t, in, c); }
-  P CreateHolyGrail(T t) override { return Std<THolyGrail>(t); }
-  P CreateShrine(T t, In in, int c) override { return Std<TShrine>(t, in, c); }
-  P CreateShrine(T t) override { return Std<TShrine>(t); }
-  P CreateGenerator(T t, In in, int c) override { return Make<TGUIGenerator>(t, in, c); }
-  P CreateGenerator(T t, int owner) override { return Make<TGUIGenerator>(t, owner); }
-  P CreateRandomlyAlignedGenerator(T t, In in, int c) override { return Own<TRandomlyAlignedGenerator>(t, in, c); }
-  P CreateRandomlyAlignedGenerator(T t, int owner) override { return Own<TRandomlyAlignedGenerator>(t, owner); }
-  P CreateRandomlyLeveledGenerator(T t, In in, int c) override { return Own<TRandomlyLeveledGenerator>(t, in, c); }
-  P CreateRandomlyLeveledGenerator(T t, int owner) override { return Own<TRandomlyLeveledGenerator>(t, owner); }
-  P CreateRandomGenerator(T t, In in, int c) override { return Own<TRandomGenerator>(t, in, c); }
-  P CreateRandomGenerator(T t, int owner) override { return Own<TRandomGenerator>(t, owner); }
-  P CreateQuestGuard(T t, In in, int c) override { return Std<TQuestGuard>(t, in, c); }
-  P CreateQuestGuard(T t) override { return Std<TQuestGuard>(t); }
-  P CreateWitchHut(T t, In in, int c) override { return Std<TWitchHut>(t, in, c); }
-  P CreateWitchHut(T t) override { return Std<TWitchHut>(t); }
+// The editor class of each model class: a plain customisable object unless named here.
+template <class M>
+struct TGUIClassOf {
+  using type = TGUIStandardSpecializedObject<M>;
+};
+#define QV_GUI_CLASS(Model, ...) \
+  template <>                    \
+  struct TGUIClassOf<Model> {    \
+    using type = __VA_ARGS__;    \
+  };
+QV_GUI_CLASS(TGenericObject, TGUIGenericObject)
+QV_GUI_CLASS(THeroPlaceholder, TGUIHeroPlaceholder)
+QV_GUI_CLASS(TNonRandomHero, TGUINonRandomHero)
+QV_GUI_CLASS(TRandomHero, TGUIRandomHero)
+QV_GUI_CLASS(TPrison, TGUIPrison)
+QV_GUI_CLASS(TTown, TGUITown)
+QV_GUI_CLASS(TAbandonedMine, TGUIAbandonedMine)
+QV_GUI_CLASS(TGenerator, TGUIGenerator)
+QV_GUI_CLASS(TFlaggableObjectKind, TGUIOwnableSpecializedObject<TFlaggableObjectKind>)
+QV_GUI_CLASS(TMine, TGUIOwnableSpecializedObject<TMine>)
+QV_GUI_CLASS(TGarrison, TGUIOwnableSpecializedObject<TGarrison>)
+QV_GUI_CLASS(TRandomlyAlignedGenerator, TGUIOwnableSpecializedObject<TRandomlyAlignedGenerator>)
+QV_GUI_CLASS(TRandomlyLeveledGenerator, TGUIOwnableSpecializedObject<TRandomlyLeveledGenerator>)
+QV_GUI_CLASS(TRandomGenerator, TGUIOwnableSpecializedObject<TRandomGenerator>)
+#undef QV_GUI_CLASS
 
-private:
+struct TGUIObjectMaker {
   // Memory that runs out gives an empty holder; the model's callers raise
   // TAllocationFailure for it.
-  template <class C, class... A>
-  static P Make(const TObjectType& type, A&&... args) {
-    try {
-      return std::make_unique<C>(type, std::forward<A>(args)...);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-  }
   template <class M, class... A>
-  static P Std(const TObjectType& type, A&&... args) {
-    return Make<TGUIStandardSpecializedObject<M>>(type, std::forward<A>(args)...);
-  }
-  template <class M, class... A>
-  static P Own(const TObjectType& type, A&&... args) {
-    return Make<TGUIOwnableSpecializedObject<M>>(type, std::forward<A>(args)...);
+  static TGameMap::TObjectPtr Make(const TObjectType& type, A&&... args) {
+    return MakeOrNull<typename TGUIClassOf<M>::type>(type, std::forward<A>(args)...);
   }
 };
+
+// Makes every object the model creates, reads or pastes an editor object.
+class TGUIGameObjectFactory : public TObjectFactoryOf<TGUIObjectMaker> {};

@@ -11,8 +11,6 @@
 #include "Editor/OptionsDlg.h"
 #include "Editor/SplashWnd.h"
 #include "Libraries/ResourceManager/Archives.h"
-#include "Libraries/ResourceManager/Palette.h"
-#include "Libraries/ResourceManager/Resource.h"
 #include "foundation/Random.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
@@ -39,18 +37,6 @@ std::function<void(unsigned)>& TilePaletteCycler() {
   return cycler;
 }
 
-std::function<void(const char*)>& StartUpObserver() {
-  static std::function<void(const char*)> observer;
-  return observer;
-}
-
-template <class F> void Step(const char* name, F loader) {
-  if (StartUpObserver())
-    StartUpObserver()(name);
-  loader();
-}
-
-// The archives close when the process ends, after the tile sprites went back.
 void CloseResourceLibrary() {
   ReleaseObjectSpriteCaches();
   ReleaseTileSprites();
@@ -63,33 +49,29 @@ void TMapEditorApp::SetTilePaletteCycler(std::function<void(unsigned)> cycler) {
   TilePaletteCycler() = std::move(cycler);
 }
 
-void TMapEditorApp::SetStartUpObserver(std::function<void(const char*)> observer) {
-  StartUpObserver() = std::move(observer);
-}
-
 void LoadGameTables() {
   // The false results of the spreadsheet loaders need no look: the missing-resource
   // box has told the user already, and the tables keep their built-in values.
-  Step("LoadTileSprites", LoadTileSprites);
-  Step("LoadMapColors", LoadMapColors);
-  Step("LoadObjectClassTraits", LoadObjectClassTraits);
-  Step("LoadResourceTypeNames", LoadResourceTypeNames);
-  Step("LoadPlayerColorNames", LoadPlayerColorNames);
-  Step("LoadCreatureTraits", LoadCreatureTraits);
-  Step("LoadArtifactTraits", LoadArtifactTraits);
-  Step("LoadSpellTraits", LoadSpellTraits);
-  Step("SeedNextObjectIdentifier", [] {
+  StartUpStep("LoadTileSprites", LoadTileSprites);
+  StartUpStep("LoadMapColors", LoadMapColors);
+  StartUpStep("LoadObjectClassTraits", LoadObjectClassTraits);
+  StartUpStep("LoadResourceTypeNames", LoadResourceTypeNames);
+  StartUpStep("LoadPlayerColorNames", LoadPlayerColorNames);
+  StartUpStep("LoadCreatureTraits", LoadCreatureTraits);
+  StartUpStep("LoadArtifactTraits", LoadArtifactTraits);
+  StartUpStep("LoadSpellTraits", LoadSpellTraits);
+  StartUpStep("SeedNextObjectIdentifier", [] {
     SeedNextObjectIdentifier(static_cast<std::uint32_t>(std::time(nullptr)), GetTickCount());
   });
-  Step("LoadSecondarySkillTraits", LoadSecondarySkillTraits);
-  Step("LoadHeroClassTraits", LoadHeroClassTraits);
-  Step("LoadHeroTraits", LoadHeroTraits);
-  Step("LoadEditorObjectTypes", LoadEditorObjectTypes);
-  Step("InitHeroTables", [] {
+  StartUpStep("LoadSecondarySkillTraits", LoadSecondarySkillTraits);
+  StartUpStep("LoadHeroClassTraits", LoadHeroClassTraits);
+  StartUpStep("LoadHeroTraits", LoadHeroTraits);
+  StartUpStep("LoadEditorObjectTypes", LoadEditorObjectTypes);
+  StartUpStep("InitHeroTables", [] {
     SetNoHeroClassName(EditorText::Row<11>.c_str());
     InitHeroTables();
   });
-  Step("LoadDirectionNames", LoadDirectionNames);
+  StartUpStep("LoadDirectionNames", LoadDirectionNames);
   // The tile sprites are loaded: the editing window now draws the real map.
   InstallMapPainting();
 }
@@ -126,43 +108,6 @@ TMapEditorApp::~TMapEditorApp() {
   }
 }
 
-void TMapEditorApp::FindProgramFolder() {
-  shellRegistration = true;
-  programFolder = moduleFolder.empty() ? GetModuleFolder() : moduleFolder;
-  if (!programFolder.empty() && programFolder.back() != '/')
-    programFolder += '/';
-  if (programFolder.empty() || !IsFolder(programFolder + "Data")) {
-    programFolder = GetCurrentFolder();
-    shellRegistration = false;
-  }
-}
-
-void TMapEditorApp::StartResourceLibrary() {
-  // Once per process, unless the data folder moved (tests start several editors).
-  static std::string openedFolder;
-  static bool cleanupRegistered = false;
-  std::string dataFolder = programFolder + "Data/";
-  if (openedFolder == dataFolder)
-    return;
-  if (!openedFolder.empty())
-    CloseResourceLibrary();
-  ResourceManager::SetMissingResourceHook([](const std::string&, const std::string& text) {
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-  });
-  ResourceManager::SetDataDirectory(dataFolder.c_str());
-  ResourceManager::t_open_errors errors = 0;
-  ResourceManager::OpenArchives(true, true, &errors);
-  ResourceManager::SetPixelFormat(0x7C00, 0x3E0, 0x1F);
-  openedFolder = dataFolder;
-  if (!cleanupRegistered) {
-    // The cache must exist before the handler is registered, so that the handler
-    // runs while the cache still stands.
-    ResourceManager::ClearResourceCache();
-    std::atexit(CloseResourceLibrary);
-    cleanupRegistered = true;
-  }
-}
-
 void TMapEditorApp::CheckDisplayDepth() {
   if (GetScreenBitsPerPixel() >= 16)
     return;
@@ -181,9 +126,11 @@ void TMapEditorApp::HandOutSettings() {
 
 bool TMapEditorApp::InitInstance() {
   SeedRand(GetTickCount());
-  try {
+  return GuardedStartUp([this] {
     FindProgramFolder();
-    StartResourceLibrary();
+    // The archives close when the process ends, after the tile sprites went back.
+    static TResourceLibrary library{true, CloseResourceLibrary};
+    StartResourceLibrary(library);
     LoadEditorTextTable();
     m_pszAppName = EditorText::Row<2>.c_str();
     SetMessageBoxCaption(m_pszAppName);
@@ -222,16 +169,7 @@ bool TMapEditorApp::InitInstance() {
     StartKickThread();
     DestroySplash();
     return true;
-  } catch (const std::exception& e) {
-    DestroySplash();
-    ReportFatalError(e.what());
-  } catch (const CException& e) {
-    DestroySplash();
-    std::string message;
-    e.GetErrorMessage(message);
-    ReportFatalError(message.substr(0, 256));
-  }
-  return false;
+  });
 }
 
 void TMapEditorApp::DestroySplash() { splash.reset(); }
@@ -285,17 +223,6 @@ int TMapEditorApp::ExitInstance() {
     SaveEditorSettings(profile);
   }
   return CWinApp::ExitInstance();
-}
-
-CDocument* TMapEditorApp::OpenDocumentFile(const std::string& path) {
-  CDocument* doc = CWinApp::OpenDocumentFile(path);
-  if (doc && !doc->GetPathName().empty()) {
-    const std::string& opened = doc->GetPathName();
-    auto slash = opened.rfind('/');
-    if (slash != std::string::npos)
-      SetCurrentFolder(opened.substr(0, slash + 1));
-  }
-  return doc;
 }
 
 void TMapEditorApp::OnAppAbout() {

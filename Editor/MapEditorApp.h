@@ -4,7 +4,7 @@
 // and the application-wide commands.
 #include "platform/core/Event.h"
 #include "platform/core/Thread.h"
-#include "platform/ui/WinApp.h"
+#include "Editor/ProgramApp.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,9 +12,7 @@
 #include <memory>
 #include <string>
 
-class TSplashWnd;
-
-class TMapEditorApp : public CWinApp {
+class TMapEditorApp : public TProgramApp {
 public:
   TMapEditorApp();
   ~TMapEditorApp() override;
@@ -23,16 +21,10 @@ public:
   int Run() override;
   bool OnIdle(long count) override;
   int ExitInstance() override;
-  CDocument* OpenDocumentFile(const std::string& path) override;
 
   // Idle work at a given tick count (OnIdle uses the clock).
   bool OnIdleAt(long count, std::uint32_t now);
 
-  // The folder the program runs from (ends in '/'); the program file's own
-  // unless one was set before InitInstance.
-  void SetModuleFolder(const std::string& folder) { moduleFolder = folder; }
-  const std::string& GetProgramFolder() const { return programFolder; }
-  bool IsShellRegistrationWanted() const { return shellRegistration; }
   bool IsKickThreadStarted() const { return kickThreadStarted; }
   std::uint32_t GetLastStepTick() const { return lastStepTick; }
   void SetLastStepTick(std::uint32_t tick) { lastStepTick = tick; }
@@ -40,8 +32,6 @@ public:
 
   // The colour-cycling step of the map drawing; none until the drawing has one.
   static void SetTilePaletteCycler(std::function<void(unsigned steps)> cycler);
-  // Each start-up step calls this with its loader's name first (tests follow the order).
-  static void SetStartUpObserver(std::function<void(const char* step)> observer);
 
   // Commands.
   void OnAppAbout();
@@ -54,24 +44,18 @@ public:
   void OnOptions();
 
 private:
-  void FindProgramFolder();
-  void StartResourceLibrary();
   void CheckDisplayDepth();
   void HandOutSettings();
   void StartKickThread();
   void IdleKickThread();
   void DestroySplash();
 
-  std::string moduleFolder;
-  std::string programFolder;
-  bool shellRegistration = true;
   bool settingsLoaded = false;
   std::uint32_t lastStepTick = 0;
   std::atomic<std::uint32_t> lastIdleTick{0};
   bool kickThreadStarted = false;
   TThread kickThread;
   CEvent kickStopEvent{true, false};
-  std::unique_ptr<TSplashWnd> splash;
 };
 
 // The game tables, in the order the start-up loads them.

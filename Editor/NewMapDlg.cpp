@@ -1,7 +1,9 @@
 #include "Editor/NewMapDlg.h"
 
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "foundation/Random.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "platform/ui/ControlsBetween.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -132,14 +134,7 @@ void TNewMapDlg::CreateControls() {
                                 {IdMonstersRandom, IdMonstersWeak, IdMonstersNormal, IdMonstersStrong}), 1, 1);
   layout->addLayout(options);
 
-  okButton.Create(this, IDOK, "", BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  cancelButton.Create(this, IDCANCEL, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  helpButton.Create(this, IDHELP, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (CButton* b : {&okButton, &cancelButton, &helpButton})
-    buttons->addWidget(b->GetWidget());
-  layout->addLayout(buttons);
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(EditorText::Row<184>.c_str());
 }
 
@@ -214,15 +209,8 @@ bool TNewMapDlg::OnInitDialog() {
 
 // Every control after the random-map box up to the OK button.
 void TNewMapDlg::ShowRandomPart(bool show) {
-  bool after = false;
-  for (CWnd* control : GetControls()) {
-    if (control->GetDlgCtrlID() == IDOK)
-      break;
-    if (after)
-      control->ShowWindow(show ? SW_SHOW : SW_HIDE);
-    if (control->GetDlgCtrlID() == IdRandomMap)
-      after = true;
-  }
+  for (CWnd* control : ControlsBetween(*this, IdRandomMap, IDOK))
+    control->ShowWindow(show ? SW_SHOW : SW_HIDE);
   // The fixed-size layout grows or shrinks the window from its top-left corner.
   if (QWidget* widget = GetWidget())
     widget->adjustSize();

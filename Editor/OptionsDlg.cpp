@@ -1,8 +1,10 @@
 #include "Editor/OptionsDlg.h"
 
 #include "Editor/EditorSettings.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/TableText.h"
+#include "platform/ui/ControlsBetween.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,14 +53,7 @@ void TOptionsDlg::CreateControls() {
   autosaveBox->addLayout(minutesRow);
   layout->addWidget(autosaveGroup.GetWidget());
 
-  okButton.Create(this, IDOK, "", BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  cancelButton.Create(this, IDCANCEL, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  helpButton.Create(this, IDHELP, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (CButton* b : {&okButton, &cancelButton, &helpButton})
-    buttons->addWidget(b->GetWidget());
-  layout->addLayout(buttons);
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(EditorText::Row<185>.c_str());
 }
 
@@ -99,15 +94,8 @@ bool TOptionsDlg::OnInitDialog() {
 
 // Every control after the autosave box, up to the OK button.
 void TOptionsDlg::EnableAutosaveControls(bool enable) {
-  bool after = false;
-  for (CWnd* control : GetControls()) {
-    if (control->GetDlgCtrlID() == IDOK)
-      break;
-    if (after)
-      control->EnableWindow(enable);
-    if (control->GetDlgCtrlID() == IdAutosave)
-      after = true;
-  }
+  for (CWnd* control : ControlsBetween(*this, IdAutosave, IDOK))
+    control->EnableWindow(enable);
 }
 
 void TOptionsDlg::OnAutosaveClicked() {

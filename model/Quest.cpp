@@ -6,6 +6,7 @@
 #include "model/Army.h"
 #include "model/FormatLoss.h"
 #include "model/HeroTables.h"
+#include "model/KindDispatch.h"
 #include "model/ObjectText.h"
 #include "model/RecordBytes.h"
 
@@ -39,97 +40,40 @@ bool TQuestBringCreatures::SetCreature(int type, int count) {
 
 namespace {
 
-class TQuestCloner : public TQuest::TVisitor {
+// Hands a quest, as its own kind, to one generic callable.
+template <class F>
+class TQuestDispatcher : public TQuest::TVisitor {
 public:
-  std::unique_ptr<TQuest> copy;
-  void VisitBelongToASpecificPlayer(const TQuestBelongToASpecificPlayer& q) override { Copy(q); }
-  void VisitBeASpecificHero(const TQuestBeASpecificHero& q) override { Copy(q); }
-  void VisitBringResources(const TQuestBringResources& q) override { Copy(q); }
-  void VisitBringCreatures(const TQuestBringCreatures& q) override { Copy(q); }
-  void VisitBringArtifacts(const TQuestBringArtifacts& q) override { Copy(q); }
-  void VisitDefeatMonster(const TQuestDefeatMonster& q) override { Copy(q); }
-  void VisitDefeatHero(const TQuestDefeatHero& q) override { Copy(q); }
-  void VisitAchievePrimarySkillLevel(const TQuestAchievePrimarySkillLevel& q) override { Copy(q); }
-  void VisitAchieveExperienceLevel(const TQuestAchieveExperienceLevel& q) override { Copy(q); }
+  explicit TQuestDispatcher(F& f) : m_f(f) {}
+  void VisitBelongToASpecificPlayer(const TQuestBelongToASpecificPlayer& q) override { m_f(q); }
+  void VisitBeASpecificHero(const TQuestBeASpecificHero& q) override { m_f(q); }
+  void VisitBringResources(const TQuestBringResources& q) override { m_f(q); }
+  void VisitBringCreatures(const TQuestBringCreatures& q) override { m_f(q); }
+  void VisitBringArtifacts(const TQuestBringArtifacts& q) override { m_f(q); }
+  void VisitDefeatMonster(const TQuestDefeatMonster& q) override { m_f(q); }
+  void VisitDefeatHero(const TQuestDefeatHero& q) override { m_f(q); }
+  void VisitAchievePrimarySkillLevel(const TQuestAchievePrimarySkillLevel& q) override { m_f(q); }
+  void VisitAchieveExperienceLevel(const TQuestAchieveExperienceLevel& q) override { m_f(q); }
 
 private:
-  template <class T>
-  void Copy(const T& quest) {
-    try {
-      copy = std::make_unique<T>(quest);
-    } catch (const std::bad_alloc&) {
-      copy.reset();
-    }
-  }
+  F& m_f;
 };
 
-// Visits the right-hand quest: equal only when it is of the same kind as the left one
-// and its data are equal.
-template <class T, class Equal>
-class TQuestRHSEquivalencyTester : public TQuest::TVisitor {
-public:
-  TQuestRHSEquivalencyTester(const T& lhs, Equal equal) : m_lhs(lhs), m_equal(equal) {}
-  bool equal = false;
-  void VisitBelongToASpecificPlayer(const TQuestBelongToASpecificPlayer& q) override { Test(q); }
-  void VisitBeASpecificHero(const TQuestBeASpecificHero& q) override { Test(q); }
-  void VisitBringResources(const TQuestBringResources& q) override { Test(q); }
-  void VisitBringCreatures(const TQuestBringCreatures& q) override { Test(q); }
-  void VisitBringArtifacts(const TQuestBringArtifacts& q) override { Test(q); }
-  void VisitDefeatMonster(const TQuestDefeatMonster& q) override { Test(q); }
-  void VisitDefeatHero(const TQuestDefeatHero& q) override { Test(q); }
-  void VisitAchievePrimarySkillLevel(const TQuestAchievePrimarySkillLevel& q) override { Test(q); }
-  void VisitAchieveExperienceLevel(const TQuestAchieveExperienceLevel& q) override { Test(q); }
-
-private:
-  template <class U>
-  void Test(const U& rhs) {
-    if constexpr (std::is_same_v<T, U>)
-      equal = m_equal(m_lhs, rhs);
+struct TQuestKinds {
+  template <class F>
+  static void Visit(const TQuest& quest, F f) {
+    TQuestDispatcher<F> dispatcher(f);
+    quest.Accept(dispatcher);
   }
-  const T& m_lhs;
-  Equal m_equal;
-};
-
-class TQuestEquivalencyTester : public TQuest::TVisitor {
-public:
-  explicit TQuestEquivalencyTester(const TQuest& rhs) : m_rhs(rhs) {}
-  bool equal = false;
-  void VisitBelongToASpecificPlayer(const TQuestBelongToASpecificPlayer& q) override {
-    Test(q, [](auto& a, auto& b) { return a.GetPlayer() == b.GetPlayer(); });
-  }
-  void VisitBeASpecificHero(const TQuestBeASpecificHero& q) override {
-    Test(q, [](auto& a, auto& b) { return a.GetHero() == b.GetHero(); });
-  }
-  void VisitBringResources(const TQuestBringResources& q) override {
-    Test(q, [](auto& a, auto& b) { return a.GetAmounts() == b.GetAmounts(); });
-  }
-  void VisitBringCreatures(const TQuestBringCreatures& q) override {
-    Test(q, [](auto& a, auto& b) { return a.GetCreatures() == b.GetCreatures(); });
-  }
-  void VisitBringArtifacts(const TQuestBringArtifacts& q) override {
-    Test(q, [](auto& a, auto& b) { return a.GetArtifacts() == b.GetArtifacts(); });
-  }
-  void VisitDefeatMonster(const TQuestDefeatMonster& q) override {
-    Test(q, [](auto& a, auto& b) { return a.GetLinkedObjectId() == b.GetLinkedObjectId(); });
-  }
-  void VisitDefeatHero(const TQuestDefeatHero& q) override {
-    Test(q, [](auto& a, auto& b) { return a.GetLinkedObjectId() == b.GetLinkedObjectId(); });
-  }
-  void VisitAchievePrimarySkillLevel(const TQuestAchievePrimarySkillLevel& q) override {
-    Test(q, [](auto& a, auto& b) { return a.GetLevels() == b.GetLevels(); });
-  }
-  void VisitAchieveExperienceLevel(const TQuestAchieveExperienceLevel& q) override {
-    Test(q, [](auto& a, auto& b) { return a.GetLevel() == b.GetLevel(); });
-  }
-
-private:
-  template <class T, class Equal>
-  void Test(const T& lhs, Equal eq) {
-    TQuestRHSEquivalencyTester<T, Equal> tester(lhs, eq);
-    m_rhs.Accept(tester);
-    equal = tester.equal;
-  }
-  const TQuest& m_rhs;
+  // The data of a kind that the equivalence compares.
+  static decltype(auto) Data(const TQuestBelongToASpecificPlayer& q) { return q.GetPlayer(); }
+  static decltype(auto) Data(const TQuestBeASpecificHero& q) { return q.GetHero(); }
+  static decltype(auto) Data(const TQuestBringResources& q) { return q.GetAmounts(); }
+  static decltype(auto) Data(const TQuestBringCreatures& q) { return q.GetCreatures(); }
+  static decltype(auto) Data(const TQuestBringArtifacts& q) { return q.GetArtifacts(); }
+  static decltype(auto) Data(const TLinkedQuest& q) { return q.GetLinkedObjectId(); }
+  static decltype(auto) Data(const TQuestAchievePrimarySkillLevel& q) { return q.GetLevels(); }
+  static decltype(auto) Data(const TQuestAchieveExperienceLevel& q) { return q.GetLevel(); }
 };
 
 class TQuestKindCoder : public TQuest::TVisitor {
@@ -183,17 +127,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TQuest> TQuest::Clone() const {
-  TQuestCloner cloner;
-  Accept(cloner);
-  return std::move(cloner.copy);
-}
+std::unique_ptr<TQuest> TQuest::Clone() const { return CloneOfKind<TQuestKinds>(*this); }
 
-bool QuestsAreEquivalent(const TQuest& a, const TQuest& b) {
-  TQuestEquivalencyTester tester(b);
-  a.Accept(tester);
-  return tester.equal;
-}
+bool QuestsAreEquivalent(const TQuest& a, const TQuest& b) { return SameKindAndData<TQuestKinds>(a, b); }
 
 int GetQuestKindCode(const TQuest& quest) {
   TQuestKindCoder coder;

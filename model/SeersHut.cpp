@@ -2,94 +2,46 @@
 
 #include "foundation/tables/GameTables.h"
 #include "model/FormatLoss.h"
+#include "model/KindDispatch.h"
 #include "model/RecordBytes.h"
 
 namespace {
 
-class TRewardCloner : public TSeersHut::TReward::TVisitor {
+// Hands a reward, as its own kind, to one generic callable.
+template <class F>
+class TRewardDispatcher : public TSeersHut::TReward::TVisitor {
 public:
-  std::unique_ptr<TSeersHut::TReward> copy;
-  void VisitCreature(const TSeersHut::TRewardCreature& r) override { Copy(r); }
-  void VisitSpell(const TSeersHut::TRewardSpell& r) override { Copy(r); }
-  void VisitArtifact(const TSeersHut::TRewardArtifact& r) override { Copy(r); }
-  void VisitSecondarySkill(const TSeersHut::TRewardSecondarySkill& r) override { Copy(r); }
-  void VisitPrimarySkill(const TSeersHut::TRewardPrimarySkill& r) override { Copy(r); }
-  void VisitResource(const TSeersHut::TRewardResource& r) override { Copy(r); }
-  void VisitLuck(const TSeersHut::TRewardLuck& r) override { Copy(r); }
-  void VisitMorale(const TSeersHut::TRewardMorale& r) override { Copy(r); }
-  void VisitMana(const TSeersHut::TRewardMana& r) override { Copy(r); }
-  void VisitExperience(const TSeersHut::TRewardExperience& r) override { Copy(r); }
+  explicit TRewardDispatcher(F& f) : m_f(f) {}
+  void VisitCreature(const TSeersHut::TRewardCreature& r) override { m_f(r); }
+  void VisitSpell(const TSeersHut::TRewardSpell& r) override { m_f(r); }
+  void VisitArtifact(const TSeersHut::TRewardArtifact& r) override { m_f(r); }
+  void VisitSecondarySkill(const TSeersHut::TRewardSecondarySkill& r) override { m_f(r); }
+  void VisitPrimarySkill(const TSeersHut::TRewardPrimarySkill& r) override { m_f(r); }
+  void VisitResource(const TSeersHut::TRewardResource& r) override { m_f(r); }
+  void VisitLuck(const TSeersHut::TRewardLuck& r) override { m_f(r); }
+  void VisitMorale(const TSeersHut::TRewardMorale& r) override { m_f(r); }
+  void VisitMana(const TSeersHut::TRewardMana& r) override { m_f(r); }
+  void VisitExperience(const TSeersHut::TRewardExperience& r) override { m_f(r); }
 
 private:
-  template <class T>
-  void Copy(const T& reward) {
-    try {
-      copy = std::make_unique<T>(reward);
-    } catch (const std::bad_alloc&) {
-      copy.reset();
-    }
-  }
+  F& m_f;
 };
 
-// Every field of a kind, as a tuple the testers compare.
-auto Fields(const TSeersHut::TRewardCreature& r) { return std::tuple(r.GetStack().type, r.GetStack().count); }
-auto Fields(const TSeersHut::TRewardSpell& r) { return std::tuple(r.GetSpell()); }
-auto Fields(const TSeersHut::TRewardArtifact& r) { return std::tuple(r.GetArtifact()); }
-auto Fields(const TSeersHut::TRewardSecondarySkill& r) { return std::tuple(r.GetSkill(), r.GetLevel()); }
-auto Fields(const TSeersHut::TRewardPrimarySkill& r) { return std::tuple(r.GetAmount(), r.GetSkill()); }
-auto Fields(const TSeersHut::TRewardResource& r) { return std::tuple(r.GetResource(), r.GetAmount()); }
-template <int Max>
-auto Fields(const TSimpleBonusReward<Max>& r) { return std::tuple(r.GetAmount()); }
-
-// Visits the right-hand reward: equal only for the left one's kind with equal fields.
-template <class T>
-class TRewardRHSEquivalencyTester : public TSeersHut::TReward::TVisitor {
-public:
-  explicit TRewardRHSEquivalencyTester(const T& lhs) : m_lhs(lhs) {}
-  bool equal = false;
-  void VisitCreature(const TSeersHut::TRewardCreature& r) override { Test(r); }
-  void VisitSpell(const TSeersHut::TRewardSpell& r) override { Test(r); }
-  void VisitArtifact(const TSeersHut::TRewardArtifact& r) override { Test(r); }
-  void VisitSecondarySkill(const TSeersHut::TRewardSecondarySkill& r) override { Test(r); }
-  void VisitPrimarySkill(const TSeersHut::TRewardPrimarySkill& r) override { Test(r); }
-  void VisitResource(const TSeersHut::TRewardResource& r) override { Test(r); }
-  void VisitLuck(const TSeersHut::TRewardLuck& r) override { Test(r); }
-  void VisitMorale(const TSeersHut::TRewardMorale& r) override { Test(r); }
-  void VisitMana(const TSeersHut::TRewardMana& r) override { Test(r); }
-  void VisitExperience(const TSeersHut::TRewardExperience& r) override { Test(r); }
-
-private:
-  template <class U>
-  void Test(const U& rhs) {
-    if constexpr (std::is_same_v<T, U>)
-      equal = Fields(m_lhs) == Fields(rhs);
+struct TRewardKinds {
+  template <class F>
+  static void Visit(const TSeersHut::TReward& reward, F f) {
+    TRewardDispatcher<F> dispatcher(f);
+    reward.Accept(dispatcher);
   }
-  const T& m_lhs;
-};
-
-class TRewardEquivalencyTester : public TSeersHut::TReward::TVisitor {
-public:
-  explicit TRewardEquivalencyTester(const TSeersHut::TReward& rhs) : m_rhs(rhs) {}
-  bool equal = false;
-  void VisitCreature(const TSeersHut::TRewardCreature& r) override { Test(r); }
-  void VisitSpell(const TSeersHut::TRewardSpell& r) override { Test(r); }
-  void VisitArtifact(const TSeersHut::TRewardArtifact& r) override { Test(r); }
-  void VisitSecondarySkill(const TSeersHut::TRewardSecondarySkill& r) override { Test(r); }
-  void VisitPrimarySkill(const TSeersHut::TRewardPrimarySkill& r) override { Test(r); }
-  void VisitResource(const TSeersHut::TRewardResource& r) override { Test(r); }
-  void VisitLuck(const TSeersHut::TRewardLuck& r) override { Test(r); }
-  void VisitMorale(const TSeersHut::TRewardMorale& r) override { Test(r); }
-  void VisitMana(const TSeersHut::TRewardMana& r) override { Test(r); }
-  void VisitExperience(const TSeersHut::TRewardExperience& r) override { Test(r); }
-
-private:
-  template <class T>
-  void Test(const T& lhs) {
-    TRewardRHSEquivalencyTester<T> tester(lhs);
-    m_rhs.Accept(tester);
-    equal = tester.equal;
-  }
-  const TSeersHut::TReward& m_rhs;
+  // Every field of a kind, as a tuple the equivalence compares.
+  static auto Data(const TSeersHut::TRewardCreature& r) { return std::tuple(r.GetStack().type, r.GetStack().count); }
+  static auto Data(const TSeersHut::TRewardSpell& r) { return std::tuple(r.GetSpell()); }
+  static auto Data(const TSeersHut::TRewardArtifact& r) { return std::tuple(r.GetArtifact()); }
+  static auto Data(const TSeersHut::TRewardSecondarySkill& r) { return std::tuple(r.GetSkill(), r.GetLevel()); }
+  static auto Data(const TSeersHut::TRewardPrimarySkill& r) { return std::tuple(r.GetAmount(), r.GetSkill()); }
+  static auto Data(const TSeersHut::TRewardResource& r) { return std::tuple(r.GetResource(), r.GetAmount()); }
+  template <int Max>
+  static auto Data(const TSimpleBonusReward<Max>& r) { return std::tuple(r.GetAmount()); }
 };
 
 class TRewardWriter : public TSeersHut::TReward::TVisitor {
@@ -154,16 +106,10 @@ int ReadSignedByte(TRawIStream& in) {
 
 }  // namespace
 
-std::unique_ptr<TSeersHut::TReward> TSeersHut::TReward::Clone() const {
-  TRewardCloner cloner;
-  Accept(cloner);
-  return std::move(cloner.copy);
-}
+std::unique_ptr<TSeersHut::TReward> TSeersHut::TReward::Clone() const { return CloneOfKind<TRewardKinds>(*this); }
 
 bool RewardsAreEquivalent(const TSeersHut::TReward& a, const TSeersHut::TReward& b) {
-  TRewardEquivalencyTester tester(b);
-  a.Accept(tester);
-  return tester.equal;
+  return SameKindAndData<TRewardKinds>(a, b);
 }
 
 int GetRewardKindCode(const TSeersHut::TReward& reward) {

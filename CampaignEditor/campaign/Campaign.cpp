@@ -5,21 +5,13 @@
 #include <ostream>
 
 #include "CampaignEditor/campaign/CampaignTexts.h"
+#include "foundation/NewUnique.h"
 
 namespace {
 
-template <class T, class... A>
-std::unique_ptr<T> New(A&&... args) {
-  try {
-    return std::make_unique<T>(std::forward<A>(args)...);
-  } catch (const std::bad_alloc&) {
-    throw TAllocationFailure();
-  }
-}
-
 template <class T>
 std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& p) {
-  return p ? New<T>(*p) : nullptr;
+  return p ? NewUnique<T>(*p) : nullptr;
 }
 
 bool IsValidPlayer(int player) { return player >= 0 && player < CampaignPlayerCount; }
@@ -36,13 +28,12 @@ int FirstHumanPlayerOr0(const TCampaignScenarioMap* map) {
 
 TCampaignScenario::TCampaignScenario() : m_body(TCowPtr<TBody>::Make()) {}
 
-TCampaignScenario::TBody::TBody(const TBody& other)
-  : map(other.map),
-    prerequisites(other.prerequisites),
-    regionColour(other.regionColour),
-    choiceValue(other.choiceValue),
-    text(other.text),
-    crossover(other.crossover) {
+TCampaignScenario::TBody::TBody(const TBody& other) : TScenarioContents(), map(other.map) {
+  prerequisites = other.prerequisites;
+  regionColour = other.regionColour;
+  choiceValue = other.choiceValue;
+  text = other.text;
+  crossover = other.crossover;
   if (map) {
     prologue = CopyOf(other.prologue);
     epilogue = CopyOf(other.epilogue);
@@ -70,7 +61,7 @@ void TCampaignScenario::RemoveStartingOptionEntry(std::size_t position) {
     empty = entries.empty();
   }
   if (empty)
-    body.startingOptions = New<TScenarioOptionsBonus>(FirstHumanPlayerOr0(body.map.get()));
+    body.startingOptions = NewUnique<TScenarioOptionsBonus>(FirstHumanPlayerOr0(body.map.get()));
 }
 
 void TCampaignScenario::RemoveCrossoverEntryFor(int slot) {
@@ -146,7 +137,7 @@ void TCampaignScenario::SetMap(TScenarioMapPtr map) {
     }
   }
   if (!body.startingOptions)
-    body.startingOptions = New<TScenarioOptionsBonus>(firstHuman);
+    body.startingOptions = NewUnique<TScenarioOptionsBonus>(firstHuman);
 }
 
 void TCampaignScenario::ClearMap() {
@@ -368,13 +359,13 @@ void TCampaign::ImportTexts(std::istream& in) {
     if (const TScenarioPrologue* prologue = GetScenario(slot).GetPrologue()) {
       importer.ExpectEmpty();
       importer.Expect(Label(CampaignText::ExportPrologue));
-      auto replaced = New<TScenarioPrologue>(TScenarioPrologue{prologue->movie, prologue->music, importer.Text(NoLimit)});
+      auto replaced = NewUnique<TScenarioPrologue>(TScenarioPrologue{prologue->movie, prologue->music, importer.Text(NoLimit)});
       GetScenarioForWriting(slot).SetPrologue(std::move(replaced));
     }
     if (const TScenarioPrologue* epilogue = GetScenario(slot).GetEpilogue()) {
       importer.ExpectEmpty();
       importer.Expect(Label(CampaignText::ExportEpilogue));
-      auto replaced = New<TScenarioPrologue>(TScenarioPrologue{epilogue->movie, epilogue->music, importer.Text(NoLimit)});
+      auto replaced = NewUnique<TScenarioPrologue>(TScenarioPrologue{epilogue->movie, epilogue->music, importer.Text(NoLimit)});
       GetScenarioForWriting(slot).SetEpilogue(std::move(replaced));
     }
     importer.ExpectEmpty();

@@ -44,6 +44,19 @@ struct TScenarioCrossover {
 
 using TPrerequisites = std::bitset<MaxCampaignSlots>;
 
+// What a scenario slot holds besides its map; the campaign file's record of a slot
+// holds the same.
+struct TScenarioContents {
+  TPrerequisites prerequisites;
+  int regionColour = 0;
+  int choiceValue = DefaultScenarioChoice;
+  std::string text;
+  std::unique_ptr<TScenarioPrologue> prologue;
+  std::unique_ptr<TScenarioPrologue> epilogue;
+  TScenarioCrossover crossover;
+  std::unique_ptr<TScenarioStartingOptions> startingOptions;
+};
+
 class TCampaign;
 
 class TCampaignScenario {
@@ -77,21 +90,13 @@ public:
 private:
   friend class TCampaign;
 
-  struct TBody {
+  struct TBody : TScenarioContents {
     TBody() = default;
     // Prologue, epilogue and starting option are copied only with a map.
     TBody(const TBody& other);
     TBody& operator=(const TBody&) = delete;
 
     TScenarioMapPtr map;
-    TPrerequisites prerequisites;
-    int regionColour = 0;
-    int choiceValue = DefaultScenarioChoice;
-    std::string text;
-    std::unique_ptr<TScenarioPrologue> prologue;
-    std::unique_ptr<TScenarioPrologue> epilogue;
-    TScenarioCrossover crossover;
-    std::unique_ptr<TScenarioStartingOptions> startingOptions;
   };
 
   void SetPrerequisiteFlag(int k, bool flag) { m_body.Mutable().prerequisites.set(static_cast<std::size_t>(k), flag); }

@@ -9,6 +9,7 @@
 #include "foundation/GzDeflateBuf.h"
 #include "foundation/GzInflateBuf.h"
 #include "foundation/MFCFileBuf.h"
+#include "foundation/NewUnique.h"
 #include "foundation/tables/GameTables.h"
 #include "model/HeroTables.h"
 #include "platform/core/File.h"
@@ -29,15 +30,6 @@ enum : unsigned char {
   BonusSecondarySkill = 6,
   BonusResource = 7,
 };
-
-template <class T, class... A>
-std::unique_ptr<T> New(A&&... args) {
-  try {
-    return std::make_unique<T>(std::forward<A>(args)...);
-  } catch (const std::bad_alloc&) {
-    throw TAllocationFailure();
-  }
-}
 
 // Reading --------------------------------------------------------------------------
 
@@ -244,9 +236,9 @@ TScenarioFileRecord RecordOfSlot(const TCampaign& campaign, int slot) {
   record.choiceValue = scenario.GetChoiceValue();
   record.text = scenario.GetText();
   if (scenario.GetPrologue())
-    record.prologue = New<TScenarioPrologue>(*scenario.GetPrologue());
+    record.prologue = NewUnique<TScenarioPrologue>(*scenario.GetPrologue());
   if (scenario.GetEpilogue())
-    record.epilogue = New<TScenarioPrologue>(*scenario.GetEpilogue());
+    record.epilogue = NewUnique<TScenarioPrologue>(*scenario.GetEpilogue());
   record.crossover = scenario.GetCrossover();
   if (scenario.GetStartingOptions())
     record.startingOptions = TScenarioStartingOptionsCloner().Clone(*scenario.GetStartingOptions());
@@ -286,7 +278,7 @@ int CampaignEditionOfVersion(int version) {
 std::unique_ptr<TScenarioPrologue> ReadScenarioPrologue(TRawIStream& in) {
   if (ReadUInt8(in) == 0)
     return nullptr;
-  auto prologue = New<TScenarioPrologue>();
+  auto prologue = NewUnique<TScenarioPrologue>();
   prologue->movie = ReadInt8(in);
   Checked(prologue->movie, IsValidCampaignMovie(prologue->movie));
   prologue->music = ReadInt8(in);
@@ -324,47 +316,47 @@ std::unique_ptr<TScenarioStartingBonus> ReadScenarioStartingBonus(TRawIStream& i
   const int kind = ReadUInt8(in);
   if (kind == BonusBuilding) {
     const int building = ReadInt8(in);
-    return New<TScenarioBonusBuilding>(Checked(building, building >= 0 && building < TownBuildingCount));
+    return NewUnique<TScenarioBonusBuilding>(Checked(building, building >= 0 && building < TownBuildingCount));
   }
   if (kind > BonusSecondarySkill) {  // every unknown kind reads as a resource
     const int resource = ReadInt8(in);
     const bool valid = (resource >= 0 && resource < CampaignResourceCount) || resource == -3 || resource == -2;
     Checked(resource, valid);
     const int amount = ReadInt32(in);
-    return New<TScenarioBonusResource>(resource, amount);
+    return NewUnique<TScenarioBonusResource>(resource, amount);
   }
   const int hero = ReadHero(in, false);
   switch (kind) {
     case BonusSpell: {
       const int spell = ReadInt8(in);
-      return New<TScenarioBonusSpell>(hero, Checked(spell, IsValidSpell(spell)));
+      return NewUnique<TScenarioBonusSpell>(hero, Checked(spell, IsValidSpell(spell)));
     }
     case BonusCreature: {
       const int creature = ReadInt16(in);
       Checked(creature, IsValidCreature(creature));
       const int count = ReadInt16(in);
-      return New<TScenarioBonusCreature>(hero, creature, count);
+      return NewUnique<TScenarioBonusCreature>(hero, creature, count);
     }
     case BonusArtifact: {
       const int artifact = ReadInt16(in);
-      return New<TScenarioBonusArtifact>(hero, Checked(artifact, IsValidArtifact(artifact)));
+      return NewUnique<TScenarioBonusArtifact>(hero, Checked(artifact, IsValidArtifact(artifact)));
     }
     case BonusSpellScroll: {
       const int spell = ReadInt8(in);
-      return New<TScenarioBonusSpellScroll>(hero, Checked(spell, IsValidSpell(spell)));
+      return NewUnique<TScenarioBonusSpellScroll>(hero, Checked(spell, IsValidSpell(spell)));
     }
     case BonusPrimarySkill: {
       std::array<int, 4> amounts;
       for (int& amount : amounts)
         amount = ReadInt8(in);
-      return New<TScenarioBonusPrimarySkill>(hero, amounts);
+      return NewUnique<TScenarioBonusPrimarySkill>(hero, amounts);
     }
     default: {  // secondary skill
       const int skill = ReadInt8(in);
       Checked(skill, skill >= 0 && skill < SecondarySkillCount);
       const int level = ReadInt8(in);
       Checked(level, level >= 1 && level <= 3);
-      return New<TScenarioBonusSecondarySkill>(hero, skill, level);
+      return NewUnique<TScenarioBonusSecondarySkill>(hero, skill, level);
     }
   }
 }
@@ -379,7 +371,7 @@ std::unique_ptr<TScenarioStartingOptions> ReadScenarioStartingOptions(TRawIStrea
   if (kind == OptionNone)
     return nullptr;
   if (kind == OptionBonus) {
-    auto choice = New<TScenarioOptionsBonus>(ReadPlayer(in));
+    auto choice = NewUnique<TScenarioOptionsBonus>(ReadPlayer(in));
     const int count = ReadCount(in);
     for (int i = 0; i < count; ++i)
       choice->AddBonus(ReadScenarioStartingBonus(in));
@@ -389,7 +381,7 @@ std::unique_ptr<TScenarioStartingOptions> ReadScenarioStartingOptions(TRawIStrea
   const int count = ReadCount(in);
   Checked(count, count > 0);
   if (kind == OptionCrossover) {
-    auto crossover = New<TScenarioOptionsCrossoverScenario>();
+    auto crossover = NewUnique<TScenarioOptionsCrossoverScenario>();
     for (int i = 0; i < count; ++i) {
       const int player = ReadPlayer(in);
       const int scenario = ReadInt8(in);
@@ -399,7 +391,7 @@ std::unique_ptr<TScenarioStartingOptions> ReadScenarioStartingOptions(TRawIStrea
     return crossover;
   }
   // Every other kind reads as a starting-hero option.
-  auto starting = New<TScenarioOptionsStartingHero>();
+  auto starting = NewUnique<TScenarioOptionsStartingHero>();
   for (int i = 0; i < count; ++i) {
     const int player = ReadPlayer(in);
     const int hero = ReadHero(in, true);

@@ -38,17 +38,9 @@ int CampaignFileVersion(int editionIndex);
 int CampaignEditionOfVersion(int version);
 
 // The record of one slot as the file holds it.
-struct TScenarioFileRecord {
+struct TScenarioFileRecord : TScenarioContents {
   std::string mapName;
   int mapSize = 0;
-  TPrerequisites prerequisites;
-  int regionColour = 0;
-  int choiceValue = DefaultScenarioChoice;
-  std::string text;
-  std::unique_ptr<TScenarioPrologue> prologue;
-  std::unique_ptr<TScenarioPrologue> epilogue;
-  TScenarioCrossover crossover;
-  std::unique_ptr<TScenarioStartingOptions> startingOptions;
 
   // Values that index tables or slots are checked: one outside its range raises
   // TCampaignDocLoadFailure.

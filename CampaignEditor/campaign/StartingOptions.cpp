@@ -1,20 +1,10 @@
 #include "CampaignEditor/campaign/StartingOptions.h"
 
-#include <new>
 #include <type_traits>
 
-#include "foundation/RuntimeError.h"
+#include "foundation/NewUnique.h"
 
 namespace {
-
-template <class T, class... A>
-std::unique_ptr<T> New(A&&... args) {
-  try {
-    return std::make_unique<T>(std::forward<A>(args)...);
-  } catch (const std::bad_alloc&) {
-    throw TAllocationFailure();
-  }
-}
 
 bool FieldsEqual(const TScenarioBonusSpell& a, const TScenarioBonusSpell& b) {
   return a.GetHero() == b.GetHero() && a.GetSpell() == b.GetSpell();
@@ -49,114 +39,97 @@ bool FieldsEqual(const TScenarioOptionsBonus& a, const TScenarioOptionsBonus& b)
       return false;
   return true;
 }
-bool FieldsEqual(const TScenarioOptionsCrossoverScenario& a, const TScenarioOptionsCrossoverScenario& b) {
-  return a.GetEntries() == b.GetEntries();
-}
-bool FieldsEqual(const TScenarioOptionsStartingHero& a, const TScenarioOptionsStartingHero& b) {
+
+template <class Entry>
+bool FieldsEqual(const TScenarioEntryListOptions<Entry>& a, const TScenarioEntryListOptions<Entry>& b) {
   return a.GetEntries() == b.GetEntries();
 }
 
 // The right-hand side of the double dispatch: only the slot of the left's kind
 // compares; every other slot leaves the result false.
-template <class L>
-class TScenarioStartingBonusRHSEquivalencyTester : public TScenarioStartingBonus::TVisitor {
+template <class L, class Visitor>
+class TRHSEquivalencyTester : public Visitor {
 public:
-  explicit TScenarioStartingBonusRHSEquivalencyTester(const L& lhs) : m_lhs(lhs) {}
+  explicit TRHSEquivalencyTester(const L& lhs) : m_lhs(lhs) {}
   bool Result() const { return m_result; }
 
-  void VisitResource(const TScenarioBonusResource& r) override { Match(r); }
-  void VisitSecondarySkill(const TScenarioBonusSecondarySkill& r) override { Match(r); }
-  void VisitPrimarySkill(const TScenarioBonusPrimarySkill& r) override { Match(r); }
-  void VisitSpellScroll(const TScenarioBonusSpellScroll& r) override { Match(r); }
-  void VisitArtifact(const TScenarioBonusArtifact& r) override { Match(r); }
-  void VisitBuilding(const TScenarioBonusBuilding& r) override { Match(r); }
-  void VisitCreature(const TScenarioBonusCreature& r) override { Match(r); }
-  void VisitSpell(const TScenarioBonusSpell& r) override { Match(r); }
-
-private:
+protected:
   template <class R>
   void Match(const R& rhs) {
     if constexpr (std::is_same_v<L, R>)
       m_result = FieldsEqual(m_lhs, rhs);
   }
 
+private:
   const L& m_lhs;
   bool m_result = false;
 };
 
 template <class L>
-class TScenarioStartingOptionsRHSEquivalencyTester : public TScenarioStartingOptions::TVisitor {
+class TScenarioStartingBonusRHSEquivalencyTester : public TRHSEquivalencyTester<L, TScenarioStartingBonus::TVisitor> {
 public:
-  explicit TScenarioStartingOptionsRHSEquivalencyTester(const L& lhs) : m_lhs(lhs) {}
-  bool Result() const { return m_result; }
-
-  void VisitStartingHero(const TScenarioOptionsStartingHero& r) override { Match(r); }
-  void VisitCrossoverScenario(const TScenarioOptionsCrossoverScenario& r) override { Match(r); }
-  void VisitBonus(const TScenarioOptionsBonus& r) override { Match(r); }
-
-private:
-  template <class R>
-  void Match(const R& rhs) {
-    if constexpr (std::is_same_v<L, R>)
-      m_result = FieldsEqual(m_lhs, rhs);
-  }
-
-  const L& m_lhs;
-  bool m_result = false;
+  using TRHSEquivalencyTester<L, TScenarioStartingBonus::TVisitor>::TRHSEquivalencyTester;
+  void VisitResource(const TScenarioBonusResource& r) override { this->Match(r); }
+  void VisitSecondarySkill(const TScenarioBonusSecondarySkill& r) override { this->Match(r); }
+  void VisitPrimarySkill(const TScenarioBonusPrimarySkill& r) override { this->Match(r); }
+  void VisitSpellScroll(const TScenarioBonusSpellScroll& r) override { this->Match(r); }
+  void VisitArtifact(const TScenarioBonusArtifact& r) override { this->Match(r); }
+  void VisitBuilding(const TScenarioBonusBuilding& r) override { this->Match(r); }
+  void VisitCreature(const TScenarioBonusCreature& r) override { this->Match(r); }
+  void VisitSpell(const TScenarioBonusSpell& r) override { this->Match(r); }
 };
+
+template <class L>
+class TScenarioStartingOptionsRHSEquivalencyTester : public TRHSEquivalencyTester<L, TScenarioStartingOptions::TVisitor> {
+public:
+  using TRHSEquivalencyTester<L, TScenarioStartingOptions::TVisitor>::TRHSEquivalencyTester;
+  void VisitStartingHero(const TScenarioOptionsStartingHero& r) override { this->Match(r); }
+  void VisitCrossoverScenario(const TScenarioOptionsCrossoverScenario& r) override { this->Match(r); }
+  void VisitBonus(const TScenarioOptionsBonus& r) override { this->Match(r); }
+};
+
+// The left-hand side's kind is known: the right-hand side's visit compares.
+template <template <class> class RHSTester, class L, class Family>
+bool SameKindAndFields(const L& lhs, const Family& rhs) {
+  RHSTester<L> tester(lhs);
+  rhs.Accept(tester);
+  return tester.Result();
+}
 
 }  // namespace
 
 // Bonus cloner ------------------------------------------------------------------------
 
-std::unique_ptr<TScenarioStartingBonus> TScenarioStartingBonusCloner::Clone(const TScenarioStartingBonus& bonus) {
-  m_result.reset();
-  bonus.Accept(*this);
-  if (!m_result)
-    throw TAllocationFailure();
-  return std::move(m_result);
-}
-
 void TScenarioStartingBonusCloner::VisitResource(const TScenarioBonusResource& b) {
-  m_result = New<TScenarioBonusResource>(b);
+  m_result = NewUnique<TScenarioBonusResource>(b);
 }
 void TScenarioStartingBonusCloner::VisitSecondarySkill(const TScenarioBonusSecondarySkill& b) {
-  m_result = New<TScenarioBonusSecondarySkill>(b);
+  m_result = NewUnique<TScenarioBonusSecondarySkill>(b);
 }
 void TScenarioStartingBonusCloner::VisitPrimarySkill(const TScenarioBonusPrimarySkill& b) {
-  m_result = New<TScenarioBonusPrimarySkill>(b);
+  m_result = NewUnique<TScenarioBonusPrimarySkill>(b);
 }
 void TScenarioStartingBonusCloner::VisitSpellScroll(const TScenarioBonusSpellScroll& b) {
-  m_result = New<TScenarioBonusSpellScroll>(b);
+  m_result = NewUnique<TScenarioBonusSpellScroll>(b);
 }
 void TScenarioStartingBonusCloner::VisitArtifact(const TScenarioBonusArtifact& b) {
-  m_result = New<TScenarioBonusArtifact>(b);
+  m_result = NewUnique<TScenarioBonusArtifact>(b);
 }
 void TScenarioStartingBonusCloner::VisitBuilding(const TScenarioBonusBuilding& b) {
-  m_result = New<TScenarioBonusBuilding>(b);
+  m_result = NewUnique<TScenarioBonusBuilding>(b);
 }
 void TScenarioStartingBonusCloner::VisitCreature(const TScenarioBonusCreature& b) {
-  m_result = New<TScenarioBonusCreature>(b);
+  m_result = NewUnique<TScenarioBonusCreature>(b);
 }
 void TScenarioStartingBonusCloner::VisitSpell(const TScenarioBonusSpell& b) {
-  m_result = New<TScenarioBonusSpell>(b);
+  m_result = NewUnique<TScenarioBonusSpell>(b);
 }
 
 // Bonus equivalence ---------------------------------------------------------------------
 
 template <class T>
 void TScenarioStartingBonusEquivalencyTester::Dispatch(const T& lhs) {
-  TScenarioStartingBonusRHSEquivalencyTester<T> tester(lhs);
-  m_rhs->Accept(tester);
-  m_result = tester.Result();
-}
-
-bool TScenarioStartingBonusEquivalencyTester::operator()(const TScenarioStartingBonus& lhs,
-                                                          const TScenarioStartingBonus& rhs) {
-  m_rhs = &rhs;
-  m_result = false;
-  lhs.Accept(*this);
-  return m_result;
+  m_result = SameKindAndFields<TScenarioStartingBonusRHSEquivalencyTester>(lhs, *m_rhs);
 }
 
 bool BonusesAreEquivalent(const TScenarioStartingBonus& lhs, const TScenarioStartingBonus& rhs) {
@@ -165,24 +138,16 @@ bool BonusesAreEquivalent(const TScenarioStartingBonus& lhs, const TScenarioStar
 
 // Options cloner ----------------------------------------------------------------------
 
-std::unique_ptr<TScenarioStartingOptions> TScenarioStartingOptionsCloner::Clone(const TScenarioStartingOptions& options) {
-  m_result.reset();
-  options.Accept(*this);
-  if (!m_result)
-    throw TAllocationFailure();
-  return std::move(m_result);
-}
-
 void TScenarioStartingOptionsCloner::VisitStartingHero(const TScenarioOptionsStartingHero& o) {
-  m_result = New<TScenarioOptionsStartingHero>(o.GetEntries());
+  m_result = NewUnique<TScenarioOptionsStartingHero>(o.GetEntries());
 }
 
 void TScenarioStartingOptionsCloner::VisitCrossoverScenario(const TScenarioOptionsCrossoverScenario& o) {
-  m_result = New<TScenarioOptionsCrossoverScenario>(o.GetEntries());
+  m_result = NewUnique<TScenarioOptionsCrossoverScenario>(o.GetEntries());
 }
 
 void TScenarioStartingOptionsCloner::VisitBonus(const TScenarioOptionsBonus& o) {
-  auto copy = New<TScenarioOptionsBonus>(o.GetPlayer());
+  auto copy = NewUnique<TScenarioOptionsBonus>(o.GetPlayer());
   TScenarioStartingBonusCloner cloner;
   for (const auto& bonus : o.GetBonuses())
     copy->AddBonus(cloner.Clone(*bonus));
@@ -193,17 +158,7 @@ void TScenarioStartingOptionsCloner::VisitBonus(const TScenarioOptionsBonus& o) 
 
 template <class T>
 void TScenarioStartingOptionsEquivalencyTester::Dispatch(const T& lhs) {
-  TScenarioStartingOptionsRHSEquivalencyTester<T> tester(lhs);
-  m_rhs->Accept(tester);
-  m_result = tester.Result();
-}
-
-bool TScenarioStartingOptionsEquivalencyTester::operator()(const TScenarioStartingOptions& lhs,
-                                                            const TScenarioStartingOptions& rhs) {
-  m_rhs = &rhs;
-  m_result = false;
-  lhs.Accept(*this);
-  return m_result;
+  m_result = SameKindAndFields<TScenarioStartingOptionsRHSEquivalencyTester>(lhs, *m_rhs);
 }
 
 bool StartingOptionsAreEquivalent(const TScenarioStartingOptions& lhs, const TScenarioStartingOptions& rhs) {

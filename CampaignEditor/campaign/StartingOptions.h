@@ -7,6 +7,42 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/RuntimeError.h"
+
+// The cloner of a family (bonuses, options): the item's visit leaves its copy in
+// m_result.
+template <class Family>
+class TFamilyCloner : public Family::TVisitor {
+public:
+  std::unique_ptr<Family> Clone(const Family& item) {
+    m_result.reset();
+    item.Accept(*this);
+    if (!m_result)
+      throw TAllocationFailure();
+    return std::move(m_result);
+  }
+
+protected:
+  std::unique_ptr<Family> m_result;
+};
+
+// Double dispatch: the left-hand side's visit calls Dispatch(lhs) of the derived
+// tester, which lets m_rhs's visit compare when it is of the same kind.
+template <class Family>
+class TFamilyEquivalencyTester : public Family::TVisitor {
+public:
+  bool operator()(const Family& lhs, const Family& rhs) {
+    m_rhs = &rhs;
+    m_result = false;
+    lhs.Accept(*this);
+    return m_result;
+  }
+
+protected:
+  const Family* m_rhs = nullptr;
+  bool m_result = false;
+};
+
 // Hero choices besides the heroes 0..155.
 constexpr int AnyPlayerHero = -3;        // a choice that every player offers
 constexpr int MainTownHero = -2;         // the hero generated at the main town
@@ -148,9 +184,9 @@ private:
 
 using TScenarioBonusList = std::vector<std::unique_ptr<TScenarioStartingBonus>>;
 
-class TScenarioStartingBonusCloner : private TScenarioStartingBonus::TVisitor {
+class TScenarioStartingBonusCloner : private TFamilyCloner<TScenarioStartingBonus> {
 public:
-  std::unique_ptr<TScenarioStartingBonus> Clone(const TScenarioStartingBonus& bonus);
+  using TFamilyCloner::Clone;
 
 private:
   void VisitResource(const TScenarioBonusResource& b) override;
@@ -161,14 +197,12 @@ private:
   void VisitBuilding(const TScenarioBonusBuilding& b) override;
   void VisitCreature(const TScenarioBonusCreature& b) override;
   void VisitSpell(const TScenarioBonusSpell& b) override;
-
-  std::unique_ptr<TScenarioStartingBonus> m_result;
 };
 
 // Same kind and equal fields, by double dispatch.
-class TScenarioStartingBonusEquivalencyTester : private TScenarioStartingBonus::TVisitor {
+class TScenarioStartingBonusEquivalencyTester : private TFamilyEquivalencyTester<TScenarioStartingBonus> {
 public:
-  bool operator()(const TScenarioStartingBonus& lhs, const TScenarioStartingBonus& rhs);
+  using TFamilyEquivalencyTester::operator();
 
 private:
   template <class T>
@@ -181,9 +215,6 @@ private:
   void VisitBuilding(const TScenarioBonusBuilding& b) override { Dispatch(b); }
   void VisitCreature(const TScenarioBonusCreature& b) override { Dispatch(b); }
   void VisitSpell(const TScenarioBonusSpell& b) override { Dispatch(b); }
-
-  const TScenarioStartingBonus* m_rhs = nullptr;
-  bool m_result = false;
 };
 
 bool BonusesAreEquivalent(const TScenarioStartingBonus& lhs, const TScenarioStartingBonus& rhs);
@@ -228,59 +259,59 @@ private:
   TScenarioBonusList m_bonuses;
 };
 
-// The player picks which earlier scenario's hero crosses over.
-class TScenarioOptionsCrossoverScenario : public TScenarioStartingOptions {
+// The options whose player picks one of a list of entries, each a choice and a player.
+template <class Entry>
+class TScenarioEntryListOptions : public TScenarioStartingOptions {
 public:
-  struct TEntry {
-    int scenario;
-    int player;
-    friend bool operator==(const TEntry&, const TEntry&) = default;
-  };
-  explicit TScenarioOptionsCrossoverScenario(std::vector<TEntry> entries = {}) : m_entries(std::move(entries)) {}
+  using TEntry = Entry;
+  explicit TScenarioEntryListOptions(std::vector<TEntry> entries = {}) : m_entries(std::move(entries)) {}
 
   const std::vector<TEntry>& GetEntries() const { return m_entries; }
   std::vector<TEntry>& GetEntries() { return m_entries; }
 
-  void Accept(TVisitor& visitor) const override { visitor.VisitCrossoverScenario(*this); }
-
 private:
   std::vector<TEntry> m_entries;
+};
+
+struct TCrossoverScenarioEntry {
+  int scenario;
+  int player;
+  friend bool operator==(const TCrossoverScenarioEntry&, const TCrossoverScenarioEntry&) = default;
+};
+
+// The player picks which earlier scenario's hero crosses over.
+class TScenarioOptionsCrossoverScenario : public TScenarioEntryListOptions<TCrossoverScenarioEntry> {
+public:
+  using TScenarioEntryListOptions::TScenarioEntryListOptions;
+  void Accept(TVisitor& visitor) const override { visitor.VisitCrossoverScenario(*this); }
+};
+
+struct TStartingHeroEntry {
+  int hero;
+  int player;
+  friend bool operator==(const TStartingHeroEntry&, const TStartingHeroEntry&) = default;
 };
 
 // The player picks a starting hero.
-class TScenarioOptionsStartingHero : public TScenarioStartingOptions {
+class TScenarioOptionsStartingHero : public TScenarioEntryListOptions<TStartingHeroEntry> {
 public:
-  struct TEntry {
-    int hero;
-    int player;
-    friend bool operator==(const TEntry&, const TEntry&) = default;
-  };
-  explicit TScenarioOptionsStartingHero(std::vector<TEntry> entries = {}) : m_entries(std::move(entries)) {}
-
-  const std::vector<TEntry>& GetEntries() const { return m_entries; }
-  std::vector<TEntry>& GetEntries() { return m_entries; }
-
+  using TScenarioEntryListOptions::TScenarioEntryListOptions;
   void Accept(TVisitor& visitor) const override { visitor.VisitStartingHero(*this); }
-
-private:
-  std::vector<TEntry> m_entries;
 };
 
-class TScenarioStartingOptionsCloner : private TScenarioStartingOptions::TVisitor {
+class TScenarioStartingOptionsCloner : private TFamilyCloner<TScenarioStartingOptions> {
 public:
-  std::unique_ptr<TScenarioStartingOptions> Clone(const TScenarioStartingOptions& options);
+  using TFamilyCloner::Clone;
 
 private:
   void VisitStartingHero(const TScenarioOptionsStartingHero& o) override;
   void VisitCrossoverScenario(const TScenarioOptionsCrossoverScenario& o) override;
   void VisitBonus(const TScenarioOptionsBonus& o) override;
-
-  std::unique_ptr<TScenarioStartingOptions> m_result;
 };
 
-class TScenarioStartingOptionsEquivalencyTester : private TScenarioStartingOptions::TVisitor {
+class TScenarioStartingOptionsEquivalencyTester : private TFamilyEquivalencyTester<TScenarioStartingOptions> {
 public:
-  bool operator()(const TScenarioStartingOptions& lhs, const TScenarioStartingOptions& rhs);
+  using TFamilyEquivalencyTester::operator();
 
 private:
   template <class T>
@@ -288,9 +319,6 @@ private:
   void VisitStartingHero(const TScenarioOptionsStartingHero& o) override { Dispatch(o); }
   void VisitCrossoverScenario(const TScenarioOptionsCrossoverScenario& o) override { Dispatch(o); }
   void VisitBonus(const TScenarioOptionsBonus& o) override { Dispatch(o); }
-
-  const TScenarioStartingOptions* m_rhs = nullptr;
-  bool m_result = false;
 };
 
 bool StartingOptionsAreEquivalent(const TScenarioStartingOptions& lhs, const TScenarioStartingOptions& rhs);

@@ -17,7 +17,7 @@ const TTextRef& ResourceText(int resource) {
 }  // namespace
 
 TAbandonedMinePropsDlg::TAbandonedMinePropsDlg(CWnd* parent, TAbandonedMine* mine)
-    : CDialog(TemplateId, parent), mine(mine), resources(mine->GetResources()) {
+    : TObjectEditDlg(TemplateId, parent), mine(mine), resources(mine->GetResources()) {
   for (int r = 1; r <= 6; ++r)
     MapNotify(BoxIds[r - 1], BN_CLICKED, [this, r] { OnBoxClicked(r); });
 }
@@ -31,8 +31,7 @@ void TAbandonedMinePropsDlg::CreateControls() {
     inGroup->addWidget(boxes[r - 1].GetWidget());
   }
   layout->addWidget(group.GetWidget());
-  AddModalButtons(*this, layout, ok, cancel, help);
-  SetWindowText(DialogCaption(*mine));
+  FinishControls(layout, *mine);
 }
 
 bool TAbandonedMinePropsDlg::OnInitDialog() {

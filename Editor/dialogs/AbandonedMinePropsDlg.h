@@ -1,12 +1,12 @@
 #pragma once
 // Which resources an abandoned mine may yield; at least one always stays.
 #include "model/MapObjects.h"
+#include "Editor/dialogs/ObjectEditDlg.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Dialog.h"
 
 #include <array>
 
-class TAbandonedMinePropsDlg : public CDialog {
+class TAbandonedMinePropsDlg : public TObjectEditDlg {
 public:
   enum : int { IdGroup = 1625 };
   static constexpr unsigned TemplateId = 307;
@@ -18,8 +18,6 @@ public:
   bool OnInitDialog() override;
   void OnOK() override;
 
-  bool modified = false;
-
 protected:
   void CreateControls() override;
 
@@ -29,6 +27,6 @@ private:
   TAbandonedMine* mine;
   TResourceSet resources;
   int setCount = 0;
-  CButton group, ok, cancel, help;
+  CButton group;
   std::array<CButton, 6> boxes;
 };

@@ -11,12 +11,12 @@
 #include "foundation/tables/GameTables.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cctype>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -40,12 +40,6 @@ void CreateNumberEdit(CDialog& dialog, CEdit& edit, CSpinButtonCtrl& spin, int e
   spin.Create(&dialog, spinId);
   spin.SetBuddy(&edit);
 }
-
-std::uintptr_t PairData(int first, int second) {
-  return static_cast<std::uintptr_t>(static_cast<std::uint32_t>(second)) << 16 | static_cast<std::uint16_t>(first);
-}
-int PairFirst(std::uintptr_t data) { return static_cast<int>(data & 0xffff); }
-int PairSecond(std::uintptr_t data) { return static_cast<int>(data >> 16); }
 
 }  // namespace
 
@@ -240,145 +234,27 @@ void TPrimarySkillBonusesDlg::OnOK() {
 
 // ---- Lists
 
-TContentsListDlg::TContentsListDlg(unsigned templateId, const TBlackBox* box, TIds ids, bool twoPart)
-    : TContentsCategoryDlg(templateId, box), ids(ids), twoPart(twoPart) {
-  MapNotify(ids.add, BN_CLICKED, [this] { OnAdd(); });
-  MapNotify(ids.edit, BN_CLICKED, [this] { OnEdit(); });
-  MapNotify(ids.remove, BN_CLICKED, [this] { OnRemove(); });
-  MapNotify(ids.removeAll, BN_CLICKED, [this] { OnRemoveAll(); });
-  MapNotify(ids.list, LBN_SELCHANGE, [this] { OnSelChange(); });
-  MapNotify(ids.list, LBN_DBLCLK, [this] {
-    if (list.GetCurSel() >= 0)
-      OnEdit();
-  });
-  MapNotify(ids.list, LBN_DELETEKEY, [this] {
-    if (list.GetCurSel() >= 0)
-      OnRemove();
-  });
-}
+TContentsListDlg::TContentsListDlg(unsigned templateId, const TBlackBox* box, TIds ids, std::vector<THeader> headers,
+                                   bool twoPart)
+    : TContentsCategoryDlg(templateId, box),
+      TEntryListPart(*this, ids, std::move(headers),
+                     {EditorText::Entry<8, 1>, EditorText::Entry<8, 2>, EditorText::Entry<8, 3>, EditorText::Entry<8, 4>},
+                     twoPart ? 0 : LBS_MULTICOLUMN, TInsert::BeforeSelection) {}
 
-void TContentsListDlg::CreateControls() {
-  auto* grid = ChildGrid(*this);
-  CreateHeaders(grid);
-  list.Create(this, ids.list, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | (twoPart ? 0 : LBS_MULTICOLUMN));
-  grid->addWidget(list.GetWidget(), 1, 0, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  const int buttonIds[] = {ids.add, ids.edit, ids.remove, ids.removeAll};
-  CButton* controls[] = {&add, &edit, &remove, &removeAll};
-  for (int i = 0; i < 4; ++i) {
-    controls[i]->Create(this, buttonIds[i], "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-    buttons->addWidget(controls[i]->GetWidget());
-  }
-  grid->addLayout(buttons, 2, 0, 1, 2);
-  grid->setRowStretch(1, 1);
-}
+void TContentsListDlg::CreateControls() { CreateListControls(ChildGrid(*this)); }
 
 bool TContentsListDlg::OnInitDialog() {
-  SetHeaderTexts();
-  add.SetWindowText(EditorText::Entry<8, 1>.c_str());
-  edit.SetWindowText(EditorText::Entry<8, 2>.c_str());
-  remove.SetWindowText(EditorText::Entry<8, 3>.c_str());
-  removeAll.SetWindowText(EditorText::Entry<8, 4>.c_str());
+  SetListTexts();
   CDialog::OnInitDialog();
-  list.ResetContent();
-  for (std::uintptr_t data : Loaded())
-    Insert(list.GetCount(), data);
-  list.SetCurSel(-1);
-  add.EnableWindow(CanAdd());
-  edit.EnableWindow(false);
-  remove.EnableWindow(false);
-  removeAll.EnableWindow(list.GetCount() > 0);
+  Refill(Loaded());
   return true;
-}
-
-void TContentsListDlg::Insert(int index, std::uintptr_t data) {
-  list.SetItemData(list.InsertString(index, EntryText(data)), data);
-  EntryAdded(data);
-}
-
-std::vector<std::uintptr_t> TContentsListDlg::Entries() const {
-  std::vector<std::uintptr_t> entries;
-  for (int i = 0; i < list.GetCount(); ++i)
-    entries.push_back(list.GetItemData(i));
-  return entries;
-}
-
-void TContentsListDlg::OnAdd() {
-  if (!CanAdd())
-    return;
-  const std::optional<std::uintptr_t> data = EditEntry(std::nullopt);
-  if (!data)
-    return;
-  const int sel = list.GetCurSel();
-  Insert(sel >= 0 ? sel : list.GetCount(), *data);
-  add.EnableWindow(CanAdd());
-  removeAll.EnableWindow(true);
-}
-
-void TContentsListDlg::OnEdit() {
-  const int sel = list.GetCurSel();
-  if (sel < 0)
-    return;
-  const std::uintptr_t old = list.GetItemData(sel);
-  const std::optional<std::uintptr_t> data = EditEntry(old);
-  if (!data || *data == old)
-    return;
-  EntryRemoved(old);
-  list.DeleteString(sel);
-  Insert(sel, *data);
-  list.SetCurSel(sel);
-  add.EnableWindow(CanAdd());
-}
-
-void TContentsListDlg::OnRemove() {
-  const int sel = list.GetCurSel();
-  if (sel < 0)
-    return;
-  EntryRemoved(list.GetItemData(sel));
-  list.DeleteString(sel);
-  if (list.GetCount() == 0) {
-    add.EnableWindow(true);
-    edit.EnableWindow(false);
-    remove.EnableWindow(false);
-    removeAll.EnableWindow(false);
-    add.SetFocus();
-  } else {
-    add.EnableWindow(CanAdd());
-    list.SetCurSel(std::min(sel, list.GetCount() - 1));
-    edit.EnableWindow(true);
-    remove.EnableWindow(true);
-  }
-}
-
-void TContentsListDlg::OnRemoveAll() {
-  if (list.GetCurSel() < 0 && list.GetCount() > 0)
-    list.SetCurSel(0);
-  for (int n = list.GetCount(); n > 0; --n)
-    OnRemove();
-}
-
-void TContentsListDlg::OnSelChange() {
-  const bool selected = list.GetCurSel() >= 0;
-  edit.EnableWindow(selected);
-  remove.EnableWindow(selected);
 }
 
 // Secondary skills
 
 TContentsSecondarySkillsDlg::TContentsSecondarySkillsDlg(const TBlackBox* box)
-    : TContentsListDlg(253, box, {IdList, 1471, 1472, 1473, 1474}, true) {}
-
-void TContentsSecondarySkillsDlg::CreateHeaders(QGridLayout* grid) {
-  skillHeader.Create(this, IdSkillHeader);
-  levelHeader.Create(this, IdLevelHeader);
-  grid->addWidget(skillHeader.GetWidget(), 0, 0);
-  grid->addWidget(levelHeader.GetWidget(), 0, 1);
-}
-
-void TContentsSecondarySkillsDlg::SetHeaderTexts() {
-  skillHeader.SetWindowText(EditorText::Entry<8, 25>.c_str());
-  levelHeader.SetWindowText(EditorText::Entry<8, 26>.c_str());
-}
+    : TContentsListDlg(253, box, {IdList, 1471, 1472, 1473, 1474},
+                       {{IdSkillHeader, EditorText::Entry<8, 25>}, {IdLevelHeader, EditorText::Entry<8, 26>}}, true) {}
 
 bool TContentsSecondarySkillsDlg::OnInitDialog() {
   allowed.set();
@@ -388,55 +264,49 @@ bool TContentsSecondarySkillsDlg::OnInitDialog() {
 std::vector<std::uintptr_t> TContentsSecondarySkillsDlg::Loaded() const {
   std::vector<std::uintptr_t> entries;
   for (const TSecondarySkillLevel& s : Contents().GetSecondarySkills())
-    entries.push_back(PairData(s.skill, s.level));
+    entries.push_back(EntryPair(s.skill, s.level));
   return entries;
 }
 
 std::optional<std::uintptr_t> TContentsSecondarySkillsDlg::EditEntry(std::optional<std::uintptr_t> current) {
   std::optional<TSecondarySkillLevel> pair;
   if (current)
-    pair = TSecondarySkillLevel{PairFirst(*current), PairSecond(*current)};
+    pair = TSecondarySkillLevel{EntryPairFirst(*current), EntryPairSecond(*current)};
   TEditSecondarySkillDlg dlg(this, allowed, pair);
   if (dlg.DoModal() != IDOK)
     return std::nullopt;
-  return PairData(dlg.result.skill, dlg.result.level);
+  return EntryPair(dlg.result.skill, dlg.result.level);
 }
 
 std::string TContentsSecondarySkillsDlg::EntryText(std::uintptr_t data) const {
-  const int skill = PairFirst(data), level = PairSecond(data);
+  const int skill = EntryPairFirst(data), level = EntryPairSecond(data);
   const std::string name = IsValidSecondarySkill(skill) ? SecondarySkillNames[skill] : std::to_string(skill);
   const std::string levelName = level >= 1 && level <= 3 ? SkillLevelNames[level - 1] : std::to_string(level);
   return name + "\t" + levelName;
 }
 
 void TContentsSecondarySkillsDlg::EntryAdded(std::uintptr_t data) {
-  if (IsValidSecondarySkill(PairFirst(data)))
-    allowed.reset(PairFirst(data));
+  if (IsValidSecondarySkill(EntryPairFirst(data)))
+    allowed.reset(EntryPairFirst(data));
 }
 
 void TContentsSecondarySkillsDlg::EntryRemoved(std::uintptr_t data) {
-  if (IsValidSecondarySkill(PairFirst(data)))
-    allowed.set(PairFirst(data));
+  if (IsValidSecondarySkill(EntryPairFirst(data)))
+    allowed.set(EntryPairFirst(data));
 }
 
 void TContentsSecondarySkillsDlg::OnOK() {
   value.clear();
   for (std::uintptr_t data : Entries())
-    value.push_back({PairFirst(data), PairSecond(data)});
+    value.push_back({EntryPairFirst(data), EntryPairSecond(data)});
   modified = modified || value != Contents().GetSecondarySkills();
 }
 
 // Artifacts
 
 TContentsArtifactsDlg::TContentsArtifactsDlg(const TBlackBox* box, int formatIndex)
-    : TContentsListDlg(255, box, {IdList, 1129, 1130, 1131, 1132}, false), formatIndex(formatIndex) {}
-
-void TContentsArtifactsDlg::CreateHeaders(QGridLayout* grid) {
-  header.Create(this, IdHeader);
-  grid->addWidget(header.GetWidget(), 0, 0, 1, 2);
-}
-
-void TContentsArtifactsDlg::SetHeaderTexts() { header.SetWindowText(EditorText::Entry<8, 5>.c_str()); }
+    : TContentsListDlg(255, box, {IdList, 1129, 1130, 1131, 1132}, {{IdHeader, EditorText::Entry<8, 5>}}, false),
+      formatIndex(formatIndex) {}
 
 std::vector<std::uintptr_t> TContentsArtifactsDlg::Loaded() const {
   std::vector<std::uintptr_t> entries;
@@ -466,14 +336,7 @@ void TContentsArtifactsDlg::OnOK() {
 // Spells
 
 TContentsSpellsDlg::TContentsSpellsDlg(const TBlackBox* box)
-    : TContentsListDlg(257, box, {IdList, 1483, 1484, 1485, 1486}, false) {}
-
-void TContentsSpellsDlg::CreateHeaders(QGridLayout* grid) {
-  header.Create(this, IdHeader);
-  grid->addWidget(header.GetWidget(), 0, 0, 1, 2);
-}
-
-void TContentsSpellsDlg::SetHeaderTexts() { header.SetWindowText(EditorText::Entry<8, 27>.c_str()); }
+    : TContentsListDlg(257, box, {IdList, 1483, 1484, 1485, 1486}, {{IdHeader, EditorText::Entry<8, 27>}}, false) {}
 
 bool TContentsSpellsDlg::OnInitDialog() {
   allowed.reset();
@@ -525,24 +388,14 @@ void TContentsSpellsDlg::OnOK() {
 // Creatures
 
 TCreaturesDlg::TCreaturesDlg(const TBlackBox* box, int formatIndex)
-    : TContentsListDlg(260, box, {IdList, 1491, 1492, 1493, 1494}, true), formatIndex(formatIndex) {}
-
-void TCreaturesDlg::CreateHeaders(QGridLayout* grid) {
-  creatureHeader.Create(this, IdCreatureHeader);
-  countHeader.Create(this, IdCountHeader);
-  grid->addWidget(creatureHeader.GetWidget(), 0, 0);
-  grid->addWidget(countHeader.GetWidget(), 0, 1);
-}
-
-void TCreaturesDlg::SetHeaderTexts() {
-  creatureHeader.SetWindowText(EditorText::Entry<8, 6>.c_str());
-  countHeader.SetWindowText(EditorText::Entry<8, 7>.c_str());
-}
+    : TContentsListDlg(260, box, {IdList, 1491, 1492, 1493, 1494},
+                       {{IdCreatureHeader, EditorText::Entry<8, 6>}, {IdCountHeader, EditorText::Entry<8, 7>}}, true),
+      formatIndex(formatIndex) {}
 
 std::vector<std::uintptr_t> TCreaturesDlg::Loaded() const {
   std::vector<std::uintptr_t> entries;
   for (const TArmyStack& s : Contents().GetCreatures())
-    entries.push_back(PairData(s.type, s.count));
+    entries.push_back(EntryPair(s.type, s.count));
   return entries;
 }
 
@@ -550,24 +403,24 @@ std::optional<std::uintptr_t> TCreaturesDlg::EditEntry(std::optional<std::uintpt
   TCreatureSet all;
   all.set();
   std::unique_ptr<TEditCreatureStackDlg> dlg =
-      current ? std::make_unique<TEditCreatureStackDlg>(this, std::pair{PairFirst(*current), PairSecond(*current)},
-                                                        formatIndex, all)
+      current ? std::make_unique<TEditCreatureStackDlg>(
+                    this, std::pair{EntryPairFirst(*current), EntryPairSecond(*current)}, formatIndex, all)
               : std::make_unique<TEditCreatureStackDlg>(this, formatIndex, all);
   if (dlg->DoModal() != IDOK || dlg->creature < 0)
     return std::nullopt;
-  return PairData(dlg->creature, dlg->count);
+  return EntryPair(dlg->creature, dlg->count);
 }
 
 std::string TCreaturesDlg::EntryText(std::uintptr_t data) const {
-  const int creature = PairFirst(data);
+  const int creature = EntryPairFirst(data);
   const std::string name = creature < CreatureCount ? CreatureTraits[creature].singular : std::to_string(creature);
-  return name + "\t" + std::to_string(PairSecond(data));
+  return name + "\t" + std::to_string(EntryPairSecond(data));
 }
 
 void TCreaturesDlg::OnOK() {
   value.clear();
   for (std::uintptr_t data : Entries())
-    value.push_back({PairFirst(data), PairSecond(data)});
+    value.push_back({EntryPairFirst(data), EntryPairSecond(data)});
   modified = modified || value != Contents().GetCreatures();
 }
 

@@ -2,6 +2,7 @@
 // What a treasure box or a map event gives to (or takes from) the hero: ten
 // categories chosen from a drop-down list, each edited by a child dialog shown
 // in the page's frame. The treasure sheets read the values after their loop.
+#include "Editor/dialogs/EntryListPart.h"
 #include "Editor/dialogs/PropsSheet.h"
 #include "model/Treasure.h"
 #include "platform/ui/Controls.h"
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-class QGridLayout;
 class TResourceQuantitiesDlg;
 
 // Base of the ten category dialogs: the box shown, and whether OK found a change.
@@ -144,44 +144,18 @@ private:
   std::array<std::string, 4> shownText;
 };
 
-// A list with Add, Edit, Remove and Remove all; new entries go before the
-// selected one. Item data is the identifier, or count * 65536 + identifier.
-class TContentsListDlg : public TContentsCategoryDlg {
+// A list whose new entries go before the selected one. Item data is the
+// identifier, or count * 65536 + identifier.
+class TContentsListDlg : public TContentsCategoryDlg, public TEntryListPart {
 public:
-  struct TIds {
-    int list, add, edit, remove, removeAll;
-  };
   bool OnInitDialog() override;
-  int GetEntryCount() const { return list.GetCount(); }
 
 protected:
-  TContentsListDlg(unsigned templateId, const TBlackBox* box, TIds ids, bool twoPart);
+  TContentsListDlg(unsigned templateId, const TBlackBox* box, TIds ids, std::vector<THeader> headers, bool twoPart);
   void CreateControls() override;
-  virtual void CreateHeaders(QGridLayout* grid) = 0;
-  virtual void SetHeaderTexts() = 0;
   // The stored list as item data.
   virtual std::vector<std::uintptr_t> Loaded() const = 0;
-  virtual bool CanAdd() const = 0;
-  // Runs the entry editor; the new item data, or nothing after Cancel.
-  virtual std::optional<std::uintptr_t> EditEntry(std::optional<std::uintptr_t> current) = 0;
-  virtual std::string EntryText(std::uintptr_t data) const = 0;
-  virtual void EntryAdded(std::uintptr_t) {}
-  virtual void EntryRemoved(std::uintptr_t) {}
-  std::vector<std::uintptr_t> Entries() const;
-
-  CListBox list;
-
-private:
-  void OnAdd();
-  void OnEdit();
-  void OnRemove();
-  void OnRemoveAll();
-  void OnSelChange();
-  void Insert(int index, std::uintptr_t data);
-
-  CButton add, edit, remove, removeAll;
-  TIds ids;
-  bool twoPart;
+  void LastEntryRemoved() override { add.SetFocus(); }
 };
 
 class TContentsSecondarySkillsDlg : public TContentsListDlg {
@@ -195,8 +169,6 @@ public:
   const std::bitset<SecondarySkillCount>& Allowed() const { return allowed; }
 
 protected:
-  void CreateHeaders(QGridLayout* grid) override;
-  void SetHeaderTexts() override;
   std::vector<std::uintptr_t> Loaded() const override;
   bool CanAdd() const override { return list.GetCount() < MaxEntries && allowed.any(); }
   std::optional<std::uintptr_t> EditEntry(std::optional<std::uintptr_t> current) override;
@@ -205,7 +177,6 @@ protected:
   void EntryRemoved(std::uintptr_t data) override;
 
 private:
-  CStatic skillHeader, levelHeader;
   std::bitset<SecondarySkillCount> allowed;
 };
 
@@ -218,15 +189,12 @@ public:
   std::vector<int> value;
 
 protected:
-  void CreateHeaders(QGridLayout* grid) override;
-  void SetHeaderTexts() override;
   std::vector<std::uintptr_t> Loaded() const override;
   bool CanAdd() const override { return list.GetCount() < MaxEntries; }
   std::optional<std::uintptr_t> EditEntry(std::optional<std::uintptr_t> current) override;
   std::string EntryText(std::uintptr_t data) const override;
 
 private:
-  CStatic header;
   int formatIndex;
 };
 
@@ -244,8 +212,6 @@ public:
   const TContentsSpellSet& Allowed() const { return allowed; }
 
 protected:
-  void CreateHeaders(QGridLayout* grid) override;
-  void SetHeaderTexts() override;
   std::vector<std::uintptr_t> Loaded() const override;
   bool CanAdd() const override { return allowed.any(); }
   std::optional<std::uintptr_t> EditEntry(std::optional<std::uintptr_t> current) override;
@@ -254,7 +220,6 @@ protected:
   void EntryRemoved(std::uintptr_t data) override;
 
 private:
-  CStatic header;
   TContentsSpellSet allowed;
 };
 
@@ -267,15 +232,12 @@ public:
   std::vector<TArmyStack> value;
 
 protected:
-  void CreateHeaders(QGridLayout* grid) override;
-  void SetHeaderTexts() override;
   std::vector<std::uintptr_t> Loaded() const override;
   bool CanAdd() const override { return list.GetCount() < MaxEntries; }
   std::optional<std::uintptr_t> EditEntry(std::optional<std::uintptr_t> current) override;
   std::string EntryText(std::uintptr_t data) const override;
 
 private:
-  CStatic creatureHeader, countHeader;
   int formatIndex;
 };
 

@@ -1,12 +1,12 @@
 #include "Editor/dialogs/EditCreatureStackDlg.h"
 
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "Editor/dialogs/PropsSheet.h"
 #include "foundation/RuntimeError.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "platform/ui/Ids.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,14 +49,7 @@ void TEditCreatureStackDlg::CreateControls() {
   grid->addWidget(spin.GetWidget(), 1, 2);
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
-  okButton.Create(this, IDOK, "", BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  cancelButton.Create(this, IDCANCEL, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  helpButton.Create(this, IDHELP, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (CButton* b : {&okButton, &cancelButton, &helpButton})
-    buttons->addWidget(b->GetWidget());
-  layout->addLayout(buttons);
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(EditorText::Shared<177>.c_str());
 }
 

@@ -1,12 +1,7 @@
 #include "Editor/dialogs/EditQuestDlg.h"
 
-#include "Editor/dialogs/HeroDialogParts.h"
-#include "Editor/dialogs/PropsSheet.h"
 #include "foundation/RuntimeError.h"
 #include "foundation/tables/EditorTextTable.h"
-
-#include <QGridLayout>
-#include <QVBoxLayout>
 
 #include <new>
 
@@ -17,7 +12,17 @@ TEditQuestDlg::TKindTable::TKindTable(TQuestTypeDlg::TClient* client, const TGam
       specificPlayer(client, map.GetFormat()) {}
 
 TEditQuestDlg::TEditQuestDlg(CWnd* parent, const TQuest* current, const TGameMap* map)
-    : CDialog(325, parent), map(map) {
+    : TKindEditorDlg(325, parent,
+                     {IdKindLabel,
+                      {KindIds.begin(), KindIds.end()},
+                      5,
+                      EditorText::Entry<44, 0>,
+                      EditorText::Entry<44, 1>,
+                      {EditorText::Entry<44, 2>, EditorText::Entry<44, 3>, EditorText::Entry<44, 4>,
+                       EditorText::Entry<44, 5>, EditorText::Entry<44, 6>, EditorText::Entry<44, 7>,
+                       EditorText::Entry<44, 8>, EditorText::Entry<44, 9>, EditorText::Entry<44, 31>,
+                       EditorText::Entry<44, 32>}}),
+      map(map) {
   try {
     table = std::make_unique<TKindTable>(this, *map);
     if (current)
@@ -27,56 +32,26 @@ TEditQuestDlg::TEditQuestDlg(CWnd* parent, const TQuest* current, const TGameMap
   }
   kinds = {&table->none,      &table->experience, &table->primarySkills, &table->defeatHero,   &table->defeatMonster,
            &table->artifacts, &table->creatures,  &table->resources,     &table->specificHero, &table->specificPlayer};
-  for (int id : KindIds)
-    MapNotify(id, BN_CLICKED, [this] { OnKindClicked(); });
 }
 
 // The kind dialogs' windows live in ours; they go first.
 TEditQuestDlg::~TEditQuestDlg() { OnDestroy(); }
 
-void TEditQuestDlg::CreateControls() {
-  auto* layout = new QVBoxLayout(GetWidget());
-  auto* grid = new QGridLayout;
-  kindLabel.Create(this, IdKindLabel);
-  grid->addWidget(kindLabel.GetWidget(), 0, 0, 1, 2);
-  for (int k = 0; k < KindCount; ++k) {
-    radios[k].Create(this, KindIds[k], "", BS_AUTORADIOBUTTON | WS_VISIBLE | WS_TABSTOP | (k == 0 ? WS_GROUP : 0));
-    grid->addWidget(radios[k].GetWidget(), 1 + k % 5, k / 5);
-  }
-  AddKindPlaceholder(*this, placeholder, grid, 6, 2);
-  layout->addLayout(grid, 1);
-  AddModalButtonRow(*this, layout, okButton, cancelButton, helpButton);
-  SetWindowText(EditorText::Entry<44, 0>.c_str());
+bool TEditQuestDlg::OnInitDialog() {
+  initialising = true;
+  return TKindEditorDlg::OnInitDialog();
 }
 
-void TEditQuestDlg::DoDataExchange(CDataExchange* dx) { DDX_Radio(dx, IdFirstKind, selected); }
-
-std::vector<CDialog*> TEditQuestDlg::KindWindows() const { return {kinds.begin(), kinds.end()}; }
-
-bool TEditQuestDlg::OnInitDialog() {
-  SetModalButtonTexts(*this);
-  kindLabel.SetWindowText(EditorText::Entry<44, 1>.c_str());
-  static constexpr TTextRef kindTexts[KindCount] = {
-    EditorText::Entry<44, 2>, EditorText::Entry<44, 3>, EditorText::Entry<44, 4>, EditorText::Entry<44, 5>,
-    EditorText::Entry<44, 6>, EditorText::Entry<44, 7>, EditorText::Entry<44, 8>, EditorText::Entry<44, 9>,
-    EditorText::Entry<44, 31>, EditorText::Entry<44, 32>};
-  for (int k = 0; k < KindCount; ++k)
-    radios[k].SetWindowText(kindTexts[k].c_str());
-  initialising = true;
-  selected = 0;
-  CDialog::OnInitDialog();
-  if (!CreateKindDialogs(*this, KindWindows())) {
-    EndDialog(IDCANCEL);
-    return true;
-  }
+void TEditQuestDlg::KindsCreated() {
   for (int k = 0; k < KindCount; ++k)
     radios[k].EnableWindow(kinds[k]->IsAvailable());
-  shown = -1;
-  ShowKindDialog(KindWindows(), shown, 0);
+}
+
+void TEditQuestDlg::LoadValue() {
   if (quest)
     quest->Accept(*this);
+  // From here on the kind dialogs' reports reach the OK button.
   initialising = false;
-  return true;
 }
 
 void TEditQuestDlg::EnableOK(TQuestTypeDlg&, bool enable) {
@@ -84,20 +59,7 @@ void TEditQuestDlg::EnableOK(TQuestTypeDlg&, bool enable) {
     okButton.EnableWindow(enable);
 }
 
-void TEditQuestDlg::SelectKind(int kind) {
-  selected = kind;
-  UpdateData(false);
-  ShowKindDialog(KindWindows(), shown, kind);
-  okButton.EnableWindow(kinds[kind]->IsComplete());
-}
-
-void TEditQuestDlg::OnKindClicked() {
-  UpdateData(true);
-  if (selected < 0 || selected >= KindCount)
-    return;
-  ShowKindDialog(KindWindows(), shown, selected);
-  okButton.EnableWindow(kinds[selected]->IsComplete());
-}
+void TEditQuestDlg::KindShown(int kind) { okButton.EnableWindow(kinds[kind]->IsComplete()); }
 
 void TEditQuestDlg::OnOK() {
   // However OK was reached, an incomplete kind builds nothing.
@@ -116,10 +78,7 @@ void TEditQuestDlg::OnOK() {
 }
 
 void TEditQuestDlg::OnDestroy() {
-  if (table)
-    for (TQuestTypeDlg* kind : kinds)
-      if (kind && kind->IsCreated())
-        kind->DestroyWindow();
+  TKindEditorDlg::OnDestroy();
   initialising = true;
 }
 

@@ -2,17 +2,16 @@
 // The quest editor: what a quest guard or seer's hut asks of the visiting hero, no
 // quest or one of nine kinds, each edited by its own kind dialog. The map is only
 // read; the caller stores the quest it hands back.
+#include "Editor/dialogs/KindEditorDlg.h"
 #include "Editor/dialogs/QuestTypeDlgs.h"
 #include "model/GameMap.h"
 #include "model/Quest.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/Dialog.h"
 
 #include <array>
 #include <memory>
 #include <vector>
 
-class TEditQuestDlg : public CDialog, public TQuest::TVisitor, public TQuestTypeDlg::TClient {
+class TEditQuestDlg : public TKindEditorDlg, public TQuest::TVisitor, public TQuestTypeDlg::TClient {
 public:
   enum : int { IdKindLabel = 1898, IdFirstKind = 1207 };
   static constexpr int KindCount = 10;
@@ -26,12 +25,10 @@ public:
   bool OnInitDialog() override;
   void OnOK() override;
   void OnDestroy() override;
-  void DoDataExchange(CDataExchange* dx) override;
 
   // The edited quest; after IDOK the one built from the chosen kind (empty for none).
   std::unique_ptr<TQuest> ReleaseQuest() { return std::move(quest); }
 
-  int GetSelectedKind() const { return selected; }
   TQuestTypeDlg& GetKindDialog(int kind) const { return *kinds.at(kind); }
 
   void EnableOK(TQuestTypeDlg& sender, bool enable) override;
@@ -47,7 +44,10 @@ public:
   void VisitAchieveExperienceLevel(const TQuestAchieveExperienceLevel& q) override;
 
 protected:
-  void CreateControls() override;
+  std::vector<CDialog*> KindWindows() const override { return {kinds.begin(), kinds.end()}; }
+  void KindsCreated() override;
+  void LoadValue() override;
+  void KindShown(int kind) override;
 
 private:
   // The kind dialogs, one per kind, owned together.
@@ -65,19 +65,9 @@ private:
     TQuestBelongToASpecificPlayerDlg specificPlayer;
   };
 
-  void SelectKind(int kind);
-  void OnKindClicked();
-  std::vector<CDialog*> KindWindows() const;
-
   const TGameMap* map;
   std::unique_ptr<TQuest> quest;
   std::unique_ptr<TKindTable> table;
   std::array<TQuestTypeDlg*, KindCount> kinds{};
-  int selected = -1;
-  int shown = -1;
   bool initialising = true;
-  CStatic kindLabel;
-  std::array<CButton, KindCount> radios;
-  CStatic placeholder;
-  CButton okButton, cancelButton, helpButton;
 };

@@ -1,16 +1,15 @@
 #pragma once
 // The reward editor: what a seer's hut gives once its quest is fulfilled, nothing or
 // one of ten kinds, each edited by its own kind dialog. OK is always possible.
+#include "Editor/dialogs/KindEditorDlg.h"
 #include "Editor/dialogs/RewardTypeDlgs.h"
 #include "model/SeersHut.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/Dialog.h"
 
 #include <array>
 #include <memory>
 #include <vector>
 
-class TEditRewardDlg : public CDialog, public TSeersHut::TReward::TVisitor {
+class TEditRewardDlg : public TKindEditorDlg, public TSeersHut::TReward::TVisitor {
 public:
   enum : int { IdKindLabel = 1881, IdFirstKind = 1207 };
   static constexpr int KindCount = 11;
@@ -20,14 +19,10 @@ public:
   TEditRewardDlg(CWnd* parent, const TSeersHut::TReward* reward, int formatIndex);
   ~TEditRewardDlg() override;
 
-  bool OnInitDialog() override;
   void OnOK() override;
-  void OnDestroy() override;
-  void DoDataExchange(CDataExchange* dx) override;
 
   // The edited reward; after IDOK the one built from the chosen kind (empty for none).
   std::unique_ptr<TSeersHut::TReward> ReleaseReward() { return std::move(reward); }
-  int GetSelectedKind() const { return selected; }
   TRewardTypeDlg& GetKindDialog(int kind) const { return *kinds.at(kind); }
 
   void VisitCreature(const TSeersHut::TRewardCreature& r) override;
@@ -42,7 +37,8 @@ public:
   void VisitExperience(const TSeersHut::TRewardExperience& r) override;
 
 protected:
-  void CreateControls() override;
+  std::vector<CDialog*> KindWindows() const override { return {kinds.begin(), kinds.end()}; }
+  void LoadValue() override;
 
 private:
   struct TKindTable {
@@ -60,17 +56,7 @@ private:
     TRewardCreatureDlg creature;
   };
 
-  void SelectKind(int kind);
-  void OnKindClicked();
-  std::vector<CDialog*> KindWindows() const { return {kinds.begin(), kinds.end()}; }
-
   std::unique_ptr<TSeersHut::TReward> reward;
   std::unique_ptr<TKindTable> table;
   std::array<TRewardTypeDlg*, KindCount> kinds{};
-  int selected = -1;
-  int shown = -1;
-  CStatic kindLabel;
-  std::array<CButton, KindCount> radios;
-  CStatic placeholder;
-  CButton okButton, cancelButton, helpButton;
 };

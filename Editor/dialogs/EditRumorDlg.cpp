@@ -1,10 +1,10 @@
 #include "Editor/dialogs/EditRumorDlg.h"
 
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "Editor/dialogs/PropsSheet.h"
 #include "foundation/tables/EditorTextTable.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 std::string ToEditLineBreaks(const std::string& text) {
@@ -46,14 +46,7 @@ void TEditRumorDlg::CreateControls() {
   grid->addWidget(textLabel.GetWidget(), 1, 0, Qt::AlignTop);
   grid->addWidget(textEdit.GetWidget(), 1, 1);
   layout->addLayout(grid, 1);
-  okButton.Create(this, IDOK, "", BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  cancelButton.Create(this, IDCANCEL, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  helpButton.Create(this, IDHELP, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (CButton* b : {&okButton, &cancelButton, &helpButton})
-    buttons->addWidget(b->GetWidget());
-  layout->addLayout(buttons);
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(EditorText::Shared<178>.c_str());
 }
 

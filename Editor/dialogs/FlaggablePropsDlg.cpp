@@ -29,7 +29,7 @@ void TOwnerRadios::SetTexts(const char* groupText, const char* noneText, const c
 }
 
 TFlaggablePropsDlg::TFlaggablePropsDlg(CWnd* parent, TFlaggableObject* object)
-    : CDialog(TemplateId, parent), object(object) {
+    : TObjectEditDlg(TemplateId, parent), object(object) {
   // A double click on an owner chooses it and closes the dialog.
   MapNotify(TOwnerRadios::IdNone, BN_DOUBLECLICKED, [this] { OnOK(); });
   for (int p = 0; p < 8; ++p)
@@ -40,8 +40,7 @@ void TFlaggablePropsDlg::CreateControls() {
   auto* layout = new QVBoxLayout(GetWidget());
   radios.Create(*this);
   layout->addWidget(radios.group.GetWidget());
-  AddModalButtons(*this, layout, ok, cancel, help);
-  SetWindowText(DialogCaption(*object));
+  FinishControls(layout, *object);
 }
 
 void TFlaggablePropsDlg::DoDataExchange(CDataExchange* dx) { DDX_Radio(dx, TOwnerRadios::IdNone, choice); }

@@ -1,7 +1,7 @@
 #pragma once
 // The owner of a flaggable object: nobody or one of the eight players.
+#include "Editor/dialogs/ObjectEditDlg.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Dialog.h"
 
 #include <array>
 
@@ -20,7 +20,7 @@ struct TOwnerRadios {
   std::array<CButton, 8> players;
 };
 
-class TFlaggablePropsDlg : public CDialog {
+class TFlaggablePropsDlg : public TObjectEditDlg {
 public:
   static constexpr unsigned TemplateId = 207;
 
@@ -30,8 +30,6 @@ public:
   void OnOK() override;
   void DoDataExchange(CDataExchange* dx) override;
 
-  bool modified = false;
-
 protected:
   void CreateControls() override;
 
@@ -39,5 +37,4 @@ private:
   TFlaggableObject* object;
   int choice = 0;
   TOwnerRadios radios;
-  CButton ok, cancel, help;
 };

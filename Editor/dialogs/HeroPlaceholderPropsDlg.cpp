@@ -1,7 +1,6 @@
 #include "Editor/dialogs/HeroPlaceholderPropsDlg.h"
 
 #include "Editor/dialogs/CreatureList.h"
-#include "Editor/dialogs/HeroDialogParts.h"
 #include "Editor/dialogs/PropsSheet.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
@@ -20,7 +19,7 @@ constexpr int MaxRating = 8;
 } // namespace
 
 THeroPlaceholderPropsDlg::THeroPlaceholderPropsDlg(CWnd* parent, TGameMap* map, int level, int index)
-    : CDialog(TemplateId, parent), received(map), level(level), index(index),
+    : TObjectEditDlg(TemplateId, parent), received(map), level(level), index(index),
       receivedPlaceholder(dynamic_cast<const THeroPlaceholder*>(static_cast<const TGameMap&>(*map).FindObject(level != 0, index))),
       copy(*map), copyPlaceholder(dynamic_cast<THeroPlaceholder*>(copy.GetMutableObject(level != 0, index))) {
   if (!receivedPlaceholder || !copyPlaceholder)
@@ -63,8 +62,7 @@ void THeroPlaceholderPropsDlg::CreateControls() {
   grid->addWidget(heroList.GetWidget(), 4, 1, 1, 2);
   grid->setColumnStretch(1, 1);
   layout->addWidget(group.GetWidget());
-  AddModalButtonRow(*this, layout, okButton, cancelButton, helpButton);
-  SetWindowText(DialogCaption(*receivedPlaceholder));
+  FinishControls(layout, *receivedPlaceholder);
 }
 
 void THeroPlaceholderPropsDlg::DoDataExchange(CDataExchange* dx) { DDX_Radio(dx, IdByRating, mode); }

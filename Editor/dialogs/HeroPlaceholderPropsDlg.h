@@ -3,13 +3,13 @@
 // chosen by class and then by hero. Edits a copy of the map.
 #include "model/GameMap.h"
 #include "model/Hero.h"
+#include "Editor/dialogs/ObjectEditDlg.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Dialog.h"
 
 #include <array>
 #include <set>
 
-class THeroPlaceholderPropsDlg : public CDialog {
+class THeroPlaceholderPropsDlg : public TObjectEditDlg {
 public:
   enum : int {
     IdRatingLabel = 1820,
@@ -34,8 +34,6 @@ public:
   void OnOK() override;
   void DoDataExchange(CDataExchange* dx) override;
 
-  bool modified = false;
-
 protected:
   void CreateControls() override;
 
@@ -52,7 +50,6 @@ private:
   CEdit ratingEdit;
   CComboBox heroList, classList;
   CButton byRating, specificHero, group;
-  CButton okButton, cancelButton, helpButton;
   int mode = 0;
   int shownMode = 0;
   TGameMap* received;

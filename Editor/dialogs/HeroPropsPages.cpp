@@ -2,6 +2,7 @@
 
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/HeroDialogParts.h"
+#include "Editor/dialogs/HeroValueEditors.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "platform/ui/Ids.h"
 
@@ -13,24 +14,6 @@
 
 namespace {
 
-// The customise box above the child editor that fills the rest of the page.
-void LayOutCustomisedEditor(CDialog& page, CButton& customise, int customiseId, CStatic& placeholder) {
-  auto* layout = new QVBoxLayout(page.GetWidget());
-  customise.Create(&page, customiseId, "", BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP);
-  placeholder.Create(&page, ChildEditorPlaceholderId);
-  layout->addWidget(customise.GetWidget());
-  layout->addWidget(placeholder.GetWidget(), 1);
-}
-
-template <class Editor, class... Args>
-std::unique_ptr<Editor> MakeEditor(Args&&... args) {
-  try {
-    return std::make_unique<Editor>(std::forward<Args>(args)...);
-  } catch (const std::bad_alloc&) {
-    throw TAllocationFailure();
-  }
-}
-
 bool IsTicked(const CButton& box) { return box.GetCheck() == BST_CHECKED; }
 
 } // namespace
@@ -40,7 +23,7 @@ bool IsTicked(const CButton& box) { return box.GetCheck() == BST_CHECKED; }
 THeroPropsCreaturesPage::THeroPropsCreaturesPage(THeroPropsCreaturesPageParentSheet* sheet, const THero* received,
                                                  THero* copy, int formatIndex, bool randomChoices)
     : TPropsPage(TemplateId, EditorText::Shared<162>.c_str()), sheet(sheet), received(received), copy(copy) {
-  army = MakeEditor<TArmyDlg>(static_cast<TArmyDlgClient*>(this), &copy->GetArmy(), formatIndex, randomChoices);
+  army = MakeChildEditor<TArmyDlg>(static_cast<TArmyDlgClient*>(this), &copy->GetArmy(), formatIndex, randomChoices);
   MapCommand(IdCustomise, [this] { OnCustomise(); });
 }
 
@@ -142,7 +125,7 @@ bool THeroPropsArtifactsPage::OnInitDialog() {
   customiseState = copy->IsCustom(CustomArtifacts) ? 1 : 0;
   customArtifacts = copy->GetArtifacts();
   CPropertyPage::OnInitDialog();
-  editor = MakeEditor<TArtifactsDlg>(this, formatIndex, ChildEditorPlaceholderId);
+  editor = MakeChildEditor<TArtifactsDlg>(this, formatIndex, ChildEditorPlaceholderId);
   editor->SetArtifacts(customiseState ? customArtifacts : defaultArtifacts);
   if (!customiseState)
     editor->Enable(false);
@@ -244,146 +227,35 @@ void THeroPropsBiographyPage::OnOK() {
 // ---- Primary skills
 
 THeroPropsPriSkillsPage::THeroPropsPriSkillsPage(const THero* received, THero* copy, int formatIndex)
-    : TPropsPage(TemplateId, EditorText::Entry<52, 0>.c_str()), received(received), copy(copy),
-      formatIndex(formatIndex) {
-  MapCommand(IdCustomise, [this] { OnCustomise(); });
-}
-
-void THeroPropsPriSkillsPage::CreateControls() {
-  LayOutCustomisedEditor(*this, customise, IdCustomise, placeholder);
-}
+    : THeroCustomisedPage(TemplateId, EditorText::Entry<52, 0>.c_str(), IdCustomise, EditorText::Entry<52, 1>,
+                          received, copy, formatIndex) {}
 
 bool THeroPropsPriSkillsPage::OnInitDialog() {
-  customise.SetWindowText(EditorText::Entry<52, 1>.c_str());
-  ClearModified();
-  customState = copy->IsCustom(CustomPrimarySkills);
-  customSkills = copy->GetPrimarySkills();
-  defaultSkills = TPrimarySkills();
-  CPropertyPage::OnInitDialog();
-  editor = MakeEditor<TPrimarySkillsDlg>(this, ChildEditorPlaceholderId);
-  customise.SetCheck(customState ? BST_CHECKED : BST_UNCHECKED);
-  editor->SetValues(customState ? customSkills : defaultSkills);
-  if (!customState)
-    editor->Enable(false);
+  defaultValue = TPrimarySkills();
+  THeroCustomisedPage::OnInitDialog();
   // Only the last edition stores a hero's own primary skills.
   if (formatIndex < 2)
     customise.EnableWindow(false);
   return true;
 }
 
-void THeroPropsPriSkillsPage::SetDefaultPrimarySkills(const TPrimarySkills& skills) {
-  defaultSkills = skills;
-  if (editor && !customState)
-    editor->SetValues(defaultSkills);
-}
-
-void THeroPropsPriSkillsPage::OnCustomise() {
-  const bool on = IsTicked(customise);
-  if (on && !customState) {
-    editor->Enable(true);
-    editor->SetValues(customSkills);
-  } else if (!on && customState) {
-    customSkills = editor->GetValues();
-    editor->SetValues(defaultSkills);
-    editor->Enable(false);
-  }
-  customState = on;
-}
-
-void THeroPropsPriSkillsPage::OnOK() {
-  if (customState)
-    customSkills = editor->GetValues();
-  copy->SetCustom(CustomPrimarySkills, customState);
-  copy->SetPrimarySkills(customSkills);
-  NoteChange(copy->IsCustom(CustomPrimarySkills) != received->IsCustom(CustomPrimarySkills) ||
-             !(copy->GetPrimarySkills() == received->GetPrimarySkills()));
-}
-
 // ---- Secondary skills
 
 THeroPropsSecSkillsPage::THeroPropsSecSkillsPage(const THero* received, THero* copy)
-    : TPropsPage(TemplateId, EditorText::Shared<163>.c_str()), received(received), copy(copy) {
-  MapCommand(IdCustomise, [this] { OnCustomise(); });
-}
-
-void THeroPropsSecSkillsPage::CreateControls() {
-  LayOutCustomisedEditor(*this, customise, IdCustomise, placeholder);
-}
-
-bool THeroPropsSecSkillsPage::OnInitDialog() {
-  customise.SetWindowText(EditorText::Shared<187>.c_str());
-  ClearModified();
-  customState = copy->IsCustom(CustomSecondarySkills);
-  customSkills = copy->GetSecondarySkills();
-  CPropertyPage::OnInitDialog();
-  editor = MakeEditor<TSecondarySkillsDlg>(this, ChildEditorPlaceholderId);
-  customise.SetCheck(customState ? BST_CHECKED : BST_UNCHECKED);
-  editor->SetSkills(customState ? customSkills : defaultSkills);
-  if (!customState)
-    editor->Enable(false);
-  return true;
-}
-
-void THeroPropsSecSkillsPage::SetDefaultSecondarySkills(const TSecondarySkillMap& skills) {
-  defaultSkills = skills;
-  if (editor && !customState)
-    editor->SetSkills(defaultSkills);
-}
-
-void THeroPropsSecSkillsPage::OnCustomise() {
-  const bool on = IsTicked(customise);
-  if (on && !customState) {
-    editor->Enable(true);
-    editor->SetSkills(customSkills);
-  } else if (!on && customState) {
-    customSkills = editor->GetSkills();
-    editor->SetSkills(defaultSkills);
-    editor->Enable(false);
-  }
-  customState = on;
-}
-
-void THeroPropsSecSkillsPage::OnOK() {
-  if (customState)
-    customSkills = editor->GetSkills();
-  copy->SetCustom(CustomSecondarySkills, customState);
-  copy->SetSecondarySkills(customSkills);
-  NoteChange(copy->IsCustom(CustomSecondarySkills) != received->IsCustom(CustomSecondarySkills) ||
-             copy->GetSecondarySkills() != received->GetSecondarySkills());
-}
+    : THeroCustomisedPage(TemplateId, EditorText::Shared<163>.c_str(), IdCustomise, EditorText::Shared<187>,
+                          received, copy, 0) {}
 
 // ---- Spells
 
 THeroPropsSpellsPage::THeroPropsSpellsPage(const THero* received, THero* copy, int formatIndex)
-    : TPropsPage(TemplateId, EditorText::Entry<53, 0>.c_str()), received(received), copy(copy),
-      formatIndex(formatIndex) {
-  MapCommand(IdCustomise, [this] { OnCustomise(); });
-}
-
-void THeroPropsSpellsPage::CreateControls() {
-  LayOutCustomisedEditor(*this, customise, IdCustomise, placeholder);
-}
+    : THeroCustomisedPage(TemplateId, EditorText::Entry<53, 0>.c_str(), IdCustomise, EditorText::Entry<53, 1>,
+                          received, copy, formatIndex) {}
 
 bool THeroPropsSpellsPage::OnInitDialog() {
-  customise.SetWindowText(EditorText::Entry<53, 1>.c_str());
-  ClearModified();
-  customState = copy->IsCustom(CustomSpells);
-  customSpells = copy->GetSpells();
-  CPropertyPage::OnInitDialog();
-  editor = MakeEditor<TSpellsDlg>(this, formatIndex, ChildEditorPlaceholderId);
-  customise.SetCheck(customState ? BST_CHECKED : BST_UNCHECKED);
-  editor->SetSpells(customState ? customSpells : defaultSpells);
-  // Off, the list still scrolls; only its boxes stop taking ticks.
-  editor->EnableChecks(customState);
+  THeroCustomisedPage::OnInitDialog();
   if (formatIndex == 0)
     customise.EnableWindow(false);
   return true;
-}
-
-void THeroPropsSpellsPage::SetDefaultSpells(const THeroSpells& spells) {
-  defaultSpells = spells;
-  if (editor && !customState)
-    editor->SetSpells(defaultSpells);
 }
 
 void THeroPropsSpellsPage::OnCustomise() {
@@ -391,19 +263,10 @@ void THeroPropsSpellsPage::OnCustomise() {
   if (on && !customState) {
     // The hero's own spells as the sheet opened: ticks made in between are gone.
     editor->EnableChecks(true);
-    editor->SetSpells(customSpells);
+    editor->SetSpells(customValue);
   } else if (!on && customState) {
-    editor->SetSpells(defaultSpells);
+    editor->SetSpells(defaultValue);
     editor->EnableChecks(false);
   }
   customState = on;
-}
-
-void THeroPropsSpellsPage::OnOK() {
-  if (customState)
-    customSpells = editor->GetSpells();
-  copy->SetCustom(CustomSpells, customState);
-  copy->SetSpells(customState ? customSpells : THeroSpells());
-  NoteChange(copy->IsCustom(CustomSpells) != received->IsCustom(CustomSpells) ||
-             copy->GetSpells() != received->GetSpells());
 }

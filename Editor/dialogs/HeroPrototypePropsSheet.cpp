@@ -20,22 +20,6 @@ namespace {
 constexpr int PortraitWidth = 58;
 constexpr int PortraitHeight = 64;
 
-// A page whose whole body is a child editor over the placeholder.
-void LayOutPlaceholder(CDialog& page, CStatic& placeholder) {
-  auto* layout = new QVBoxLayout(page.GetWidget());
-  placeholder.Create(&page, ChildEditorPlaceholderId);
-  layout->addWidget(placeholder.GetWidget(), 1);
-}
-
-template <class Editor, class... Args>
-std::unique_ptr<Editor> MakeChildEditor(Args&&... args) {
-  try {
-    return std::make_unique<Editor>(std::forward<Args>(args)...);
-  } catch (const std::bad_alloc&) {
-    throw TAllocationFailure();
-  }
-}
-
 } // namespace
 
 // ---- General page
@@ -216,103 +200,23 @@ void THeroPrototypePropsBiographyPage::OnOK() {
   }
 }
 
-// ---- Primary skills page
+// ---- Value pages
 
 THeroPrototypePropsPriSkillsPage::THeroPrototypePropsPriSkillsPage(const THeroPrototype& original,
                                                                    THeroPrototype* working)
-    : TPropsPage(356, EditorText::Entry<57, 0>.c_str()), original(original), working(working) {}
-
-void THeroPrototypePropsPriSkillsPage::CreateControls() { LayOutPlaceholder(*this, placeholder); }
-
-bool THeroPrototypePropsPriSkillsPage::OnInitDialog() {
-  ClearModified();
-  CPropertyPage::OnInitDialog();
-  editor = MakeChildEditor<TPrimarySkillsDlg>(this, ChildEditorPlaceholderId);
-  editor->SetValues(working->GetPrimarySkills());
-  return true;
-}
-
-void THeroPrototypePropsPriSkillsPage::OnOK() {
-  const TPrimarySkills values = editor->GetValues();
-  if (!(values == working->GetPrimarySkills())) {
-    NoteChange(true);
-    working->SetPrimarySkills(values);
-  }
-}
-
-// ---- Secondary skills page
+    : THeroPrototypeValuePage(356, EditorText::Entry<57, 0>.c_str(), original, working, 0) {}
 
 THeroPrototypePropsSecSkillsPage::THeroPrototypePropsSecSkillsPage(const THeroPrototype& original,
                                                                    THeroPrototype* working)
-    : TPropsPage(359, EditorText::Entry<58, 0>.c_str()), original(original), working(working) {}
-
-void THeroPrototypePropsSecSkillsPage::CreateControls() { LayOutPlaceholder(*this, placeholder); }
-
-bool THeroPrototypePropsSecSkillsPage::OnInitDialog() {
-  ClearModified();
-  CPropertyPage::OnInitDialog();
-  editor = MakeChildEditor<TSecondarySkillsDlg>(this, ChildEditorPlaceholderId);
-  editor->SetSkills(working->GetSecondarySkills());
-  return true;
-}
-
-void THeroPrototypePropsSecSkillsPage::OnOK() {
-  const TSecondarySkillMap skills = editor->GetSkills();
-  if (skills != working->GetSecondarySkills()) {
-    NoteChange(true);
-    working->SetSecondarySkills(skills);
-  }
-}
-
-// ---- Artifacts page
+    : THeroPrototypeValuePage(359, EditorText::Entry<58, 0>.c_str(), original, working, 0) {}
 
 THeroPrototypePropsArtifactsPage::THeroPrototypePropsArtifactsPage(const THeroPrototype& original,
                                                                    THeroPrototype* working, int formatIndex)
-    : TPropsPage(361, EditorText::Entry<54, 0>.c_str()), original(original), working(working),
-      formatIndex(formatIndex) {}
-
-void THeroPrototypePropsArtifactsPage::CreateControls() { LayOutPlaceholder(*this, placeholder); }
-
-bool THeroPrototypePropsArtifactsPage::OnInitDialog() {
-  ClearModified();
-  CPropertyPage::OnInitDialog();
-  editor = MakeChildEditor<TArtifactsDlg>(this, formatIndex, ChildEditorPlaceholderId);
-  editor->SetArtifacts(working->GetArtifacts());
-  return true;
-}
-
-void THeroPrototypePropsArtifactsPage::OnOK() {
-  const THeroArtifacts& current = editor->GetArtifacts();
-  if (!(current == working->GetArtifacts())) {
-    NoteChange(true);
-    working->SetArtifacts(current);
-  }
-}
-
-// ---- Spells page
+    : THeroPrototypeValuePage(361, EditorText::Entry<54, 0>.c_str(), original, working, formatIndex) {}
 
 THeroPrototypePropsSpellsPage::THeroPrototypePropsSpellsPage(const THeroPrototype& original, THeroPrototype* working,
                                                              int formatIndex)
-    : TPropsPage(363, EditorText::Entry<60, 0>.c_str()), original(original), working(working),
-      formatIndex(formatIndex) {}
-
-void THeroPrototypePropsSpellsPage::CreateControls() { LayOutPlaceholder(*this, placeholder); }
-
-bool THeroPrototypePropsSpellsPage::OnInitDialog() {
-  ClearModified();
-  CPropertyPage::OnInitDialog();
-  editor = MakeChildEditor<TSpellsDlg>(this, formatIndex, ChildEditorPlaceholderId);
-  editor->SetSpells(working->GetSpells());
-  return true;
-}
-
-void THeroPrototypePropsSpellsPage::OnOK() {
-  const THeroSpells& current = editor->GetSpells();
-  if (current != working->GetSpells()) {
-    NoteChange(true);
-    working->SetSpells(current);
-  }
-}
+    : THeroPrototypeValuePage(363, EditorText::Entry<60, 0>.c_str(), original, working, formatIndex) {}
 
 // ---- The sheet
 

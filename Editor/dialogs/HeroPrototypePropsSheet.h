@@ -1,12 +1,10 @@
 #pragma once
 // The map's own version of one hero: six pages over one working copy of the
 // prototype, which replaces the map's prototype on OK.
-#include "Editor/dialogs/ArtifactsDlg.h"
+#include "Editor/dialogs/HeroDialogParts.h"
 #include "Editor/dialogs/HeroPortraits.h"
-#include "Editor/dialogs/PrimarySkillsDlg.h"
+#include "Editor/dialogs/HeroValueEditors.h"
 #include "Editor/dialogs/PropsSheet.h"
-#include "Editor/dialogs/SecondarySkillsDlg.h"
-#include "Editor/dialogs/SpellsDlg.h"
 #include "model/GameMap.h"
 #include "platform/ui/Controls.h"
 
@@ -14,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 class THeroPrototypePropsGeneralPage : public TPropsPage {
 public:
@@ -96,74 +95,75 @@ private:
   CEdit text;
 };
 
-class THeroPrototypePropsPriSkillsPage : public TPropsPage {
+// A page whose whole body is a child editor of one value of the working copy;
+// OK writes the value back when it differs.
+template <class TEditor, class TValue, const TValue& (THeroPrototype::*Get)() const,
+          void (THeroPrototype::*Set)(const TValue&)>
+class THeroPrototypeValuePage : public TPropsPage {
+public:
+  bool OnInitDialog() override {
+    ClearModified();
+    CPropertyPage::OnInitDialog();
+    // The editors whose lists depend on the edition take its index.
+    if constexpr (std::is_constructible_v<TEditor, CWnd*, int, int>)
+      editor = MakeChildEditor<TEditor>(this, formatIndex, ChildEditorPlaceholderId);
+    else
+      editor = MakeChildEditor<TEditor>(this, ChildEditorPlaceholderId);
+    ShowValue(*editor, (working->*Get)());
+    return true;
+  }
+
+  void OnOK() override {
+    const TValue& value = EditedValue(*editor);
+    if (!(value == (working->*Get)())) {
+      NoteChange(true);
+      (working->*Set)(value);
+    }
+  }
+
+  TEditor* Editor() const { return editor.get(); }
+
+protected:
+  THeroPrototypeValuePage(unsigned templateId, const std::string& title, const THeroPrototype& original,
+                          THeroPrototype* working, int formatIndex)
+      : TPropsPage(templateId, title), original(original), working(working), formatIndex(formatIndex) {}
+
+  void CreateControls() override { LayOutPlaceholder(*this, placeholder); }
+
+private:
+  const THeroPrototype& original;
+  THeroPrototype* working;
+  int formatIndex;
+  CStatic placeholder;
+  std::unique_ptr<TEditor> editor;
+};
+
+class THeroPrototypePropsPriSkillsPage
+    : public THeroPrototypeValuePage<TPrimarySkillsDlg, TPrimarySkills, &THeroPrototype::GetPrimarySkills,
+                                     &THeroPrototype::SetPrimarySkills> {
 public:
   THeroPrototypePropsPriSkillsPage(const THeroPrototype& original, THeroPrototype* working);
-  bool OnInitDialog() override;
-  void OnOK() override;
-  TPrimarySkillsDlg* Editor() const { return editor.get(); }
-
-protected:
-  void CreateControls() override;
-
-private:
-  const THeroPrototype& original;
-  THeroPrototype* working;
-  CStatic placeholder;
-  std::unique_ptr<TPrimarySkillsDlg> editor;
 };
 
-class THeroPrototypePropsSecSkillsPage : public TPropsPage {
+class THeroPrototypePropsSecSkillsPage
+    : public THeroPrototypeValuePage<TSecondarySkillsDlg, TSecondarySkillMap, &THeroPrototype::GetSecondarySkills,
+                                     &THeroPrototype::SetSecondarySkills> {
 public:
   THeroPrototypePropsSecSkillsPage(const THeroPrototype& original, THeroPrototype* working);
-  bool OnInitDialog() override;
-  void OnOK() override;
-  TSecondarySkillsDlg* Editor() const { return editor.get(); }
-
-protected:
-  void CreateControls() override;
-
-private:
-  const THeroPrototype& original;
-  THeroPrototype* working;
-  CStatic placeholder;
-  std::unique_ptr<TSecondarySkillsDlg> editor;
 };
 
-class THeroPrototypePropsArtifactsPage : public TPropsPage {
+class THeroPrototypePropsArtifactsPage
+    : public THeroPrototypeValuePage<TArtifactsDlg, THeroArtifacts, &THeroPrototype::GetArtifacts,
+                                     &THeroPrototype::SetArtifacts> {
 public:
   THeroPrototypePropsArtifactsPage(const THeroPrototype& original, THeroPrototype* working, int formatIndex);
-  bool OnInitDialog() override;
-  void OnOK() override;
-  TArtifactsDlg* Editor() const { return editor.get(); }
-
-protected:
-  void CreateControls() override;
-
-private:
-  const THeroPrototype& original;
-  THeroPrototype* working;
-  int formatIndex;
-  CStatic placeholder;
-  std::unique_ptr<TArtifactsDlg> editor;
 };
 
-class THeroPrototypePropsSpellsPage : public TPropsPage {
+class THeroPrototypePropsSpellsPage
+    : public THeroPrototypeValuePage<TSpellsDlg, THeroSpells, &THeroPrototype::GetSpells,
+                                     &THeroPrototype::SetSpells> {
 public:
   THeroPrototypePropsSpellsPage(const THeroPrototype& original, THeroPrototype* working, int formatIndex);
-  bool OnInitDialog() override;
-  void OnOK() override;
-  TSpellsDlg* Editor() const { return editor.get(); }
-
-protected:
-  void CreateControls() override;
-
-private:
-  const THeroPrototype& original;
-  THeroPrototype* working;
-  int formatIndex;
-  CStatic placeholder;
-  std::unique_ptr<TSpellsDlg> editor;
 };
 
 class THeroPrototypePropsSheet : public TPropsSheet, public THeroPrototypePropsGeneralPage::TParentSheet {

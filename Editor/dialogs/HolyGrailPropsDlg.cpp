@@ -9,7 +9,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-THolyGrailPropsDlg::THolyGrailPropsDlg(CWnd* parent, THolyGrail* grail) : CDialog(TemplateId, parent), grail(grail) {
+THolyGrailPropsDlg::THolyGrailPropsDlg(CWnd* parent, THolyGrail* grail) : TObjectEditDlg(TemplateId, parent), grail(grail) {
   MapNotify(IdRadius, EN_CHANGE, [this] { OnRadiusChanged(); });
 }
 
@@ -24,8 +24,7 @@ void THolyGrailPropsDlg::CreateControls() {
   row->addWidget(radiusEdit.GetWidget());
   row->addWidget(spin.GetWidget());
   layout->addLayout(row);
-  AddModalButtons(*this, layout, ok, cancel, help);
-  SetWindowText(DialogCaption(*grail));
+  FinishControls(layout, *grail);
 }
 
 bool THolyGrailPropsDlg::OnInitDialog() {

@@ -1,11 +1,11 @@
 #pragma once
 // How far from its spot the grail may lie: a radius of 0 to 127 tiles.
+#include "Editor/dialogs/ObjectEditDlg.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Dialog.h"
 
 class THolyGrail;
 
-class THolyGrailPropsDlg : public CDialog {
+class THolyGrailPropsDlg : public TObjectEditDlg {
 public:
   enum : int { IdLabel = 1673, IdRadius = 1333, IdSpin = 1334 };
   static constexpr unsigned TemplateId = 206;
@@ -15,8 +15,6 @@ public:
   int DoModal() override;
   bool OnInitDialog() override;
   void OnOK() override;
-
-  bool modified = false;
 
 protected:
   void CreateControls() override;
@@ -29,5 +27,4 @@ private:
   CStatic label;
   CEdit radiusEdit;
   CSpinButtonCtrl spin;
-  CButton ok, cancel, help;
 };

@@ -4,20 +4,8 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
 
-#include <QVBoxLayout>
-
 TMapSpecsArtifactsPage::TMapSpecsArtifactsPage(const TGameMap* source, TGameMap* copy)
-    : TPropsPage(340, EditorText::Shared<174>.c_str()), source(source), copy(copy) {
-  MapNotify(IdList, CLBN_CHKCHANGE, [this](const TNotifyInfo& info) { OnCheckChanged(info.item); });
-}
-
-void TMapSpecsArtifactsPage::CreateControls() {
-  auto* layout = new QVBoxLayout(GetWidget());
-  label.Create(this, IdLabel);
-  list.Create(this, IdList, WS_VISIBLE | WS_TABSTOP | LBS_SORT | LBS_MULTICOLUMN);
-  layout->addWidget(label.GetWidget());
-  layout->addWidget(list.GetWidget(), 1);
-}
+    : TMapSpecsCheckListPage(340, EditorText::Shared<174>.c_str(), IdList, IdLabel, source, copy) {}
 
 bool TMapSpecsArtifactsPage::OnInitDialog() {
   label.SetWindowText(EditorText::Entry<48, 0>.c_str());
@@ -33,8 +21,7 @@ bool TMapSpecsArtifactsPage::OnInitDialog() {
     list.SetItemData(item, static_cast<std::uintptr_t>(i));
     list.SetCheck(item, artifacts.test(static_cast<std::size_t>(i)) ? BST_UNCHECKED : BST_CHECKED);
   }
-  if (list.GetWidget())
-    list.SetColumnWidth(list.GetWidget()->width() / 2);
+  SplitIntoColumns();
   if (copy->GetFormat() == 0)
     list.EnableWindow(false);
   return true;

@@ -1,10 +1,9 @@
 #pragma once
 // The artifacts that may appear on the map; at least one stays available.
-#include "Editor/dialogs/PropsSheet.h"
+#include "Editor/dialogs/MapSpecsCheckListPage.h"
 #include "model/GameMap.h"
-#include "platform/ui/Controls.h"
 
-class TMapSpecsArtifactsPage : public TPropsPage {
+class TMapSpecsArtifactsPage : public TMapSpecsCheckListPage {
 public:
   enum : int { IdList = 1843, IdLabel = 1918 };
 
@@ -16,15 +15,8 @@ public:
   // A set bit is an artifact that is not available.
   const TAllowedArtifacts& GetWorkingSet() const { return artifacts; }
 
-protected:
-  void CreateControls() override;
-
 private:
-  void OnCheckChanged(int item);
+  void OnCheckChanged(int item) override;
 
-  CCheckListBox list;
-  CStatic label;
-  const TGameMap* source;
-  TGameMap* copy;
   TAllowedArtifacts artifacts;
 };

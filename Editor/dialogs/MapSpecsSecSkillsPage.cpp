@@ -3,20 +3,8 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "model/HeroTables.h"
 
-#include <QVBoxLayout>
-
 TMapSpecsSecSkillsPage::TMapSpecsSecSkillsPage(const TGameMap* source, TGameMap* copy)
-    : TPropsPage(346, EditorText::Entry<63, 0>.c_str()), source(source), copy(copy) {
-  MapNotify(IdList, CLBN_CHKCHANGE, [this](const TNotifyInfo& info) { OnCheckChanged(info.item); });
-}
-
-void TMapSpecsSecSkillsPage::CreateControls() {
-  auto* layout = new QVBoxLayout(GetWidget());
-  label.Create(this, IdLabel);
-  list.Create(this, IdList, WS_VISIBLE | WS_TABSTOP | LBS_SORT | LBS_MULTICOLUMN);
-  layout->addWidget(label.GetWidget());
-  layout->addWidget(list.GetWidget(), 1);
-}
+    : TMapSpecsCheckListPage(346, EditorText::Entry<63, 0>.c_str(), IdList, IdLabel, source, copy) {}
 
 bool TMapSpecsSecSkillsPage::OnInitDialog() {
   label.SetWindowText(EditorText::Entry<63, 1>.c_str());
@@ -26,8 +14,7 @@ bool TMapSpecsSecSkillsPage::OnInitDialog() {
   list.ResetContent();
   for (int s = 0; s < SecondarySkillCount; ++s)
     list.SetItemData(list.AddString(SecondarySkillNames[s]), static_cast<std::uintptr_t>(s));
-  if (list.GetWidget())
-    list.SetColumnWidth(list.GetWidget()->width() / 2);
+  SplitIntoColumns();
   // Older editions know no choice of skills: everything shows as available.
   const bool editable = copy->GetFormat() >= 2;
   for (int i = 0; i < list.GetCount(); ++i)

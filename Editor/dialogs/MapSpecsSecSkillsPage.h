@@ -1,10 +1,9 @@
 #pragma once
 // The secondary skills allowed on the map; at least four stay available.
-#include "Editor/dialogs/PropsSheet.h"
+#include "Editor/dialogs/MapSpecsCheckListPage.h"
 #include "model/GameMap.h"
-#include "platform/ui/Controls.h"
 
-class TMapSpecsSecSkillsPage : public TPropsPage {
+class TMapSpecsSecSkillsPage : public TMapSpecsCheckListPage {
 public:
   enum : int { IdList = 1940, IdLabel = 1939 };
   static constexpr int MinAvailable = 4;
@@ -17,15 +16,8 @@ public:
   // A set bit is a skill that is not available.
   const TAllowedSkills& GetWorkingSet() const { return skills; }
 
-protected:
-  void CreateControls() override;
-
 private:
-  void OnCheckChanged(int item);
+  void OnCheckChanged(int item) override;
 
-  CCheckListBox list;
-  CStatic label;
-  const TGameMap* source;
-  TGameMap* copy;
   TAllowedSkills skills;
 };

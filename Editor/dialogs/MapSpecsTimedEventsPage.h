@@ -2,15 +2,14 @@
 // The map's timed events, at most 500, listed in the order in which they fire:
 // by first day, and events of one day in their stored order, which Up and Down
 // change.
-#include "Editor/dialogs/PropsSheet.h"
+#include "Editor/dialogs/ItemListPage.h"
 #include "model/MapEvents.h"
-#include "platform/ui/Controls.h"
 
-#include <vector>
+#include <cstdint>
 
 class TGameMap;
 
-class TMapSpecsTimedEventsPage : public TPropsPage {
+class TMapSpecsTimedEventsPage : public TItemListPage<TTimedEvent> {
 public:
   enum : int {
     IdAdd = 1082, IdEdit = 1083, IdRemove = 1084, IdRemoveAll = 1085, IdList = 1086, IdUp = 1601,
@@ -23,25 +22,17 @@ public:
   bool OnInitDialog() override;
   void OnOK() override;
 
-  const std::vector<TTimedEvent>& GetWorkingList() const { return events; }
-
 protected:
   void CreateControls() override;
 
 private:
-  int Insert(std::size_t index);
-  void UpdateButtons();
+  int InsertItem(std::size_t index) override;
+  std::optional<TTimedEvent> RunEditor(const TTimedEvent& event) override;
+  void UpdateButtons() override;
   std::uint8_t PlayersPresent() const;
-  void OnAdd();
-  void OnEdit();
-  void OnRemove();
-  void OnRemoveAll();
   void OnMove(int step);
 
-  CButton downButton, upButton, removeAllButton, removeButton, editButton, addButton;
-  CListBox list;
-  CStatic listLabel;
+  CButton downButton, upButton;
   const TGameMap* source;
   TGameMap* copy;
-  std::vector<TTimedEvent> events;
 };

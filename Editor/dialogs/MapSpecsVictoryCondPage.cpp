@@ -4,17 +4,15 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "model/GameMap.h"
 
-#include <QGridLayout>
-#include <QVBoxLayout>
-
 #include <new>
 
 TMapSpecsVictoryCondPage::TMapSpecsVictoryCondPage(const TGameMap* source, TGameMap* copy,
                                                    const std::vector<TObjectKey>& towns,
                                                    const std::vector<TObjectKey>& heroes,
                                                    const std::vector<TObjectKey>& monsters)
-    : TPropsPage(196, EditorText::Shared<169>.c_str()), source(source), copy(copy), hasTowns(!towns.empty()),
-      hasHeroes(!heroes.empty()), hasMonsters(!monsters.empty()) {
+    : TKindChoicePage(196, EditorText::Shared<169>.c_str(), KindButtonIds, IdLabel, IdPlaceholder, 2),
+      source(source), copy(copy), hasTowns(!towns.empty()), hasHeroes(!heroes.empty()),
+      hasMonsters(!monsters.empty()) {
   const TConditionObjects objects{copy, &towns, &heroes, &monsters};
   try {
     children = {std::make_unique<TNullVictoryConditionDlg>(),
@@ -32,39 +30,14 @@ TMapSpecsVictoryCondPage::TMapSpecsVictoryCondPage(const TGameMap* source, TGame
   } catch (const std::bad_alloc&) {
     throw TAllocationFailure();
   }
-  for (int id : KindButtonIds)
-    MapNotify(id, BN_CLICKED, [this] { OnKindClicked(); });
 }
-
-void TMapSpecsVictoryCondPage::CreateControls() {
-  auto* layout = new QVBoxLayout(GetWidget());
-  label.Create(this, IdLabel);
-  layout->addWidget(label.GetWidget());
-  auto* grid = new QGridLayout;
-  for (int k = 0; k < KindCount; ++k) {
-    kindButtons[k].Create(this, KindButtonIds[k], "",
-                          BS_AUTORADIOBUTTON | WS_VISIBLE | (k == 0 ? WS_GROUP | WS_TABSTOP : 0));
-    grid->addWidget(kindButtons[k].GetWidget(), k % 6, k / 6);
-  }
-  layout->addLayout(grid);
-  placeholder.Create(this, IdPlaceholder);
-  layout->addWidget(placeholder.GetWidget(), 1);
-}
-
-void TMapSpecsVictoryCondPage::DoDataExchange(CDataExchange* dx) { DDX_Radio(dx, KindButtonIds[0], selected); }
 
 bool TMapSpecsVictoryCondPage::OnInitDialog() {
-  label.SetWindowText(EditorText::Entry<28, 0>.c_str());
-  static constexpr TTextRef kindTexts[KindCount] = {
-    EditorText::Entry<28, 1>, EditorText::Entry<28, 2>,  EditorText::Entry<28, 3>,  EditorText::Entry<28, 4>,
-    EditorText::Entry<28, 5>, EditorText::Entry<28, 6>,  EditorText::Entry<28, 7>,  EditorText::Entry<28, 8>,
-    EditorText::Entry<28, 9>, EditorText::Entry<28, 10>, EditorText::Entry<28, 11>, EditorText::Entry<28, 12>};
-  for (int k = 0; k < KindCount; ++k)
-    kindButtons[k].SetWindowText(kindTexts[k].c_str());
-  ClearModified();
-  selected = 0;
-  const TVictoryCondition* condition = copy->GetVictoryCondition();
-  CPropertyPage::OnInitDialog();
+  StartKinds(EditorText::Entry<28, 0>,
+             {EditorText::Entry<28, 1>, EditorText::Entry<28, 2>, EditorText::Entry<28, 3>, EditorText::Entry<28, 4>,
+              EditorText::Entry<28, 5>, EditorText::Entry<28, 6>, EditorText::Entry<28, 7>, EditorText::Entry<28, 8>,
+              EditorText::Entry<28, 9>, EditorText::Entry<28, 10>, EditorText::Entry<28, 11>,
+              EditorText::Entry<28, 12>});
 
   if (!hasTowns)
     for (int k : {4, 5, 7, 11})
@@ -74,83 +47,49 @@ bool TMapSpecsVictoryCondPage::OnInitDialog() {
   if (!hasMonsters)
     kindButtons[8].EnableWindow(false);
 
-  for (auto& child : children) {
-    child->CreateOver(this, IdPlaceholder);
-    child->ShowWindow(SW_HIDE);
-  }
-  children[0]->ShowWindow(SW_SHOW);
-  if (condition)
+  CreateChildren();
+  if (const TVictoryCondition* condition = copy->GetVictoryCondition())
     condition->Accept(*this);
   return true;
 }
 
-void TMapSpecsVictoryCondPage::Select(int kind) {
-  children[static_cast<std::size_t>(selected)]->ShowWindow(SW_HIDE);
-  selected = kind;
-  UpdateData(false);
-  children[static_cast<std::size_t>(selected)]->ShowWindow(SW_SHOW);
-}
-
-void TMapSpecsVictoryCondPage::OnKindClicked() {
-  const int old = selected;
-  UpdateData(true);
-  if (selected < 0 || selected >= KindCount)
-    selected = old;
-  children[static_cast<std::size_t>(old)]->ShowWindow(SW_HIDE);
-  children[static_cast<std::size_t>(selected)]->ShowWindow(SW_SHOW);
-}
-
 void TMapSpecsVictoryCondPage::VisitAquireArtifact(const TVCAquireArtifact& c) {
-  Select(1);
-  ChildAs<TAquireArtifactDlg>(1).Show(c);
+  SelectChild<TAquireArtifactDlg>(1).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitAccumulateCreature(const TVCAccumulateCreature& c) {
-  Select(2);
-  ChildAs<TAccumulateCreatureDlg>(2).Show(c);
+  SelectChild<TAccumulateCreatureDlg>(2).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitAccumulateResource(const TVCAccumulateResource& c) {
-  Select(3);
-  ChildAs<TAccumulateResourceDlg>(3).Show(c);
+  SelectChild<TAccumulateResourceDlg>(3).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitUpgradeTown(const TVCUpgradeTown& c) {
-  Select(4);
-  ChildAs<TUpgradeTownDlg>(4).Show(c);
+  SelectChild<TUpgradeTownDlg>(4).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitBuildHolyGrailStruct(const TVCBuildHolyGrailStruct& c) {
-  Select(5);
-  ChildAs<TBuildHolyGrailStructDlg>(5).Show(c);
+  SelectChild<TBuildHolyGrailStructDlg>(5).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitDefeatHero(const TVCDefeatHero& c) {
-  Select(6);
-  ChildAs<TDefeatHeroDlg>(6).ShowObject(c, c.hero);
+  SelectChild<TDefeatHeroDlg>(6).ShowObject(c, c.hero);
 }
 void TMapSpecsVictoryCondPage::VisitCaptureTown(const TVCCaptureTown& c) {
-  Select(7);
-  ChildAs<TCaptureTownDlg>(7).ShowObject(c, c.town);
+  SelectChild<TCaptureTownDlg>(7).ShowObject(c, c.town);
 }
 void TMapSpecsVictoryCondPage::VisitDefeatMonster(const TVCDefeatMonster& c) {
-  Select(8);
-  ChildAs<TDefeatMonsterDlg>(8).ShowObject(c, c.monster);
+  SelectChild<TDefeatMonsterDlg>(8).ShowObject(c, c.monster);
 }
 void TMapSpecsVictoryCondPage::VisitFlagAllCreatureGenerators(const TVCFlagAllCreatureGenerators& c) {
-  Select(9);
-  ChildAs<TFlagAllCreatureGeneratorsDlg>(9).Show(c);
+  SelectChild<TFlagAllCreatureGeneratorsDlg>(9).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitFlagAllMines(const TVCFlagAllMines& c) {
-  Select(10);
-  ChildAs<TFlagAllMinesDlg>(10).Show(c);
+  SelectChild<TFlagAllMinesDlg>(10).Show(c);
 }
 void TMapSpecsVictoryCondPage::VisitTransportArtifact(const TVCTransportArtifact& c) {
-  Select(11);
-  ChildAs<TTransportArtifactDlg>(11).Show(c);
+  SelectChild<TTransportArtifactDlg>(11).Show(c);
 }
 
 void TMapSpecsVictoryCondPage::OnOK() {
-  TVictoryConditionDlg& child = *children[static_cast<std::size_t>(selected)];
+  TVictoryConditionDlg& child = Child(selected);
   child.OnOK();
   copy->SetVictoryCondition(child.CreateCondition());
-  const TVictoryCondition* now = copy->GetVictoryCondition();
-  const TVictoryCondition* before = source->GetVictoryCondition();
-  NoteChange((now == nullptr) != (before == nullptr) ||
-             (now && before && !VictoryConditionsAreEquivalent(*now, *before)));
+  NoteConditionChange(copy->GetVictoryCondition(), source->GetVictoryCondition(), VictoryConditionsAreEquivalent);
 }

@@ -2,20 +2,18 @@
 // The special victory condition: one of eleven kinds or none, each kind's data
 // in a child dialog shown below the kind buttons. Kinds that need towns, heroes
 // or monsters the map does not have cannot be chosen.
-#include "Editor/dialogs/PropsSheet.h"
+#include "Editor/dialogs/KindChoicePage.h"
 #include "Editor/dialogs/VictoryConditionDlg.h"
-#include "platform/ui/Controls.h"
 
 #include <array>
-#include <memory>
 #include <vector>
 
 class TGameMap;
 
-class TMapSpecsVictoryCondPage : public TPropsPage, private TVictoryCondition::TVisitor {
+class TMapSpecsVictoryCondPage : public TKindChoicePage<TVictoryConditionDlg, 12>,
+                                 private TVictoryCondition::TVisitor {
 public:
   enum : int { IdLabel = 1700, IdPlaceholder = 1540 };
-  static constexpr int KindCount = 12;
   static constexpr std::array<int, KindCount> KindButtonIds = {1207, 1206, 1208, 1209, 1214, 1210,
                                                                1211, 1212, 1213, 1215, 1216, 1217};
 
@@ -24,13 +22,6 @@ public:
 
   bool OnInitDialog() override;
   void OnOK() override;
-  void DoDataExchange(CDataExchange* dx) override;
-
-  int GetSelectedKind() const { return selected; }
-  TVictoryConditionDlg& Child(int kind) const { return *children.at(static_cast<std::size_t>(kind)); }
-
-protected:
-  void CreateControls() override;
 
 private:
   void VisitTransportArtifact(const TVCTransportArtifact&) override;
@@ -45,16 +36,7 @@ private:
   void VisitAccumulateCreature(const TVCAccumulateCreature&) override;
   void VisitAquireArtifact(const TVCAquireArtifact&) override;
 
-  void Select(int kind);
-  void OnKindClicked();
-  template <class Dlg>
-  Dlg& ChildAs(int kind) const { return static_cast<Dlg&>(Child(kind)); }
-
-  int selected = 0;
   const TGameMap* source;
   TGameMap* copy;
   bool hasTowns, hasHeroes, hasMonsters;
-  CStatic label, placeholder;
-  std::array<CButton, KindCount> kindButtons;
-  std::array<std::unique_ptr<TVictoryConditionDlg>, KindCount> children;
 };

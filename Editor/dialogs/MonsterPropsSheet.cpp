@@ -142,15 +142,8 @@ void TMonsterPropsTreasurePage::CreateControls() {
   group.Create(this, IdGroup, "", BS_GROUPBOX | WS_VISIBLE);
   auto* grid = new QGridLayout(group.GetWidget());
   for (int i = 0; i < ResourceCount; ++i) {
-    TRow& row = rows[i];
-    row.label.Create(this, IdLabel0 + i);
-    row.amount.Create(this, IdAmount0 + i, WS_VISIBLE | WS_TABSTOP | ES_NUMBER);
-    row.spin.Create(this, IdSpin0 + i);
-    row.spin.SetBuddy(&row.amount);
-    const int r = i < 4 ? i : i - 4, c = i < 4 ? 0 : 3;
-    grid->addWidget(row.label.GetWidget(), r, c);
-    grid->addWidget(row.amount.GetWidget(), r, c + 1);
-    grid->addWidget(row.spin.GetWidget(), r, c + 2);
+    rows[i].Create(*this, IdLabel0 + i, IdAmount0 + i, IdSpin0 + i);
+    rows[i].AddTo(grid, i < 4 ? i : i - 4, i < 4 ? 0 : 3);
   }
   layout->addWidget(group.GetWidget());
   auto* artifactRow = new QHBoxLayout;

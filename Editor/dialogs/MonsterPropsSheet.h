@@ -4,6 +4,7 @@
 // the modal loop every modified page is written into the monster.
 #include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "Editor/dialogs/PropsSheet.h"
+#include "Editor/dialogs/ResourceQuantitiesDlg.h"
 #include "model/MapEvents.h"
 #include "platform/ui/Controls.h"
 
@@ -65,17 +66,12 @@ protected:
   void CreateControls() override;
 
 private:
-  struct TRow {
-    CStatic label;
-    CEdit amount;
-    CSpinButtonCtrl spin;
-  };
   const TMonster* monster;
   int formatIndex;
   TResourceAmounts amounts;
   int artifact = -1;
   CButton group;
-  std::array<TRow, ResourceCount> rows;
+  std::array<TResourceAmountRow, ResourceCount> rows;
   CStatic artifactLabel;
   CComboBox artifactList;
 };

@@ -52,50 +52,39 @@ std::string MultiLineList(const std::string& header, const std::vector<std::stri
 
 std::string CountAndName(int count, const std::string& name) { return FormatCString("%d %s", count, name.c_str()); }
 
-// The hero of a defeat-hero quest: on the map itself or visiting a town (the town
-// gives the place). Null when the identifier is no longer on the map.
-struct TPlacedHero {
-  const THero* hero = nullptr;
-  const TGameObject* placed = nullptr;
+// The object of an identifier and the tile it stands on; null when the identifier
+// is no longer on the map.
+struct TPlacedObject {
+  const TGameObject* object = nullptr;
   int x = 0, y = 0;
   bool underground = false;
 };
 
-TPlacedHero FindPlacedHero(const TGameMap& map, std::uint32_t id) {
-  TPlacedHero found;
+TPlacedObject FindPlacedObject(const TGameMap& map, std::uint32_t id) {
+  TPlacedObject found;
   const TObjectKey key = map.FindObjectByIdentifier(id);
-  const TGameObject* object = map.FindObject(key);
-  if (!object)
-    return found;
-  if (const auto* hero = dynamic_cast<const THero*>(object); hero && hero->GetIdentifier() == id)
-    found.hero = hero;
-  else if (const auto* town = dynamic_cast<const TTown*>(object); town && town->GetHeldHero() &&
-                                                                  town->GetHeldHero()->GetIdentifier() == id)
-    found.hero = town->GetHeldHero();
-  if (found.hero) {
-    found.placed = object;
+  found.object = map.FindObject(key);
+  if (found.object) {
     found.underground = key.underground;
     map.GetObjectPosition(key.underground, key.index, found.x, found.y);
   }
   return found;
 }
 
-struct TPlacedMonster {
-  const TMonster* monster = nullptr;
-  int x = 0, y = 0;
-  bool underground = false;
-};
+// The hero of a defeat-hero quest: on the map itself or visiting a town (the town
+// gives the place).
+const THero* PlacedHero(const TPlacedObject& placed, std::uint32_t id) {
+  if (const auto* hero = dynamic_cast<const THero*>(placed.object); hero && hero->GetIdentifier() == id)
+    return hero;
+  if (const auto* town = dynamic_cast<const TTown*>(placed.object);
+      town && town->GetHeldHero() && town->GetHeldHero()->GetIdentifier() == id)
+    return town->GetHeldHero();
+  return nullptr;
+}
 
-TPlacedMonster FindPlacedMonster(const TGameMap& map, std::uint32_t id) {
-  TPlacedMonster found;
-  const TObjectKey key = map.FindObjectByIdentifier(id);
-  const auto* monster = dynamic_cast<const TMonster*>(map.FindObject(key));
-  if (monster && monster->GetIdentifier() == id) {
-    found.monster = monster;
-    found.underground = key.underground;
-    map.GetObjectPosition(key.underground, key.index, found.x, found.y);
-  }
-  return found;
+const TMonster* PlacedMonster(const TPlacedObject& placed, std::uint32_t id) {
+  const auto* monster = dynamic_cast<const TMonster*>(placed.object);
+  return monster && monster->GetIdentifier() == id ? monster : nullptr;
 }
 
 std::vector<std::string> ArtifactNames(const TQuestBringArtifacts& q) {
@@ -211,19 +200,20 @@ void TGetQuestDescFunc::VisitAchievePrimarySkillLevel(const TQuestAchievePrimary
 }
 
 void TGetQuestDescFunc::VisitDefeatHero(const TQuestDefeatHero& q) {
-  const TPlacedHero found = FindPlacedHero(map, q.GetLinkedObjectId());
-  const std::string entry = found.hero ? LocationEntry(HeroDescription(map, *found.hero), *found.placed, found.x,
-                                                       found.y, found.underground)
-                                       : std::string();
+  const TPlacedObject found = FindPlacedObject(map, q.GetLinkedObjectId());
+  const THero* hero = PlacedHero(found, q.GetLinkedObjectId());
+  const std::string entry =
+      hero ? LocationEntry(HeroDescription(map, *hero), *found.object, found.x, found.y, found.underground)
+           : std::string();
   result = FormatCString(EditorText::Shared<221>, entry.c_str());
 }
 
 void TGetQuestDescFunc::VisitDefeatMonster(const TQuestDefeatMonster& q) {
-  const TPlacedMonster found = FindPlacedMonster(map, q.GetLinkedObjectId());
+  const TPlacedObject found = FindPlacedObject(map, q.GetLinkedObjectId());
+  const TMonster* monster = PlacedMonster(found, q.GetLinkedObjectId());
   const std::string entry =
-      found.monster ? LocationEntry(MonsterDescription(*found.monster), *found.monster, found.x, found.y,
-                                    found.underground)
-                    : std::string();
+      monster ? LocationEntry(MonsterDescription(*monster), *monster, found.x, found.y, found.underground)
+              : std::string();
   result = FormatCString(EditorText::Shared<222>, entry.c_str());
 }
 
@@ -297,12 +287,12 @@ void TGetDefaultQuestMessageFunc::VisitDefeatHero(const TQuestDefeatHero& q) {
 
 void TGetDefaultQuestMessageFunc::VisitDefeatMonster(const TQuestDefeatMonster& q) {
   std::string name, direction;
-  const TPlacedMonster found = FindPlacedMonster(map, q.GetLinkedObjectId());
-  if (found.monster) {
-    const int subclass = found.monster->GetObjectSubclass();
-    name = found.monster->GetObjectClass() == MonsterClass
+  const TPlacedObject found = FindPlacedObject(map, q.GetLinkedObjectId());
+  if (const TMonster* monster = PlacedMonster(found, q.GetLinkedObjectId())) {
+    const int subclass = monster->GetObjectSubclass();
+    name = monster->GetObjectClass() == MonsterClass
                ? (IsValidCreature(subclass) ? CreatureTraits[subclass].plural : std::string())
-               : GetObjectClassName(found.monster->GetObjectClass());
+               : GetObjectClassName(monster->GetObjectClass());
     const int size = map.GetSize();
     direction = NameAt(DirectionNames, GetDirectionSector(found.x, found.y, size, size));
     if (found.underground)

@@ -12,10 +12,10 @@
 #include "model/Town.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -275,143 +275,26 @@ std::unique_ptr<TQuest> TQuestDefeatMonsterDlg::CreateQuest() const {
 // ---- Kinds 5 and 6: lists
 
 TQuestListDlg::TQuestListDlg(unsigned templateId, TClient* client, int formatIndex, int minimumFormat, int listId,
-                             int capacity)
-    : TQuestFormatTypeDlg(templateId, client, false, formatIndex, minimumFormat), listId(listId),
-      capacity(capacity) {
-  MapNotify(IdAdd, BN_CLICKED, [this] { OnAdd(); });
-  MapNotify(IdEdit, BN_CLICKED, [this] { OnEdit(); });
-  MapNotify(IdRemove, BN_CLICKED, [this] { OnRemove(); });
-  MapNotify(IdRemoveAll, BN_CLICKED, [this] { OnRemoveAll(); });
-  MapNotify(listId, LBN_SELCHANGE, [this] { OnSelChange(); });
-  MapNotify(listId, LBN_DBLCLK, [this] {
-    if (list.GetCurSel() >= 0)
-      OnEdit();
-  });
-  MapNotify(listId, LBN_DELETEKEY, [this] {
-    if (list.GetCurSel() >= 0)
-      OnRemove();
-  });
-}
+                             std::vector<THeader> headers, int capacity)
+    : TQuestFormatTypeDlg(templateId, client, false, formatIndex, minimumFormat),
+      TEntryListPart(*this, {listId, IdAdd, IdEdit, IdRemove, IdRemoveAll}, std::move(headers),
+                     {EditorText::Entry<44, 18>, EditorText::Entry<44, 19>, EditorText::Entry<44, 20>,
+                      EditorText::Entry<44, 21>},
+                     0, TInsert::AtEnd),
+      capacity(capacity) {}
 
-void TQuestListDlg::CreateControls() {
-  auto* grid = ChildGrid(*this);
-  CreateHeaders(grid);
-  list.Create(this, listId, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL);
-  grid->addWidget(list.GetWidget(), 1, 0, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  const int ids[] = {IdAdd, IdEdit, IdRemove, IdRemoveAll};
-  CButton* controls[] = {&add, &edit, &remove, &removeAll};
-  for (int i = 0; i < 4; ++i) {
-    controls[i]->Create(this, ids[i], "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-    buttons->addWidget(controls[i]->GetWidget());
-  }
-  grid->addLayout(buttons, 2, 0, 1, 2);
-  grid->setRowStretch(1, 1);
-}
+void TQuestListDlg::CreateControls() { CreateListControls(ChildGrid(*this)); }
 
 bool TQuestListDlg::OnInitDialog() {
-  SetHeaderTexts();
-  add.SetWindowText(EditorText::Entry<44, 18>.c_str());
-  edit.SetWindowText(EditorText::Entry<44, 19>.c_str());
-  remove.SetWindowText(EditorText::Entry<44, 20>.c_str());
-  removeAll.SetWindowText(EditorText::Entry<44, 21>.c_str());
+  SetListTexts();
   CDialog::OnInitDialog();
-  SetComplete(false);
-  edit.EnableWindow(false);
-  remove.EnableWindow(false);
-  removeAll.EnableWindow(false);
+  Refill({});
   return true;
 }
 
-std::vector<std::uintptr_t> TQuestListDlg::Entries() const {
-  std::vector<std::uintptr_t> entries;
-  for (int i = 0; i < list.GetCount(); ++i)
-    entries.push_back(list.GetItemData(i));
-  return entries;
-}
-
-void TQuestListDlg::Refill(const std::vector<std::uintptr_t>& entries) {
-  list.ResetContent();
-  for (std::uintptr_t data : entries) {
-    list.SetItemData(list.AddString(EntryText(data)), data);
-    EntryAdded(data);
-  }
-  add.EnableWindow(list.GetCount() < capacity);
-  edit.EnableWindow(false);
-  remove.EnableWindow(false);
-  removeAll.EnableWindow(list.GetCount() > 0);
-  SetComplete(list.GetCount() > 0);
-}
-
-void TQuestListDlg::OnAdd() {
-  if (list.GetCount() >= capacity)
-    return;
-  const std::optional<std::uintptr_t> data = EditEntry(std::nullopt);
-  if (!data)
-    return;
-  list.SetItemData(list.AddString(EntryText(*data)), *data);
-  EntryAdded(*data);
-  add.EnableWindow(list.GetCount() < capacity);
-  removeAll.EnableWindow(true);
-  SetComplete(true);
-}
-
-void TQuestListDlg::OnEdit() {
-  const int sel = list.GetCurSel();
-  if (sel < 0)
-    return;
-  const std::uintptr_t old = list.GetItemData(sel);
-  const std::optional<std::uintptr_t> data = EditEntry(old);
-  if (!data || *data == old)
-    return;
-  EntryRemoved(old);
-  list.DeleteString(sel);
-  list.SetItemData(list.InsertString(sel, EntryText(*data)), *data);
-  list.SetCurSel(sel);
-  EntryAdded(*data);
-}
-
-void TQuestListDlg::OnRemove() {
-  const int sel = list.GetCurSel();
-  if (sel < 0)
-    return;
-  EntryRemoved(list.GetItemData(sel));
-  list.DeleteString(sel);
-  add.EnableWindow(list.GetCount() < capacity);
-  if (list.GetCount() == 0) {
-    edit.EnableWindow(false);
-    remove.EnableWindow(false);
-    removeAll.EnableWindow(false);
-    SetComplete(false);
-  } else {
-    list.SetCurSel(std::min(sel, list.GetCount() - 1));
-    edit.EnableWindow(true);
-    remove.EnableWindow(true);
-  }
-}
-
-void TQuestListDlg::OnRemoveAll() {
-  if (list.GetCurSel() < 0 && list.GetCount() > 0)
-    list.SetCurSel(0);
-  for (int n = list.GetCount(); n > 0; --n)
-    OnRemove();
-}
-
-void TQuestListDlg::OnSelChange() {
-  const bool selected = list.GetCurSel() >= 0;
-  edit.EnableWindow(selected);
-  remove.EnableWindow(selected);
-}
-
 TQuestBringArtifactsDlg::TQuestBringArtifactsDlg(TClient* client, int formatIndex)
-    : TQuestListDlg(330, client, formatIndex, 0, IdList, Capacity(formatIndex)) {}
-
-void TQuestBringArtifactsDlg::CreateHeaders(QGridLayout* grid) {
-  header.Create(this, IdHeader);
-  grid->addWidget(header.GetWidget(), 0, 0, 1, 2);
-}
-
-void TQuestBringArtifactsDlg::SetHeaderTexts() { header.SetWindowText(EditorText::Entry<44, 17>.c_str()); }
+    : TQuestListDlg(330, client, formatIndex, 0, IdList, {{IdHeader, EditorText::Entry<44, 17>}},
+                    Capacity(formatIndex)) {}
 
 std::optional<std::uintptr_t> TQuestBringArtifactsDlg::EditEntry(std::optional<std::uintptr_t> current) {
   const std::optional<int> chosen = PickArtifact(this, formatIndex, current ? static_cast<int>(*current) : -1);
@@ -444,37 +327,17 @@ std::unique_ptr<TQuest> TQuestBringArtifactsDlg::CreateQuest() const {
 }
 
 TQuestBringCreaturesDlg::TQuestBringCreaturesDlg(TClient* client, int formatIndex)
-    : TQuestListDlg(331, client, formatIndex, 1, IdList, MaxEntries) {
+    : TQuestListDlg(331, client, formatIndex, 1, IdList,
+                    {{IdCreatureHeader, EditorText::Entry<44, 22>}, {IdCountHeader, EditorText::Entry<44, 23>}},
+                    MaxEntries) {
   addable.set();
-}
-
-std::uintptr_t TQuestBringCreaturesDlg::EntryData(int creature, int count) {
-  return static_cast<std::uintptr_t>(static_cast<std::uint32_t>(count)) << 16 |
-         static_cast<std::uint16_t>(creature);
-}
-
-namespace {
-int EntryCreature(std::uintptr_t data) { return static_cast<int>(data & 0xffff); }
-int EntryCount(std::uintptr_t data) { return static_cast<int>(data >> 16); }
-}  // namespace
-
-void TQuestBringCreaturesDlg::CreateHeaders(QGridLayout* grid) {
-  creatureHeader.Create(this, IdCreatureHeader);
-  countHeader.Create(this, IdCountHeader);
-  grid->addWidget(creatureHeader.GetWidget(), 0, 0);
-  grid->addWidget(countHeader.GetWidget(), 0, 1);
-}
-
-void TQuestBringCreaturesDlg::SetHeaderTexts() {
-  creatureHeader.SetWindowText(EditorText::Entry<44, 22>.c_str());
-  countHeader.SetWindowText(EditorText::Entry<44, 23>.c_str());
 }
 
 std::optional<std::uintptr_t> TQuestBringCreaturesDlg::EditEntry(std::optional<std::uintptr_t> current) {
   std::unique_ptr<TEditCreatureStackDlg> dialog;
   if (current) {
     dialog = std::make_unique<TEditCreatureStackDlg>(
-        this, std::pair<int, int>{EntryCreature(*current), EntryCount(*current)}, formatIndex, addable);
+        this, std::pair<int, int>{EntryPairFirst(*current), EntryPairSecond(*current)}, formatIndex, addable);
   } else {
     bool any = false;
     for (int c = 0; c < ListedCreatureCount(formatIndex) && !any; ++c)
@@ -485,29 +348,29 @@ std::optional<std::uintptr_t> TQuestBringCreaturesDlg::EditEntry(std::optional<s
   }
   if (dialog->DoModal() != IDOK)
     return std::nullopt;
-  return EntryData(dialog->creature, dialog->count);
+  return EntryPair(dialog->creature, dialog->count);
 }
 
 std::string TQuestBringCreaturesDlg::EntryText(std::uintptr_t data) const {
-  const int creature = EntryCreature(data);
+  const int creature = EntryPairFirst(data);
   const std::string name = IsValidCreature(creature) ? CreatureTraits[creature].singular : std::to_string(creature);
-  return FormatCString("%s\t%d", name.c_str(), EntryCount(data));
+  return FormatCString("%s\t%d", name.c_str(), EntryPairSecond(data));
 }
 
 void TQuestBringCreaturesDlg::EntryAdded(std::uintptr_t data) {
-  if (EntryCreature(data) < CreatureListLimit)
-    addable.reset(EntryCreature(data));
+  if (EntryPairFirst(data) < CreatureListLimit)
+    addable.reset(EntryPairFirst(data));
 }
 
 void TQuestBringCreaturesDlg::EntryRemoved(std::uintptr_t data) {
-  if (EntryCreature(data) < CreatureListLimit)
-    addable.set(EntryCreature(data));
+  if (EntryPairFirst(data) < CreatureListLimit)
+    addable.set(EntryPairFirst(data));
 }
 
 void TQuestBringCreaturesDlg::OnOK() {
   creatures.clear();
   for (std::uintptr_t data : Entries())
-    creatures[EntryCreature(data)] = EntryCount(data);
+    creatures[EntryPairFirst(data)] = EntryPairSecond(data);
 }
 
 void TQuestBringCreaturesDlg::Load(const TQuestBringCreatures& quest) {
@@ -515,7 +378,7 @@ void TQuestBringCreaturesDlg::Load(const TQuestBringCreatures& quest) {
   addable.set();
   std::vector<std::uintptr_t> entries;
   for (const auto& [creature, count] : creatures)
-    entries.push_back(EntryData(creature, count));
+    entries.push_back(EntryPair(creature, count));
   Refill(entries);
 }
 

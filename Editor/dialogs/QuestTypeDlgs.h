@@ -3,6 +3,7 @@
 // editing that kind's data and telling the editor whether it is enough to build a
 // quest.
 #include "Editor/dialogs/CreatureList.h"
+#include "Editor/dialogs/EntryListPart.h"
 #include "Editor/dialogs/KindDialogs.h"
 #include "model/GameMap.h"
 #include "model/Quest.h"
@@ -185,40 +186,21 @@ protected:
   std::string LabelText() const override;
 };
 
-// A list with Add, Edit, Remove and Remove all (bring artifacts, bring creatures).
-class TQuestListDlg : public TQuestFormatTypeDlg {
+// A list whose new entries go at the end (bring artifacts, bring creatures); the quest
+// is complete with one entry.
+class TQuestListDlg : public TQuestFormatTypeDlg, public TEntryListPart {
 public:
   enum : int { IdAdd = 1764, IdEdit = 1765, IdRemove = 1766, IdRemoveAll = 1767 };
   bool OnInitDialog() override;
-  int GetEntryCount() const { return list.GetCount(); }
 
 protected:
-  TQuestListDlg(unsigned templateId, TClient* client, int formatIndex, int minimumFormat, int listId, int capacity);
+  TQuestListDlg(unsigned templateId, TClient* client, int formatIndex, int minimumFormat, int listId,
+                std::vector<THeader> headers, int capacity);
   void CreateControls() override;
-  // The header row above the list.
-  virtual void CreateHeaders(QGridLayout* grid) = 0;
-  virtual void SetHeaderTexts() = 0;
-  // Runs the entry editor; the new item data, or nothing after Cancel.
-  virtual std::optional<std::uintptr_t> EditEntry(std::optional<std::uintptr_t> current) = 0;
-  virtual std::string EntryText(std::uintptr_t data) const = 0;
-  // The set of what may still be added follows the entries.
-  virtual void EntryAdded(std::uintptr_t) {}
-  virtual void EntryRemoved(std::uintptr_t) {}
-  // Refills the list from the entries' data, in the order given.
-  void Refill(const std::vector<std::uintptr_t>& entries);
-  std::vector<std::uintptr_t> Entries() const;
-
-  CListBox list;
+  bool CanAdd() const override { return list.GetCount() < capacity; }
+  void EntriesChanged() override { SetComplete(list.GetCount() > 0); }
 
 private:
-  void OnAdd();
-  void OnEdit();
-  void OnRemove();
-  void OnRemoveAll();
-  void OnSelChange();
-
-  CButton add, edit, remove, removeAll;
-  int listId;
   int capacity;
 };
 
@@ -232,13 +214,10 @@ public:
   static int Capacity(int formatIndex) { return formatIndex == 0 ? 1 : 8; }
 
 protected:
-  void CreateHeaders(QGridLayout* grid) override;
-  void SetHeaderTexts() override;
   std::optional<std::uintptr_t> EditEntry(std::optional<std::uintptr_t> current) override;
   std::string EntryText(std::uintptr_t data) const override;
 
 private:
-  CStatic header;
   TQuestBringArtifacts::TArtifacts artifacts;
 };
 
@@ -251,19 +230,14 @@ public:
   void Load(const TQuestBringCreatures& quest);
   std::unique_ptr<TQuest> CreateQuest() const override;
   const TCreatureSet& GetAddable() const { return addable; }
-  // Item data of an entry: the count above the creature.
-  static std::uintptr_t EntryData(int creature, int count);
 
 protected:
-  void CreateHeaders(QGridLayout* grid) override;
-  void SetHeaderTexts() override;
   std::optional<std::uintptr_t> EditEntry(std::optional<std::uintptr_t> current) override;
   std::string EntryText(std::uintptr_t data) const override;
   void EntryAdded(std::uintptr_t data) override;
   void EntryRemoved(std::uintptr_t data) override;
 
 private:
-  CStatic creatureHeader, countHeader;
   TQuestBringCreatures::TCreatures creatures;
   TCreatureSet addable;
 };

@@ -21,6 +21,19 @@ const TTextRef& ResourceLabel(int i) {
 
 }  // namespace
 
+void TResourceAmountRow::Create(CDialog& dialog, int labelId, int amountId, int spinId) {
+  label.Create(&dialog, labelId);
+  amount.Create(&dialog, amountId, WS_VISIBLE | WS_TABSTOP | ES_NUMBER);
+  spin.Create(&dialog, spinId);
+  spin.SetBuddy(&amount);
+}
+
+void TResourceAmountRow::AddTo(QGridLayout* grid, int row, int column) {
+  grid->addWidget(label.GetWidget(), row, column);
+  grid->addWidget(amount.GetWidget(), row, column + 1);
+  grid->addWidget(spin.GetWidget(), row, column + 2);
+}
+
 TResourceQuantitiesDlg::TResourceQuantitiesDlg(const TResourceAmounts* amounts)
     : CDialog(TemplateId, nullptr), result(*amounts), amounts(amounts) {}
 
@@ -29,15 +42,10 @@ void TResourceQuantitiesDlg::CreateControls() {
   grid->setContentsMargins(0, 0, 0, 0);
   for (int i = 0; i < ResourceCount; ++i) {
     TRow& row = rows[i];
-    row.label.Create(this, IdLabel0 + i);
-    row.amount.Create(this, IdAmount0 + i, WS_VISIBLE | WS_TABSTOP | ES_NUMBER);
-    row.spin.Create(this, IdSpin0 + i);
-    row.spin.SetBuddy(&row.amount);
+    row.Create(*this, IdLabel0 + i, IdAmount0 + i, IdSpin0 + i);
     row.give.Create(this, IdGive0 + i, "", BS_AUTORADIOBUTTON | WS_VISIBLE | WS_GROUP | WS_TABSTOP);
     row.take.Create(this, IdTake0 + i, "", BS_AUTORADIOBUTTON | WS_VISIBLE);
-    grid->addWidget(row.label.GetWidget(), i, 0);
-    grid->addWidget(row.amount.GetWidget(), i, 1);
-    grid->addWidget(row.spin.GetWidget(), i, 2);
+    row.AddTo(grid, i, 0);
     grid->addWidget(row.give.GetWidget(), i, 3);
     grid->addWidget(row.take.GetWidget(), i, 4);
   }

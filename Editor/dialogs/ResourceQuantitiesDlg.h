@@ -9,6 +9,19 @@
 #include <array>
 #include <string>
 
+class QGridLayout;
+
+// One resource amount: label, digits-only edit and its up-down (here and on the
+// monster's treasure page).
+struct TResourceAmountRow {
+  CStatic label;
+  CEdit amount;
+  CSpinButtonCtrl spin;
+  void Create(CDialog& dialog, int labelId, int amountId, int spinId);
+  // The three side by side in a grid row from the column on.
+  void AddTo(QGridLayout* grid, int row, int column);
+};
+
 class TResourceQuantitiesDlg : public CDialog {
 public:
   enum : int {
@@ -38,10 +51,7 @@ protected:
   void CreateControls() override;
 
 private:
-  struct TRow {
-    CStatic label;
-    CEdit amount;
-    CSpinButtonCtrl spin;
+  struct TRow : TResourceAmountRow {
     CButton give, take;
     int sign = 0;
     // What the edit shows of an amount too long for it (read from a file), so

@@ -11,7 +11,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-TScholarPropsDlg::TScholarPropsDlg(CWnd* parent, TScholar* scholar) : CDialog(TemplateId, parent), scholar(scholar) {
+TScholarPropsDlg::TScholarPropsDlg(CWnd* parent, TScholar* scholar) : TObjectEditDlg(TemplateId, parent), scholar(scholar) {
   for (int id : {IdRandom, IdPrimary, IdSecondary, IdSpell})
     MapNotify(id, BN_CLICKED, [this] { OnKindClicked(); });
 }
@@ -37,8 +37,7 @@ void TScholarPropsDlg::CreateControls() {
   grid->addWidget(spellList.GetWidget(), 3, 1);
   grid->setColumnStretch(1, 1);
   layout->addWidget(group.GetWidget());
-  AddModalButtons(*this, layout, ok, cancel, help);
-  SetWindowText(DialogCaption(*scholar));
+  FinishControls(layout, *scholar);
 }
 
 void TScholarPropsDlg::DoDataExchange(CDataExchange* dx) { DDX_Radio(dx, IdRandom, kind); }

@@ -1,13 +1,13 @@
 #pragma once
 // What a scholar teaches: something random, a primary skill, a secondary skill or a spell.
+#include "Editor/dialogs/ObjectEditDlg.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Dialog.h"
 
 #include <array>
 
 class TScholar;
 
-class TScholarPropsDlg : public CDialog {
+class TScholarPropsDlg : public TObjectEditDlg {
 public:
   enum : int {
     IdGroup = 1715, IdRandom = 1616, IdPrimary = 1613, IdSecondary = 1617, IdSpell = 1618,
@@ -21,8 +21,6 @@ public:
   void OnOK() override;
   void DoDataExchange(CDataExchange* dx) override;
 
-  bool modified = false;
-
 protected:
   void CreateControls() override;
 
@@ -33,6 +31,6 @@ private:
 
   TScholar* scholar;
   int kind = 0, primary = 0, secondary = 0, spell = 0;
-  CButton group, randomRadio, primaryRadio, secondaryRadio, spellRadio, ok, cancel, help;
+  CButton group, randomRadio, primaryRadio, secondaryRadio, spellRadio;
   CComboBox primaryList, secondaryList, spellList;
 };

@@ -9,7 +9,7 @@
 
 #include <QVBoxLayout>
 
-TShrinePropsDlg::TShrinePropsDlg(CWnd* parent, TShrine* shrine) : CDialog(TemplateId, parent), shrine(shrine) {
+TShrinePropsDlg::TShrinePropsDlg(CWnd* parent, TShrine* shrine) : TObjectEditDlg(TemplateId, parent), shrine(shrine) {
   MapNotify(IdRandom, BN_CLICKED, [this] { OnRandomClicked(); });
   MapNotify(IdThisSpell, BN_CLICKED, [this] { OnThisSpellClicked(); });
   MapNotify(IdList, LBN_DBLCLK, [this] { OnOK(); });
@@ -26,8 +26,7 @@ void TShrinePropsDlg::CreateControls() {
   inGroup->addWidget(thisRadio.GetWidget());
   inGroup->addWidget(list.GetWidget(), 1);
   layout->addWidget(group.GetWidget(), 1);
-  AddModalButtons(*this, layout, ok, cancel, help);
-  SetWindowText(DialogCaption(*shrine));
+  FinishControls(layout, *shrine);
 }
 
 bool TShrinePropsDlg::OnInitDialog() {

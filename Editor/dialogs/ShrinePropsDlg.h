@@ -1,11 +1,11 @@
 #pragma once
 // The spell a shrine teaches: a random one of its level or a chosen one.
+#include "Editor/dialogs/ObjectEditDlg.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Dialog.h"
 
 class TShrine;
 
-class TShrinePropsDlg : public CDialog {
+class TShrinePropsDlg : public TObjectEditDlg {
 public:
   enum : int { IdGroup = 1596, IdRandom = 1593, IdThisSpell = 1594, IdList = 1262 };
   static constexpr unsigned TemplateId = 305;
@@ -14,8 +14,6 @@ public:
   int DoModal() override;
   bool OnInitDialog() override;
   void OnOK() override;
-
-  bool modified = false;
 
 protected:
   void CreateControls() override;
@@ -27,6 +25,6 @@ private:
   TShrine* shrine;
   bool specific = false;
   int spell = -1;
-  CButton group, randomRadio, thisRadio, ok, cancel, help;
+  CButton group, randomRadio, thisRadio;
   CListBox list;
 };

@@ -8,7 +8,7 @@
 
 #include <QVBoxLayout>
 
-TSignPropsDlg::TSignPropsDlg(CWnd* parent, TSign* sign) : CDialog(TemplateId, parent), sign(sign) {}
+TSignPropsDlg::TSignPropsDlg(CWnd* parent, TSign* sign) : TObjectEditDlg(TemplateId, parent), sign(sign) {}
 
 void TSignPropsDlg::CreateControls() {
   auto* layout = new QVBoxLayout(GetWidget());
@@ -16,8 +16,7 @@ void TSignPropsDlg::CreateControls() {
   edit.Create(this, IdText, MessageEditStyle);
   layout->addWidget(label.GetWidget());
   layout->addWidget(edit.GetWidget(), 1);
-  AddModalButtons(*this, layout, ok, cancel, help);
-  SetWindowText(DialogCaption(*sign));
+  FinishControls(layout, *sign);
 }
 
 bool TSignPropsDlg::OnInitDialog() {

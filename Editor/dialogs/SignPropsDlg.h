@@ -1,13 +1,13 @@
 #pragma once
 // The text of a sign or an ocean bottle, at most 150 characters.
+#include "Editor/dialogs/ObjectEditDlg.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Dialog.h"
 
 #include <string>
 
 class TSign;
 
-class TSignPropsDlg : public CDialog {
+class TSignPropsDlg : public TObjectEditDlg {
 public:
   enum : int { IdLabel = 1641, IdText = 1087 };
   static constexpr unsigned TemplateId = 171;
@@ -17,8 +17,6 @@ public:
   bool OnInitDialog() override;
   void OnOK() override;
 
-  bool modified = false;
-
 protected:
   void CreateControls() override;
 
@@ -27,5 +25,4 @@ private:
   std::string text;
   CStatic label;
   CEdit edit;
-  CButton ok, cancel, help;
 };

@@ -82,6 +82,15 @@ TVictoryConditionDlg::TVictoryConditionDlg(unsigned templateId, bool showNormal,
     general = std::make_unique<TVictoryConditionGeneralDlg>(showNormal, showComputer);
 }
 
+QVBoxLayout* TVictoryConditionDlg::StartColumn() {
+  QVBoxLayout* layout = Column(*this);
+  if (general) {
+    placeholder.Create(this, IdPlaceholder);
+    layout->addWidget(placeholder.GetWidget());
+  }
+  return layout;
+}
+
 bool TVictoryConditionDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   if (general && GetDlgItem(IdPlaceholder))
@@ -149,6 +158,30 @@ void TArtifactListPart::Show(int shown) {
   list.SetCurSel(shown >= 0 ? FindValueItem(list, static_cast<std::uintptr_t>(shown)) : -1);
 }
 
+void TCountPart::Create(CDialog& dialog, QVBoxLayout* layout, CStatic& label, int labelId, int editId, int spinId) {
+  label.Create(&dialog, labelId);
+  edit.Create(&dialog, editId, WS_VISIBLE | WS_TABSTOP | ES_NUMBER);
+  spin.Create(&dialog, spinId);
+  spin.SetBuddy(&edit);
+  auto* row = new QHBoxLayout;
+  row->addWidget(label.GetWidget());
+  row->addWidget(edit.GetWidget());
+  row->addWidget(spin.GetWidget());
+  layout->addLayout(row);
+}
+
+void TCountPart::Start(int digits) {
+  value = 1;
+  edit.SetWindowText("1");
+  edit.LimitText(digits);
+  spin.SetRange32(1, 32767);
+}
+
+void TCountPart::Show(int shown) {
+  value = shown;
+  edit.SetWindowText(std::to_string(shown));
+}
+
 void TCountPart::Read() { value = ParseClamped(edit.GetWindowText(), low, high); }
 
 void TCountPart::OnKillFocus() {
@@ -164,9 +197,7 @@ TAquireArtifactDlg::TAquireArtifactDlg(const TConditionObjects& objects)
     : TVictoryConditionDlg(286, false, true), objects(objects) {}
 
 void TAquireArtifactDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  placeholder.Create(this, IdPlaceholder);
-  layout->addWidget(placeholder.GetWidget());
+  QVBoxLayout* layout = StartColumn();
   label.Create(this, IdLabel);
   artifacts.list.Create(this, IdArtifacts, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_SORT);
   AddRow(layout, label, artifacts.list);
@@ -188,127 +219,82 @@ void TAquireArtifactDlg::Show(const TVCAquireArtifact& condition) {
   artifacts.Show(condition.artifact);
 }
 
-// Accumulate creatures ------------------------------------------------------------------
+// Accumulate ------------------------------------------------------------------------------
 
-TAccumulateCreatureDlg::TAccumulateCreatureDlg(const TConditionObjects& objects)
-    : TVictoryConditionDlg(287, true, true), objects(objects) {
-  count.high = MaxCount;
-  MapNotify(IdCount, EN_KILLFOCUS, [this] { count.OnKillFocus(); });
+TAccumulateDlg::TAccumulateDlg(unsigned templateId, const TIds& ids, unsigned choicesStyle, int first, int maxCount)
+    : TVictoryConditionDlg(templateId, true, true), choice(first), ids(ids), choicesStyle(choicesStyle),
+      first(first) {
+  count.high = maxCount;
+  MapNotify(ids.count, EN_KILLFOCUS, [this] { count.OnKillFocus(); });
 }
 
-void TAccumulateCreatureDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  placeholder.Create(this, IdPlaceholder);
-  layout->addWidget(placeholder.GetWidget());
-  creatureLabel.Create(this, IdCreatureLabel);
-  creatures.Create(this, IdCreatures, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
-  AddRow(layout, creatureLabel, creatures);
-  countLabel.Create(this, IdCountLabel);
-  count.edit.Create(this, IdCount, WS_VISIBLE | WS_TABSTOP | ES_NUMBER);
-  count.spin.Create(this, IdSpin);
-  count.spin.SetBuddy(&count.edit);
-  auto* row = new QHBoxLayout;
-  row->addWidget(countLabel.GetWidget());
-  row->addWidget(count.edit.GetWidget());
-  row->addWidget(count.spin.GetWidget());
-  layout->addLayout(row);
+void TAccumulateDlg::CreateControls() {
+  QVBoxLayout* layout = StartColumn();
+  choiceLabel.Create(this, ids.choiceLabel);
+  choices.Create(this, ids.choices, choicesStyle);
+  AddRow(layout, choiceLabel, choices);
+  count.Create(*this, layout, countLabel, ids.countLabel, ids.count, ids.spin);
 }
 
-bool TAccumulateCreatureDlg::OnInitDialog() {
-  creatureLabel.SetWindowText(EditorText::Entry<28, 16>.c_str());
-  countLabel.SetWindowText(EditorText::Entry<28, 17>.c_str());
-  TVictoryConditionDlg::OnInitDialog();
-  creatures.ResetContent();
-  const int listed = ListedCreatureCount(objects.map->GetFormat());
-  for (int c = 0; c < listed; ++c)
-    if (IsListableCreature(c))
-      InsertCreatureSorted(creatures, c);
-  creature = 0;
-  creatures.SetCurSel(FindValueItem(creatures, 0));
-  count.value = 1;
-  count.edit.SetWindowText("1");
-  count.edit.LimitText(5);
-  count.spin.SetRange32(1, 32767);
-  return true;
+void TAccumulateDlg::StartChoice(int digits) {
+  choice = first;
+  choices.SetCurSel(FindValueItem(choices, choice));
+  count.Start(digits);
 }
 
-void TAccumulateCreatureDlg::ReadControls() {
-  const int item = creatures.GetCurSel();
+void TAccumulateDlg::ReadControls() {
+  const int item = choices.GetCurSel();
   if (item >= 0)
-    creature = ItemValue(creatures, item);
+    choice = ItemValue(choices, item);
   count.Read();
 }
 
-std::unique_ptr<TVictoryCondition> TAccumulateCreatureDlg::CreateCondition() const {
-  return std::make_unique<TVCAccumulateCreature>(Normal(), Computer(), creature, count.value);
-}
-
-void TAccumulateCreatureDlg::Show(const TVCAccumulateCreature& condition) {
+void TAccumulateDlg::ShowChoice(const TVictoryCondition& condition, int shown, int amount) {
   ShowGeneral(condition);
-  creature = condition.creature;
-  creatures.SetCurSel(FindValueItem(creatures, creature));
-  count.value = condition.amount;
-  count.edit.SetWindowText(std::to_string(condition.amount));
+  choice = shown;
+  choices.SetCurSel(FindValueItem(choices, choice));
+  count.Show(amount);
 }
 
-// Accumulate resources --------------------------------------------------------------------
+TAccumulateCreatureDlg::TAccumulateCreatureDlg(const TConditionObjects& objects)
+    : TAccumulateDlg(287, {IdCreatures, IdCreatureLabel, IdCount, IdSpin, IdCountLabel},
+                     WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, MaxCount),
+      objects(objects) {}
 
-TAccumulateResourceDlg::TAccumulateResourceDlg() : TVictoryConditionDlg(288, true, true) {
-  amount.high = MaxAmount;
-  MapNotify(IdAmount, EN_KILLFOCUS, [this] { amount.OnKillFocus(); });
-}
-
-void TAccumulateResourceDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  placeholder.Create(this, IdPlaceholder);
-  layout->addWidget(placeholder.GetWidget());
-  resourceLabel.Create(this, IdResourceLabel);
-  resources.Create(this, IdResources, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST);
-  AddRow(layout, resourceLabel, resources);
-  amountLabel.Create(this, IdAmountLabel);
-  amount.edit.Create(this, IdAmount, WS_VISIBLE | WS_TABSTOP | ES_NUMBER);
-  amount.spin.Create(this, IdSpin);
-  amount.spin.SetBuddy(&amount.edit);
-  auto* row = new QHBoxLayout;
-  row->addWidget(amountLabel.GetWidget());
-  row->addWidget(amount.edit.GetWidget());
-  row->addWidget(amount.spin.GetWidget());
-  layout->addLayout(row);
-}
-
-bool TAccumulateResourceDlg::OnInitDialog() {
-  resourceLabel.SetWindowText(EditorText::Entry<28, 18>.c_str());
-  amountLabel.SetWindowText(EditorText::Entry<28, 17>.c_str());
+bool TAccumulateCreatureDlg::OnInitDialog() {
+  choiceLabel.SetWindowText(EditorText::Entry<28, 16>.c_str());
+  countLabel.SetWindowText(EditorText::Entry<28, 17>.c_str());
   TVictoryConditionDlg::OnInitDialog();
-  resources.ResetContent();
-  for (int r = 0; r < ResourceCount; ++r)
-    resources.SetItemData(resources.AddString(ResourceTypeNames[r]), static_cast<std::uintptr_t>(r));
-  resource = 6;
-  resources.SetCurSel(FindValueItem(resources, resource));
-  amount.value = 1;
-  amount.edit.SetWindowText("1");
-  amount.edit.LimitText(7);
-  amount.spin.SetRange32(1, 32767);
+  choices.ResetContent();
+  const int listed = ListedCreatureCount(objects.map->GetFormat());
+  for (int c = 0; c < listed; ++c)
+    if (IsListableCreature(c))
+      InsertCreatureSorted(choices, c);
+  StartChoice(5);
   return true;
 }
 
-void TAccumulateResourceDlg::ReadControls() {
-  const int item = resources.GetCurSel();
-  if (item >= 0)
-    resource = ItemValue(resources, item);
-  amount.Read();
+std::unique_ptr<TVictoryCondition> TAccumulateCreatureDlg::CreateCondition() const {
+  return std::make_unique<TVCAccumulateCreature>(Normal(), Computer(), choice, count.value);
+}
+
+TAccumulateResourceDlg::TAccumulateResourceDlg()
+    : TAccumulateDlg(288, {IdResources, IdResourceLabel, IdAmount, IdSpin, IdAmountLabel},
+                     WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 6, MaxAmount) {}
+
+bool TAccumulateResourceDlg::OnInitDialog() {
+  choiceLabel.SetWindowText(EditorText::Entry<28, 18>.c_str());
+  countLabel.SetWindowText(EditorText::Entry<28, 17>.c_str());
+  TVictoryConditionDlg::OnInitDialog();
+  choices.ResetContent();
+  for (int r = 0; r < ResourceCount; ++r)
+    choices.SetItemData(choices.AddString(ResourceTypeNames[r]), static_cast<std::uintptr_t>(r));
+  StartChoice(7);
+  return true;
 }
 
 std::unique_ptr<TVictoryCondition> TAccumulateResourceDlg::CreateCondition() const {
-  return std::make_unique<TVCAccumulateResource>(Normal(), Computer(), resource, amount.value);
-}
-
-void TAccumulateResourceDlg::Show(const TVCAccumulateResource& condition) {
-  ShowGeneral(condition);
-  resource = condition.resource;
-  resources.SetCurSel(FindValueItem(resources, resource));
-  amount.value = condition.amount;
-  amount.edit.SetWindowText(std::to_string(condition.amount));
+  return std::make_unique<TVCAccumulateResource>(Normal(), Computer(), choice, count.value);
 }
 
 // Upgrade town ------------------------------------------------------------------------------
@@ -317,9 +303,7 @@ TUpgradeTownDlg::TUpgradeTownDlg(const TConditionObjects& objects)
     : TVictoryConditionDlg(295, true, false), objects(objects) {}
 
 void TUpgradeTownDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  placeholder.Create(this, IdPlaceholder);
-  layout->addWidget(placeholder.GetWidget());
+  QVBoxLayout* layout = StartColumn();
   townLabel.Create(this, IdTownLabel);
   towns.list.Create(this, IdTowns, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL);
   AddRow(layout, townLabel, towns.list);
@@ -397,7 +381,7 @@ TBuildHolyGrailStructDlg::TBuildHolyGrailStructDlg(const TConditionObjects& obje
     : TVictoryConditionDlg(301, false, false), objects(objects) {}
 
 void TBuildHolyGrailStructDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
+  QVBoxLayout* layout = StartColumn();
   townLabel.Create(this, IdTownLabel);
   list.Create(this, IdTowns, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL);
   AddRow(layout, townLabel, list);
@@ -451,11 +435,7 @@ TObjectConditionDlg::TObjectConditionDlg(unsigned templateId, bool showNormal, b
       labelId(labelId) {}
 
 void TObjectConditionDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  if (General()) {
-    placeholder.Create(this, IdPlaceholder);
-    layout->addWidget(placeholder.GetWidget());
-  }
+  QVBoxLayout* layout = StartColumn();
   label.Create(this, labelId);
   objectList.list.Create(this, listId, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL);
   AddRow(layout, label, objectList.list);
@@ -493,9 +473,7 @@ std::unique_ptr<TVictoryCondition> TDefeatMonsterDlg::CreateCondition() const {
 // Flag all ------------------------------------------------------------------------------------------
 
 void TFlagAllCreatureGeneratorsDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  placeholder.Create(this, IdPlaceholder);
-  layout->addWidget(placeholder.GetWidget());
+  QVBoxLayout* layout = StartColumn();
   layout->addStretch();
 }
 
@@ -513,9 +491,7 @@ TTransportArtifactDlg::TTransportArtifactDlg(const TConditionObjects& objects)
     : TVictoryConditionDlg(294, false, true), objects(objects) {}
 
 void TTransportArtifactDlg::CreateControls() {
-  QVBoxLayout* layout = Column(*this);
-  placeholder.Create(this, IdPlaceholder);
-  layout->addWidget(placeholder.GetWidget());
+  QVBoxLayout* layout = StartColumn();
   artifactLabel.Create(this, IdArtifactLabel);
   artifacts.list.Create(this, IdArtifacts, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_SORT);
   AddRow(layout, artifactLabel, artifacts.list);

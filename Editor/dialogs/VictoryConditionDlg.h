@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class QVBoxLayout;
 class TGameMap;
 
 // What the children list: the sheet's map copy and its object keys.
@@ -62,6 +63,8 @@ public:
 protected:
   // The dialog's own reading of its controls.
   virtual void ReadControls() {}
+  // The dialog's column, with the general child's place on top when it has one.
+  QVBoxLayout* StartColumn();
   void ShowGeneral(const TVictoryCondition& condition);
   bool Normal() const { return general && general->normal; }
   bool Computer() const { return general && general->computer; }
@@ -122,6 +125,11 @@ private:
 // The number edit of the accumulate kinds, clamped when it loses the focus.
 class TCountPart {
 public:
+  // The label, edit and spin in a row at the foot of `layout`.
+  void Create(CDialog& dialog, QVBoxLayout* layout, CStatic& label, int labelId, int editId, int spinId);
+  // 1, at most `digits` digits typed.
+  void Start(int digits);
+  void Show(int shown);
   void Read();
   void OnKillFocus();
   int low = 1, high = 1, value = 1;
@@ -129,45 +137,55 @@ public:
   CSpinButtonCtrl spin;
 };
 
-class TAccumulateCreatureDlg : public TVictoryConditionDlg {
+// The accumulate kinds: one choice from a drop-down list (a creature or a
+// resource) and the amount to gather.
+class TAccumulateDlg : public TVictoryConditionDlg {
+public:
+  struct TIds {
+    int choices, choiceLabel, count, spin, countLabel;
+  };
+
+protected:
+  // `first` is the choice a new condition starts with.
+  TAccumulateDlg(unsigned templateId, const TIds& ids, unsigned choicesStyle, int first, int maxCount);
+  void CreateControls() override;
+  void ReadControls() override;
+  // After the list is filled: the first choice and an amount of 1.
+  void StartChoice(int digits);
+  void ShowChoice(const TVictoryCondition& condition, int shown, int amount);
+
+  CStatic choiceLabel, countLabel;
+  CComboBox choices;
+  TCountPart count;
+  int choice;
+
+private:
+  TIds ids;
+  unsigned choicesStyle;
+  int first;
+};
+
+class TAccumulateCreatureDlg : public TAccumulateDlg {
 public:
   enum : int { IdCreatures = 1537, IdCount = 1152, IdSpin = 1153, IdCreatureLabel = 1200, IdCountLabel = 1631 };
   static constexpr int MaxCount = 99999;
   explicit TAccumulateCreatureDlg(const TConditionObjects& objects);
   bool OnInitDialog() override;
   std::unique_ptr<TVictoryCondition> CreateCondition() const override;
-  void Show(const TVCAccumulateCreature& condition);
-
-protected:
-  void CreateControls() override;
-  void ReadControls() override;
+  void Show(const TVCAccumulateCreature& condition) { ShowChoice(condition, condition.creature, condition.amount); }
 
 private:
   TConditionObjects objects;
-  CStatic creatureLabel, countLabel;
-  CComboBox creatures;
-  TCountPart count;
-  int creature = 0;
 };
 
-class TAccumulateResourceDlg : public TVictoryConditionDlg {
+class TAccumulateResourceDlg : public TAccumulateDlg {
 public:
   enum : int { IdResources = 1529, IdAmount = 1152, IdSpin = 1153, IdResourceLabel = 1430, IdAmountLabel = 1631 };
   static constexpr int MaxAmount = 9999999;
   TAccumulateResourceDlg();
   bool OnInitDialog() override;
   std::unique_ptr<TVictoryCondition> CreateCondition() const override;
-  void Show(const TVCAccumulateResource& condition);
-
-protected:
-  void CreateControls() override;
-  void ReadControls() override;
-
-private:
-  CStatic resourceLabel, amountLabel;
-  CComboBox resources;
-  TCountPart amount;
-  int resource = 6;
+  void Show(const TVCAccumulateResource& condition) { ShowChoice(condition, condition.resource, condition.amount); }
 };
 
 class TUpgradeTownDlg : public TVictoryConditionDlg {

@@ -1,5 +1,6 @@
 // The treasure contents page of the box and event sheets, driven as the user would.
 #include "ObjectDlgTest.h"
+#include "TraitNames.h"
 
 #include "Editor/dialogs/BlackBoxPropsContentsPage.h"
 #include "Editor/dialogs/BlackBoxPropsSheet.h"
@@ -7,6 +8,7 @@
 #include "Editor/dialogs/EventPropsSheet.h"
 #include "Editor/dialogs/PickArtifact.h"
 #include "Editor/dialogs/ResourceQuantitiesDlg.h"
+#include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
 
 #include <algorithm>
@@ -22,17 +24,13 @@ class BlackBoxContentsPageTest : public ObjectDlgTest {
 protected:
   void SetUp() override {
     ObjectDlgTest::SetUp();
-    for (int c = 0; c < CreatureCount; ++c) {
-      CreatureTraits[c].singular = "C" + std::to_string(c);
-      CreatureTraits[c].level = 1;
-    }
+    NameCreaturesByNumber();
     for (int s = 0; s < SpellCount; ++s) {
       // Names sort in the reverse of the numbers.
       SpellTraits[s].name = "Spell" + std::to_string(200 - s);
       SpellTraits[s].schools = 0;
     }
-    for (int a = 0; a < ArtifactCount; ++a)
-      ArtifactTraits[a].name = "Art" + std::to_string(a);
+    NameArtifactsByNumber();
     for (int s = 0; s < SecondarySkillCount; ++s)
       SecondarySkillNames[s] = "Skill" + std::to_string(s);
     SkillLevelNames = {"Basic", "Advanced", "Expert"};
@@ -175,6 +173,39 @@ TEST_F(BlackBoxContentsPageTest, UntouchedValuesBeyondTheControlsAreKept) {
   EXPECT_EQ(box.GetContents().GetMorale(), 1);
   EXPECT_EQ(box.GetContents().GetMana(), -1500);
   EXPECT_EQ(box.GetContents().GetExperience(), 123456789);
+}
+
+TEST_F(BlackBoxContentsPageTest, ListCategoriesShowTheirHeadersAndButtons) {
+  struct Case {
+    int category;
+    std::vector<std::pair<int, TTextRef>> headers;
+    std::array<int, 4> buttons;
+  };
+  const Case cases[] = {
+    {6, {{1654, EditorText::Entry<8, 25>}, {1655, EditorText::Entry<8, 26>}}, {1471, 1472, 1473, 1474}},
+    {7, {{1645, EditorText::Entry<8, 5>}}, {1129, 1130, 1131, 1132}},
+    {8, {{1656, EditorText::Entry<8, 27>}}, {1483, 1484, 1485, 1486}},
+    {9, {{1200, EditorText::Entry<8, 6>}, {1631, EditorText::Entry<8, 7>}}, {1491, 1492, 1493, 1494}},
+  };
+  const TTextRef buttonTexts[] = {EditorText::Entry<8, 1>, EditorText::Entry<8, 2>, EditorText::Entry<8, 3>,
+                                  EditorText::Entry<8, 4>};
+  auto box = Make<TBlackBox>(6);
+  TBlackBoxPropsSheet sheet(nullptr, &box, 2);
+  RunPage(sheet, ContentsPageIndex, [&](CPropertyPage& p) {
+    auto& page = dynamic_cast<Page&>(p);
+    for (const Case& c : cases) {
+      CDialog& d = page.Category(c.category);
+      for (const auto& [id, text] : c.headers) {
+        EXPECT_FALSE(std::string(text.c_str()).empty());
+        EXPECT_EQ(Text(d, id), text.c_str()) << "category " << c.category << " header " << id;
+      }
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Text(d, c.buttons[i]), buttonTexts[i].c_str()) << "category " << c.category << " button " << i;
+      // Nothing listed, nothing selected.
+      for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE(Enabled(d, c.buttons[i])) << "category " << c.category << " button " << i;
+    }
+  }, IDCANCEL);
 }
 
 TEST_F(BlackBoxContentsPageTest, SecondarySkillsOfferEachSkillOnceUpToEight) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "CatalogueObjects.h"
 #include "Editor/GUIGameObject.h"
 #include "Editor/MapDoc.h"
 #include "EditorDemoData.h"
@@ -66,20 +67,14 @@ protected:
   // A new object of the first catalogue type whose object has the dynamic type C.
   template <class C>
   std::unique_ptr<TGameObject> First(int owner = 0) {
-    for (const TObjectType& type : EditorObjectTypes) {
-      if (!map.CanCreateObject(type, owner))
-        continue;
-      std::unique_ptr<TGameObject> object;
-      try {
-        object = map.CreateObject(type, owner);
-      } catch (const std::exception&) {
-        continue;  // refused by the map's rules (no hero left for a prison)
-      }
-      if (dynamic_cast<C*>(object.get()))
-        return object;
-    }
-    ADD_FAILURE() << "no catalogue type makes a " << typeid(C).name();
-    return nullptr;
+    std::unique_ptr<TGameObject> found;
+    TakeCatalogueObject<C>(map, owner, [&found](TGameMap::TObjectPtr& object) {
+      found = std::move(object);
+      return true;
+    });
+    if (!found)
+      ADD_FAILURE() << "no catalogue type makes a " << typeid(C).name();
+    return found;
   }
 
   static std::unique_ptr<TGameObject> ReadBack(const TGameObject& object) {

@@ -5,6 +5,7 @@
 #include "platform/ui/WinApp.h"
 #include "tools/gamedata/EditorCommandTexts.h"
 #include "tools/gamedata/EditorTexts.h"
+#include "ui/TestApplication.h"
 
 #include <QtGlobal>
 
@@ -13,24 +14,8 @@
 namespace {
 
 // The one application object of the editor tests.
-class TEditorEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test_editor";
-    static char* argv[] = {name, nullptr};
-    app = new TApplication(argc, argv);
-  }
-  void TearDown() override {
-    delete app;
-    app = nullptr;
-  }
-
-private:
-  TApplication* app = nullptr;
-};
-
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new TEditorEnvironment);
+[[maybe_unused]] auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new TTestApplicationEnvironment("test_editor"));
 
 std::vector<std::string> SplitTabs(const std::string& row) {
   std::vector<std::string> cells;

@@ -379,3 +379,26 @@ TEST_F(HeroSheetsTest, FormatsDisableTheBoxesTheyCannotStore) {
     }, IDCANCEL);
   }
 }
+
+// Secondary skills: what was set survives the box going off and on; OK with the
+// box off stores the default flag and keeps what the editor last held.
+TEST_F(HeroSheetsTest, SecondarySkillsKeepEditsWhileTheBoxIsOff) {
+  TGameMap map = LandMap(2);
+  const int index = AddSpecificHero(map);
+  CustomisePrototype(map, 9);
+  HeroAt(map, index).SetCustom(CustomSecondarySkills, true);
+  HeroAt(map, index).SetSecondarySkills({{7, 1}});
+  TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+  EXPECT_TRUE(Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
+    CDialog& page = s.SecSkillsPage();
+    s.SecSkillsPage().Editor()->SetSkills({{4, 2}});
+    Click(page, THeroPropsSecSkillsPage::IdCustomise);
+    EXPECT_EQ(s.SecSkillsPage().Editor()->GetSkills(), (TSecondarySkillMap{{2, 3}})) << "the prototype's";
+    Click(page, THeroPropsSecSkillsPage::IdCustomise);
+    EXPECT_EQ(s.SecSkillsPage().Editor()->GetSkills(), (TSecondarySkillMap{{4, 2}}));
+    Click(page, THeroPropsSecSkillsPage::IdCustomise);
+    s.PressButton(IDOK);
+  }));
+  EXPECT_FALSE(HeroAt(map, index).IsCustom(CustomSecondarySkills));
+  EXPECT_EQ(HeroAt(map, index).GetSecondarySkills(), (TSecondarySkillMap{{4, 2}}));
+}

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "CatalogueObjects.h"
 #include "Editor/GUIGameObject.h"
 #include "Editor/MapPainting.h"
 #include "Editor/TileTagLayer.h"
@@ -77,25 +78,18 @@ protected:
 
   template <class C>
   int Place(int x, int y, int owner) {
-    for (const TObjectType& type : EditorObjectTypes) {
-      if (!map.CanCreateObject(type, owner))
-        continue;
-      std::unique_ptr<TGameObject> object;
+    int index = 0;
+    const bool placed = TakeCatalogueObject<C>(map, owner, [&](TGameMap::TObjectPtr& object) {
       try {
-        object = map.CreateObject(type, owner);
+        index = map.InsertObject(false, std::move(object), x, y);
+        return true;
       } catch (const std::exception&) {
-        continue;  // refused by the map's rules (no hero left for a prison)
+        return false;
       }
-      if (!dynamic_cast<C*>(object.get()))
-        continue;
-      try {
-        return map.InsertObject(false, std::move(object), x, y);
-      } catch (const std::exception&) {
-        continue;
-      }
-    }
-    ADD_FAILURE() << "cannot place a " << typeid(C).name();
-    return 0;
+    });
+    if (!placed)
+      ADD_FAILURE() << "cannot place a " << typeid(C).name();
+    return index;
   }
 
   // Draws rect of the map into the surface through a memory context clipped to it.

@@ -4,9 +4,9 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "tools/gamedata/EditorTexts.h"
 
+#include "TestTownTexts.h"
 #include "model/TownTraits.h"
 
-#include <array>
 #include <span>
 
 void ObjectDlgTest::SetUp() {
@@ -21,18 +21,7 @@ void ObjectDlgTest::TearDown() {
   ModelTest::TearDown();
 }
 
-void ObjectDlgTest::LoadTownTexts() {
-  TTextLines towns, generic;
-  for (int t = 0; t < 9; ++t)
-    towns.push_back("Town" + std::to_string(t));
-  for (int i = 0; i < 14; ++i)
-    generic.push_back("Generic" + std::to_string(i));
-  std::array<TTableRows, 3> files;
-  for (int f = 0; f < 3; ++f)
-    for (int r = 0; r < 140; ++r)
-      files[f].push_back({"B" + std::to_string(f) + "/" + std::to_string(r), "D" + std::to_string(r)});
-  ParseTownTypeTexts(towns, "Random town", files, generic);
-}
+void ObjectDlgTest::LoadTownTexts() { LoadTestTownTexts(); }
 
 int ObjectDlgTest::Run(CDialog& dialog, std::function<void(CDialog&)> act, int button) {
   TModalScript::PushDialog([act, button](CDialog& d) {

@@ -1,5 +1,6 @@
 // The small dialogs of single map objects, driven as the user would.
 #include "ObjectDlgTest.h"
+#include "TraitNames.h"
 
 #include "Editor/dialogs/AbandonedMinePropsDlg.h"
 #include "Editor/dialogs/ArmyDlg.h"
@@ -24,10 +25,7 @@ class SimpleObjectDlgsTest : public ObjectDlgTest {
 protected:
   void SetUp() override {
     ObjectDlgTest::SetUp();
-    for (int c = 0; c < CreatureCount; ++c) {
-      CreatureTraits[c].singular = "C" + std::to_string(c);
-      CreatureTraits[c].level = 1;
-    }
+    NameCreaturesByNumber();
     for (int s = 0; s < SpellCount; ++s) {
       // Names that sort against the spell order.
       SpellTraits[s].name = "Spell" + std::to_string(999 - s);

@@ -1,5 +1,6 @@
 // The treasure sheets, their guardians page and the monster sheet, driven as the user would.
 #include "ObjectDlgTest.h"
+#include "TraitNames.h"
 
 #include "Editor/dialogs/ArtifactPropsSheet.h"
 #include "Editor/dialogs/ArmyDlg.h"
@@ -22,10 +23,7 @@ class TreasurePropsSheetTest : public ObjectDlgTest {
 protected:
   void SetUp() override {
     ObjectDlgTest::SetUp();
-    for (int c = 0; c < CreatureCount; ++c) {
-      CreatureTraits[c].singular = "C" + std::to_string(c);
-      CreatureTraits[c].level = 1;
-    }
+    NameCreaturesByNumber();
     for (int s = 0; s < SpellCount; ++s) {
       SpellTraits[s].name = "Spell" + std::string(1, static_cast<char>('z' - s % 26)) + std::to_string(s);
       SpellTraits[s].schools = 1;
@@ -33,10 +31,9 @@ protected:
     }
     SpellTraits[3].flags = 0x2000;  // never offered on scrolls
     SpellTraits[4].schools = 0;
-    for (int a = 0; a < ArtifactCount; ++a) {
-      ArtifactTraits[a].name = "Art" + std::to_string(a);
+    NameArtifactsByNumber();
+    for (int a = 0; a < ArtifactCount; ++a)
       ArtifactTraits[a].classBit = 2;
-    }
     ArtifactTraits[7].classBit = 1;  // special
   }
 };

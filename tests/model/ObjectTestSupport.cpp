@@ -1,5 +1,7 @@
 #include "ObjectTestSupport.h"
 
+#include "TestTownTexts.h"
+
 #include "model/Generator.h"
 #include "model/MapObjects.h"
 #include "model/TownTraits.h"
@@ -36,16 +38,8 @@ void ObjectsTest::SetUp() {
     resources.push_back("Resource" + std::to_string(r));
   ParseResourceTypeNames(resources);
 
-  TTextLines towns, generic, one, four;
-  for (int t = 0; t < 9; ++t)
-    towns.push_back("Town" + std::to_string(t));
-  for (int i = 0; i < 14; ++i)
-    generic.push_back("Generic" + std::to_string(i));
-  std::array<TTableRows, 3> files;
-  for (int f = 0; f < 3; ++f)
-    for (int r = 0; r < 140; ++r)
-      files[f].push_back({"B" + std::to_string(f) + "/" + std::to_string(r), "D" + std::to_string(r)});
-  ParseTownTypeTexts(towns, "Random town", files, generic);
+  LoadTestTownTexts();
+  TTextLines one, four;
   for (int i = 0; i < OneCreatureGeneratorCount; ++i)
     one.push_back("Lair" + std::to_string(i));
   four = {"Conflux", "Factory"};
