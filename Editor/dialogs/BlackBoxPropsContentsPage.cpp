@@ -9,6 +9,7 @@
 #include "foundation/RuntimeError.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -459,7 +460,7 @@ void TEditSecondarySkillDlg::CreateControls() {
   }
   grid->addWidget(group.GetWidget(), 1, 0, 1, 2);
   layout->addLayout(grid, 1);
-  AddModalButtonRow(*this, layout, okButton, cancelButton, helpButton);
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(EditorText::Shared<179>.c_str());
 }
 
@@ -511,7 +512,7 @@ void TSelectSpellDlg::CreateControls() {
   auto* layout = new QVBoxLayout(GetWidget());
   list.Create(this, IdList, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_SORT);
   layout->addWidget(list.GetWidget(), 1);
-  AddModalButtonRow(*this, layout, okButton, cancelButton, helpButton);
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(EditorText::Shared<186>.c_str());
 }
 

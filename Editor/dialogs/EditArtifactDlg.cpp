@@ -6,6 +6,7 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
 #include "platform/ui/Ids.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -53,7 +54,7 @@ void TEditArtifactDlg::CreateControls() {
   grid->addWidget(artifactList.GetWidget(), 1, 1);
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
-  AddModalButtonRow(*this, layout, okButton, cancelButton, helpButton);
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(EditorText::Shared<176>.c_str());
 }
 

@@ -5,22 +5,9 @@
 #include "foundation/tables/GameTables.h"
 #include "platform/ui/Ids.h"
 
-#include <QBoxLayout>
-#include <QHBoxLayout>
 
 #include <algorithm>
 #include <cstdint>
-
-void AddModalButtonRow(CDialog& dialog, QBoxLayout* layout, CButton& ok, CButton& cancel, CButton& help) {
-  ok.Create(&dialog, IDOK, "", BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  cancel.Create(&dialog, IDCANCEL, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  help.Create(&dialog, IDHELP, "", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (CButton* b : {&ok, &cancel, &help})
-    buttons->addWidget(b->GetWidget());
-  layout->addLayout(buttons);
-}
 
 int LastArtifactOfFormat(int formatIndex) {
   switch (formatIndex) {

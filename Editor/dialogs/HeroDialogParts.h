@@ -1,7 +1,7 @@
 #pragma once
-// Pieces shared by the hero editors: the button row of a small modal dialog,
-// the placeholder a child editor takes the place of, the artifact and class
-// lists' values, and the customise box of the hero pages.
+// Pieces shared by the hero editors: the placeholder a child editor takes the
+// place of, the artifact and class lists' values, and the customise box of the
+// hero pages.
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
@@ -9,13 +9,8 @@
 #include <string>
 #include <vector>
 
-class QBoxLayout;
-
 // Child editors sit over this control of their owner's template.
 constexpr int ChildEditorPlaceholderId = 1540;
-
-// OK, Cancel and Help in a row at the bottom of a modal dialog's layout.
-void AddModalButtonRow(CDialog& dialog, QBoxLayout* layout, CButton& ok, CButton& cancel, CButton& help);
 
 // The last artifact number a map of the format can hold (126, 128, 143).
 int LastArtifactOfFormat(int formatIndex);

@@ -3,6 +3,7 @@
 #include "Editor/dialogs/HeroDialogParts.h"
 #include "Editor/dialogs/KindDialogs.h"
 #include "Editor/dialogs/PropsSheet.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -30,7 +31,7 @@ void TKindEditorDlg::CreateControls() {
   }
   AddKindPlaceholder(*this, placeholder, grid, 1 + rows, columns);
   box->addLayout(grid, 1);
-  AddModalButtonRow(*this, box, okButton, cancelButton, helpButton);
+  AddModalButtons(*this, box, okButton, cancelButton, helpButton);
   SetWindowText(layout.title.c_str());
 }
 

@@ -8,6 +8,7 @@
 #include "Editor/dialogs/QuestDescriptions.h"
 #include "foundation/RuntimeError.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -103,7 +104,7 @@ void TQuestLocationPropsDlg::CreateControls() {
   message.Create(this, IdMessage, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN);
   layout->addWidget(message.GetWidget(), 1);
   CreateExtraControls(layout);
-  AddModalButtonRow(*this, layout, okButton, cancelButton, helpButton);
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(DialogCaption(Edited()));
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
 #include "platform/ui/Ids.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -27,7 +28,7 @@ void TSelectArtifactDlg::CreateControls() {
   auto* layout = new QVBoxLayout(GetWidget());
   list.Create(this, IdList, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_SORT);
   layout->addWidget(list.GetWidget(), 1);
-  AddModalButtonRow(*this, layout, okButton, cancelButton, helpButton);
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(EditorText::Shared<184>.c_str());
 }
 

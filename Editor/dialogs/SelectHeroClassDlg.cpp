@@ -5,6 +5,7 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "model/HeroTables.h"
 #include "platform/ui/Ids.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 
 #include <QVBoxLayout>
 
@@ -21,7 +22,7 @@ void TSelectHeroClassDlg::CreateControls() {
   auto* layout = new QVBoxLayout(GetWidget());
   list.Create(this, IdList, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL);
   layout->addWidget(list.GetWidget(), 1);
-  AddModalButtonRow(*this, layout, okButton, cancelButton, helpButton);
+  AddModalButtons(*this, layout, okButton, cancelButton, helpButton);
   SetWindowText(EditorText::Shared<185>.c_str());
 }
 
