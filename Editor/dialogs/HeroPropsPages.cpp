@@ -23,7 +23,7 @@ bool IsTicked(const CButton& box) { return box.GetCheck() == BST_CHECKED; }
 THeroPropsCreaturesPage::THeroPropsCreaturesPage(THeroPropsCreaturesPageParentSheet* sheet, const THero* received,
                                                  THero* copy, int formatIndex, bool randomChoices)
     : TPropsPage(TemplateId, EditorText::Shared<162>.c_str()), sheet(sheet), received(received), copy(copy) {
-  army = MakeChildEditor<TArmyDlg>(static_cast<TArmyDlgClient*>(this), &copy->GetArmy(), formatIndex, randomChoices);
+  army = NewUnique<TArmyDlg>(static_cast<TArmyDlgClient*>(this), &copy->GetArmy(), formatIndex, randomChoices);
   MapCommand(IdCustomise, [this] { OnCustomise(); });
 }
 
@@ -125,7 +125,7 @@ bool THeroPropsArtifactsPage::OnInitDialog() {
   customiseState = copy->IsCustom(CustomArtifacts) ? 1 : 0;
   customArtifacts = copy->GetArtifacts();
   CPropertyPage::OnInitDialog();
-  editor = MakeChildEditor<TArtifactsDlg>(this, formatIndex, ChildEditorPlaceholderId);
+  editor = NewUnique<TArtifactsDlg>(this, formatIndex, ChildEditorPlaceholderId);
   editor->SetArtifacts(customiseState ? customArtifacts : defaultArtifacts);
   if (!customiseState)
     editor->Enable(false);

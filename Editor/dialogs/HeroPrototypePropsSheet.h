@@ -106,9 +106,9 @@ public:
     CPropertyPage::OnInitDialog();
     // The editors whose lists depend on the edition take its index.
     if constexpr (std::is_constructible_v<TEditor, CWnd*, int, int>)
-      editor = MakeChildEditor<TEditor>(this, formatIndex, ChildEditorPlaceholderId);
+      editor = NewUnique<TEditor>(this, formatIndex, ChildEditorPlaceholderId);
     else
-      editor = MakeChildEditor<TEditor>(this, ChildEditorPlaceholderId);
+      editor = NewUnique<TEditor>(this, ChildEditorPlaceholderId);
     ShowValue(*editor, (working->*Get)());
     return true;
   }

@@ -1,27 +1,13 @@
 #pragma once
 // What the hero and hero prototype pages share about their child editors of
-// primary skills, secondary skills, artifacts and spells: making one, the two
-// page layouts around it, and one name for showing and reading each one's value.
+// primary skills, secondary skills, artifacts and spells: the two page layouts
+// around one, and one name for showing and reading each one's value.
 #include "Editor/dialogs/ArtifactsDlg.h"
 #include "Editor/dialogs/PrimarySkillsDlg.h"
 #include "Editor/dialogs/SecondarySkillsDlg.h"
 #include "Editor/dialogs/SpellsDlg.h"
-#include "foundation/RuntimeError.h"
+#include "foundation/NewUnique.h"
 #include "platform/ui/Controls.h"
-
-#include <memory>
-#include <new>
-#include <utility>
-
-// A child editor; a failed allocation raises TAllocationFailure.
-template <class Editor, class... Args>
-std::unique_ptr<Editor> MakeChildEditor(Args&&... args) {
-  try {
-    return std::make_unique<Editor>(std::forward<Args>(args)...);
-  } catch (const std::bad_alloc&) {
-    throw TAllocationFailure();
-  }
-}
 
 // A page whose whole body is a child editor over the placeholder.
 void LayOutPlaceholder(CDialog& page, CStatic& placeholder);

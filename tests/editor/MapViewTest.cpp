@@ -8,41 +8,27 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 #include "model/PlainObjects.h"
+#include "QuietController.h"
 
 #include <filesystem>
 #include <map>
 
 namespace {
 
-class TRecordingController : public TMapEditingWnd::TController {
+class TRecordingController : public TQuietController {
 public:
   std::vector<CPoint> origins;
   std::vector<CSize> extents;
   std::vector<int> selections;
   std::vector<CRect> strokes;
-  TMapEditWnd* wnd = nullptr;
-  // Follows every origin request at once, as the view does.
-  void OnOriginChanged(TMapViewingWnd*, CPoint p) override {
+  void OnOriginChanged(TMapViewingWnd* w, CPoint p) override {
     origins.push_back(p);
-    if (wnd)
-      wnd->SetOrigin(p);
+    TQuietController::OnOriginChanged(w, p);
   }
   void OnExtentChanged(TMapViewingWnd*, CSize page) override { extents.push_back(page); }
-  void OnCursorTileChanged(TMapViewingWnd*, CPoint) override {}
   void OnSelectedObjectChanged(TMapViewingWnd*, int index) override { selections.push_back(index); }
-  void EditObject(TMapViewingWnd*, int) override {}
-  void RemoveObject(TMapViewingWnd*, int) override {}
-  void PickUpObject(TMapViewingWnd*, int) override {}
-  void CopyObjectForDrag(TMapViewingWnd*, int) override {}
-  void PlaceObject(TMapViewingWnd*, const TGameObject*, int, int) override {}
-  void CancelDrag(TMapViewingWnd*, const TGameObject*) override {}
-  void DropObjectAt(TMapViewingWnd*, const TGameObject&, const CRect&) override {}
   void BeginToolStroke(TMapViewingWnd*, const CRect& r) override { strokes.push_back(r); }
-  void EndToolStroke(TMapViewingWnd*) override {}
   void ContinueToolStroke(TMapViewingWnd*, const CRect& r) override { strokes.push_back(r); }
-  void BeginRectangleStroke(TMapViewingWnd*, const CRect&) override {}
-  void ContinueRectangleStroke(TMapViewingWnd*, const CRect&) override {}
-  void ApplyToolOnce(TMapViewingWnd*, const CRect&) override {}
 };
 
 std::map<std::string, std::string> Shapes;

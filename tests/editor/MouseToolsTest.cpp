@@ -7,24 +7,15 @@
 #include "model/GameMap.h"
 #include "model/ObjectType.h"
 #include "model/PlainObjects.h"
+#include "QuietController.h"
 
 namespace {
 
-class TToolRecorder : public TMapEditingWnd::TController {
+class TToolRecorder : public TQuietController {
 public:
-  TMapEditWnd* wnd = nullptr;
   std::vector<std::string> calls;
   CPoint placedAt{-1, -1};
   TGameMap::TObjectPtr held;
-  void OnOriginChanged(TMapViewingWnd*, CPoint p) override {
-    if (wnd)
-      wnd->SetOrigin(p);
-  }
-  void OnExtentChanged(TMapViewingWnd*, CSize) override {}
-  void OnCursorTileChanged(TMapViewingWnd*, CPoint) override {}
-  void OnSelectedObjectChanged(TMapViewingWnd*, int) override {}
-  void EditObject(TMapViewingWnd*, int) override {}
-  void RemoveObject(TMapViewingWnd*, int) override {}
   void PickUpObject(TMapViewingWnd*, int index) override { Lift("pick", index); }
   void CopyObjectForDrag(TMapViewingWnd*, int index) override { Lift("copy", index); }
   void PlaceObject(TMapViewingWnd*, const TGameObject*, int x, int y) override {
@@ -32,12 +23,10 @@ public:
     placedAt = CPoint(x, y);
   }
   void CancelDrag(TMapViewingWnd*, const TGameObject*) override { calls.push_back("cancel"); }
-  void DropObjectAt(TMapViewingWnd*, const TGameObject&, const CRect&) override {}
   void BeginToolStroke(TMapViewingWnd*, const CRect&) override { calls.push_back("begin"); }
   void EndToolStroke(TMapViewingWnd*) override { calls.push_back("end"); }
   void ContinueToolStroke(TMapViewingWnd*, const CRect&) override { calls.push_back("continue"); }
   void BeginRectangleStroke(TMapViewingWnd*, const CRect&) override { calls.push_back("rect"); }
-  void ContinueRectangleStroke(TMapViewingWnd*, const CRect&) override {}
   void ApplyToolOnce(TMapViewingWnd*, const CRect&) override { calls.push_back("once"); }
 
 private:

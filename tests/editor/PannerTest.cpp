@@ -9,6 +9,7 @@
 #include "model/GameMap.h"
 #include "model/PlainObjects.h"
 #include "platform/core/TickCount.h"
+#include "QuietController.h"
 
 #include <QImage>
 #include <QPainter>
@@ -16,30 +17,7 @@
 
 namespace {
 
-class TPanRecorder : public TMapEditingWnd::TController {
-public:
-  TMapEditWnd* wnd = nullptr;
-  void OnOriginChanged(TMapViewingWnd*, CPoint p) override {
-    if (wnd)
-      wnd->SetOrigin(p);
-  }
-  void OnExtentChanged(TMapViewingWnd*, CSize) override {}
-  void OnCursorTileChanged(TMapViewingWnd*, CPoint) override {}
-  void OnSelectedObjectChanged(TMapViewingWnd*, int) override {}
-  void EditObject(TMapViewingWnd*, int) override {}
-  void RemoveObject(TMapViewingWnd*, int) override {}
-  void PickUpObject(TMapViewingWnd*, int) override {}
-  void CopyObjectForDrag(TMapViewingWnd*, int) override {}
-  void PlaceObject(TMapViewingWnd*, const TGameObject*, int, int) override {}
-  void CancelDrag(TMapViewingWnd*, const TGameObject*) override {}
-  void DropObjectAt(TMapViewingWnd*, const TGameObject&, const CRect&) override {}
-  void BeginToolStroke(TMapViewingWnd*, const CRect&) override {}
-  void EndToolStroke(TMapViewingWnd*) override {}
-  void ContinueToolStroke(TMapViewingWnd*, const CRect&) override {}
-  void BeginRectangleStroke(TMapViewingWnd*, const CRect&) override {}
-  void ContinueRectangleStroke(TMapViewingWnd*, const CRect&) override {}
-  void ApplyToolOnce(TMapViewingWnd*, const CRect&) override {}
-};
+using TPanRecorder = TQuietController;
 
 // Window sizes at 8 pixels a tile on a 36-tile (288-pixel) map.
 constexpr CSize ScrollsBoth(200, 200);
