@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/MakeOrNull.h"
+#include "foundation/NewUnique.h"
 #include "foundation/tables/ObjectSpriteNames.h"
 #include "model/GameMap.h"
 #include "model/Generator.h"

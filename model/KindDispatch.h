@@ -5,7 +5,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "foundation/MakeOrNull.h"
+#include "foundation/NewUnique.h"
 
 // A copy of x of its own kind; null when memory runs out.
 template <class Kinds, class Base>
