@@ -6,6 +6,9 @@
 #include "tools/gamedata/EditorCommandTexts.h"
 #include "tools/gamedata/EditorTexts.h"
 #include "ui/TestApplication.h"
+#include "model/GameMap.h"
+#include "Editor/MapDrawing.h"
+#include "Libraries/ResourceManager/Resource.h"
 
 #include <QtGlobal>
 
@@ -52,10 +55,18 @@ TEditorTest::TEditorTest()
 }
 
 void TEditorTest::SetUp() {
+  previousFactory = TGameMap::GetObjectFactory();
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
 }
 
-void TEditorTest::TearDown() { TModalScript::Stop(); }
+void TEditorTest::TearDown() {
+  TModalScript::Stop();
+  // What a test put in process-wide (its own factory, a started program's painting
+  // and missing-resource box) does not reach the next test.
+  TGameMap::SetObjectFactory(previousFactory);
+  SetMapTileDrawer(nullptr);
+  ResourceManager::SetMissingResourceHook(nullptr);
+}
 
 void TEditorTest::LoadDemoTexts() {
   LoadEditorTextTable(std::span<const char* const>(gamedata::EditorTextRows, gamedata::EditorTextRowCount));

@@ -4,6 +4,7 @@
 // demo texts loaded from the data writers' own rows.
 #include "TempDir.h"
 #include "platform/ui/ModalScript.h"
+#include "model/GameMap.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ protected:
   static std::vector<std::string> SeenBoxTexts();
 
   TTempDir temp;
+  TGameMap::TObjectFactory* previousFactory = nullptr;  // the one in place before the test
   TScopedEnv tmpdir;
   TScopedEnv home;
   TScopedEnv config;

@@ -9,6 +9,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ModalScript.h"
 #include "tools/gamedata/EditorTexts.h"
+#include "Editor/MapPainting.h"
+#include "foundation/tables/TileSprites.h"
 
 #include <QVBoxLayout>
 
@@ -71,6 +73,9 @@ void HeroEditorTest::SetUp() {
 void HeroEditorTest::TearDown() {
   TModalScript::Stop();
   ResetGameTables();
+  // Sprites an earlier test left in the tile and object caches go before the cache.
+  ReleaseObjectSpriteCaches();
+  ReleaseTileSprites();
   ResourceManager::ClearResourceCache();
   ModelTest::TearDown();
 }

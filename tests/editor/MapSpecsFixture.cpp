@@ -4,6 +4,8 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
 #include "tools/gamedata/EditorTexts.h"
+#include "Editor/MapPainting.h"
+#include "foundation/tables/TileSprites.h"
 
 #include <span>
 #include <string>
@@ -17,6 +19,9 @@ void TMapSpecsFixture::SetUp() {
 
 void TMapSpecsFixture::TearDown() {
   TModalScript::Stop();
+  // Sprites an earlier test left in the tile and object caches go before the cache.
+  ReleaseObjectSpriteCaches();
+  ReleaseTileSprites();
   ResourceManager::ClearResourceCache();
   ModelTest::TearDown();
 }

@@ -53,6 +53,7 @@ TObjectType MakeType(const TTypeDesc& s) {
 // Fixture ---------------------------------------------------------------------------------
 
 void ModelTest::SetUp() {
+  previousFactory = TGameMap::GetObjectFactory();
   ResetGameTables();
   ResetHeroTables();
   Shapes.clear();
@@ -81,7 +82,8 @@ void ModelTest::SetUp() {
 }
 
 void ModelTest::TearDown() {
-  ResetObjectFactory();
+  // Editor tests build on this fixture in a process whose own factory stays in place.
+  TGameMap::SetObjectFactory(previousFactory);
   SetObjectShapeSource(nullptr);
   ResetHeroTables();
   EXPECT_TRUE(ObjectTypeRegistry().empty()) << "every object is gone and its type with it";

@@ -71,5 +71,6 @@ protected:
   TGameMap LandMap(int format = 2, bool underground = false);
 
   TTestFactory factory;
+  TGameMap::TObjectFactory* previousFactory = nullptr;  // the one in place before the test
   TRecordingClient client;
 };
