@@ -8,6 +8,7 @@
 #include "model/GameMap.h"
 #include "platform/core/TickCount.h"
 
+#include <QApplication>
 #include <QCursor>
 
 #include <algorithm>
@@ -480,6 +481,9 @@ void TMapEditWnd::OnMouseMove(unsigned flags, CPoint point) {
   const CPoint tile = TileFromClient(point);
   const int size = GetMapSize();
   const bool onMap = tile.x >= 0 && tile.y >= 0 && tile.x < size && tile.y < size;
+  // The tick notices when the mouse has gone without a move inside to say so.
+  if (IsCreated() && GetClientRect().PtInRect(point))
+    SetTimer(2, 100);
   SetCursorTile(onMap ? tile : CPoint(size, size));
 
   switch (mode) {
@@ -596,6 +600,14 @@ void TMapEditWnd::OnRButtonDown(unsigned, CPoint point) {
 
 void TMapEditWnd::OnTimer(unsigned id) {
   switch (id) {
+  case 2:
+    // The cursor tile goes when the mouse is taken by another window, covered by
+    // one or outside this one.
+    if (!IsCreated() || (GetCapture() != nullptr && GetCapture() != this) || !IsCursorOverThis()) {
+      KillTimer(2);
+      SetCursorTile(CPoint(GetMapSize(), GetMapSize()));
+    }
+    break;
   case 3:
     // The brush frame goes when the mouse has left the window.
     if (!strokeInProgress &&
@@ -617,6 +629,14 @@ void TMapEditWnd::OnTimer(unsigned id) {
     break;
   default: break;
   }
+}
+
+bool TMapEditWnd::IsCursorOverThis() const {
+  if (!GetClientRect().PtInRect(CursorClientPoint()))
+    return false;
+  const QWidget* under = QApplication::widgetAt(QCursor::pos());
+  // Without a window system that reports one (offscreen), the point alone decides.
+  return !under || under == GetWidget();
 }
 
 CPoint TMapEditWnd::CursorClientPoint() const {

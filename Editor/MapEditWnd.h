@@ -175,6 +175,8 @@ private:
   void StopAutoScroll();
   void ResendMouseMove();
   CPoint CursorClientPoint() const;
+  // The mouse is inside the client area with no other window over it.
+  bool IsCursorOverThis() const;
   CRect CornersRect() const;
   void DrawRect(const CRect& rect);
   void XorSelectionMarker(const CRect& clip);

@@ -309,6 +309,28 @@ TEST_F(PannerTest, TheMiddlePressRunsTheBrushFrameCheckAtOnce) {
   EXPECT_FALSE(wnd->HasTimer(3)) << "the panner holds the mouse: the brush frame goes";
 }
 
+TEST_F(PannerTest, TheCursorTileGoesWhenAnotherWindowTakesTheMouse) {
+  const int size = wnd->GetMapSize();
+  wnd->OnMouseMove(0, CPoint(40, 40));
+  ASSERT_TRUE(wnd->HasTimer(2)) << "a move inside starts tracking";
+  EXPECT_EQ(wnd->GetCursorTile(), CPoint(5, 5));
+  MiddleDown(MK_MBUTTON, CPoint(40, 40), 1000);
+  ASSERT_EQ(CWnd::GetCapture(), &Panner());
+  EXPECT_FALSE(wnd->HasTimer(2));
+  EXPECT_EQ(wnd->GetCursorTile(), CPoint(size, size)) << "no tile is under the cursor while the panner has it";
+  CWnd::ReleaseCapture();
+
+  CWnd other;
+  ASSERT_TRUE(other.CreatePopup("other", CRect(0, 0, 10, 10)));
+  wnd->OnMouseMove(0, CPoint(40, 40));
+  ASSERT_TRUE(wnd->HasTimer(2));
+  other.SetCapture();
+  wnd->OnTimer(2);
+  EXPECT_FALSE(wnd->HasTimer(2));
+  EXPECT_EQ(wnd->GetCursorTile(), CPoint(size, size));
+  CWnd::ReleaseCapture();
+}
+
 TEST(PannerResourcesTest, MarkersAreSquaresWithAClearCornerAndUnknownIdsFail) {
   for (unsigned id : {TPannerCtrl::MarkerBoth, TPannerCtrl::MarkerHorizontal, TPannerCtrl::MarkerVertical}) {
     CBitmap marker;
