@@ -27,35 +27,28 @@ struct TClip {
   bool Empty() const { return width <= 0 || height <= 0; }
 };
 
+// One axis: the target side first (a negative target position moves the source
+// start), then the source, so that nothing is read outside the picture.
+void ClipAxis(int& s, int& t, int& length, int targetLength, int sourceLength) {
+  if (t < 0) {
+    s -= t;
+    length += t;
+    t = 0;
+  }
+  length = std::min(length, targetLength - t);
+  if (s < 0) {
+    t -= s;
+    length += s;
+    s = 0;
+  }
+  length = std::min(length, sourceLength - s);
+}
+
 TClip Clip(int sx, int sy, int width, int height, int tx, int ty, int targetWidth, int targetHeight, int sourceWidth,
            int sourceHeight) {
   TClip c{sx, sy, tx, ty, width, height};
-  // Target sides first: a negative target position moves the source start.
-  if (c.tx < 0) {
-    c.sx -= c.tx;
-    c.width += c.tx;
-    c.tx = 0;
-  }
-  if (c.ty < 0) {
-    c.sy -= c.ty;
-    c.height += c.ty;
-    c.ty = 0;
-  }
-  c.width = std::min(c.width, targetWidth - c.tx);
-  c.height = std::min(c.height, targetHeight - c.ty);
-  // Then the source, so that nothing is read outside the picture.
-  if (c.sx < 0) {
-    c.tx -= c.sx;
-    c.width += c.sx;
-    c.sx = 0;
-  }
-  if (c.sy < 0) {
-    c.ty -= c.sy;
-    c.height += c.sy;
-    c.sy = 0;
-  }
-  c.width = std::min(c.width, sourceWidth - c.sx);
-  c.height = std::min(c.height, sourceHeight - c.sy);
+  ClipAxis(c.sx, c.tx, c.width, targetWidth, sourceWidth);
+  ClipAxis(c.sy, c.ty, c.height, targetHeight, sourceHeight);
   return c;
 }
 
