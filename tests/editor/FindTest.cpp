@@ -14,8 +14,6 @@ namespace {
 class FindTest : public ModelTest {
 protected:
   void SetUp() override {
-    // The editor's own factory comes back for the tests that follow.
-    editorFactory = TGameMap::GetObjectFactory();
     ModelTest::SetUp();
     TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
     LoadEditorTextTable(std::span<const char* const>(gamedata::EditorTextRows, gamedata::EditorTextRowCount));
@@ -23,9 +21,7 @@ protected:
   void TearDown() override {
     TModalScript::Stop();
     ModelTest::TearDown();
-    TGameMap::SetObjectFactory(editorFactory);
   }
-  TGameMap::TObjectFactory* editorFactory = nullptr;
   TObjectType Thing(int objectClass, int subclass = 0) const {
     return MakeType({.def = "thing" + std::to_string(objectClass) + "_" + std::to_string(subclass) + ".def",
                      .objectClass = objectClass, .objectSubclass = subclass, .terrains = 0xff});

@@ -40,8 +40,6 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
 class MapValidationTest : public ModelTest {
 protected:
   void SetUp() override {
-    // The editor's own factory comes back for the tests that follow.
-    editorFactory = TGameMap::GetObjectFactory();
     ModelTest::SetUp();
     LoadEditorTextTable(std::span<const char* const>(gamedata::EditorTextRows, gamedata::EditorTextRowCount));
     // A few artifacts the game may hand out at random.
@@ -58,12 +56,6 @@ protected:
       PlayerLabels[static_cast<std::size_t>(i)] = "P" + std::to_string(i);
     }
   }
-
-  void TearDown() override {
-    ModelTest::TearDown();
-    TGameMap::SetObjectFactory(editorFactory);
-  }
-  TGameMap::TObjectFactory* editorFactory = nullptr;
 
   // Two players with a town each, named and described: nothing to report.
   TGameMap CleanMap() {

@@ -21,7 +21,6 @@ namespace {
 class MapViewSearchTest : public ModelTest {
 protected:
   void SetUp() override {
-    editorFactory = TGameMap::GetObjectFactory();
     ModelTest::SetUp();
     TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
     LoadEditorTextTable(std::span<const char* const>(gamedata::EditorTextRows, gamedata::EditorTextRowCount));
@@ -39,7 +38,6 @@ protected:
     doc.reset();
     TModalScript::Stop();
     ModelTest::TearDown();
-    TGameMap::SetObjectFactory(editorFactory);
   }
   int Insert(int objectClass, int x, int y, bool underground) {
     TObjectType type = MakeType({.def = "thing" + std::to_string(objectClass) + ".def", .objectClass = objectClass,
@@ -52,7 +50,6 @@ protected:
     return ui;
   }
 
-  TGameMap::TObjectFactory* editorFactory = nullptr;
   TMapView view;
   std::unique_ptr<TMapDoc> doc;
 };

@@ -11,8 +11,6 @@
 #include <span>
 
 void QuestTest::SetUp() {
-  // The editor's own factory stays installed for the tests that come after.
-  savedFactory = TGameMap::GetObjectFactory();
   ModelTest::SetUp();
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
   LoadEditorTextTable(std::span<const char* const>(gamedata::EditorTextRows, gamedata::EditorTextRowCount));
@@ -47,7 +45,6 @@ void QuestTest::TearDown() {
   ResetResourceTypeNames();
   ModelTest::TearDown();
   // What the program installs at start-up, for the tests that come after.
-  TGameMap::SetObjectFactory(savedFactory);
   UseArchiveObjectShapes();
 }
 

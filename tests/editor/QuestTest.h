@@ -39,7 +39,4 @@ protected:
   static std::vector<std::uintptr_t> ComboData(CDialog& d, int id);
   static std::vector<std::uintptr_t> ListData(CDialog& d, int id);
   static std::uintptr_t SelectedData(CDialog& d, int id);
-
-private:
-  TGameMap::TObjectFactory* savedFactory = nullptr;
 };
