@@ -264,8 +264,11 @@ bool TMapDoc::OnNewDocument() {
   if (offerAutosaveReopen) {
     offerAutosaveReopen = false;
     if (autosaveOwner.load() && PathExists(autosavePath) &&
-        AfxMessageBox(EditorText::Row<137>.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES)
-      return OnOpenDocument(autosavePath);
+        AfxMessageBox(EditorText::Row<137>.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES &&
+        OnOpenDocument(autosavePath))
+      return true;
+    // A copy that could not be read was reported; a new map follows rather than
+    // no document at all (at start-up that would end the program).
   }
   CWaitCursor wait;
   if (!CDocument::OnNewDocument())

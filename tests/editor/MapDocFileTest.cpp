@@ -6,6 +6,7 @@
 
 #include "Editor/MapDoc.h"
 #include "EditorDemoData.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -34,6 +35,22 @@ TEST_F(MapDocFileTest, SavedMapOpensAgainAndSavesTheSameBytes) {
   const std::string second = temp.File("second.ztm");
   ASSERT_TRUE(other.OnSaveDocument(second));
   EXPECT_EQ(ReadBytes(second), ReadBytes(first));
+}
+
+// A copy that cannot be read is reported, and the editor goes on with a new map
+// instead of ending up without a document (and so without a window).
+TEST_F(MapDocFileTest, UnreadableAutosaveCopyEndsWithANewMap) {
+  TMapDoc::SetAutosaveInterval(0);
+  std::ofstream(TMapDoc::BuildAutosavePath(".ztm"), std::ios::binary) << "not a map";
+  TMapDoc doc;
+  ASSERT_TRUE(doc.IsAutosaveOwner());
+  TModalScript::PushMessageBox(IDYES);
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_TRUE(doc.OnNewDocument());
+  ASSERT_EQ(SeenBoxTexts().size(), 2u) << "the offer, then the load failure";
+  ASSERT_NE(doc.GetMap(), nullptr);
+  EXPECT_EQ(doc.GetMap()->GetSize(), 72);
+  EXPECT_FALSE(doc.IsModified());
 }
 
 } // namespace
