@@ -265,8 +265,12 @@ bool TMapDoc::OnNewDocument() {
     offerAutosaveReopen = false;
     if (autosaveOwner.load() && PathExists(autosavePath) &&
         AfxMessageBox(EditorText::Row<137>.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES &&
-        OnOpenDocument(autosavePath))
+        OnOpenDocument(autosavePath)) {
+      // The recovered map is nowhere but in the autosave copy, which goes when this
+      // editor ends normally: leaving must offer to save it.
+      SetModifiedFlag(true);
       return true;
+    }
     // A copy that could not be read was reported; a new map follows rather than
     // no document at all (at start-up that would end the program).
   }

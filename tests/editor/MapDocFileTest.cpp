@@ -1,6 +1,7 @@
 // Saving and opening maps through the document on the demo data.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -35,6 +36,42 @@ TEST_F(MapDocFileTest, SavedMapOpensAgainAndSavesTheSameBytes) {
   const std::string second = temp.File("second.ztm");
   ASSERT_TRUE(other.OnSaveDocument(second));
   EXPECT_EQ(ReadBytes(second), ReadBytes(first));
+}
+
+// A copy left behind by an editor that ended without closing, offered at the first
+// new map of the next one.
+TEST_F(MapDocFileTest, LeftOverAutosaveCopyIsOfferedAtTheFirstNewMap) {
+  TMapDoc::SetAutosaveInterval(0);
+  const std::string saved = temp.File("crashed.ztm");
+  {
+    TMapDoc crashed;
+    crashed.SetNewMapParameters(TNewMapParameters(2, 0, false));
+    ASSERT_TRUE(crashed.OnNewDocument());
+    crashed.Checkpoint();
+    crashed.GetMap()->GetMutableLevel(0).GetMutableTile(3, 4).SetTerrain(2);
+    crashed.RepaintTiles(0, 3, 4, 1, 1);
+    ASSERT_TRUE(crashed.OnSaveDocument(saved));
+  }
+  const std::string autosave = TMapDoc::BuildAutosavePath(".ztm");
+  std::filesystem::copy_file(saved, autosave);
+
+  // Reopened, the map exists nowhere but in the autosave copy, which goes when this
+  // editor ends: leaving must ask whether to save it.
+  {
+    TMapDoc doc;
+    ASSERT_TRUE(doc.IsAutosaveOwner());
+    TModalScript::PushMessageBox(IDYES);
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_NE(doc.GetMap(), nullptr);
+    EXPECT_EQ(doc.GetMap()->GetSize(), 36);
+    EXPECT_EQ(doc.GetMap()->GetLevel(0).GetTile(3, 4).GetTerrain(), 2);
+    EXPECT_TRUE(doc.GetPathName().empty());
+    EXPECT_TRUE(doc.IsModified()) << "the recovered map is not saved anywhere";
+    TModalScript::PushMessageBox(IDCANCEL);
+    EXPECT_FALSE(doc.SaveModified()) << "closing asks first";
+    doc.SetModifiedFlag(false);
+  }
+  EXPECT_FALSE(std::filesystem::exists(autosave)) << "a normal end removes the copy";
 }
 
 // A copy that cannot be read is reported, and the editor goes on with a new map
