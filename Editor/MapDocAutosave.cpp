@@ -2,6 +2,7 @@
 // running editor through a named mutex that a watcher thread per document waits on.
 #include "Editor/MapDoc.h"
 
+#include "model/MapLevel.h"
 #include "platform/core/Folders.h"
 #include "platform/core/TickCount.h"
 
@@ -23,6 +24,17 @@ std::set<TMapDoc*>& DocumentRegistry() {
 // knowing whether it owns the autosave file.
 constexpr std::uint32_t FirstTryWaitMs = 2000;
 constexpr std::uint32_t PollMs = 20;
+
+// An object being dragged is off the map until it is dropped: a copy written now
+// would lack it.
+bool HasLiftedObject(const TGameMap* map) {
+  if (!map)
+    return false;
+  for (int level = 0; level < (map->HasUnderground() ? 2 : 1); ++level)
+    if (map->GetLevel(level).GetLiftedObject() != 0)
+      return true;
+  return false;
+}
 
 } // namespace
 
@@ -92,7 +104,7 @@ void TMapDoc::AutosaveWatcherThread() {
 void TMapDoc::CheckAutosave() { CheckAutosaveAt(GetTickCount()); }
 
 void TMapDoc::CheckAutosaveAt(std::uint32_t now) {
-  if (GetAutosaveInterval() == 0 || IsToolOperationPending())
+  if (GetAutosaveInterval() == 0 || IsToolOperationPending() || HasLiftedObject(GetMap()))
     return;
   std::uint32_t elapsed = now - autosaveTick;
   std::uint32_t period = GetAutosaveInterval() * 60000u;

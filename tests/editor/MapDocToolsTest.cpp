@@ -5,6 +5,7 @@
 #include "Editor/EditorIds.h"
 #include "Editor/MapDoc.h"
 #include "foundation/Random.h"
+#include "model/MapFile.h"
 #include "model/PlainObjects.h"
 
 #include <algorithm>
@@ -248,6 +249,32 @@ TEST_F(MapDocToolsTest, NewMapEndsAPendingStroke) {
   EXPECT_TRUE(doc->OnNewDocument());
   EXPECT_FALSE(doc->IsToolOperationPending());
   EXPECT_EQ(Tile(2, 2).GetRoadType(), 0);
+}
+
+// An object being dragged is off the map until it is dropped: a copy written then
+// would lack it, so the autosave waits as it does for a stroke.
+TEST_F(MapDocToolsTest, ObjectBeingMovedPostponesTheAutosave) {
+  ASSERT_TRUE(doc->IsAutosaveOwner());
+  SetMapObjectTemplates(TObjectTypeList());
+  PaintGrass(0, 0, 20, 20);
+  AddLandObject(5, 5);
+  const int index = Tile(5, 5).GetOccupant(0).slot;
+  TMapDoc::SetAutosaveInterval(1);
+  const std::uint32_t start = doc->GetAutosaveTick();
+  doc->Checkpoint();
+  doc->LiftObject(0, index);
+  doc->CheckAutosaveAt(start + 90000);
+  EXPECT_EQ(doc->GetAutosaveTick(), start);
+  EXPECT_FALSE(std::filesystem::exists(doc->GetAutosavePath()));
+
+  doc->DropObject(0, 7, 7);
+  doc->CheckAutosaveAt(start + 90000);
+  EXPECT_EQ(doc->GetAutosaveTick(), start + 60000);
+  TMapDoc copy;
+  ASSERT_TRUE(copy.OnOpenDocument(doc->GetAutosavePath()));
+  EXPECT_EQ(copy.GetMap()->GetLevel(0).GetTile(7, 7).GetObjectCount(), 1u);
+  TMapDoc::SetAutosaveInterval(0);
+  ResetMapObjectTemplates();
 }
 
 } // namespace
