@@ -2,11 +2,13 @@
 
 #include "Editor/GUIGameObject.h"
 #include "Editor/MapDrawing.h"
+#include "Editor/ObjectClipboard.h"
 #include "Editor/ScrollPace.h"
 #include "foundation/RuntimeError.h"
 #include "foundation/gdi/MemoryDC.h"
 #include "model/GameMap.h"
 #include "platform/core/TickCount.h"
+#include "platform/ui/Ids.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -30,6 +32,33 @@ TMapEditWnd::TMapEditWnd(CWnd* parent, TController* controller, const TGameMap* 
   if (parent && !Create(parent, 0, {}, WS_VISIBLE | WS_HSCROLL | WS_VSCROLL))
     throw TRuntimeError("The map window cannot be created.");
   panner = std::make_unique<TPannerCtrl>(IsCreated() ? this : nullptr, this);
+  // Registered with the first editing window of the process.
+  ObjectClipboardFormat();
+  MapCommand(ID_EDIT_COPY, [this] { CopyObject(); });
+  MapCommand(ID_EDIT_CUT, [this] {
+    const int index = selected;
+    if (index != 0 && CopyObject())
+      this->controller->RemoveObject(this, index);
+  });
+  MapCommand(ID_EDIT_PASTE, [this] { PasteObject(); });
+  for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT})
+    MapUpdate(id, [this](CCmdUI& ui) { ui.Enable(selected != 0); });
+  MapUpdate(ID_EDIT_PASTE, [](CCmdUI& ui) { ui.Enable(IsObjectOnClipboard()); });
+}
+
+bool TMapEditWnd::CopyObject() {
+  const TGameObject* object = map && selected != 0 ? map->GetLevel(level).GetObject(selected) : nullptr;
+  return object && CopyObjectToClipboard(this, *object);
+}
+
+void TMapEditWnd::PasteObject() {
+  if (!map)
+    return;
+  TGameMap::TObjectPtr object = PasteObjectFromClipboard(this);
+  if (!object)
+    return;
+  const CSize page = GetPageSize();
+  controller->DropObjectAt(this, *object, CRect(origin.x, origin.y, origin.x + page.cx, origin.y + page.cy));
 }
 
 TMapEditWnd::~TMapEditWnd() = default;

@@ -89,6 +89,10 @@ public:
   void ResetAnimation();
   unsigned GetAnimationFrame() const { return animationFrame; }
   void EnsureObjectVisible(int index);
+  // The clipboard: the selected object onto it (false when it could not be put
+  // there), and the object on it handed to the view for the visible tiles.
+  bool CopyObject();
+  void PasteObject();
   CPoint GetCursorTile() const { return cursorTile; }
 
   // Mouse tools.

@@ -224,6 +224,40 @@ TEST_F(MapViewWindowsTest, PaletteCellPlacesItsObjectOnTheMap) {
   EXPECT_EQ(ObjectCount(), before);
 }
 
+// Cut and Paste from the menu reach the editing window: the cut is one undo
+// step, each paste places a copy in the visible tiles as another.
+TEST_F(MapViewWindowsTest, CutAndPasteCommandsMoveAnObjectThroughTheClipboard) {
+  PaintGrass(40);
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty()) << "the demo data has treasures";
+  const TObjectType& type = *types[0];
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(type, -1), 20, 20).index;
+  ASSERT_NE(index, 0);
+  Edit().SetSelectMode();
+  Edit().SetSelection(index);
+  const std::size_t undo = doc->GetUndoCount();
+  EXPECT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT));
+  EXPECT_EQ(ObjectCount(), 0u);
+  EXPECT_EQ(doc->GetUndoCount(), undo + 1);
+
+  for (std::size_t pasted = 1; pasted <= 2; ++pasted) {
+    EXPECT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+    EXPECT_EQ(ObjectCount(), pasted);
+    EXPECT_EQ(doc->GetUndoCount(), undo + 1 + pasted);
+  }
+  const CPoint origin = Edit().GetOrigin();
+  const CSize page = Edit().GetPageSize();
+  const TMapLevel& level = doc->GetMap()->GetLevel(0);
+  for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+    const TRect r = level.GetObjectRect(i);
+    EXPECT_GE(r.left, origin.x);
+    EXPECT_GE(r.top, origin.y);
+    EXPECT_LE(r.left + r.width, origin.x + page.cx);
+    EXPECT_LE(r.top + r.height, origin.y + page.cy);
+  }
+  EXPECT_TRUE(SeenBoxTexts().empty());
+}
+
 TEST_F(MapViewWindowsTest, PaletteCategoriesFollowTheEditorTerrainsAndGroups) {
   TObjectPaletteWnd& palette = *view->GetToolkitWnd()->GetObjectPalette();
   std::size_t total = 0;

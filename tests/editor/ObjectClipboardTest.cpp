@@ -1,16 +1,32 @@
 // One object through the clipboard: the same type and data back, damaged records
 // refused by the readers, and paste only for our own format.
 #include "EditorTest.h"
+#include "QuietController.h"
 
+#include "Editor/MapEditWnd.h"
 #include "Editor/ObjectClipboard.h"
 #include "foundation/RawOStream.h"
 #include "model/ObjectType.h"
 #include "model/PlainObjects.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Ids.h"
 
 #include <sstream>
 
 namespace {
+
+// What the editing window asks of its view around the clipboard commands.
+class TClipboardController : public TQuietController {
+public:
+  std::vector<int> removed;
+  std::vector<std::uint8_t> droppedRecord;
+  std::vector<CRect> droppedInto;
+  void RemoveObject(TMapViewingWnd*, int index) override { removed.push_back(index); }
+  void DropObjectAt(TMapViewingWnd*, const TGameObject& object, const CRect& visible) override {
+    droppedRecord = WriteObjectRecord(object);
+    droppedInto.push_back(visible);
+  }
+};
 
 class ObjectClipboardTest : public TEditorTest {
 protected:
@@ -122,6 +138,61 @@ TEST_F(ObjectClipboardTest, PasteNeedsOurOwnFormat) {
   EXPECT_EQ(PasteObjectFromClipboard(nullptr), nullptr);
   EXPECT_EQ(ClipboardFormatMimeType(ObjectClipboardFormat()),
             ClipboardFormatMimeType(RegisterClipboardFormat("Quorvane Map Editor Object Clipboard Format 28")));
+}
+
+// The editing window's copy, cut and paste commands.
+TEST_F(ObjectClipboardTest, EditingWindowCopiesCutsAndPastesTheSelectedObject) {
+  TGameMap map(nullptr, 2, 1, false);
+  TObjectType type = StoneType();
+  type.SetTerrains(0x3ff);
+  type.SetEditorTerrains(0x3ff);
+  auto object = map.CreateObject(type, -1);
+  ASSERT_TRUE(object);
+  const auto record = WriteObjectRecord(*object);
+  const int index = map.AddObject(false, std::move(object), 10, 10).index;
+  ASSERT_NE(index, 0);
+  // Something else on the clipboard: paste has nothing to work with.
+  ASSERT_TRUE(CClipboard::Open());
+  ASSERT_TRUE(CClipboard::Empty());
+  ASSERT_TRUE(CClipboard::SetData(RegisterClipboardFormat("Some Other Format"), {1}));
+  CClipboard::Close();
+
+  CWnd parent;
+  ASSERT_TRUE(parent.CreatePopup("map", CRect(0, 0, 800, 600)));
+  TClipboardController controller;
+  TMapEditWnd wnd(&parent, &controller, &map, 0, 0, false, false);
+  controller.wnd = &wnd;
+  wnd.MoveWindow(CRect(0, 0, 330, 250));
+  wnd.OnSize(wnd.GetClientRect().Width(), wnd.GetClientRect().Height());
+  auto enabled = [&](unsigned id) {
+    CCmdUI ui(id);
+    EXPECT_TRUE(wnd.OnCmdMsg(id, &ui)) << id;
+    return ui.enabled.value_or(false);
+  };
+  EXPECT_FALSE(enabled(ID_EDIT_COPY));
+  EXPECT_FALSE(enabled(ID_EDIT_CUT));
+  EXPECT_FALSE(enabled(ID_EDIT_PASTE));
+  wnd.SetSelection(index);
+  EXPECT_TRUE(enabled(ID_EDIT_COPY));
+  EXPECT_TRUE(enabled(ID_EDIT_CUT));
+
+  // Cut removes the object only once the copy reached the clipboard.
+  ASSERT_TRUE(CClipboard::Open());
+  EXPECT_TRUE(wnd.OnCmdMsg(ID_EDIT_CUT, nullptr));
+  CClipboard::Close();
+  EXPECT_TRUE(controller.removed.empty());
+  EXPECT_FALSE(IsObjectOnClipboard());
+  EXPECT_TRUE(wnd.OnCmdMsg(ID_EDIT_CUT, nullptr));
+  EXPECT_EQ(controller.removed, std::vector<int>{index});
+  EXPECT_TRUE(enabled(ID_EDIT_PASTE));
+
+  // Paste hands the object to the view with the visible tiles.
+  wnd.SetOrigin(CPoint(5, 6));
+  EXPECT_TRUE(wnd.OnCmdMsg(ID_EDIT_PASTE, nullptr));
+  ASSERT_EQ(controller.droppedInto.size(), 1u);
+  EXPECT_EQ(controller.droppedRecord, record);
+  const CSize page = wnd.GetPageSize();
+  EXPECT_EQ(controller.droppedInto[0], CRect(5, 6, 5 + page.cx, 6 + page.cy));
 }
 
 } // namespace
