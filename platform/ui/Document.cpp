@@ -5,6 +5,7 @@
 #include "platform/ui/WinApp.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include <unistd.h>
@@ -111,8 +112,17 @@ bool CDocument::OnOpenDocument(const std::string& path) {
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
+  // Through a symbolic link the file is the one it points to: renaming over the
+  // link would replace the link and leave that file as it was.
+  std::string target = path;
+  std::error_code linkError;
+  if (std::filesystem::is_symlink(path, linkError)) {
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, linkError);
+    if (!linkError)
+      target = resolved.string();
+  }
   // Beside the file, so that the final rename stays on one file system.
-  std::string temporary = path + ".saving-" + std::to_string(::getpid());
+  std::string temporary = target + ".saving-" + std::to_string(::getpid());
   try {
     std::filebuf file;
     if (!file.open(temporary, std::ios::out | std::ios::binary | std::ios::trunc))
@@ -126,7 +136,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     }
     if (!file.close())
       throw TDocFileError("Cannot write the file " + path + ".");
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    if (std::rename(temporary.c_str(), target.c_str()) != 0)
       throw TDocFileError("Cannot replace the file " + path + ".");
   } catch (...) {
     std::remove(temporary.c_str());

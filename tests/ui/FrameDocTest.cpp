@@ -7,6 +7,8 @@
 #include "platform/ui/WinApp.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +20,8 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +260,21 @@ TEST_F(FrameDocTest, FailedSaveKeepsTheOldFileAndReports) {
   ASSERT_FALSE(TModalScript::SeenMessageBoxes().empty());
   EXPECT_NE(TModalScript::SeenMessageBoxes().back().text.find("disk full"), std::string::npos);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+}
+
+// A file reached through a symbolic link is saved where the link points; the link
+// stays a link (replacing it would leave the real file out of date).
+TEST_F(FrameDocTest, SaveThroughALinkWritesTheLinkedFile) {
+  TDoc* doc = app.Doc();
+  WriteFile(Path("real.note"), "original");
+  ASSERT_EQ(::symlink("real.note", Path("link.note").c_str()), 0);
+  ASSERT_TRUE(app.OpenDocumentFile(Path("link.note")));
+  doc->content = "changed";
+  doc->SetModifiedFlag();
+  EXPECT_TRUE(doc->DoFileSave());
+  EXPECT_EQ(ReadFile(Path("real.note")), "changed");
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(Path("link.note"))).isSymLink());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2) << "no temporary file is left";
 }
 
 TEST_F(FrameDocTest, FailedOpenIsReportedAndLeavesNoContents) {
