@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -124,6 +125,12 @@ bool CDocument::OnSaveDocument(const std::string& path) {
   // Beside the file, so that the final rename stays on one file system.
   std::string temporary = target + ".saving-" + std::to_string(::getpid());
   try {
+    // The rename below would replace a read-only file wherever its folder is
+    // writable; the desktop refuses to write such a file, and so does this.
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 &&
+        ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+      throw TDocFileError("The file " + path + " is read-only.");
     std::filebuf file;
     if (!file.open(temporary, std::ios::out | std::ios::binary | std::ios::trunc))
       throw TDocFileError("Cannot create the file " + path + ".");

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -275,6 +276,23 @@ TEST_F(FrameDocTest, SaveThroughALinkWritesTheLinkedFile) {
   EXPECT_EQ(ReadFile(Path("real.note")), "changed");
   EXPECT_TRUE(QFileInfo(QString::fromStdString(Path("link.note"))).isSymLink());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2) << "no temporary file is left";
+}
+
+// A read-only file is refused as the desktop refuses to write it, not replaced.
+TEST_F(FrameDocTest, ReadOnlyFileIsNotReplaced) {
+  TDoc* doc = app.Doc();
+  WriteFile(Path("locked.note"), "original");
+  ASSERT_EQ(::chmod(Path("locked.note").c_str(), 0444), 0);
+  ASSERT_TRUE(app.OpenDocumentFile(Path("locked.note")));
+  doc->content = "changed";
+  doc->SetModifiedFlag();
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_FALSE(doc->DoFileSave());
+  EXPECT_EQ(ReadFile(Path("locked.note")), "original");
+  EXPECT_EQ(QFileInfo(QString::fromStdString(Path("locked.note"))).permissions() & QFileDevice::WriteOwner, 0);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(TModalScript::SeenMessageBoxes().size(), 1u) << "the refusal is reported";
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
 }
 
 TEST_F(FrameDocTest, FailedOpenIsReportedAndLeavesNoContents) {
