@@ -9,8 +9,13 @@
 #include "platform/core/File.h"
 #include "platform/ui/MessageBox.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <istream>
 #include <ostream>
+#include <string>
+
+#include <unistd.h>
 
 std::string ProposedTextFileName(const std::string& title, const std::string& extension) {
   std::string name = title;
@@ -43,10 +48,21 @@ void TMapDoc::OnExportTexts() {
   std::string path;
   if (!PromptTextFileName(GetTitle(), false, path))
     return;
+  // Written beside the chosen file and renamed over it once complete: an export
+  // that fails half way leaves an earlier file of that name as it was.
+  std::string target;
+  try {
+    target = GetReplaceTarget(path);
+  } catch (...) {
+    ReportSaveLoadException(path, std::current_exception(), true);
+    return;
+  }
+  const std::string temporary = target + ".exporting-" + std::to_string(::getpid());
   CFile file;
   CFileException error(CFileException::none, 0, path);
-  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite, &error)) {
-    ReportSaveLoadException(path, std::make_exception_ptr(error), true);
+  if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite, &error)) {
+    ReportSaveLoadException(path, std::make_exception_ptr(CFileException(error.m_cause, error.m_lOsError, path)),
+                            true);
     return;
   }
   try {
@@ -60,8 +76,11 @@ void TMapDoc::OnExportTexts() {
         throw CFileException(CFileException::hardIO, 0, path);
     }
     file.Close();
+    if (std::rename(temporary.c_str(), target.c_str()) != 0)
+      CFileException::ThrowOsError(errno, path);
   } catch (...) {
     file.Abort();
+    std::remove(temporary.c_str());
     ReportSaveLoadException(path, std::current_exception(), true);
   }
 }

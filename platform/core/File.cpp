@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include <fcntl.h>
@@ -184,4 +185,21 @@ void CFile::Abort() {
     ::close(m_fd);
     m_fd = -1;
   }
+}
+
+std::string GetReplaceTarget(const std::string& path) {
+  std::string target = path;
+  std::error_code linkError;
+  if (std::filesystem::is_symlink(path, linkError)) {
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, linkError);
+    if (!linkError)
+      target = resolved.string();
+  }
+  // Without any write permission the file is read-only even for a user the system
+  // would let write it.
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0 &&
+      ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+    throw CFileException(CFileException::accessDenied, EACCES, path);
+  return target;
 }

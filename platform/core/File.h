@@ -91,3 +91,9 @@ private:
 
   int m_fd = -1;
 };
+
+// The file that a save writing beside `path` and renaming over it replaces: the
+// target of a symbolic link (renaming over the link would leave that file as it
+// was), else `path` itself. Raises CFileException when that file exists but is
+// read-only, which the rename would not respect.
+std::string GetReplaceTarget(const std::string& path);

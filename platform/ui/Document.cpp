@@ -1,14 +1,13 @@
 #include "platform/ui/Document.h"
 
+#include "platform/core/File.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -113,24 +112,11 @@ bool CDocument::OnOpenDocument(const std::string& path) {
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
-  // Through a symbolic link the file is the one it points to: renaming over the
-  // link would replace the link and leave that file as it was.
-  std::string target = path;
-  std::error_code linkError;
-  if (std::filesystem::is_symlink(path, linkError)) {
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, linkError);
-    if (!linkError)
-      target = resolved.string();
-  }
-  // Beside the file, so that the final rename stays on one file system.
-  std::string temporary = target + ".saving-" + std::to_string(::getpid());
+  std::string temporary;
   try {
-    // The rename below would replace a read-only file wherever its folder is
-    // writable; the desktop refuses to write such a file, and so does this.
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 &&
-        ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
-      throw TDocFileError("The file " + path + " is read-only.");
+    const std::string target = GetReplaceTarget(path);
+    // Beside the file, so that the final rename stays on one file system.
+    temporary = target + ".saving-" + std::to_string(::getpid());
     std::filebuf file;
     if (!file.open(temporary, std::ios::out | std::ios::binary | std::ios::trunc))
       throw TDocFileError("Cannot create the file " + path + ".");
@@ -146,7 +132,8 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     if (std::rename(temporary.c_str(), target.c_str()) != 0)
       throw TDocFileError("Cannot replace the file " + path + ".");
   } catch (...) {
-    std::remove(temporary.c_str());
+    if (!temporary.empty())
+      std::remove(temporary.c_str());
     ReportSaveLoadException(path, std::current_exception(), true);
     return false;
   }

@@ -11,12 +11,16 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -136,6 +140,52 @@ TEST_F(MapDocCommandsTest, FilesThatCannotBeOpenedAreReportedAndCancelDoesNothin
   EXPECT_EQ(SeenBoxTexts().size(), seen + 2);
   EXPECT_EQ(doc.GetUndoCount(), 0u);
   EXPECT_FALSE(doc.IsModified());
+}
+
+// An export that fails half way (here: the file system refuses to grow a file past
+// 64 bytes) is reported and leaves an earlier file of that name as it was.
+TEST_F(MapDocCommandsTest, FailedExportKeepsTheEarlierFile) {
+  TMapDoc doc;
+  NewSmallMap(doc);
+  doc.GetMap()->SetDescription(std::string(300, 'd'));
+  const std::string path = temp.File("texts.txt");
+  const std::string earlier(4096, 'e');
+  std::ofstream(path, std::ios::binary) << earlier;
+
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  TModalScript::PushFileDialog(path);
+  TModalScript::PushMessageBox(IDOK);
+  doc.OnExportTexts();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(SeenBoxTexts().size(), 1u) << "the failure is reported";
+  EXPECT_TRUE(ReadBytes(path) == earlier) << "the earlier file was damaged";
+  int files = 0;
+  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(temp.Path()))
+    ++files;
+  EXPECT_EQ(files, 3) << "nothing half-written is left beside it (tmp, home, the file)";
+
+  // A read-only file is refused rather than replaced.
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  TModalScript::PushFileDialog(path);
+  TModalScript::PushMessageBox(IDOK);
+  doc.OnExportTexts();
+  EXPECT_EQ(SeenBoxTexts().size(), 2u);
+  EXPECT_TRUE(ReadBytes(path) == earlier) << "the read-only file was replaced";
+
+  // Otherwise the export replaces the file.
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  Export(doc, path);
+  EXPECT_NE(ReadBytes(path).find(std::string(300, 'd')), std::string::npos);
+  EXPECT_EQ(SeenBoxTexts().size(), 2u);
 }
 
 TEST_F(MapDocCommandsTest, RandomMapIsReadBackInItsFormatAndSaves) {
