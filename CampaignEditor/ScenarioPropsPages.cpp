@@ -127,7 +127,9 @@ void TScenarioPropsCrossoverPage::CheckAllCreatures(bool check) {
 }
 
 void TScenarioPropsCrossoverPage::Refresh() {
-  if (initialised)
+  // Only a removed map resets the record; a replaced one keeps it, and the page
+  // keeps what the user has changed on it.
+  if (initialised && !CopyScenario().HasMap())
     ShowRecord(CopyScenario().GetCrossover());
   TScenarioPropsMapPage::Refresh();
 }
