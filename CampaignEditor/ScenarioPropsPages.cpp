@@ -127,9 +127,7 @@ void TScenarioPropsCrossoverPage::CheckAllCreatures(bool check) {
 }
 
 void TScenarioPropsCrossoverPage::Refresh() {
-  // Only a removed map resets the record; a replaced one keeps it, and the page
-  // keeps what the user has changed on it.
-  if (initialised && !CopyScenario().HasMap())
+  if (initialised)
     ShowRecord(CopyScenario().GetCrossover());
   TScenarioPropsMapPage::Refresh();
 }

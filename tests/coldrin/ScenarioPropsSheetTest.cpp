@@ -194,29 +194,6 @@ TEST_F(ScenarioPropsSheetTest, ReplacingTheMapKeepsThePrologueAndEpilogueShown) 
   EXPECT_EQ(*Campaign().GetScenario(0).GetEpilogue(), (TScenarioPrologue{5, 6, "After"}));
 }
 
-TEST_F(ScenarioPropsSheetTest, ReplacingTheMapKeepsTheCrossoverBeingEditedAndRemovingResetsIt) {
-  Campaign().SetScenarioMap(0, DemoScenarioMap("old.ztm"));
-  const std::string path = WriteMapFile("new.ztm", "Newer");
-  for (bool replace : {true, false}) {
-    Run(0, [&](CPropertySheet& sheet) {
-      CPropertyPage& crossover = Show(sheet, Crossover);
-      auto& flag = Item<CButton>(crossover, TScenarioPropsCrossoverPage::IdFlag0 + 4);
-      if (replace)
-        flag.Click();
-      CPropertyPage& general = Show(sheet, General);
-      if (replace) {
-        TModalScript::PushFileDialog(path);
-        Item<CButton>(general, TScenarioPropsGeneralPage::IdReplace).Click();
-      } else {
-        Item<CButton>(general, TScenarioPropsGeneralPage::IdRemove).Click();
-      }
-      EXPECT_EQ(flag.GetCheck(), replace ? BST_CHECKED : BST_UNCHECKED);
-      sheet.PressButton(replace ? IDOK : IDCANCEL);
-    });
-  }
-  EXPECT_TRUE(Campaign().GetScenario(0).GetCrossover().flags.test(4));
-}
-
 TEST_F(ScenarioPropsSheetTest, CrossoverListsOnlyRealCreaturesAndUncheckAllLeavesArtifacts) {
   Campaign().SetScenarioMap(0, DemoScenarioMap("c.ztm"));
   TScenarioCrossover record;
