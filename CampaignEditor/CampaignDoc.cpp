@@ -163,6 +163,13 @@ void TCampaignDoc::ReportSaveLoadException(const std::string& path, std::excepti
 std::unique_ptr<TGzDeflatedScenarioMap> TCampaignDoc::LoadScenarioMapFromFile(const std::string& path) {
   CWaitCursor wait;
   const std::string fileName = MapFileNameOfPath(path);
+  // The campaign file refuses such a name (a drive, a control byte): taken now, the
+  // map would make every later save of the campaign fail.
+  if (!IsPlainMapFileName(fileName)) {
+    CDocument::ReportSaveLoadException(
+        path, std::make_exception_ptr(TRuntimeError("This file name cannot be stored in a campaign.")), false);
+    return nullptr;
+  }
   std::vector<char> bytes;
   try {
     bytes = ReadWholeFile(path);

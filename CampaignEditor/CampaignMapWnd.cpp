@@ -212,11 +212,13 @@ void TCampaignMapWnd::OnMouseMove(unsigned, CPoint point) {
     RemoveTool();
     return;
   }
-  if (slot == hovered)
-    return;
-  RemoveTool();
+  if (slot != hovered) {
+    RemoveTool();
+    hovered = slot;
+  }
+  // The text is taken afresh on every move: the scenario under the mouse may have
+  // got or lost its map since the tool was registered.
   AddToolTip(unsigned(slot + 1), RegionRect(slot), ToolTipText(slot));
-  hovered = slot;
 }
 
 void TCampaignMapWnd::Scroll(int bar, int code, int pos) {

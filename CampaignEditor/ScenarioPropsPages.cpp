@@ -233,9 +233,13 @@ bool TScenarioPropsProloguePageBase::OnInitDialog() {
 }
 
 void TScenarioPropsProloguePageBase::EnablePage(bool enable) {
+  // Only a real change of state: a replaced map leaves the page enabled, and what
+  // it shows (the stored record or the user's edits) must stay.
+  const bool changes = IsWindowEnabled() != enable;
   TScenarioPropsMapPage::EnablePage(enable);
   // A page freshly enabled after a map was chosen shows no record.
-  ShowNoRecord();
+  if (changes)
+    ShowNoRecord();
 }
 
 void TScenarioPropsProloguePageBase::ShowRecord(const TScenarioPrologue& record) {

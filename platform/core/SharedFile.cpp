@@ -16,7 +16,8 @@ bool CSharedFile::Open(const std::string& fileName, unsigned, CFileException* er
 }
 
 std::size_t CSharedFile::Read(void* buffer, std::size_t count) {
-  if (m_position >= m_length)
+  // A read of nothing may come with no buffer (an empty vector's data()).
+  if (m_position >= m_length || count == 0)
     return 0;
   const std::size_t n = std::min(count, m_length - m_position);
   std::memcpy(buffer, m_memory.data() + m_position, n);

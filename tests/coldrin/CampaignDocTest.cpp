@@ -136,6 +136,16 @@ TEST_F(CampaignDocTest, LoadScenarioMapChecksTheEditionAndReports) {
   EXPECT_EQ(SeenBoxTexts()[0], "The map good.ztm was made for another edition of the game.");
 }
 
+// A campaign file keeps only plain names (no drive, no control bytes): a map file
+// named otherwise is refused when it is taken, not later by every save.
+TEST_F(CampaignDocTest, AMapFileWhoseNameCannotBeStoredIsRefusedWhenTaken) {
+  const std::string path = WriteMapFile("Dragon: Return.ztm", "Dragon");
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_FALSE(doc.LoadScenarioMapFromFile(path));
+  ASSERT_EQ(SeenBoxTexts().size(), 1u);
+  EXPECT_NE(SeenBoxTexts()[0].find("Dragon: Return.ztm"), std::string::npos);
+}
+
 TEST_F(CampaignDocTest, ExtractAsksBeforeReplacingAndNoKeepsTheFile) {
   Campaign().SetScenarioMap(0, DemoScenarioMap("first.ztm", "First"));
   Campaign().SetScenarioMap(2, DemoScenarioMap("third.ztm", "Third"));

@@ -5,6 +5,11 @@
 #include "CampaignEditor/CampaignDlgHelpers.h"
 #include "CampaignEditor/CampaignMapWnd.h"
 
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QWidget>
+
 namespace {
 
 struct TRecordingClient : TCampaignMapWndClient {
@@ -92,6 +97,21 @@ TEST_F(CampaignMapWndTest, ToolTipsNameTheRegionAndTheMap) {
   EXPECT_EQ(wnd->GetHoveredSlot(), 1);
   wnd->OnMouseMove(0, corner0);
   EXPECT_EQ(wnd->GetHoveredSlot(), 3);
+}
+
+TEST_F(CampaignMapWndTest, AToolTipShowsTheScenarioAsItIsNow) {
+  const auto shown = [&](CPoint at) {
+    QHelpEvent help(QEvent::ToolTip, QPoint(at.x, at.y), wnd->GetWidget()->mapToGlobal(QPoint(at.x, at.y)));
+    QApplication::sendEvent(wnd->GetWidget(), &help);
+    return QToolTip::text().toStdString();
+  };
+  wnd->OnMouseMove(0, centre0);
+  EXPECT_EQ(shown(centre0), campaign.GetRegionName(0));
+  // The scenario gets a map while the mouse rests on its region (its property sheet).
+  campaign.SetScenarioMap(0, DemoScenarioMap("zero.ztm", "Zero"));
+  wnd->OnMouseMove(0, CPoint(centre0.x + 1, centre0.y));
+  EXPECT_EQ(shown(centre0), "Zero - " + campaign.GetRegionName(0));
+  QToolTip::hideText();
 }
 
 TEST_F(CampaignMapWndTest, EachSlotShowsThePictureOfItsState) {

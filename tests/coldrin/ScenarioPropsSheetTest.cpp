@@ -172,6 +172,28 @@ TEST_F(ScenarioPropsSheetTest, AMovieStillIsLoadedOnceAndTheTextKeepsItsLines) {
   EXPECT_TRUE(modified);
 }
 
+TEST_F(ScenarioPropsSheetTest, ReplacingTheMapKeepsThePrologueAndEpilogueShown) {
+  Campaign().SetScenarioMap(0, DemoScenarioMap("old.ztm"));
+  Campaign().GetScenarioForWriting(0).SetPrologue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{3, 4, "Before"}));
+  Campaign().GetScenarioForWriting(0).SetEpilogue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{5, 6, "After"}));
+  const std::string path = WriteMapFile("new.ztm", "Newer");
+  Run(0, [&](CPropertySheet& sheet) {
+    CPropertyPage& prologue = Show(sheet, Prologue);
+    Show(sheet, Epilogue);
+    CPropertyPage& general = Show(sheet, General);
+    TModalScript::PushFileDialog(path);
+    Item<CButton>(general, TScenarioPropsGeneralPage::IdReplace).Click();
+    EXPECT_EQ(Item<CButton>(prologue, TScenarioPropsProloguePageBase::IdCheck).GetCheck(), BST_CHECKED);
+    EXPECT_EQ(Item<CEdit>(prologue, TScenarioPropsProloguePageBase::IdText).GetWindowText(), "Before");
+    sheet.PressButton(IDOK);
+  });
+  EXPECT_EQ(Campaign().GetScenario(0).GetMap()->GetFileName(), "new.ztm");
+  ASSERT_NE(Campaign().GetScenario(0).GetPrologue(), nullptr);
+  EXPECT_EQ(*Campaign().GetScenario(0).GetPrologue(), (TScenarioPrologue{3, 4, "Before"}));
+  ASSERT_NE(Campaign().GetScenario(0).GetEpilogue(), nullptr);
+  EXPECT_EQ(*Campaign().GetScenario(0).GetEpilogue(), (TScenarioPrologue{5, 6, "After"}));
+}
+
 TEST_F(ScenarioPropsSheetTest, CrossoverListsOnlyRealCreaturesAndUncheckAllLeavesArtifacts) {
   Campaign().SetScenarioMap(0, DemoScenarioMap("c.ztm"));
   TScenarioCrossover record;

@@ -107,6 +107,8 @@ TEST(SharedFile, GrowsInStepsAndHandsOutExactlyItsBytes) {
   EXPECT_EQ(file.GetLength(), 4097u);
 
   file.SeekToBegin();
+  // Nothing asked, nothing read: an empty buffer may have no address at all.
+  EXPECT_EQ(file.Read(nullptr, 0), 0u);
   EXPECT_EQ(ReadString(file, 2), "ab");
   EXPECT_EQ(file.Seek(0, CFile::end), 4097u);
   EXPECT_EQ(file.Read(nullptr, 10), 0u);
