@@ -56,7 +56,9 @@ std::unique_ptr<type_zone_definition> read_zone(const t_row& row, const t_templa
   z->id = number(row, 3);
   for (int k = 0; k < 4; ++k)
     if (marked(row, 4 + k)) z->kind = k;
-  z->size = number(row, 8);
+  // A radius in layout units; the game's tables hold tens. The bound keeps the layout's
+  // geometry within int.
+  z->size = std::clamp(number(row, 8), 0, kMaxZoneSize);
   z->min_humans = number(row, 9);
   z->max_humans = number(row, 10);
   z->min_players = number(row, 11);

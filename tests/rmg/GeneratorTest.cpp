@@ -115,6 +115,31 @@ TEST_F(RandomMapTest, NoFittingTemplateAndRefusedBytesGiveTheirCodes) {
   }
 }
 
+// Cells of the template table far outside what the game's own tables hold: the map is
+// still made, without overflow and in good time.
+TEST_F(RandomMapTest, TemplateCellsFarOutOfRangeStillGiveAMap) {
+  const std::string lowest = "-2147483648", highest = "2147483647";
+  struct TCase {
+    const char* what;
+    std::vector<int> columns;
+    std::string value;
+  } cases[] = {
+      {"zone size huge", {8}, "300000"},
+      {"zone size lowest", {8}, lowest},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTableRows rows = TwoZoneTemplate();
+    for (std::size_t r = 3; r < rows.size(); ++r)
+      for (int column : c.columns) rows[r][column] = c.value;
+    tables.templates = rows;
+    type_random_map_parameters parameters(36, 36, 1);
+    parameters.water = 1;
+    TMemoryFile file;
+    EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
+  }
+}
+
 TEST_F(RandomMapTest, MissingObstacleTableFailsTheConstruction) {
   tables.hasObstacles = false;
   type_random_map_parameters parameters(36, 36, 1);
