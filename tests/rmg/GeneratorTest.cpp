@@ -126,6 +126,7 @@ TEST_F(RandomMapTest, TemplateCellsFarOutOfRangeStillGiveAMap) {
   } cases[] = {
       {"zone size huge", {8}, "300000"},
       {"zone size lowest", {8}, lowest},
+      {"start position lowest", {13}, lowest},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
