@@ -140,7 +140,10 @@ void type_random_map_generator::place_extra_towns(type_zone& zone) {
       --count;
       first = false;
     }
-    for (int i = 0; i < count; ++i) place_one(category, 0);
+    // A town that found no place ends its category: the count is the table's and may
+    // be far more than the zone holds.
+    for (int i = 0; i < count; ++i)
+      if (!place_one(category, 0)) break;
   }
   t_rotation rotation;
   const int clearance = make_rotation({densities[0], densities[1], densities[2], densities[3]},

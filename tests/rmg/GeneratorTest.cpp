@@ -127,6 +127,7 @@ TEST_F(RandomMapTest, TemplateCellsFarOutOfRangeStillGiveAMap) {
       {"zone size huge", {8}, "300000"},
       {"zone size lowest", {8}, lowest},
       {"start position lowest", {13}, lowest},
+      {"town and castle counts huge", {14, 15, 18, 19}, highest},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
