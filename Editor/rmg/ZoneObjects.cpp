@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "Editor/rmg/ObjectGroup.h"
 #include "Editor/rmg/RandomMapGenerator.h"
@@ -33,10 +34,17 @@ struct t_rotation {
 // P over S densities, the clearance from the budget, a step and key per category.
 int make_rotation(const std::vector<int>& densities, const std::vector<int>& minimums, long long budget,
                   t_rotation& rotation) {
+  // Densities and counts come from the template table: products stop at a bound far
+  // beyond real tables instead of overflowing.
+  auto capped_product = [](long long a, long long b, long long bound) {
+    if (a == 0 || b == 0) return 0LL;
+    if (std::llabs(a) <= bound / std::llabs(b)) return a * b;
+    return (a < 0) == (b < 0) ? bound : -bound;
+  };
   long long product = 1, sum = 0;
   for (std::size_t i = 0; i < densities.size(); ++i)
     if (densities[i] >= 1) {
-      product = std::min<long long>(product * densities[i], 1LL << 40);
+      product = capped_product(product, densities[i], 1LL << 40);
       sum += densities[i];
     }
   if (sum == 0) return 0;
@@ -44,7 +52,7 @@ int make_rotation(const std::vector<int>& densities, const std::vector<int>& min
     if (densities[i] >= 1) {
       rotation.categories.push_back(static_cast<int>(i));
       rotation.steps.push_back(product / densities[i]);
-      rotation.keys.push_back(product / densities[i] * minimums[i]);
+      rotation.keys.push_back(capped_product(product / densities[i], minimums[i], 1LL << 60));
     }
   return static_cast<int>(std::sqrt(static_cast<double>(budget / sum)));
 }

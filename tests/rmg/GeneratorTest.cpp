@@ -119,21 +119,29 @@ TEST_F(RandomMapTest, NoFittingTemplateAndRefusedBytesGiveTheirCodes) {
 // still made, without overflow and in good time.
 TEST_F(RandomMapTest, TemplateCellsFarOutOfRangeStillGiveAMap) {
   const std::string lowest = "-2147483648", highest = "2147483647";
+  auto all = [](std::vector<int> columns, const std::string& value) {
+    std::vector<std::pair<int, std::string>> cells;
+    for (int column : columns) cells.push_back({column, value});
+    return cells;
+  };
   struct TCase {
     const char* what;
-    std::vector<int> columns;
-    std::string value;
+    std::vector<std::pair<int, std::string>> cells;  // column, value on every zone row
   } cases[] = {
-      {"zone size huge", {8}, "300000"},
-      {"zone size lowest", {8}, lowest},
-      {"start position lowest", {13}, lowest},
-      {"town and castle counts huge", {14, 15, 18, 19}, highest},
+      {"zone size huge", all({8}, "300000")},
+      {"zone size lowest", all({8}, lowest)},
+      {"start position lowest", all({13}, lowest)},
+      {"town and castle counts huge", all({14, 15, 18, 19}, highest)},
+      {"town densities huge", all({16, 17, 20, 21}, highest)},
+      {"mine counts and densities huge", all({32, 33, 34, 39, 40, 41, 42}, highest)},
+      {"mine count huge beside a density of one", {{32, highest}, {39, "1"}, {40, highest}, {41, highest}}},
+      {"treasure densities huge", all({68, 69, 71, 72, 74, 75}, highest)},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     TTableRows rows = TwoZoneTemplate();
     for (std::size_t r = 3; r < rows.size(); ++r)
-      for (int column : c.columns) rows[r][column] = c.value;
+      for (const auto& [column, value] : c.cells) rows[r][column] = value;
     tables.templates = rows;
     type_random_map_parameters parameters(36, 36, 1);
     parameters.water = 1;
