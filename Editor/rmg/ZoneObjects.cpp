@@ -439,7 +439,8 @@ int type_random_map_generator::fill_pile(type_zone& zone, type_object_group& gro
 bool type_random_map_generator::build_pile(type_zone& zone, type_object_group& group, int manner,
                                            int low, int high) {
   group.clear();
-  const int target = low < high ? low + Rand() % (high - low) : high;
+  // The range is the table's: its width may not fit in an int, the target always does.
+  const int target = low < high ? static_cast<int>(low + Rand() % (static_cast<long long>(high) - low)) : high;
   const int value = fill_pile(zone, group, manner, target);
   if (value < 0) return false;
   const int g = zone_guard_value(zone, value);

@@ -136,6 +136,7 @@ TEST_F(RandomMapTest, TemplateCellsFarOutOfRangeStillGiveAMap) {
       {"mine counts and densities huge", all({32, 33, 34, 39, 40, 41, 42}, highest)},
       {"mine count huge beside a density of one", {{32, highest}, {39, "1"}, {40, highest}, {41, highest}}},
       {"treasure densities huge", all({68, 69, 71, 72, 74, 75}, highest)},
+      {"treasure low value lowest", all({67}, lowest)},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
