@@ -148,10 +148,12 @@ void type_random_map_generator::place_extra_towns(type_zone& zone) {
       --count;
       first = false;
     }
-    // A town that found no place ends its category: the count is the table's and may
-    // be far more than the zone holds.
-    for (int i = 0; i < count; ++i)
-      if (!place_one(category, 0)) break;
+    // Every town placed takes a tile of the area searched for it, so tries beyond that
+    // many can only fail: the table's count may be huge.
+    const long long area = std::max(0LL, static_cast<long long>(zone.max_x) + 8 - zone.min_x) *
+                           std::max(0LL, static_cast<long long>(zone.max_y) + 8 - zone.min_y);
+    for (long long i = 0; i < std::min<long long>(count, area); ++i)
+      place_one(category, 0);
   }
   t_rotation rotation;
   const int clearance = make_rotation({densities[0], densities[1], densities[2], densities[3]},
