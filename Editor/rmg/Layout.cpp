@@ -159,7 +159,7 @@ void type_random_map_generator::create_zones(type_template& chosen) {
 
   for (auto& d : chosen.zones) {
     auto z = std::make_unique<type_zone>(d.get());
-    if (d->player_towns + d->player_castles > 0 && d->start_position >= 0 && d->start_position < 8) {
+    if (static_cast<long long>(d->player_towns) + d->player_castles > 0 && d->start_position >= 0 && d->start_position < 8) {
       const int owner = start_owners[d->start_position];
       if (owner >= 0 && town_choices[owner] != -1) z->town_type = town_choices[owner];
     }

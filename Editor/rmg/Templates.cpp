@@ -56,12 +56,15 @@ std::unique_ptr<type_zone_definition> read_zone(const t_row& row, const t_templa
   z->id = number(row, 3);
   for (int k = 0; k < 4; ++k)
     if (marked(row, 4 + k)) z->kind = k;
-  z->size = number(row, 8);
+  // A radius in layout units; the game's tables hold tens. The bound keeps the layout's
+  // geometry within int.
+  z->size = std::clamp(number(row, 8), 0, kMaxZoneSize);
   z->min_humans = number(row, 9);
   z->max_humans = number(row, 10);
   z->min_players = number(row, 11);
   z->max_players = number(row, 12);
-  z->start_position = number(row, 13) - 1;
+  // 1-8 stored as 0-7; nothing or anything below 1 is no start position.
+  z->start_position = std::max(number(row, 13), 0) - 1;
   z->player_towns = number(row, 14);
   z->player_castles = number(row, 15);
   z->player_town_density = number(row, 16);

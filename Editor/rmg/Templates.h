@@ -10,6 +10,9 @@
 
 struct type_zone_definition;
 
+// The largest zone size the layout takes; larger cells are read as this.
+constexpr int kMaxZoneSize = 10000;
+
 enum : int { kZoneHumanStart = 0, kZoneComputerStart = 1, kZoneTreasure = 2, kZoneJunction = 3 };
 
 struct type_zone_connection {

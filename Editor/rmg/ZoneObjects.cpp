@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "Editor/rmg/ObjectGroup.h"
 #include "Editor/rmg/RandomMapGenerator.h"
@@ -33,10 +34,17 @@ struct t_rotation {
 // P over S densities, the clearance from the budget, a step and key per category.
 int make_rotation(const std::vector<int>& densities, const std::vector<int>& minimums, long long budget,
                   t_rotation& rotation) {
+  // Densities and counts come from the template table: products stop at a bound far
+  // beyond real tables instead of overflowing.
+  auto capped_product = [](long long a, long long b, long long bound) {
+    if (a == 0 || b == 0) return 0LL;
+    if (std::llabs(a) <= bound / std::llabs(b)) return a * b;
+    return (a < 0) == (b < 0) ? bound : -bound;
+  };
   long long product = 1, sum = 0;
   for (std::size_t i = 0; i < densities.size(); ++i)
     if (densities[i] >= 1) {
-      product = std::min<long long>(product * densities[i], 1LL << 40);
+      product = capped_product(product, densities[i], 1LL << 40);
       sum += densities[i];
     }
   if (sum == 0) return 0;
@@ -44,7 +52,7 @@ int make_rotation(const std::vector<int>& densities, const std::vector<int>& min
     if (densities[i] >= 1) {
       rotation.categories.push_back(static_cast<int>(i));
       rotation.steps.push_back(product / densities[i]);
-      rotation.keys.push_back(product / densities[i] * minimums[i]);
+      rotation.keys.push_back(capped_product(product / densities[i], minimums[i], 1LL << 60));
     }
   return static_cast<int>(std::sqrt(static_cast<double>(budget / sum)));
 }
@@ -140,7 +148,12 @@ void type_random_map_generator::place_extra_towns(type_zone& zone) {
       --count;
       first = false;
     }
-    for (int i = 0; i < count; ++i) place_one(category, 0);
+    // Every town placed takes a tile of the area searched for it, so tries beyond that
+    // many can only fail: the table's count may be huge.
+    const long long area = std::max(0LL, static_cast<long long>(zone.max_x) + 8 - zone.min_x) *
+                           std::max(0LL, static_cast<long long>(zone.max_y) + 8 - zone.min_y);
+    for (long long i = 0; i < std::min<long long>(count, area); ++i)
+      place_one(category, 0);
   }
   t_rotation rotation;
   const int clearance = make_rotation({densities[0], densities[1], densities[2], densities[3]},
@@ -428,7 +441,8 @@ int type_random_map_generator::fill_pile(type_zone& zone, type_object_group& gro
 bool type_random_map_generator::build_pile(type_zone& zone, type_object_group& group, int manner,
                                            int low, int high) {
   group.clear();
-  const int target = low < high ? low + Rand() % (high - low) : high;
+  // The range is the table's: its width may not fit in an int, the target always does.
+  const int target = low < high ? static_cast<int>(low + Rand() % (static_cast<long long>(high) - low)) : high;
   const int value = fill_pile(zone, group, manner, target);
   if (value < 0) return false;
   const int g = zone_guard_value(zone, value);

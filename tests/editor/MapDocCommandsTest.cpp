@@ -192,13 +192,16 @@ TEST_F(MapDocCommandsTest, RandomMapIsReadBackInItsFormatAndSaves) {
   struct TCase {
     int format, sizeIndex;
     bool twoLevels;
-    int computers;
-  } cases[] = {{0, 0, false, 0}, {1, 1, true, 1}, {2, 1, true, 1}, {2, 2, false, 1}};
+    int computers, water, monsters;
+  } cases[] = {{0, 0, false, 0, 0, -1}, {1, 1, true, 1, 1, 0}, {2, 1, true, 1, 2, 1}, {2, 2, false, 1, 3, 0},
+               {1, 3, false, 2, 2, -1}, {0, 2, true, 0, 1, 1}};
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.format << " " << c.sizeIndex << " " << c.twoLevels);
+    SCOPED_TRACE(testing::Message() << c.format << " " << c.sizeIndex << " " << c.twoLevels << " water " << c.water
+                                    << " monsters " << c.monsters);
     TMapDoc doc;
     TNewMapParameters parameters(c.format, c.sizeIndex, c.twoLevels);
-    parameters.randomOptions = std::make_unique<TRandomMapOptions>(TRandomMapOptions{2, 2, c.computers, c.computers, 3, 0});
+    parameters.randomOptions =
+        std::make_unique<TRandomMapOptions>(TRandomMapOptions{2, 2, c.computers, c.computers, c.water, c.monsters});
     doc.SetNewMapParameters(parameters);
     ASSERT_TRUE(doc.OnNewDocument());
     ASSERT_NE(doc.GetMap(), nullptr);

@@ -80,6 +80,90 @@ TEST_F(RandomMapTest, GeneratedGridKeepsObjectsOffBlockedTilesAndGivesPlayersTow
   }
 }
 
+std::uint32_t sweepSeed = 0;
+std::uint32_t SweepClock() { return sweepSeed; }
+
+// A table of option sets across sizes, levels, 2 to 8 players, water, monster strength
+// and format: each finishes, writes its format's map, and gives the same bytes again
+// from the same seed.
+TEST_F(RandomMapTest, OptionSetsFinishAndRepeatWithTheirSeed) {
+  tables.templates = EightPlayerTemplate();
+  set_generator_clock(SweepClock);
+  struct TCase {
+    int size, levels, humans, computers, water, monsters, format;
+  } cases[] = {
+      {36, 1, 1, 1, 0, -1, 0}, {36, 2, 2, 6, 1, 0, 1}, {36, 1, 4, 4, 2, 1, 2},
+      {36, 2, 1, 0, 3, 0, 2},  {72, 1, 3, 2, 3, 0, 0}, {72, 2, 1, 4, 0, 1, 2},
+      {72, 1, 2, 1, 1, -1, 1}, {108, 1, 2, 3, 2, 0, 2}, {144, 1, 4, 3, 0, 1, 1},
+  };
+  std::uint32_t seed = 100;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << "x" << c.levels << " players " << c.humans << "+"
+                                    << c.computers << " water " << c.water << " monsters "
+                                    << c.monsters << " format " << c.format);
+    sweepSeed = seed += 7919;
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+      type_random_map_parameters parameters(c.size, c.size, c.levels);
+      parameters.humans = c.humans;
+      parameters.computers = c.computers;
+      parameters.water = c.water;
+      parameters.monster_strength = c.monsters;
+      parameters.map_format = c.format;
+      TMemoryFile file;
+      ASSERT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
+      ASSERT_GT(file.bytes.size(), 100u);
+      EXPECT_EQ(ReadInt(file.bytes, 0), c.format == 0 ? 14 : c.format == 1 ? 21 : 28);
+      EXPECT_EQ(ReadInt(file.bytes, 5), c.size);
+      EXPECT_EQ(file.bytes[9], c.levels == 2 ? 1 : 0);
+      if (run == 0)
+        first = file.bytes;
+      else
+        EXPECT_TRUE(file.bytes == first) << "same seed, other map";
+    }
+  }
+}
+
+// A progress display that throws stops the generator wherever it is: the failure comes
+// out, nothing is left behind, and the next map from the same seed is the same map.
+TEST_F(RandomMapTest, AProgressDisplayThatThrowsStopsTheGeneratorCleanly) {
+  struct TStop {};
+  class TStoppingBar : public type_progress_bar {
+  public:
+    TStoppingBar() : type_progress_bar(1) {}
+    void advance(int steps) override {
+      move_position(steps);
+      if (++calls == stopAt) throw TStop{};
+    }
+    long long calls = 0, stopAt = -1;
+  };
+  tables.templates = EightPlayerTemplate();
+  auto run = [](TStoppingBar& bar, std::string* bytes) {
+    type_random_map_parameters parameters(36, 36, 2);
+    parameters.humans = 2;
+    parameters.computers = 2;
+    parameters.water = 1;
+    TMemoryFile file;
+    const unsigned char result = parameters.run_random_map_generator(file, &bar);
+    if (bytes) *bytes = file.bytes;
+    return result;
+  };
+  TStoppingBar whole;
+  std::string expected;
+  ASSERT_EQ(run(whole, &expected), kRandomMapWritten);
+  ASSERT_GT(whole.calls, 10);
+  for (long long stop : {1LL, whole.calls / 4, whole.calls / 2, whole.calls * 3 / 4, whole.calls}) {
+    SCOPED_TRACE(stop);
+    TStoppingBar bar;
+    bar.stopAt = stop;
+    EXPECT_THROW(run(bar, nullptr), TStop);
+    TStoppingBar again;
+    std::string bytes;
+    ASSERT_EQ(run(again, &bytes), kRandomMapWritten);
+    EXPECT_TRUE(bytes == expected);
+  }
+}
+
 TEST_F(RandomMapTest, OneHumanAloneIsRunWithAComputer) {
   type_random_map_parameters parameters(36, 36, 1);
   parameters.humans = 1;
@@ -112,6 +196,42 @@ TEST_F(RandomMapTest, NoFittingTemplateAndRefusedBytesGiveTheirCodes) {
     TMemoryFile file;
     file.limit = 4000;
     EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWriteFailed);
+  }
+}
+
+// Cells of the template table far outside what the game's own tables hold: the map is
+// still made, without overflow and in good time.
+TEST_F(RandomMapTest, TemplateCellsFarOutOfRangeStillGiveAMap) {
+  const std::string lowest = "-2147483648", highest = "2147483647";
+  auto all = [](std::vector<int> columns, const std::string& value) {
+    std::vector<std::pair<int, std::string>> cells;
+    for (int column : columns) cells.push_back({column, value});
+    return cells;
+  };
+  struct TCase {
+    const char* what;
+    std::vector<std::pair<int, std::string>> cells;  // column, value on every zone row
+  } cases[] = {
+      {"zone size huge", all({8}, "300000")},
+      {"zone size lowest", all({8}, lowest)},
+      {"start position lowest", all({13}, lowest)},
+      {"town and castle counts huge", all({14, 15, 18, 19}, highest)},
+      {"town densities huge", all({16, 17, 20, 21}, highest)},
+      {"mine counts and densities huge", all({32, 33, 34, 39, 40, 41, 42}, highest)},
+      {"mine count huge beside a density of one", {{32, highest}, {39, "1"}, {40, highest}, {41, highest}}},
+      {"treasure densities huge", all({68, 69, 71, 72, 74, 75}, highest)},
+      {"treasure low value lowest", all({67}, lowest)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTableRows rows = TwoZoneTemplate();
+    for (std::size_t r = 3; r < rows.size(); ++r)
+      for (const auto& [column, value] : c.cells) rows[r][column] = value;
+    tables.templates = rows;
+    type_random_map_parameters parameters(36, 36, 1);
+    parameters.water = 1;
+    TMemoryFile file;
+    EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
   }
 }
 

@@ -92,6 +92,27 @@ TTableRows TwoZoneTemplate(const std::string& name) {
   return rows;
 }
 
+TTableRows EightPlayerTemplate() {
+  TTableRows rows(3, std::vector<std::string>{"heading", ""});
+  for (int k = 0; k < 8; ++k) {
+    auto zone = ZoneRow(k + 1, k % 2, 10, k, k % 9, k % 8);
+    AddConnection(zone, k + 1, 9, 2000 * k);
+    if (k == 3) zone[79] = "x";  // wide
+    if (k == 5) zone[80] = "x";  // border guard
+    rows.push_back(zone);
+  }
+  rows[3][0] = "Eight";
+  rows[3][1] = "1";
+  rows[3][2] = "32";
+  auto junction = ZoneRow(9, 3, 8, -1, -1, 5);
+  AddConnection(junction, 1, 2, 5000);
+  rows.push_back(junction);
+  auto treasure = ZoneRow(10, 2, 8, -1, -1, 3);
+  AddConnection(treasure, 10, 9, 9000);
+  rows.push_back(treasure);
+  return rows;
+}
+
 TTableRows ObstacleRows() {
   TTableRows rows(3, std::vector<std::string>{"heading"});
   const int n = 9;

@@ -46,6 +46,9 @@ std::vector<std::string> ZoneRow(int id, int kind, int size, int startPosition, 
                                  int terrain);
 void AddConnection(std::vector<std::string>& row, int a, int b, int value);
 TTableRows TwoZoneTemplate(const std::string& name = "Pair");
+// Four human and four computer start zones around a junction, a treasure zone beyond;
+// wide and border-guarded connections among them.
+TTableRows EightPlayerTemplate();
 // One obstacle row per terrain 0-8 for class 114 subclasses 0-8.
 TTableRows ObstacleRows();
 // Towns, mines, resources, monsters, chests, obstacles, fixed types and more.
