@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "foundation/RuntimeError.h"
+#include "foundation/tables/FormatCString.h"
 
 std::array<TObjectClassTraits, ObjectClassCount> ObjectClassTraits;
 std::array<TArtifactTraits, ArtifactCount> ArtifactTraits;
@@ -124,14 +125,9 @@ void ParsePlayerColorNames(const TTextLines& lines) {
   ResetPlayerColorNames();
   RequireLines(lines, PlayerCount);
   std::array<std::string, PlayerCount> labels;
-  for (int p = 0; p < PlayerCount; ++p) {
-    try {
-      labels[p] = fmt::sprintf(PlayerLabelFormat, p + 1, lines[p]);
-    } catch (const fmt::format_error& e) {
-      // A label format that does not take (number, text) is refused, not guessed at.
-      throw TRuntimeError(e.what());
-    }
-  }
+  // A label format that does not take (number, text) is refused, not guessed at.
+  for (int p = 0; p < PlayerCount; ++p)
+    labels[p] = FormatCString(PlayerLabelFormat, p + 1, lines[p]);
   for (int p = 0; p < PlayerCount; ++p)
     PlayerColorNames[p] = lines[p];
   PlayerLabels = labels;

@@ -167,6 +167,17 @@ TEST_F(GameTablesTest, PlayerLabelsUseACheckedFormat) {
   EXPECT_EQ(PlayerLabels[0], "");
 }
 
+TEST_F(GameTablesTest, PlayerLabelFormatsWithoutBoundedFieldsAreRefused) {
+  const TTextLines colors = {"Red", "Blue", "Tan", "Green", "Orange", "Purple", "Teal", "Pink"};
+  // The format comes from a text table: a field size it names must not drive the
+  // formatter into allocating whatever it asks for.
+  for (const char* format : {"Player %100000d (%s)", "Player %.100000d (%s)"}) {
+    SetPlayerLabelFormat(format);
+    EXPECT_THROW(ParsePlayerColorNames(colors), TRuntimeError) << format;
+    EXPECT_TRUE(PlayerLabels[0].empty()) << format;
+  }
+}
+
 TEST_F(GameTablesTest, NameTablesRefuseShortTexts) {
   TTextLines arrayTxt = {"x", "cDirections ", "a", "b", "c", "d", "e", "f", "g", "h", "i"};
   EXPECT_THROW(ParseDirectionNames(arrayTxt), TRuntimeError) << "trailing space is not the heading";
