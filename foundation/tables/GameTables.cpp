@@ -2,6 +2,8 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
+#include <climits>
 #include <initializer_list>
 
 #include "foundation/RuntimeError.h"
@@ -261,13 +263,15 @@ bool ParseArtifactTraits(const TTableRows& artifacts, const TTableRows& slots) {
   for (int k = 0; k < CombinationArtifactCount; ++k) {
     const TCombination& combination = CombinationArtifacts[k];
     TArtifactTraits& whole = table[combination.artifact];
-    whole.cost = 0;
     whole.combination = k;
+    // Costs are cells of the table: their sum may leave the range of a cost.
+    long long cost = 0;
     for (int i = 0; i < combination.componentCount; ++i) {
       TArtifactTraits& part = table[combination.components[i]];
       part.partOf = k;
-      whole.cost += part.cost;
+      cost += part.cost;
     }
+    whole.cost = static_cast<int>(std::clamp<long long>(cost, INT_MIN, INT_MAX));
   }
   ArtifactTraits = table;
   for (int s = 0; s < ArtifactSlotCount; ++s) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "foundation/RuntimeError.h"
 #include "foundation/tables/GameTables.h"
 
@@ -115,6 +117,25 @@ TEST_F(GameTablesTest, ArtifactSlotsCostsAndCombinations) {
   // Slots 0 and 1 together match no slot kind: refused.
   artifacts[4][19] = "x";
   EXPECT_THROW(ParseArtifactTraits(artifacts, slots), TRuntimeError);
+}
+
+TEST_F(GameTablesTest, CombinationCostsOfOutsizedCostCellsStayInRange) {
+  TTableRows artifacts = Rows(146, 23);
+  // The components of combination 0 (129) cost the most a cell can say, those of
+  // combination 1 (130) the least: their sums are held at the ends of the range.
+  for (int a = 31; a <= 36; ++a)
+    artifacts[2 + a][1] = "99999999999";
+  for (int a = 54; a <= 56; ++a)
+    artifacts[2 + a][1] = "-99999999999";
+  // Here only a partial sum leaves the range.
+  artifacts[2 + 94][1] = "2147483000";
+  artifacts[2 + 95][1] = "1000";
+  artifacts[2 + 96][1] = "-1000";
+  ASSERT_TRUE(ParseArtifactTraits(artifacts, Rows(19, 1)));
+  EXPECT_EQ(ArtifactTraits[31].cost, INT_MAX);
+  EXPECT_EQ(ArtifactTraits[129].cost, INT_MAX);
+  EXPECT_EQ(ArtifactTraits[130].cost, INT_MIN);
+  EXPECT_EQ(ArtifactTraits[131].cost, 2147483000);
 }
 
 TEST_F(GameTablesTest, CreatureBlocksAndShortTable) {
