@@ -56,7 +56,11 @@ void LoadGameTables() {
   StartUpStep("LoadMapColors", LoadMapColors);
   StartUpStep("LoadObjectClassTraits", LoadObjectClassTraits);
   StartUpStep("LoadResourceTypeNames", LoadResourceTypeNames);
-  StartUpStep("LoadPlayerColorNames", LoadPlayerColorNames);
+  StartUpStep("LoadPlayerColorNames", [] {
+    // The labels speak the language of the installed text table.
+    SetPlayerLabelFormat(EditorText::PlayerLabelFormat.c_str());
+    LoadPlayerColorNames();
+  });
   StartUpStep("LoadCreatureTraits", LoadCreatureTraits);
   StartUpStep("LoadArtifactTraits", LoadArtifactTraits);
   StartUpStep("LoadSpellTraits", LoadSpellTraits);

@@ -2,9 +2,12 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
+#include <climits>
 #include <initializer_list>
 
 #include "foundation/RuntimeError.h"
+#include "foundation/tables/FormatCString.h"
 
 std::array<TObjectClassTraits, ObjectClassCount> ObjectClassTraits;
 std::array<TArtifactTraits, ArtifactCount> ArtifactTraits;
@@ -124,14 +127,9 @@ void ParsePlayerColorNames(const TTextLines& lines) {
   ResetPlayerColorNames();
   RequireLines(lines, PlayerCount);
   std::array<std::string, PlayerCount> labels;
-  for (int p = 0; p < PlayerCount; ++p) {
-    try {
-      labels[p] = fmt::sprintf(PlayerLabelFormat, p + 1, lines[p]);
-    } catch (const fmt::format_error& e) {
-      // A label format that does not take (number, text) is refused, not guessed at.
-      throw TRuntimeError(e.what());
-    }
-  }
+  // A label format that does not take (number, text) is refused, not guessed at.
+  for (int p = 0; p < PlayerCount; ++p)
+    labels[p] = FormatCString(PlayerLabelFormat, p + 1, lines[p]);
   for (int p = 0; p < PlayerCount; ++p)
     PlayerColorNames[p] = lines[p];
   PlayerLabels = labels;
@@ -265,13 +263,15 @@ bool ParseArtifactTraits(const TTableRows& artifacts, const TTableRows& slots) {
   for (int k = 0; k < CombinationArtifactCount; ++k) {
     const TCombination& combination = CombinationArtifacts[k];
     TArtifactTraits& whole = table[combination.artifact];
-    whole.cost = 0;
     whole.combination = k;
+    // Costs are cells of the table: their sum may leave the range of a cost.
+    long long cost = 0;
     for (int i = 0; i < combination.componentCount; ++i) {
       TArtifactTraits& part = table[combination.components[i]];
       part.partOf = k;
-      whole.cost += part.cost;
+      cost += part.cost;
     }
+    whole.cost = static_cast<int>(std::clamp<long long>(cost, INT_MIN, INT_MAX));
   }
   ArtifactTraits = table;
   for (int s = 0; s < ArtifactSlotCount; ++s) {

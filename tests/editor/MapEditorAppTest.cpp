@@ -9,13 +9,17 @@
 #include "Editor/MapEditorApp.h"
 #include "Editor/MapView.h"
 #include "Editor/OptionsDlg.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/GameTables.h"
 #include "platform/gdi/Menu.h"
 #include "platform/ui/Profile.h"
 #include "tools/gamedata/DataAreas.h"
+#include "tools/gamedata/EditorTexts.h"
 
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -82,6 +86,28 @@ TEST_F(MapEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
   app->ExitInstance();
   EXPECT_EQ(EditorProfile().GetInt("Settings", "Zoom", -7), 1);
   EXPECT_EQ(EditorProfile().GetInt("Settings", "Grid", -7), 1);
+}
+
+TEST_F(MapEditorAppTest, PlayerLabelsTakeTheFormatOfTheTextTable) {
+  // A translated text table beside the demo archives: a loose file is read before them.
+  const std::string program = temp.File("translated") + "/";
+  std::filesystem::create_directories(program + "Data");
+  for (const char* archive : {"ztsprite.lod", "ztkx_spr.lod", "ztbitmap.lod", "ztkx_bmp.lod"})
+    std::filesystem::create_symlink(std::string(QV_BIN_DIR "/Data/") + archive, program + "Data/" + archive);
+  {
+    std::ofstream texts(program + "Data/ZEditr.txt", std::ios::binary);
+    for (std::size_t row = 0; row < gamedata::EditorTextRowCount; ++row)
+      texts << (row == EditorText::PlayerLabelFormat.Row() ? "Spieler %d: %s" : gamedata::EditorTextRows[row]) << "\r\n";
+  }
+  {
+    TMapEditorApp app;
+    app.SetModuleFolder(program);
+    app.SetArguments({"/Embedding"});
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(PlayerLabels[0], "Spieler 1: " + PlayerColorNames[0]);
+    EXPECT_EQ(PlayerLabels[7], "Spieler 8: " + PlayerColorNames[7]);
+    app.ExitInstance();
+  }
 }
 
 TEST_F(MapEditorAppTest, MissingResourceEndsTheStartUpWithTheFatalBox) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "foundation/RuntimeError.h"
 #include "foundation/tables/GameTables.h"
 
@@ -117,6 +119,25 @@ TEST_F(GameTablesTest, ArtifactSlotsCostsAndCombinations) {
   EXPECT_THROW(ParseArtifactTraits(artifacts, slots), TRuntimeError);
 }
 
+TEST_F(GameTablesTest, CombinationCostsOfOutsizedCostCellsStayInRange) {
+  TTableRows artifacts = Rows(146, 23);
+  // The components of combination 0 (129) cost the most a cell can say, those of
+  // combination 1 (130) the least: their sums are held at the ends of the range.
+  for (int a = 31; a <= 36; ++a)
+    artifacts[2 + a][1] = "99999999999";
+  for (int a = 54; a <= 56; ++a)
+    artifacts[2 + a][1] = "-99999999999";
+  // Here only a partial sum leaves the range.
+  artifacts[2 + 94][1] = "2147483000";
+  artifacts[2 + 95][1] = "1000";
+  artifacts[2 + 96][1] = "-1000";
+  ASSERT_TRUE(ParseArtifactTraits(artifacts, Rows(19, 1)));
+  EXPECT_EQ(ArtifactTraits[31].cost, INT_MAX);
+  EXPECT_EQ(ArtifactTraits[129].cost, INT_MAX);
+  EXPECT_EQ(ArtifactTraits[130].cost, INT_MIN);
+  EXPECT_EQ(ArtifactTraits[131].cost, 2147483000);
+}
+
 TEST_F(GameTablesTest, CreatureBlocksAndShortTable) {
   TTableRows rows = Rows(185, 24);
   rows[2][0] = "Pikeling";
@@ -165,6 +186,17 @@ TEST_F(GameTablesTest, PlayerLabelsUseACheckedFormat) {
   SetPlayerLabelFormat("P%d %s");
   EXPECT_THROW(ParsePlayerColorNames(colors), TRuntimeError);
   EXPECT_EQ(PlayerLabels[0], "");
+}
+
+TEST_F(GameTablesTest, PlayerLabelFormatsWithoutBoundedFieldsAreRefused) {
+  const TTextLines colors = {"Red", "Blue", "Tan", "Green", "Orange", "Purple", "Teal", "Pink"};
+  // The format comes from a text table: a field size it names must not drive the
+  // formatter into allocating whatever it asks for.
+  for (const char* format : {"Player %100000d (%s)", "Player %.100000d (%s)"}) {
+    SetPlayerLabelFormat(format);
+    EXPECT_THROW(ParsePlayerColorNames(colors), TRuntimeError) << format;
+    EXPECT_TRUE(PlayerLabels[0].empty()) << format;
+  }
 }
 
 TEST_F(GameTablesTest, NameTablesRefuseShortTexts) {
