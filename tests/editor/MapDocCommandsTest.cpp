@@ -1,5 +1,6 @@
 // The document's text export and import commands and its random maps, on the demo data.
 #include "EditorDemoData.h"
+#include "FileSizeLimit.h"
 
 #include "Editor/MapDoc.h"
 #include "Editor/MapDocTexts.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,8 +19,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -152,17 +150,9 @@ TEST_F(MapDocCommandsTest, FailedExportKeepsTheEarlierFile) {
   const std::string earlier(4096, 'e');
   std::ofstream(path, std::ios::binary) << earlier;
 
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   TModalScript::PushFileDialog(path);
   TModalScript::PushMessageBox(IDOK);
-  doc.OnExportTexts();
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  WithFileSizeLimit(64, [&] { doc.OnExportTexts(); });
 
   EXPECT_EQ(SeenBoxTexts().size(), 1u) << "the failure is reported";
   EXPECT_TRUE(ReadBytes(path) == earlier) << "the earlier file was damaged";

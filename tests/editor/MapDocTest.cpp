@@ -1,5 +1,6 @@
 // The map document: new maps, undo history, saving and opening, autosave ownership.
 #include "EditorTest.h"
+#include "FileSizeLimit.h"
 
 #include "Editor/MapDoc.h"
 #include "foundation/GzDeflateBuf.h"
@@ -13,9 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -252,17 +250,9 @@ TEST_F(MapDocTest, FailedSaveKeepsTheOldFile) {
   const std::string old(4096, 'o');
   std::ofstream(path, std::ios::binary) << old;
 
-  // The file system refuses to grow any file past 64 bytes: the write fails half way.
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   TModalScript::PushMessageBox(IDOK);
-  bool saved_ok = doc->OnSaveDocument(path);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  bool saved_ok = true;
+  WithFileSizeLimit(64, [&] { saved_ok = doc->OnSaveDocument(path); });
 
   EXPECT_FALSE(saved_ok);
   EXPECT_EQ(TModalScript::SeenMessageBoxes().size(), 1u) << "the failure is reported";
