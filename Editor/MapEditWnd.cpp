@@ -1,8 +1,10 @@
 #include "Editor/MapEditWnd.h"
 
+#include "Editor/EditorIds.h"
 #include "Editor/GUIGameObject.h"
 #include "Editor/MapDrawing.h"
 #include "Editor/ObjectClipboard.h"
+#include "Editor/ObjectPaletteWnd.h"
 #include "Editor/ScrollPace.h"
 #include "foundation/RuntimeError.h"
 #include "foundation/gdi/MemoryDC.h"
@@ -41,8 +43,36 @@ TMapEditWnd::TMapEditWnd(CWnd* parent, TController* controller, const TGameMap* 
       this->controller->RemoveObject(this, index);
   });
   MapCommand(ID_EDIT_PASTE, [this] { PasteObject(); });
-  for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT})
+  MapCommand(EditorCmd::DeleteObject, [this] {
+    if (selected != 0)
+      this->controller->RemoveObject(this, selected);
+  });
+  MapCommand(EditorCmd::ObjectProperties, [this] {
+    if (selected != 0)
+      this->controller->EditObject(this, selected);
+  });
+  MapCommand(EditorCmd::ObjectHelp, [this] {
+    const TGameMap* shown = this->map;
+    const TGameObject* object = shown && selected != 0 ? shown->GetLevel(this->level).GetObject(selected) : nullptr;
+    if (object)
+      ShowObjectTypeHelp(object->GetObjectType());
+  });
+  for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT, EditorCmd::DeleteObject, EditorCmd::ObjectProperties,
+                      EditorCmd::ObjectHelp})
     MapUpdate(id, [this](CCmdUI& ui) { ui.Enable(selected != 0); });
+  // The arrow keys scroll one tile; hover, cursor tile and brush follow.
+  const struct {
+    unsigned id;
+    int bar, code;
+  } keys[] = {{EditorCmd::ScrollLeft, SB_HORZ, SB_LINEUP},
+              {EditorCmd::ScrollRight, SB_HORZ, SB_LINEDOWN},
+              {EditorCmd::ScrollUp, SB_VERT, SB_LINEUP},
+              {EditorCmd::ScrollDown, SB_VERT, SB_LINEDOWN}};
+  for (const auto& k : keys)
+    MapCommand(k.id, [this, bar = k.bar, code = k.code] {
+      Scroll(bar, code, 0);
+      ResendMouseMove();
+    });
   MapUpdate(ID_EDIT_PASTE, [](CCmdUI& ui) { ui.Enable(IsObjectOnClipboard()); });
 }
 

@@ -9,6 +9,8 @@
 #include "Editor/MapDoc.h"
 #include "Editor/MapEditorApp.h"
 #include "Editor/MapView.h"
+#include "Editor/ObjectEditDispatch.h"
+#include "Editor/ObjectPaletteWnd.h"
 #include "model/ObjectType.h"
 #include "platform/ui/WinApp.h"
 
@@ -356,6 +358,56 @@ TEST_F(MapViewWindowsTest, LevelToggleNeedsAnUnderground) {
   EXPECT_EQ(ui.checked.value_or(0), 0);
   EXPECT_FALSE(frame->ExecuteCommand(ToggleLevel));
   EXPECT_EQ(view->GetLevel(), 0);
+}
+
+// The editing window's own keys and menu items: Delete removes the selected
+// object as one undo step, Enter opens its editor, the help item shows its
+// type's help, and the arrow keys scroll one tile.
+TEST_F(MapViewWindowsTest, EditWindowCommandsActOnTheSelectedObjectAndScroll) {
+  PaintGrass(40);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  ASSERT_NE(index, 0);
+  for (unsigned id : {DeleteObject, ObjectProperties, ObjectHelp})
+    EXPECT_FALSE(frame->QueryCommand(id).enabled.value_or(false)) << id << " needs a selected object";
+
+  Edit().SetSelection(index);
+  for (unsigned id : {DeleteObject, ObjectProperties, ObjectHelp})
+    EXPECT_TRUE(frame->QueryCommand(id).enabled.value_or(false)) << id;
+  int edited = 0;
+  TMapView::SetObjectEditor([&edited](CWnd*, TGameMap&, std::uint8_t, int i) {
+    edited = i;
+    return false;
+  });
+  EXPECT_TRUE(frame->ExecuteCommand(ObjectProperties));
+  InstallObjectEditDispatch();
+  EXPECT_EQ(edited, index);
+  unsigned help = 0;
+  SetObjectTypeHelpHandler([&help](unsigned id) { help = id; });
+  EXPECT_TRUE(frame->ExecuteCommand(ObjectHelp));
+  SetObjectTypeHelpHandler(nullptr);
+  EXPECT_EQ(help, ObjectTypeHelpId(*types[0]));
+
+  const std::size_t undo = doc->GetUndoCount();
+  EXPECT_TRUE(frame->ExecuteCommand(DeleteObject));
+  EXPECT_EQ(doc->GetMap()->FindObject(false, index), nullptr);
+  EXPECT_EQ(doc->GetUndoCount(), undo + 1);
+  EXPECT_EQ(Edit().GetSelection(), 0);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_NE(doc->GetMap()->FindObject(false, index), nullptr);
+
+  ASSERT_TRUE(Edit().CanScrollHorz() && Edit().CanScrollVert()) << "the default map is larger than the window";
+  const struct {
+    unsigned id;
+    CPoint to;
+  } scrolls[] = {{ScrollRight, {1, 0}}, {ScrollDown, {1, 1}}, {ScrollLeft, {0, 1}}, {ScrollUp, {0, 0}},
+                 {ScrollUp, {0, 0}}};
+  for (const auto& c : scrolls) {
+    frame->ExecuteCommand(c.id);
+    EXPECT_EQ(Edit().GetOrigin(), c.to) << c.id;
+  }
 }
 
 TEST_F(MapViewWindowsTest, ObstacleUndoWalksTheTagsBeforeTheDocument) {
