@@ -11,7 +11,9 @@
 #include "Editor/MapView.h"
 #include "Editor/ObjectEditDispatch.h"
 #include "Editor/ObjectPaletteWnd.h"
+#include "foundation/tables/EditorTextTable.h"
 #include "model/ObjectType.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/WinApp.h"
 
 #include <QApplication>
@@ -408,6 +410,50 @@ TEST_F(MapViewWindowsTest, EditWindowCommandsActOnTheSelectedObjectAndScroll) {
     frame->ExecuteCommand(c.id);
     EXPECT_EQ(Edit().GetOrigin(), c.to) << c.id;
   }
+}
+
+// The editing window's context menu holds the enabled commands only, never
+// opens empty, and runs what is chosen from it.
+TEST_F(MapViewWindowsTest, ContextMenuOffersTheEnabledCommands) {
+  auto ids = [](const CMenu& menu) {
+    std::vector<unsigned> out;
+    for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos)
+      out.push_back(menu.IsSeparator(pos) ? 0u : static_cast<unsigned>(menu.GetMenuItemID(pos)));
+    return out;
+  };
+  auto wellFormed = [](const std::vector<unsigned>& items) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i] == 0 && (i == 0 || i + 1 == items.size() || items[i - 1] == 0))
+        return false;
+    return true;
+  };
+  // Nothing to undo, nothing selected, no clipboard object: no menu at all.
+  ASSERT_TRUE(CClipboard::Open());
+  CClipboard::Empty();
+  CClipboard::Close();
+  ASSERT_FALSE(doc->CanUndo());
+  EXPECT_TRUE(ids(*Edit().BuildContextMenu()).empty());
+  Edit().OnContextMenu(CPoint(10, 10));  // a popup here would find no scripted choice and fail
+
+  PaintGrass(40);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  Edit().SetSelection(index);
+  const std::vector<unsigned> items = ids(*Edit().BuildContextMenu());
+  EXPECT_TRUE(wellFormed(items));
+  const std::vector<unsigned> expected = {ObjectHelp, 0, ID_EDIT_UNDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, DeleteObject,
+                                          0, ID_EDIT_FIND, 0, ObjectProperties};
+  EXPECT_EQ(items, expected);
+  const std::unique_ptr<CMenu> built = Edit().BuildContextMenu();
+  const CMenu& menu = *built;
+  EXPECT_EQ(menu.GetMenuString(0), EditorText::Row<859>.c_str());
+  EXPECT_EQ(menu.GetMenuString(menu.GetMenuItemCount() - 1), EditorText::Row<869>.c_str());
+
+  TModalScript::PushPopupMenu(DeleteObject);
+  Edit().OnContextMenu(CPoint(10, 10));
+  EXPECT_EQ(doc->GetMap()->FindObject(false, index), nullptr);
 }
 
 TEST_F(MapViewWindowsTest, ObstacleUndoWalksTheTagsBeforeTheDocument) {
