@@ -387,6 +387,8 @@ void TMapView::OnUpdate(CView*, std::intptr_t hint, void*) {
       }
     }
     tagChangeId = static_cast<int>(h->data);
+    // The restored state may have an underground the tags lack, or lack one.
+    FitTagLevels();
     // The map is another object now; an underground that is gone takes the
     // view back to the surface.
     if (level == 1 && map && !map->HasUnderground())

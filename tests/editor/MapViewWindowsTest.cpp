@@ -11,6 +11,8 @@
 #include "Editor/MapView.h"
 #include "Editor/ObjectEditDispatch.h"
 #include "Editor/ObjectPaletteWnd.h"
+#include "Editor/dialogs/MapSpecsGeneralPage.h"
+#include "Editor/dialogs/MapSpecsSheet.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/ObjectType.h"
 #include "platform/ui/Clipboard.h"
@@ -360,6 +362,42 @@ TEST_F(MapViewWindowsTest, LevelToggleNeedsAnUnderground) {
   EXPECT_EQ(ui.checked.value_or(0), 0);
   EXPECT_FALSE(frame->ExecuteCommand(ToggleLevel));
   EXPECT_EQ(view->GetLevel(), 0);
+}
+
+// The tag layer follows the map's levels through undo and redo as it does
+// through the map specifications: obstacle tags on an underground that an undo
+// brought back are kept like any others.
+TEST_F(MapViewWindowsTest, TagLayerFollowsAnUndergroundThatUndoAndRedoBringAndTake) {
+  ASSERT_TRUE(doc->GetMap()->HasUnderground());
+  TModalScript::PushDialog([](CDialog& d) {
+    auto& sheet = static_cast<TMapSpecsSheet&>(d);
+    sheet.GeneralPage().GetDlgItemAs<CButton>(TMapSpecsGeneralPage::IdTwoLevels)->Click();
+    TModalScript::PushMessageBox(IDYES);
+    d.PressButton(IDOK);
+  });
+  ASSERT_TRUE(frame->ExecuteCommand(MapSpecifications));
+  ASSERT_FALSE(doc->GetMap()->HasUnderground());
+  EXPECT_EQ(view->GetTags()->GetLevelCount(), 1);
+
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  ASSERT_TRUE(doc->GetMap()->HasUnderground());
+  EXPECT_EQ(view->GetTags()->GetLevelCount(), 2);
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  ASSERT_EQ(view->GetLevel(), 1);
+  ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1));  // tag area, 1 x 1
+  Edit().OnMouseMove(0, PointOf(3, 3));
+  Edit().OnLButtonDown(MK_LBUTTON, PointOf(3, 3));
+  Edit().OnLButtonUp(0, PointOf(3, 3));
+  Edit().OnCaptureChanged();
+  EXPECT_EQ(view->GetTags()->GetTag(3, 3, 1), 2);
+  EXPECT_TRUE(frame->QueryCommand(FillObstacles).enabled.value_or(false));
+
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));  // the tag
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));  // the tag again
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));  // the underground goes
+  EXPECT_FALSE(doc->GetMap()->HasUnderground());
+  EXPECT_EQ(view->GetLevel(), 0);
+  EXPECT_EQ(view->GetTags()->GetLevelCount(), 1);
 }
 
 // The editing window's own keys and menu items: Delete removes the selected
