@@ -494,6 +494,25 @@ TEST_F(MapViewWindowsTest, ContextMenuOffersTheEnabledCommands) {
   EXPECT_EQ(doc->GetMap()->FindObject(false, index), nullptr);
 }
 
+// The mini map's frame of the visible area survives whatever hands the windows
+// the map again without resizing them: a level switch, an undo, a redo.
+TEST_F(MapViewWindowsTest, MiniMapKeepsFramingTheVisibleAreaWhenTheMapIsHandedAgain) {
+  PaintGrass(10);
+  const CSize page = Edit().GetPageSize();
+  ASSERT_EQ(view->GetMiniMap()->GetViewExtent(), page);
+  const struct {
+    const char* what;
+    unsigned command;
+  } cases[] = {{"level switch", ToggleLevel}, {"level switch back", ToggleLevel}, {"undo", ID_EDIT_UNDO},
+               {"redo", ID_EDIT_REDO}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(frame->ExecuteCommand(c.command)) << c.what;
+    EXPECT_EQ(Edit().GetPageSize(), page) << c.what;
+    EXPECT_EQ(view->GetMiniMap()->GetViewExtent(), page) << c.what;
+    EXPECT_EQ(view->GetMiniMap()->GetViewOrigin(), Edit().GetOrigin()) << c.what;
+  }
+}
+
 TEST_F(MapViewWindowsTest, ObstacleUndoWalksTheTagsBeforeTheDocument) {
   PaintGrass(10);  // one document undo step
   ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 4));  // tag with border, 1 x 1
