@@ -513,6 +513,38 @@ TEST_F(MapViewWindowsTest, MiniMapKeepsFramingTheVisibleAreaWhenTheMapIsHandedAg
   }
 }
 
+// Switching the level shown while an object is dragged ends the drag on the
+// level it came from: the object lands where it is held, it is not left lifted
+// out of the map.
+TEST_F(MapViewWindowsTest, LevelSwitchDuringADragPlacesTheObjectOnItsOwnLevel) {
+  PaintGrass(40);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  const TObjectType& type = *types[0];
+  const TPlacement placed = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(type, -1), 10, 10);
+  const int index = placed.index;
+  ASSERT_NE(index, 0);
+  const std::size_t before = ObjectCount();
+
+  view->PickUpObject(nullptr, index);
+  ASSERT_EQ(Edit().GetDraggedObject(), doc->GetMap()->FindObject(false, index));
+  Edit().OnMouseMove(MK_LBUTTON, PointOf(15, 15));
+  const CPoint at = Edit().GetDragTile();
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  EXPECT_EQ(view->GetLevel(), 1);
+  Edit().OnLButtonUp(0, PointOf(15, 15));
+
+  const TMapLevel& surface = doc->GetMap()->GetLevel(0);
+  EXPECT_EQ(surface.GetLiftedObject(), 0);
+  EXPECT_EQ(ObjectCount(), before);
+  int x = -1, y = -1;
+  surface.GetObjectPosition(index, x, y);
+  EXPECT_EQ(CPoint(x, y), at);
+  EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
 TEST_F(MapViewWindowsTest, ObstacleUndoWalksTheTagsBeforeTheDocument) {
   PaintGrass(10);  // one document undo step
   ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 4));  // tag with border, 1 x 1
