@@ -1,13 +1,17 @@
 #include "Editor/MapEditWnd.h"
 
+#include "Editor/EditorIds.h"
 #include "Editor/GUIGameObject.h"
 #include "Editor/MapDrawing.h"
 #include "Editor/ObjectClipboard.h"
+#include "Editor/ObjectPaletteWnd.h"
 #include "Editor/ScrollPace.h"
 #include "foundation/RuntimeError.h"
+#include "foundation/tables/EditorTextTable.h"
 #include "foundation/gdi/MemoryDC.h"
 #include "model/GameMap.h"
 #include "platform/core/TickCount.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/Ids.h"
 
 #include <QApplication>
@@ -41,8 +45,36 @@ TMapEditWnd::TMapEditWnd(CWnd* parent, TController* controller, const TGameMap* 
       this->controller->RemoveObject(this, index);
   });
   MapCommand(ID_EDIT_PASTE, [this] { PasteObject(); });
-  for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT})
+  MapCommand(EditorCmd::DeleteObject, [this] {
+    if (selected != 0)
+      this->controller->RemoveObject(this, selected);
+  });
+  MapCommand(EditorCmd::ObjectProperties, [this] {
+    if (selected != 0)
+      this->controller->EditObject(this, selected);
+  });
+  MapCommand(EditorCmd::ObjectHelp, [this] {
+    const TGameMap* shown = this->map;
+    const TGameObject* object = shown && selected != 0 ? shown->GetLevel(this->level).GetObject(selected) : nullptr;
+    if (object)
+      ShowObjectTypeHelp(object->GetObjectType());
+  });
+  for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT, EditorCmd::DeleteObject, EditorCmd::ObjectProperties,
+                      EditorCmd::ObjectHelp})
     MapUpdate(id, [this](CCmdUI& ui) { ui.Enable(selected != 0); });
+  // The arrow keys scroll one tile; hover, cursor tile and brush follow.
+  const struct {
+    unsigned id;
+    int bar, code;
+  } keys[] = {{EditorCmd::ScrollLeft, SB_HORZ, SB_LINEUP},
+              {EditorCmd::ScrollRight, SB_HORZ, SB_LINEDOWN},
+              {EditorCmd::ScrollUp, SB_VERT, SB_LINEUP},
+              {EditorCmd::ScrollDown, SB_VERT, SB_LINEDOWN}};
+  for (const auto& k : keys)
+    MapCommand(k.id, [this, bar = k.bar, code = k.code] {
+      Scroll(bar, code, 0);
+      ResendMouseMove();
+    });
   MapUpdate(ID_EDIT_PASTE, [](CCmdUI& ui) { ui.Enable(IsObjectOnClipboard()); });
 }
 
@@ -801,6 +833,68 @@ void TMapEditWnd::ResendMouseMove() {
   const CPoint p = CursorClientPoint();
   if (GetCapture() == this || GetClientRect().PtInRect(p))
     OnMouseMove(strokeInProgress ? MK_LBUTTON : 0, p);
+}
+
+namespace {
+
+CFrameWnd* FrameOf(const CWnd* wnd) {
+  for (CWnd* w = wnd ? wnd->GetParent() : nullptr; w; w = w->GetParent())
+    if (auto* frame = dynamic_cast<CFrameWnd*>(w))
+      return frame;
+  return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<CMenu> TMapEditWnd::BuildContextMenu() const {
+  // The items in menu order; 0 stands for a separator.
+  const struct {
+    unsigned id;
+    const char* text;
+  } items[] = {{EditorCmd::ObjectHelp, EditorText::Row<859>.c_str()},
+               {0, nullptr},
+               {ID_EDIT_UNDO, EditorText::Row<860>.c_str()},
+               {ID_EDIT_REDO, EditorText::Row<861>.c_str()},
+               {0, nullptr},
+               {ID_EDIT_CUT, EditorText::Row<862>.c_str()},
+               {ID_EDIT_COPY, EditorText::Row<863>.c_str()},
+               {ID_EDIT_PASTE, EditorText::Row<864>.c_str()},
+               {EditorCmd::DeleteObject, EditorText::Row<865>.c_str()},
+               {0, nullptr},
+               {ID_EDIT_FIND, EditorText::Row<866>.c_str()},
+               {EditorCmd::FindNext, EditorText::Row<867>.c_str()},
+               {EditorCmd::FindPrevious, EditorText::Row<868>.c_str()},
+               {0, nullptr},
+               {EditorCmd::FillObstacles, EditorText::Row<870>.c_str()},
+               {0, nullptr},
+               {EditorCmd::ObjectProperties, EditorText::Row<869>.c_str()}};
+  auto menu = std::make_unique<CMenu>();
+  CFrameWnd* frame = FrameOf(this);
+  if (!frame)
+    return menu;
+  bool separator = false;
+  for (const auto& item : items) {
+    if (item.id == 0) {
+      separator = true;
+      continue;
+    }
+    if (!frame->QueryCommand(item.id).enabled.value_or(true))
+      continue;
+    if (separator && menu->GetMenuItemCount() > 0)
+      menu->AppendMenu(MF_SEPARATOR);
+    separator = false;
+    menu->AppendMenu(MF_STRING, item.id, item.text);
+  }
+  return menu;
+}
+
+void TMapEditWnd::OnContextMenu(CPoint screen) {
+  if (GetCapture() == this)
+    return;
+  CFrameWnd* frame = FrameOf(this);
+  const std::unique_ptr<CMenu> menu = BuildContextMenu();
+  if (frame && menu->GetMenuItemCount() > 0)
+    frame->TrackPopupMenu(*menu, screen, frame);
 }
 
 void TMapEditWnd::OnLButtonDblClk(unsigned, CPoint) {

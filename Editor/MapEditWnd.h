@@ -3,6 +3,7 @@
 // request (edit, delete, move, paint) to its host; it never changes the map.
 #include "Editor/PannerCtrl.h"
 #include "foundation/gdi/DIBSection.h"
+#include "platform/gdi/Menu.h"
 #include "platform/ui/Wnd.h"
 
 #include <cstdint>
@@ -127,6 +128,11 @@ public:
   void OnLButtonDblClk(unsigned flags, CPoint point) override;
   void OnRButtonDown(unsigned flags, CPoint point) override;
   void OnTimer(unsigned id) override;
+  void OnContextMenu(CPoint screen) override;
+
+  // The context menu as it would open now: the enabled commands only, with a
+  // separator only between two groups that each kept a command.
+  std::unique_ptr<CMenu> BuildContextMenu() const;
 
   // The brush's top-left tile for a client point (cursor at the brush's centre,
   // kept within the visible tiles while the brush is smaller than them).

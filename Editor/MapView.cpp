@@ -279,6 +279,10 @@ void TMapView::ApplyBrushSize(int sizeIndex) {
 void TMapView::ApplyObstacleBrush() { ApplyBrushSize(obstacleBrush % 4); }
 
 void TMapView::SetLevel(std::uint8_t level_) {
+  // A drag or stroke that holds the mouse ends on the level it began on, as a
+  // release there would end it; otherwise a lifted object stays off the map.
+  if (CWnd* edit = GetEditWnd(); edit && CWnd::GetCapture() == edit)
+    CWnd::ReleaseCapture();
   level = level_;
   TMapDoc* doc = GetMapDoc();
   const TGameMap* map = doc ? doc->GetMap() : nullptr;
@@ -387,6 +391,8 @@ void TMapView::OnUpdate(CView*, std::intptr_t hint, void*) {
       }
     }
     tagChangeId = static_cast<int>(h->data);
+    // The restored state may have an underground the tags lack, or lack one.
+    FitTagLevels();
     // The map is another object now; an underground that is gone takes the
     // view back to the surface.
     if (level == 1 && map && !map->HasUnderground())

@@ -150,6 +150,8 @@ private:
   void TagUndo();
   void TagRedo();
   void SaveTagTimeline();
+  // The tag layer gets or loses its second level with the map's underground.
+  void FitTagLevels();
   void RepaintAll();
   void RepaintTagRect(const CRect& rect, int grow);
   void FillTagArea(const CRect& rect, int tag, bool border, int ringFrom);

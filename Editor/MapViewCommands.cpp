@@ -194,12 +194,7 @@ void TMapView::OnMapSpecifications() {
   doc->SetMap(copy);
   doc->SetModifiedFlag();
   const TGameMap& map = *doc->GetMap();
-  if (tags) {
-    if (map.HasUnderground() && tags->GetLevelCount() == 1)
-      tags->AddLevel();
-    else if (!map.HasUnderground() && tags->GetLevelCount() == 2)
-      tags->RemoveLevel();
-  }
+  FitTagLevels();
   if (level == 1 && !map.HasUnderground())
     SetLevel(0);
 }

@@ -247,6 +247,17 @@ void TMapView::SaveTagTimeline() {
   tagHistoryPos = 0;
 }
 
+void TMapView::FitTagLevels() {
+  TMapDoc* doc = GetMapDoc();
+  if (!tags || !doc || !doc->GetMap())
+    return;
+  const bool underground = doc->GetMap()->HasUnderground();
+  if (underground && tags->GetLevelCount() == 1)
+    tags->AddLevel();
+  else if (!underground && tags->GetLevelCount() == 2)
+    tags->RemoveLevel();
+}
+
 // ---- Filling tagged areas with obstacles
 
 namespace {

@@ -27,8 +27,9 @@ void TMiniMapWnd::SetMap(const TGameMap* map_, const TTileTagLayer* tags_, std::
   map = map_;
   tags = tags_;
   level = level_;
+  // The extent is the editing window's page, which only a resize or a zoom
+  // changes; a level switch or an undo hands the map again without either.
   viewOrigin = CPoint();
-  viewExtent = CSize();
   if (IsCreated())
     Invalidate();
 }

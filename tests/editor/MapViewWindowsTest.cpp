@@ -9,7 +9,13 @@
 #include "Editor/MapDoc.h"
 #include "Editor/MapEditorApp.h"
 #include "Editor/MapView.h"
+#include "Editor/ObjectEditDispatch.h"
+#include "Editor/ObjectPaletteWnd.h"
+#include "Editor/dialogs/MapSpecsGeneralPage.h"
+#include "Editor/dialogs/MapSpecsSheet.h"
+#include "foundation/tables/EditorTextTable.h"
 #include "model/ObjectType.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/WinApp.h"
 
 #include <QApplication>
@@ -356,6 +362,187 @@ TEST_F(MapViewWindowsTest, LevelToggleNeedsAnUnderground) {
   EXPECT_EQ(ui.checked.value_or(0), 0);
   EXPECT_FALSE(frame->ExecuteCommand(ToggleLevel));
   EXPECT_EQ(view->GetLevel(), 0);
+}
+
+// The tag layer follows the map's levels through undo and redo as it does
+// through the map specifications: obstacle tags on an underground that an undo
+// brought back are kept like any others.
+TEST_F(MapViewWindowsTest, TagLayerFollowsAnUndergroundThatUndoAndRedoBringAndTake) {
+  ASSERT_TRUE(doc->GetMap()->HasUnderground());
+  TModalScript::PushDialog([](CDialog& d) {
+    auto& sheet = static_cast<TMapSpecsSheet&>(d);
+    sheet.GeneralPage().GetDlgItemAs<CButton>(TMapSpecsGeneralPage::IdTwoLevels)->Click();
+    TModalScript::PushMessageBox(IDYES);
+    d.PressButton(IDOK);
+  });
+  ASSERT_TRUE(frame->ExecuteCommand(MapSpecifications));
+  ASSERT_FALSE(doc->GetMap()->HasUnderground());
+  EXPECT_EQ(view->GetTags()->GetLevelCount(), 1);
+
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  ASSERT_TRUE(doc->GetMap()->HasUnderground());
+  EXPECT_EQ(view->GetTags()->GetLevelCount(), 2);
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  ASSERT_EQ(view->GetLevel(), 1);
+  ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1));  // tag area, 1 x 1
+  Edit().OnMouseMove(0, PointOf(3, 3));
+  Edit().OnLButtonDown(MK_LBUTTON, PointOf(3, 3));
+  Edit().OnLButtonUp(0, PointOf(3, 3));
+  Edit().OnCaptureChanged();
+  EXPECT_EQ(view->GetTags()->GetTag(3, 3, 1), 2);
+  EXPECT_TRUE(frame->QueryCommand(FillObstacles).enabled.value_or(false));
+
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));  // the tag
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));  // the tag again
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));  // the underground goes
+  EXPECT_FALSE(doc->GetMap()->HasUnderground());
+  EXPECT_EQ(view->GetLevel(), 0);
+  EXPECT_EQ(view->GetTags()->GetLevelCount(), 1);
+}
+
+// The editing window's own keys and menu items: Delete removes the selected
+// object as one undo step, Enter opens its editor, the help item shows its
+// type's help, and the arrow keys scroll one tile.
+TEST_F(MapViewWindowsTest, EditWindowCommandsActOnTheSelectedObjectAndScroll) {
+  PaintGrass(40);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  ASSERT_NE(index, 0);
+  for (unsigned id : {DeleteObject, ObjectProperties, ObjectHelp})
+    EXPECT_FALSE(frame->QueryCommand(id).enabled.value_or(false)) << id << " needs a selected object";
+
+  Edit().SetSelection(index);
+  for (unsigned id : {DeleteObject, ObjectProperties, ObjectHelp})
+    EXPECT_TRUE(frame->QueryCommand(id).enabled.value_or(false)) << id;
+  int edited = 0;
+  TMapView::SetObjectEditor([&edited](CWnd*, TGameMap&, std::uint8_t, int i) {
+    edited = i;
+    return false;
+  });
+  EXPECT_TRUE(frame->ExecuteCommand(ObjectProperties));
+  InstallObjectEditDispatch();
+  EXPECT_EQ(edited, index);
+  unsigned help = 0;
+  SetObjectTypeHelpHandler([&help](unsigned id) { help = id; });
+  EXPECT_TRUE(frame->ExecuteCommand(ObjectHelp));
+  SetObjectTypeHelpHandler(nullptr);
+  EXPECT_EQ(help, ObjectTypeHelpId(*types[0]));
+
+  const std::size_t undo = doc->GetUndoCount();
+  EXPECT_TRUE(frame->ExecuteCommand(DeleteObject));
+  EXPECT_EQ(doc->GetMap()->FindObject(false, index), nullptr);
+  EXPECT_EQ(doc->GetUndoCount(), undo + 1);
+  EXPECT_EQ(Edit().GetSelection(), 0);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_NE(doc->GetMap()->FindObject(false, index), nullptr);
+
+  ASSERT_TRUE(Edit().CanScrollHorz() && Edit().CanScrollVert()) << "the default map is larger than the window";
+  const struct {
+    unsigned id;
+    CPoint to;
+  } scrolls[] = {{ScrollRight, {1, 0}}, {ScrollDown, {1, 1}}, {ScrollLeft, {0, 1}}, {ScrollUp, {0, 0}},
+                 {ScrollUp, {0, 0}}};
+  for (const auto& c : scrolls) {
+    frame->ExecuteCommand(c.id);
+    EXPECT_EQ(Edit().GetOrigin(), c.to) << c.id;
+  }
+}
+
+// The editing window's context menu holds the enabled commands only, never
+// opens empty, and runs what is chosen from it.
+TEST_F(MapViewWindowsTest, ContextMenuOffersTheEnabledCommands) {
+  auto ids = [](const CMenu& menu) {
+    std::vector<unsigned> out;
+    for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos)
+      out.push_back(menu.IsSeparator(pos) ? 0u : static_cast<unsigned>(menu.GetMenuItemID(pos)));
+    return out;
+  };
+  auto wellFormed = [](const std::vector<unsigned>& items) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i] == 0 && (i == 0 || i + 1 == items.size() || items[i - 1] == 0))
+        return false;
+    return true;
+  };
+  // Nothing to undo, nothing selected, no clipboard object: no menu at all.
+  ASSERT_TRUE(CClipboard::Open());
+  CClipboard::Empty();
+  CClipboard::Close();
+  ASSERT_FALSE(doc->CanUndo());
+  EXPECT_TRUE(ids(*Edit().BuildContextMenu()).empty());
+  Edit().OnContextMenu(CPoint(10, 10));  // a popup here would find no scripted choice and fail
+
+  PaintGrass(40);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  Edit().SetSelection(index);
+  const std::vector<unsigned> items = ids(*Edit().BuildContextMenu());
+  EXPECT_TRUE(wellFormed(items));
+  const std::vector<unsigned> expected = {ObjectHelp, 0, ID_EDIT_UNDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, DeleteObject,
+                                          0, ID_EDIT_FIND, 0, ObjectProperties};
+  EXPECT_EQ(items, expected);
+  const std::unique_ptr<CMenu> built = Edit().BuildContextMenu();
+  const CMenu& menu = *built;
+  EXPECT_EQ(menu.GetMenuString(0), EditorText::Row<859>.c_str());
+  EXPECT_EQ(menu.GetMenuString(menu.GetMenuItemCount() - 1), EditorText::Row<869>.c_str());
+
+  TModalScript::PushPopupMenu(DeleteObject);
+  Edit().OnContextMenu(CPoint(10, 10));
+  EXPECT_EQ(doc->GetMap()->FindObject(false, index), nullptr);
+}
+
+// The mini map's frame of the visible area survives whatever hands the windows
+// the map again without resizing them: a level switch, an undo, a redo.
+TEST_F(MapViewWindowsTest, MiniMapKeepsFramingTheVisibleAreaWhenTheMapIsHandedAgain) {
+  PaintGrass(10);
+  const CSize page = Edit().GetPageSize();
+  ASSERT_EQ(view->GetMiniMap()->GetViewExtent(), page);
+  const struct {
+    const char* what;
+    unsigned command;
+  } cases[] = {{"level switch", ToggleLevel}, {"level switch back", ToggleLevel}, {"undo", ID_EDIT_UNDO},
+               {"redo", ID_EDIT_REDO}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(frame->ExecuteCommand(c.command)) << c.what;
+    EXPECT_EQ(Edit().GetPageSize(), page) << c.what;
+    EXPECT_EQ(view->GetMiniMap()->GetViewExtent(), page) << c.what;
+    EXPECT_EQ(view->GetMiniMap()->GetViewOrigin(), Edit().GetOrigin()) << c.what;
+  }
+}
+
+// Switching the level shown while an object is dragged ends the drag on the
+// level it came from: the object lands where it is held, it is not left lifted
+// out of the map.
+TEST_F(MapViewWindowsTest, LevelSwitchDuringADragPlacesTheObjectOnItsOwnLevel) {
+  PaintGrass(40);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  const TObjectType& type = *types[0];
+  const TPlacement placed = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(type, -1), 10, 10);
+  const int index = placed.index;
+  ASSERT_NE(index, 0);
+  const std::size_t before = ObjectCount();
+
+  view->PickUpObject(nullptr, index);
+  ASSERT_EQ(Edit().GetDraggedObject(), doc->GetMap()->FindObject(false, index));
+  Edit().OnMouseMove(MK_LBUTTON, PointOf(15, 15));
+  const CPoint at = Edit().GetDragTile();
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  EXPECT_EQ(view->GetLevel(), 1);
+  Edit().OnLButtonUp(0, PointOf(15, 15));
+
+  const TMapLevel& surface = doc->GetMap()->GetLevel(0);
+  EXPECT_EQ(surface.GetLiftedObject(), 0);
+  EXPECT_EQ(ObjectCount(), before);
+  int x = -1, y = -1;
+  surface.GetObjectPosition(index, x, y);
+  EXPECT_EQ(CPoint(x, y), at);
+  EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
 TEST_F(MapViewWindowsTest, ObstacleUndoWalksTheTagsBeforeTheDocument) {
