@@ -198,7 +198,7 @@ bool THero::IsCustomized() const {
 void THero::ExportText(std::ostream& out, int formatIndex) const {
   if (IsCustom(CustomName)) {
     WriteLabelLine(out, EditorText::Row<146>);
-    out << m_name << '\n';
+    WriteTextLine(out, m_name);
   }
   if (formatIndex > 0 && IsCustom(CustomBiography)) {
     WriteLabelLine(out, EditorText::Row<211>);

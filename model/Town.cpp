@@ -249,7 +249,7 @@ void ExpectEmptyLine(std::istream& in) {
 void TTown::ExportText(std::ostream& out, int f) const {
   if (HasFlag(TownCustomName)) {
     WriteLabelLine(out, EditorText::Row<146>);
-    out << m_name << '\n';
+    WriteTextLine(out, m_name);
   }
   if (m_heldHero && m_heldHero->HasText()) {
     out << '\n' << HeldHeroHeading(*m_heldHero) << '\n';

@@ -99,6 +99,24 @@ TEST_F(MapTextTest, MismatchesFailTheImport) {
   }
 }
 
+// Names come from map files unchecked and may hold line breaks: the export still keeps
+// each name on one line, so the unchanged file reads back.
+TEST_F(MapTextTest, NamesWithLineBreaksStayOnOneLine) {
+  TGameMap map = LandMap(2);
+  TGameMap::TObjectPtr town = map.CreateObject(Town(1), 0);
+  dynamic_cast<TTown&>(*town).SetName("Two\r\nlines");
+  dynamic_cast<TTown&>(*town).SetFlag(TownCustomName, true);
+  const int townIndex = map.AddObject(false, std::move(town), 4, 4).index;
+  TGameMap::TObjectPtr hero = map.CreateObject(Hero(2), 0);
+  dynamic_cast<THero&>(*hero).SetName("A\nB");
+  dynamic_cast<THero&>(*hero).SetCustom(CustomName, true);
+  const int heroIndex = map.AddObject(false, std::move(hero), 10, 10).index;
+  TGameMap copy = map;
+  Import(copy, Export(map));
+  EXPECT_EQ(dynamic_cast<const TTown*>(copy.FindObject(false, townIndex))->GetName(), "Two lines");
+  EXPECT_EQ(dynamic_cast<const THero*>(copy.FindObject(false, heroIndex))->GetName(), "A B");
+}
+
 TEST_F(MapTextTest, CrLfLineEndsImportLikeLf) {
   const TGameMap map = SeededMap(1, 3);
   std::string text = Export(map);
