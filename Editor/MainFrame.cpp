@@ -276,7 +276,8 @@ void TMainFrame::ActivateFrame(int showCmd) {
       TWindowPlacement placement;
       if (app->GetProfileBinary(LayoutSection, "WindowPlacement", bytes) && placement.FromBytes(bytes)) {
         // A normal start takes the stored state (maximised, say); a minimised start stays so.
-        if (showCmd < 0 || showCmd == SW_SHOWNORMAL)
+        // A stored "hidden" (a damaged profile) would leave the editor without a window.
+        if ((showCmd < 0 || showCmd == SW_SHOWNORMAL) && placement.showCmd != SW_HIDE)
           showCmd = placement.showCmd;
         placement.showCmd = SW_HIDE;
         SetWindowPlacement(placement);

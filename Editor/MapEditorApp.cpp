@@ -17,8 +17,11 @@
 #include "foundation/tables/MapColors.h"
 #include "foundation/tables/TileSprites.h"
 #include "model/GameObject.h"
+#include "model/Generator.h"
 #include "model/HeroTables.h"
+#include "model/MapObjects.h"
 #include "model/ObjectType.h"
+#include "model/TownTraits.h"
 #include "platform/core/Folders.h"
 #include "platform/core/TickCount.h"
 #include "platform/ui/FrameWnd.h"
@@ -62,11 +65,17 @@ void LoadGameTables() {
     LoadPlayerColorNames();
   });
   StartUpStep("LoadCreatureTraits", LoadCreatureTraits);
+  StartUpStep("LoadCreatureGeneratorClassNames", LoadCreatureGeneratorClassNames);
   StartUpStep("LoadArtifactTraits", LoadArtifactTraits);
   StartUpStep("LoadSpellTraits", LoadSpellTraits);
+  StartUpStep("LoadCreatureBankNames", LoadCreatureBankNames);
+  StartUpStep("LoadMonolithNames", LoadMonolithNames);
+  StartUpStep("LoadTentColorNames", LoadTentColorNames);
   StartUpStep("SeedNextObjectIdentifier", [] {
     SeedNextObjectIdentifier(static_cast<std::uint32_t>(std::time(nullptr)), GetTickCount());
   });
+  StartUpStep("LoadMineNames", LoadMineNames);
+  StartUpStep("LoadGarrisonNames", LoadGarrisonNames);
   StartUpStep("LoadSecondarySkillTraits", LoadSecondarySkillTraits);
   StartUpStep("LoadHeroClassTraits", LoadHeroClassTraits);
   StartUpStep("LoadHeroTraits", LoadHeroTraits);
@@ -75,6 +84,11 @@ void LoadGameTables() {
     SetNoHeroClassName(EditorText::Row<11>.c_str());
     InitHeroTables();
   });
+  // The subtype names of towns and dwellings: labels, find patterns and object dialogs show them.
+  StartUpStep("LoadTownTypeTexts", LoadTownTypeTexts);
+  StartUpStep("LoadCreatureGeneratorNames", LoadCreatureGeneratorNames);
+  StartUpStep("BuildGeneratorLevelNames", BuildGeneratorLevelNames);
+  StartUpStep("BuildGeneratorAlignmentNames", BuildGeneratorAlignmentNames);
   StartUpStep("LoadDirectionNames", LoadDirectionNames);
   // The tile sprites are loaded: the editing window now draws the real map.
   InstallMapPainting();

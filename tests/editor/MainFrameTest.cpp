@@ -194,3 +194,33 @@ TEST_F(MainFrameTest, LayoutIsSavedInSectionLayoutAndRestoredOnce) {
   again.ActivateFrame();
   EXPECT_EQ(again.MainWindow()->geometry().width(), 500);
 }
+
+TEST_F(MainFrameTest, StoredShowStateAppliesOnlyToANormalStartAndNeverHidesTheFrame) {
+  CWinApp app("test");
+  app.SetRegistryKey("Varnhollow");
+  app.SetProfileName("Quorvane Map Editor");
+  struct TCase {
+    int stored, start;
+    bool visible, minimised, maximised;
+  };
+  const TCase cases[] = {
+      {SW_SHOWMAXIMIZED, SW_SHOWNORMAL, true, false, true},
+      {SW_SHOWNORMAL, SW_SHOWMINIMIZED, true, true, false},
+      // A damaged or hand-edited profile must not leave the editor without a window.
+      {SW_HIDE, SW_SHOWNORMAL, true, false, false},
+      {SW_HIDE, -1, true, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stored " << c.stored << ", start " << c.start);
+    TWindowPlacement stored;
+    stored.normalPosition = CRect(40, 30, 640, 480);
+    stored.showCmd = c.stored;
+    ASSERT_TRUE(app.WriteProfileBinary("Layout", "WindowPlacement", stored.ToBytes()));
+    TMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame("frame"));
+    frame.ActivateFrame(c.start);
+    EXPECT_EQ(frame.MainWindow()->isVisible(), c.visible);
+    EXPECT_EQ(frame.MainWindow()->isMinimized(), c.minimised);
+    EXPECT_EQ(frame.MainWindow()->isMaximized(), c.maximised);
+  }
+}

@@ -11,6 +11,9 @@
 #include "Editor/OptionsDlg.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
+#include "model/Generator.h"
+#include "model/MapObjects.h"
+#include "model/TownTraits.h"
 #include "platform/gdi/Menu.h"
 #include "platform/ui/Profile.h"
 #include "tools/gamedata/DataAreas.h"
@@ -26,10 +29,15 @@ namespace {
 using namespace EditorCmd;
 
 const std::vector<std::string> StartUpOrder = {
-    "LoadTileSprites",        "LoadMapColors",        "LoadObjectClassTraits",    "LoadResourceTypeNames",
-    "LoadPlayerColorNames",   "LoadCreatureTraits",   "LoadArtifactTraits",       "LoadSpellTraits",
-    "SeedNextObjectIdentifier", "LoadSecondarySkillTraits", "LoadHeroClassTraits", "LoadHeroTraits",
-    "LoadEditorObjectTypes",  "InitHeroTables",       "LoadDirectionNames",
+    "LoadTileSprites",          "LoadMapColors",          "LoadObjectClassTraits",
+    "LoadResourceTypeNames",    "LoadPlayerColorNames",   "LoadCreatureTraits",
+    "LoadCreatureGeneratorClassNames", "LoadArtifactTraits", "LoadSpellTraits",
+    "LoadCreatureBankNames",    "LoadMonolithNames",      "LoadTentColorNames",
+    "SeedNextObjectIdentifier", "LoadMineNames",          "LoadGarrisonNames",
+    "LoadSecondarySkillTraits", "LoadHeroClassTraits",    "LoadHeroTraits",
+    "LoadEditorObjectTypes",    "InitHeroTables",         "LoadTownTypeTexts",
+    "LoadCreatureGeneratorNames", "BuildGeneratorLevelNames", "BuildGeneratorAlignmentNames",
+    "LoadDirectionNames",
 };
 
 TProfile EditorProfile() { return TProfile("Varnhollow", "Quorvane Map Editor"); }
@@ -55,9 +63,21 @@ TEST_F(MapEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
   auto app = std::make_unique<TMapEditorApp>();
   app->SetModuleFolder(QV_BIN_DIR);
   app->SetArguments({"/Embedding"}); // no splash
+  // The object name tables start empty, as in a fresh process.
+  ResetObjectNameTables();
+  ResetGeneratorNames();
+  ResetTownTypeTraits();
+  CreatureGeneratorClassNames.fill(TCreatureGeneratorClassName{});
   ASSERT_TRUE(app->InitInstance());
   EXPECT_TRUE(SeenBoxTexts().empty()) << "no resource is missing: " << (SeenBoxTexts().empty() ? "" : SeenBoxTexts()[0]);
   EXPECT_EQ(steps, StartUpOrder);
+  // The names that labels, find patterns and object dialogs show come from the data.
+  for (const std::string* name : std::initializer_list<const std::string*>{&CreatureBankNames[0], &MonolithNames[0][0], &MonolithNames[1][0],
+                                  &TentColorNames[0], &MineNames[0], &GarrisonNames[0],
+                                  &TownTypeTraitsTable()[0].name, &CreatureGeneratorClassNames[0].name,
+                                  &OneCreatureGeneratorInfos[0].name, &FourCreatureGeneratorInfos[0].name,
+                                  &GeneratorLevelNames[0], &GeneratorAlignmentNames[0]})
+    EXPECT_FALSE(name->empty());
   EXPECT_TRUE(app->IsShellRegistrationWanted()) << "the program folder has its Data folder";
   EXPECT_TRUE(app->IsKickThreadStarted());
   EXPECT_EQ(app->m_pszAppName, "Quorvane Map Editor");

@@ -9,6 +9,7 @@
 #include "foundation/tables/GameTables.h"
 #include "model/MapObjects.h"
 #include "model/Town.h"
+#include "model/TownTraits.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ModalScript.h"
 #include "tools/gamedata/EditorTexts.h"
@@ -42,6 +43,8 @@ protected:
   void SetUp() override {
     ModelTest::SetUp();
     LoadEditorTextTable(std::span<const char* const>(gamedata::EditorTextRows, gamedata::EditorTextRowCount));
+    // Nameless town types, whatever an earlier start-up in this process loaded.
+    ResetTownTypeTraits();
     // A few artifacts the game may hand out at random.
     for (int a = 7; a < 12; ++a) {
       ArtifactTraits[static_cast<std::size_t>(a)].classBit = 2;
