@@ -226,6 +226,21 @@ TEST_F(SimpleObjectDlgsTest, SignTextKeepsLineBreaksAndItsLimit) {
   EXPECT_EQ(sign.GetMessage(), "c\nd");
 }
 
+// A full message with line breaks, which take two characters in the edit,
+// comes back whole from an OK that touched nothing.
+TEST_F(SimpleObjectDlgsTest, FullSignMessageWithLineBreaksIsNotCut) {
+  auto sign = Make<TSign>(91);
+  std::string message;
+  for (int i = 0; i < 15; ++i)
+    message += std::string(9, static_cast<char>('a' + i)) + '\n';
+  sign.SetMessage(message);
+  ASSERT_EQ(sign.GetMessage().size(), MaxSignMessageLength);
+  TSignPropsDlg dlg(nullptr, &sign);
+  Run(dlg, [](CDialog&) {});
+  EXPECT_FALSE(dlg.modified);
+  EXPECT_EQ(sign.GetMessage(), message);
+}
+
 TEST_F(SimpleObjectDlgsTest, WitchHutKeepsOneSkillAndOldFormatsCannotChange) {
   auto hut = Make<TWitchHut>(113);
   hut.SetSkills(TWitchHutSkills().set(0));

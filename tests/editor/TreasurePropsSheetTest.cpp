@@ -54,6 +54,21 @@ TEST_F(TreasurePropsSheetTest, MessageLineBreaksAndLimitFollowTheFormat) {
   }
 }
 
+// The oldest format's limit counts a line break twice in the edit: a full
+// message is shown whole and an untouched OK keeps it.
+TEST_F(TreasurePropsSheetTest, FullOldFormatMessageWithLineBreaksIsNotCut) {
+  std::string message;
+  for (int i = 0; i < 30; ++i)
+    message += std::string(9, static_cast<char>('a' + i % 26)) + '\n';
+  auto artifact = Make<TGameArtifact>(5);
+  artifact.SetMessage(message);
+  ASSERT_EQ(artifact.GetMessage(), message);
+  TArtifactPropsSheet sheet(nullptr, &artifact, 0);
+  EXPECT_EQ(RunPage(sheet, 0, [](CPropertyPage&) {}), IDOK);
+  EXPECT_FALSE(sheet.IsModified());
+  EXPECT_EQ(artifact.GetMessage(), message);
+}
+
 TEST_F(TreasurePropsSheetTest, OkWithoutChangesAndCancelLeaveTheTreasure) {
   auto scroll = Make<TSpellScroll>(93);
   scroll.SetMessage("keep");
