@@ -64,6 +64,9 @@ private:
   CButton& givenRadio;
   int& choice;
   int maxAmount;
+  // A stored amount above the most allowed: its text while untouched keeps it.
+  std::string heldText;
+  int heldAmount = 0;
 };
 
 class CDialog;

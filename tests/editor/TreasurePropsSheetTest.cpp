@@ -134,6 +134,9 @@ TEST_F(TreasurePropsSheetTest, ResourceAmountIsRandomOrGiven) {
      }, 0},
     {500, [](CDialog& p) { TypeAndLeave(p, Page::IdAmount, "99999"); }, 99999},
     {500, [](CDialog& p) { Type(p, Page::IdAmount, "123456"); }, 12345},
+    // A stored amount wider than the edit is shown whole and kept while untouched.
+    {123456, [](CDialog& p) { EXPECT_EQ(Text(p, Page::IdAmount), "123456"); }, 123456},
+    {123456, [](CDialog& p) { TypeAndLeave(p, Page::IdAmount, "7"); }, 7},
     {500, [](CDialog& p) { Click(p, Page::IdRandom); }, 0},
   };
   for (const TCase& c : cases) {
