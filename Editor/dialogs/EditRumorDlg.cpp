@@ -62,7 +62,7 @@ bool TEditRumorDlg::OnInitDialog() {
   name = result.name;
   text = ToEditLineBreaks(result.text);
   CDialog::OnInitDialog();
-  textEdit.LimitText(MaxTextLength);
+  LimitTextAsMapCounts(textEdit, MaxTextLength);
   if (IsBlankString(name) || IsBlankString(text))
     okButton.EnableWindow(false);
   return true;

@@ -3,6 +3,7 @@
 #include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/MapSpecsItems.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 
@@ -92,7 +93,7 @@ bool TEditTimedEventGeneralPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
 
   if (formatIndex == 0)
-    messageEdit.LimitText(MaxMessageInFirstEdition);
+    LimitTextAsMapCounts(messageEdit, MaxMessageInFirstEdition);
   if (nameBlank)
     parent->DisableOK();
   for (int p = 0; p < 8; ++p) {

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -336,7 +337,8 @@ bool TIdentifiedHeroPropsGeneralPage::OnInitDialog() {
   const bool nameOn = copyHero->IsCustom(CustomName);
   customName.SetCheck(nameOn ? BST_CHECKED : BST_UNCHECKED);
   nameEdit.EnableWindow(false);
-  nameEdit.LimitText(MaxNameLength);
+  // A longer stored name is shown whole rather than cut by an OK that changed nothing.
+  nameEdit.LimitText(std::max(MaxNameLength, static_cast<int>(customNameText.size())));
   nameEdit.SetWindowText(nameOn ? customNameText : PrototypeName());
   nameEdit.EnableWindow(nameOn);
 

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PortraitWidth = 58;
@@ -103,7 +105,8 @@ bool THeroPrototypePropsGeneralPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
 
   blankName = false;
-  nameEdit.LimitText(MaxNameLength);
+  // A longer stored name is shown whole rather than cut by an OK that changed nothing.
+  nameEdit.LimitText(std::max(MaxNameLength, static_cast<int>(working->GetName().size())));
   nameEdit.SetWindowText(working->GetName());
   FillExperienceList(experience);
   experience.SetWindowText(std::to_string(working->GetExperience()));

@@ -2,6 +2,7 @@
 
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/MapSpecsItems.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/GameMap.h"
 #include "platform/ui/MessageBox.h"
@@ -136,7 +137,7 @@ bool TMapSpecsGeneralPage::OnInitDialog() {
   edition0.EnableWindow(edition < 1);
   edition1.EnableWindow(edition < 2);
   nameEdit.LimitText(MaxName);
-  descriptionEdit.LimitText(MaxDescription);
+  LimitTextAsMapCounts(descriptionEdit, MaxDescription);
   limitEdit.LimitText(2);
   limitSpin.SetRange32(1, MaxLevelLimit);
   const int limit = copy->GetHeroLevelLimit();

@@ -109,8 +109,8 @@ bool TMonsterPropsGeneralPage::OnInitDialog() {
   message = monster->GetMessage();
   CPropertyPage::OnInitDialog();
   field.Show(count, MaxDigits, MaxMonsterCount);
-  LimitMessageEdit(messageEdit, formatIndex);
   messageEdit.SetWindowText(ToEditLineBreaks(message));
+  LimitMessageEdit(messageEdit, formatIndex);
   return true;
 }
 

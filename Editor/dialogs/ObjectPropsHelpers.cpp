@@ -21,7 +21,13 @@ std::string ClassSheetCaption(int objectClass) {
 
 void LimitMessageEdit(CEdit& edit, int formatIndex) {
   if (formatIndex == 0)
-    edit.LimitText(OldFormatMessageLimit);
+    LimitTextAsMapCounts(edit, OldFormatMessageLimit);
+}
+
+void LimitTextAsMapCounts(CEdit& edit, int maxChars) {
+  const std::string text = edit.GetWindowText();
+  const int lineBreaks = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  edit.LimitText(std::max(maxChars, std::min(static_cast<int>(text.size()), maxChars + lineBreaks)));
 }
 
 bool IsListedSpell(int spell) {
@@ -65,13 +71,16 @@ int SelectedValue(const CListBox& list, int none) {
 }
 
 void TRandomAmountField::Show(int amount, int digits, int spinMax) {
-  edit.LimitText(digits);
   spin.SetRange32(1, spinMax);
+  heldText = choice == 1 && amount > maxAmount ? std::to_string(amount) : std::string();
+  heldAmount = amount;
   if (choice == 1) {
     edit.SetWindowText(std::to_string(amount));
   } else {
     ShowRandom();
   }
+  // A stored amount wider than the edit is shown whole.
+  edit.LimitText(std::max(digits, static_cast<int>(edit.GetWindowText().size())));
 }
 
 void TRandomAmountField::ShowRandom() {
@@ -108,7 +117,12 @@ void TRandomAmountField::OnChoice(int newChoice) {
 }
 
 int TRandomAmountField::Read() const {
-  return choice == 1 ? std::min(ParseCount(edit.GetWindowText()), maxAmount) : 0;
+  if (choice != 1)
+    return 0;
+  const std::string text = edit.GetWindowText();
+  if (!heldText.empty() && text == heldText)
+    return heldAmount;
+  return std::min(ParseCount(text), maxAmount);
 }
 
 void AddModalButtons(CDialog& dialog, QBoxLayout* layout, CButton& ok, CButton& cancel, CButton& help) {

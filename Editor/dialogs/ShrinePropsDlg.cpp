@@ -69,7 +69,8 @@ void TShrinePropsDlg::OnRandomClicked() {
 }
 
 void TShrinePropsDlg::OnOK() {
-  spell = specific ? SelectedValue(list, -1) : -1;
+  // A spell without an item (of another level, or one the table flags) is kept.
+  spell = specific ? SelectedValue(list, shrine->GetSpell()) : -1;
   modified = modified || spell != shrine->GetSpell();
   EndDialog(IDOK);
 }

@@ -25,8 +25,8 @@ bool TSignPropsDlg::OnInitDialog() {
   modified = false;
   text = ToEditLineBreaks(sign->GetMessage());
   CDialog::OnInitDialog();
-  edit.LimitText(static_cast<int>(MaxSignMessageLength));
   edit.SetWindowText(text);
+  LimitTextAsMapCounts(edit, static_cast<int>(MaxSignMessageLength));
   return true;
 }
 

@@ -15,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int OldFormatNameLimit = 12;
@@ -154,7 +156,9 @@ bool TTownPropsGeneralPage::OnInitDialog() {
   LoadHeroTexts();
   CPropertyPage::OnInitDialog();
   customName.SetCheck(custom ? BST_CHECKED : BST_UNCHECKED);
-  nameEdit.LimitText(copy->GetFormat() == 0 ? OldFormatNameLimit : static_cast<int>(MaxTownNameLength));
+  // A longer stored name is shown whole rather than cut by an OK that changed nothing.
+  const int nameLimit = copy->GetFormat() == 0 ? OldFormatNameLimit : static_cast<int>(MaxTownNameLength);
+  nameEdit.LimitText(std::max(nameLimit, static_cast<int>(keptName.size())));
   ShowName(custom ? keptName : std::string(EditorText::Shared<10>.c_str()));
   ShowHeroTexts();
 

@@ -36,8 +36,8 @@ void TTreasurePropsGeneralPage::LoadMessage() {
 }
 
 void TTreasurePropsGeneralPage::ShowMessage() {
-  LimitMessageEdit(messageEdit, formatIndex);
   messageEdit.SetWindowText(ToEditLineBreaks(result));
+  LimitMessageEdit(messageEdit, formatIndex);
 }
 
 bool TTreasurePropsGeneralPage::ReadMessage() {

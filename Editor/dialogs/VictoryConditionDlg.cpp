@@ -12,6 +12,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 QVBoxLayout* Column(CDialog& dialog) {
@@ -170,7 +173,8 @@ void TCountPart::Create(CDialog& dialog, QVBoxLayout* layout, CStatic& label, in
   layout->addLayout(row);
 }
 
-void TCountPart::Start(int digits) {
+void TCountPart::Start(int startDigits) {
+  digits = startDigits;
   value = 1;
   edit.SetWindowText("1");
   edit.LimitText(digits);
@@ -179,7 +183,10 @@ void TCountPart::Start(int digits) {
 
 void TCountPart::Show(int shown) {
   value = shown;
-  edit.SetWindowText(std::to_string(shown));
+  // A stored count wider than the edit is shown whole; reading holds it to the range.
+  const std::string text = std::to_string(shown);
+  edit.LimitText(std::max(digits, static_cast<int>(text.size())));
+  edit.SetWindowText(text);
 }
 
 void TCountPart::Read() { value = ParseClamped(edit.GetWindowText(), low, high); }

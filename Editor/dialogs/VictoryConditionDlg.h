@@ -133,6 +133,7 @@ public:
   void Read();
   void OnKillFocus();
   int low = 1, high = 1, value = 1;
+  int digits = 0;
   CEdit edit;
   CSpinButtonCtrl spin;
 };

@@ -107,6 +107,20 @@ TEST_F(HeroPrototypeSheetTest, GeneralPageEditsNameExperiencePortraitSex) {
   EXPECT_EQ(prototype.GetSex(), 1);
 }
 
+// A stored name longer than the edit's limit is shown whole and kept by an
+// OK that changed nothing.
+TEST_F(HeroPrototypeSheetTest, LongerNameSurvivesAnUntouchedOK) {
+  TGameMap map = LandMap();
+  THeroPrototype prototype = map.GetHeroPrototype(Hero);
+  prototype.SetName("A name of twenty chars");
+  map.SetHeroPrototype(Hero, prototype);
+  EXPECT_FALSE(Run(map, [](THeroPrototypePropsSheet& s) {
+    EXPECT_EQ(s.GeneralPage().GetDlgItem(General::IdName)->GetWindowText(), "A name of twenty chars");
+    s.PressButton(IDOK);
+  }));
+  EXPECT_EQ(map.GetHeroPrototype(Hero).GetName(), "A name of twenty chars");
+}
+
 TEST_F(HeroPrototypeSheetTest, BlankNameAndNoPlayerEachHoldOKDisabled) {
   TGameMap map = LandMap();
   Add(map, Town(), 2, 3, 0);

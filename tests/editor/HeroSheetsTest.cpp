@@ -88,6 +88,21 @@ TEST_F(HeroSheetsTest, OKWithoutVisitingAppliesEveryPageAndUnchangedIsNoChange) 
   EXPECT_TRUE(map.SharesStorageWith(before));
 }
 
+// A stored custom name longer than the edit's limit is shown whole and kept
+// by an OK that changed nothing.
+TEST_F(HeroSheetsTest, LongerCustomNameSurvivesAnUntouchedOK) {
+  TGameMap map = LandMap();
+  const int index = AddSpecificHero(map);
+  HeroAt(map, index).SetName("A name of twenty chars");
+  HeroAt(map, index).SetCustom(CustomName, true);
+  TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+  EXPECT_FALSE(Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
+    EXPECT_EQ(Text(s.GeneralPage(), Identified::IdName), "A name of twenty chars");
+    s.PressButton(IDOK);
+  }));
+  EXPECT_EQ(HeroAt(map, index).GetName(), "A name of twenty chars");
+}
+
 TEST_F(HeroSheetsTest, UncustomisedHeroShowsItsMapPrototypeAndFollowsAnotherChoice) {
   TGameMap map = LandMap();
   const int index = AddSpecificHero(map, 9);

@@ -145,6 +145,16 @@ TEST_F(MapSpecsConditionPagesTest, AccumulateCountsAreClamped) {
   ASSERT_NE(resources, nullptr);
   EXPECT_EQ(resources->amount, 1);
   EXPECT_EQ(resources->resource, 6);
+
+  // A stored amount wider than the edit is shown whole and held to the
+  // largest amount, not cut to its first digits.
+  map.SetVictoryCondition(std::make_unique<TVCAccumulateResource>(true, true, 2, 12345678));
+  RunVictory(map, [](VPage& page) {
+    EXPECT_EQ(page.Child(3).GetDlgItem(TAccumulateResourceDlg::IdAmount)->GetWindowText(), "12345678");
+  });
+  resources = dynamic_cast<const TVCAccumulateResource*>(map.GetVictoryCondition());
+  ASSERT_NE(resources, nullptr);
+  EXPECT_EQ(resources->amount, 9999999);
 }
 
 // Switching kinds keeps each child's entries; only the kind shown at OK counts.

@@ -56,6 +56,19 @@ TEST_F(MapSpecsGeneralPageTest, RaisingTheEditionAndTextsReachTheMap) {
   }));
 }
 
+// A full description whose line breaks take two characters in the edit is
+// neither cut nor reported as changed by an OK that touched nothing.
+TEST_F(MapSpecsGeneralPageTest, FullDescriptionWithLineBreaksSurvivesAnUntouchedOK) {
+  TGameMap map = LandMap(2);
+  std::string description;
+  for (int i = 0; i < 30; ++i)
+    description += std::string(9, static_cast<char>('a' + i % 26)) + '\n';
+  map.SetDescription(description);
+  ASSERT_EQ(map.GetDescription().size(), 300u);
+  EXPECT_FALSE(RunGeneral(map, [](Page&) {}));
+  EXPECT_EQ(map.GetDescription(), description);
+}
+
 TEST_F(MapSpecsGeneralPageTest, LevelLimitIsClampedOnLeavingTheFieldAndOnOK) {
   struct TCase {
     const char* typed;

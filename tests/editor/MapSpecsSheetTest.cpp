@@ -161,6 +161,21 @@ TEST_F(MapSpecsSheetTest, BlankRumorCannotBeConfirmed) {
   EXPECT_FALSE(sheet.IsModified());
 }
 
+// A full rumour whose line breaks take two characters in the edit comes back
+// whole from an OK that changed nothing.
+TEST_F(MapSpecsSheetTest, FullRumorWithLineBreaksIsNotCut) {
+  std::string text;
+  for (int i = 0; i < 30; ++i)
+    text += std::string(9, static_cast<char>('a' + i % 26)) + '\n';
+  TRumor rumor;
+  rumor.Assign("full", text);
+  ASSERT_EQ(rumor.text, text);
+  TEditRumorDlg dlg(nullptr, rumor);
+  TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.result.text, text);
+}
+
 TEST(EditLineBreaksTest, RoundTrip) {
   EXPECT_EQ(ToEditLineBreaks("a\nb\n"), "a\r\nb\r\n");
   EXPECT_EQ(FromEditLineBreaks("a\r\nb\r\n"), "a\nb\n");

@@ -190,6 +190,23 @@ TEST_F(SimpleObjectDlgsTest, ShrineOffersSpellsOfItsLevel) {
   EXPECT_EQ(shrine.GetSpell(), -1);
 }
 
+// A stored spell the list lacks (another level, a flagged one) shows no
+// selection; an OK that touched nothing keeps it.
+TEST_F(SimpleObjectDlgsTest, ShrineKeepsAStoredSpellWithoutAnItem) {
+  for (int stored : {6, 3}) {  // both of level 1 on a level 2 shrine; 3 is flagged too
+    SCOPED_TRACE(stored);
+    auto shrine = Make<TShrine>(89);
+    shrine.SetSpell(stored);
+    TShrinePropsDlg dlg(nullptr, &shrine);
+    EXPECT_EQ(Run(dlg, [](CDialog& d) {
+      EXPECT_EQ(d.GetDlgItemAs<CListBox>(TShrinePropsDlg::IdList)->GetCurSel(), -1);
+      EXPECT_TRUE(Checked(d, TShrinePropsDlg::IdThisSpell));
+    }), IDOK);
+    EXPECT_FALSE(dlg.modified);
+    EXPECT_EQ(shrine.GetSpell(), stored);
+  }
+}
+
 TEST_F(SimpleObjectDlgsTest, SignTextKeepsLineBreaksAndItsLimit) {
   auto sign = Make<TSign>(91);
   sign.SetMessage("a\nb");
@@ -207,6 +224,21 @@ TEST_F(SimpleObjectDlgsTest, SignTextKeepsLineBreaksAndItsLimit) {
   Run(unchanged, [](CDialog&) {});
   EXPECT_FALSE(unchanged.modified);
   EXPECT_EQ(sign.GetMessage(), "c\nd");
+}
+
+// A full message with line breaks, which take two characters in the edit,
+// comes back whole from an OK that touched nothing.
+TEST_F(SimpleObjectDlgsTest, FullSignMessageWithLineBreaksIsNotCut) {
+  auto sign = Make<TSign>(91);
+  std::string message;
+  for (int i = 0; i < 15; ++i)
+    message += std::string(9, static_cast<char>('a' + i)) + '\n';
+  sign.SetMessage(message);
+  ASSERT_EQ(sign.GetMessage().size(), MaxSignMessageLength);
+  TSignPropsDlg dlg(nullptr, &sign);
+  Run(dlg, [](CDialog&) {});
+  EXPECT_FALSE(dlg.modified);
+  EXPECT_EQ(sign.GetMessage(), message);
 }
 
 TEST_F(SimpleObjectDlgsTest, WitchHutKeepsOneSkillAndOldFormatsCannotChange) {

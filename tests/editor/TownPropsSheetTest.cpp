@@ -108,6 +108,20 @@ TEST_F(TownPropsSheetTest, CustomNameBlankHoldsOkAndTheNameLimitFollowsTheFormat
   }
 }
 
+// A stored name longer than the oldest format's edit limit is shown whole and
+// kept by an OK that changed nothing.
+TEST_F(TownPropsSheetTest, LongerStoredNameSurvivesAnUntouchedOk) {
+  TGameMap map = MapWithTown(0);
+  auto* town = dynamic_cast<TTown*>(map.GetMutableObject(false, townIndex));
+  ASSERT_NE(town, nullptr);
+  town->SetFlag(TownCustomName, true);
+  town->SetName("Fourteen chars");
+  EXPECT_FALSE(RunTown(map, GeneralTab, [](CPropertyPage& p, TTownPropsSheet&) {
+    EXPECT_EQ(Text(p, TTownPropsGeneralPage::IdName), "Fourteen chars");
+  }));
+  EXPECT_EQ(TownOf(map).GetName(), "Fourteen chars");
+}
+
 TEST_F(TownPropsSheetTest, OkWithoutChangesAndCancelLeaveTheMap) {
   TGameMap map = MapWithTown(2);
   const TGameMap before = map;

@@ -54,6 +54,21 @@ TEST_F(TreasurePropsSheetTest, MessageLineBreaksAndLimitFollowTheFormat) {
   }
 }
 
+// The oldest format's limit counts a line break twice in the edit: a full
+// message is shown whole and an untouched OK keeps it.
+TEST_F(TreasurePropsSheetTest, FullOldFormatMessageWithLineBreaksIsNotCut) {
+  std::string message;
+  for (int i = 0; i < 30; ++i)
+    message += std::string(9, static_cast<char>('a' + i % 26)) + '\n';
+  auto artifact = Make<TGameArtifact>(5);
+  artifact.SetMessage(message);
+  ASSERT_EQ(artifact.GetMessage(), message);
+  TArtifactPropsSheet sheet(nullptr, &artifact, 0);
+  EXPECT_EQ(RunPage(sheet, 0, [](CPropertyPage&) {}), IDOK);
+  EXPECT_FALSE(sheet.IsModified());
+  EXPECT_EQ(artifact.GetMessage(), message);
+}
+
 TEST_F(TreasurePropsSheetTest, OkWithoutChangesAndCancelLeaveTheTreasure) {
   auto scroll = Make<TSpellScroll>(93);
   scroll.SetMessage("keep");
@@ -119,6 +134,9 @@ TEST_F(TreasurePropsSheetTest, ResourceAmountIsRandomOrGiven) {
      }, 0},
     {500, [](CDialog& p) { TypeAndLeave(p, Page::IdAmount, "99999"); }, 99999},
     {500, [](CDialog& p) { Type(p, Page::IdAmount, "123456"); }, 12345},
+    // A stored amount wider than the edit is shown whole and kept while untouched.
+    {123456, [](CDialog& p) { EXPECT_EQ(Text(p, Page::IdAmount), "123456"); }, 123456},
+    {123456, [](CDialog& p) { TypeAndLeave(p, Page::IdAmount, "7"); }, 7},
     {500, [](CDialog& p) { Click(p, Page::IdRandom); }, 0},
   };
   for (const TCase& c : cases) {
