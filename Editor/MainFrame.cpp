@@ -237,6 +237,9 @@ void TMainFrame::AddAccelerators() {
       {QKeySequence(Qt::Key_Delete), DeleteObject},
       {QKeySequence(Qt::Key_Return), ObjectProperties},
       {QKeySequence(Qt::CTRL | Qt::Key_Return), MapSpecifications},
+      // The number pad's Enter is a key of its own here, but the same Enter to the user.
+      {QKeySequence(Qt::Key_Enter), ObjectProperties},
+      {QKeySequence(Qt::CTRL | Qt::Key_Enter), MapSpecifications},
       {QKeySequence(Qt::Key_Left), ScrollLeft},
       {QKeySequence(Qt::Key_Right), ScrollRight},
       {QKeySequence(Qt::Key_Up), ScrollUp},

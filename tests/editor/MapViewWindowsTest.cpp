@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QTest>
 
 #include <bit>
 
@@ -608,5 +609,42 @@ TEST_F(MapViewWindowsTest, FillingTaggedTilesPlacesObstaclesInOneUndoStep) {
     int x = 0, y = 0;
     ASSERT_TRUE(level.GetObjectPosition(i, x, y));
     EXPECT_TRUE(x >= 4 && x <= 12 && y >= 4 && y <= 12) << x << "," << y;
+  }
+}
+
+// Enter and Ctrl+Enter act alike from the main keys and from the number pad.
+TEST_F(MapViewWindowsTest, BothEnterKeysReachPropertiesAndMapSpecifications) {
+  frame->MainWindow()->show();
+  frame->MainWindow()->activateWindow();
+  QApplication::processEvents();
+  PaintGrass(40);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  Edit().SetSelection(doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index);
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* what;
+  } cases[] = {
+      {Qt::Key_Enter, Qt::KeypadModifier, "pad Enter: the selected object's properties"},
+      {Qt::Key_Return, Qt::NoModifier, "Enter: the selected object's properties"},
+      {Qt::Key_Return, Qt::ControlModifier, "Ctrl+Enter: the map specifications"},
+      {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, "Ctrl+pad Enter: the map specifications"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string opened;
+    TModalScript::PushDialog([&opened](CDialog& d) {
+      opened = typeid(d).name();
+      d.PressButton(IDCANCEL);
+    });
+    // A closed dialog may leave no window active; shortcuts need an active main window.
+    frame->MainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->MainWindow()));
+    QTest::keyClick(frame->MainWindow(), c.key, c.modifiers);
+    QApplication::processEvents();
+    ASSERT_FALSE(opened.empty()) << "no dialog opened";
+    EXPECT_EQ(opened == typeid(TMapSpecsSheet).name(), (c.modifiers & Qt::ControlModifier) != 0) << opened;
   }
 }
