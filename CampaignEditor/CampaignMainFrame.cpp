@@ -128,6 +128,9 @@ TCampaignMainFrame::TCampaignMainFrame() {
       throw TRuntimeError();
     BuildCampaignCommandTextTable(rows);
   }
+  // The help file is not part of the program: the contents are asked for as
+  // help id 0, which whoever provides help answers.
+  MapCommand(ID_HELP_FINDER, [] { ShowContextHelp(0); });
   // F1 opens the help contents.
   MapCommand(ID_HELP, [this] { ExecuteCommand(ID_HELP_FINDER); });
 }

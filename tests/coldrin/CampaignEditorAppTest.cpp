@@ -4,7 +4,9 @@
 
 #include "CampaignEditor/CampaignDoc.h"
 #include "CampaignEditor/CampaignEditorApp.h"
+#include "platform/gdi/Menu.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
 
 #include <filesystem>
 
@@ -88,6 +90,46 @@ TEST_F(CampaignEditorAppTest, OpeningACampaignMakesItsFolderCurrent) {
   EXPECT_EQ(GetCurrentFolder(), temp.File("elsewhere") + "/");
   EXPECT_EQ(Document(*app)->GetCampaign()->GetType(), 3);
   EXPECT_EQ(Document(*app)->GetEditionIndex(), 1);
+}
+
+// Every command that a menu item, tool bar button or key offers reaches a handler:
+// a command nobody handles is shown disabled and does nothing.
+TEST_F(CampaignEditorAppTest, EveryOfferedCommandReachesAHandler) {
+  auto app = Start({});
+  ASSERT_TRUE(app->InitInstance());
+  CFrameWnd* frame = app->m_pMainWnd;
+  ASSERT_NE(frame, nullptr);
+  std::vector<unsigned> offered;
+  const CMenu* bar = frame->GetMenu();
+  ASSERT_NE(bar, nullptr);
+  for (int pop = 0; pop < bar->GetMenuItemCount(); ++pop)
+    if (const CMenu* popup = bar->GetSubMenu(pop))
+      for (int pos = 0; pos < popup->GetMenuItemCount(); ++pos)
+        if (!popup->IsSeparator(pos))
+          offered.push_back(static_cast<unsigned>(popup->GetMenuItemID(pos)));
+  ASSERT_NE(frame->GetToolBar(AFX_IDW_TOOLBAR), nullptr);
+  for (unsigned id : frame->GetToolBar(AFX_IDW_TOOLBAR)->GetButtons())
+    if (id != 0)
+      offered.push_back(id);
+  // The keys: Ctrl+R, Ctrl+E, Ctrl+Enter, Enter and F1.
+  offered.insert(offered.end(), {32771u, 32772u, 32774u, 32773u, ID_HELP});
+  EXPECT_GE(offered.size(), 21u);
+  for (unsigned id : offered) {
+    if (id == ID_FILE_MRU_FILE1)
+      continue;  // enabled only while the recent-file list has an entry
+    const CCmdUI ui = frame->QueryCommand(id);
+    EXPECT_TRUE(ui.enabled.value_or(true)) << "command " << id << " has no handler";
+  }
+}
+
+TEST_F(CampaignEditorAppTest, HelpContentsAndF1AskForTheHelpContents) {
+  auto app = Start({});
+  ASSERT_TRUE(app->InitInstance());
+  for (unsigned id : {ID_HELP_FINDER, ID_HELP}) {
+    ShowContextHelp(321);
+    EXPECT_TRUE(app->m_pMainWnd->ExecuteCommand(id)) << id;
+    EXPECT_EQ(LastHelpRequest(), 0u) << id;
+  }
 }
 
 TEST_F(CampaignEditorAppTest, AboutBoxShowsTheVersionFromTheTextTable) {
