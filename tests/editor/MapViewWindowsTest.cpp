@@ -15,6 +15,7 @@
 #include "Editor/dialogs/MapSpecsSheet.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/ObjectType.h"
+#include "platform/gdi/Menu.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/WinApp.h"
 
@@ -23,6 +24,8 @@
 #include <QTest>
 
 #include <bit>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -646,5 +649,37 @@ TEST_F(MapViewWindowsTest, BothEnterKeysReachPropertiesAndMapSpecifications) {
     QApplication::processEvents();
     ASSERT_FALSE(opened.empty()) << "no dialog opened";
     EXPECT_EQ(opened == typeid(TMapSpecsSheet).name(), (c.modifiers & Qt::ControlModifier) != 0) << opened;
+  }
+}
+
+// Every command a menu item or tool bar button offers reaches a handler somewhere on
+// the route (application, frame, view, document, editing window), whether or not
+// it is enabled just now. Help is left to the class library and has none here.
+TEST_F(MapViewWindowsTest, EveryOfferedCommandReachesAHandler) {
+  std::vector<unsigned> offered;
+  std::function<void(const CMenu&)> collect = [&](const CMenu& menu) {
+    for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos) {
+      if (menu.IsSeparator(pos))
+        continue;
+      if (const CMenu* popup = menu.GetSubMenu(pos))
+        collect(*popup);
+      else
+        offered.push_back(static_cast<unsigned>(menu.GetMenuItemID(pos)));
+    }
+  };
+  ASSERT_NE(frame->GetMenu(), nullptr);
+  collect(*frame->GetMenu());
+  for (unsigned bar : {MainToolBarId, ToolsToolBarId}) {
+    ASSERT_NE(frame->GetToolBar(bar), nullptr);
+    for (unsigned id : frame->GetToolBar(bar)->GetButtons())
+      if (id != 0)
+        offered.push_back(id);
+  }
+  EXPECT_GE(offered.size(), 60u);
+  for (unsigned id : offered) {
+    if (id == ID_HELP_FINDER || id == ID_HELP || id == ID_CONTEXT_HELP)
+      continue;
+    CCmdUI ui(id);
+    EXPECT_TRUE(frame->OnCmdMsg(id, &ui)) << "command " << id << " has no handler";
   }
 }
