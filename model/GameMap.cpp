@@ -940,7 +940,8 @@ TGameMap::TObjectPtr TGameMap::ReadObject(TRawIStream& in, int formatCode) const
 
 void TGameMap::WriteObject(TRawOStream& out, const TGameObject& object) const {
   WriteObjectType(out, object.GetObjectType());
-  object.WriteToStream(out, GetFormat());
+  // The clipboard record always has the newest layout: its reader takes code 28.
+  object.WriteToStream(out, MapFormatCount - 1);
 }
 
 bool TGameMap::CanPlaceObject(bool underground, const TGameObject& object, int x, int y) const {

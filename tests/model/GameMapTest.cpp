@@ -1,6 +1,7 @@
 #include "TestObjects.h"
 
 #include <sstream>
+#include <typeinfo>
 
 #include "foundation/tables/GameTables.h"
 
@@ -134,16 +135,28 @@ TEST_F(GameMapTest, ChangingAnObjectOfACopyClonesOnlyThatObject) {
 }
 
 TEST_F(GameMapTest, ClipboardRecordReadsBackThroughTheFactory) {
-  TGameMap map = LandMap();
-  auto monster = map.CreateObject(Monster(), -1);
-  std::stringbuf buffer;
-  TRawOStream out(&buffer);
-  map.WriteObject(out, *monster);
-  TRawIStream in(&buffer);
-  auto read = map.ReadObject(in, 28);
-  ASSERT_TRUE(read);
-  EXPECT_TRUE(dynamic_cast<TMonster*>(read.get()));
-  EXPECT_EQ(read->GetObjectType(), monster->GetObjectType());
+  // The record holds the newest layout whatever the map's format: it is read with 28.
+  for (int format = 0; format < MapFormatCount; ++format) {
+    SCOPED_TRACE(format);
+    TGameMap map = LandMap(format);
+    for (const TObjectType& type : {Monster(), Town(1)}) {
+      auto object = map.CreateObject(type, type == Monster() ? -1 : 2);
+      std::stringbuf buffer;
+      TRawOStream out(&buffer);
+      map.WriteObject(out, *object);
+      const std::string record = buffer.str();
+      TRawIStream in(&buffer);
+      auto read = map.ReadObject(in, 28);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(buffer.in_avail(), 0) << "the whole record is read";
+      EXPECT_EQ(typeid(*read), typeid(*object));
+      EXPECT_EQ(read->GetObjectType(), object->GetObjectType());
+      std::stringbuf again;
+      TRawOStream rewrite(&again);
+      map.WriteObject(rewrite, *read);
+      EXPECT_TRUE(again.str() == record);
+    }
+  }
 }
 
 }  // namespace
