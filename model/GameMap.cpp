@@ -277,11 +277,12 @@ struct TGameMap::_TImpl {
       teamStillUsed = teamStillUsed || (IsPresent(m, p) && teams.team[p] == t);
     if (teamStillUsed) {
       if (static_cast<int>(m.GetPlayerCount()) == teams.teamCount) {
+        // The last team joins team 0. With no empty team it has one player; a file
+        // may leave a team empty, and then every player of the last team must move,
+        // or one would stay in a team beyond the count.
         for (int p = 0; p < MapPlayerCount; ++p)
-          if (IsPresent(m, p) && teams.team[p] == teams.teamCount - 1) {
+          if (IsPresent(m, p) && teams.team[p] == teams.teamCount - 1)
             teams.team[p] = 0;
-            break;
-          }
         --teams.teamCount;
       }
     } else if (teams.teamCount == 2) {

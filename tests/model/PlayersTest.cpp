@@ -1,5 +1,7 @@
 #include "TestObjects.h"
 
+#include "model/MapFile.h"
+
 namespace {
 
 class PlayersTest : public ModelTest {};
@@ -47,6 +49,9 @@ TEST_F(PlayersTest, PresenceFlagsAndTeamsFollowObjects) {
       {"a team that stays used and more players than teams: nothing moves",
        {0, 1, 2, 3, 4}, Teams(true, 3, {0, 1, 1, 2, 2}), {}, 1,
        {}, true, 3, {0, 0, 1, 2, 2, 0, 0, 0}},
+      {"teams with an empty team, as a file may hold: the whole last team merges into team 0",
+       {0, 1, 2, 3}, Teams(true, 3, {2, 2, 0, 2}), {}, 3,
+       {}, true, 2, {0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const TPresenceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,6 +82,8 @@ TEST_F(PlayersTest, PresenceFlagsAndTeamsFollowObjects) {
         EXPECT_EQ(map.GetTeams().GetTeam(p), c.teamsAfter[p]) << "player " << p;
       }
     }
+    // Whatever is left can be saved.
+    EXPECT_NO_THROW(BuildMapHeader(map).Validate(2));
   }
 }
 
