@@ -67,6 +67,34 @@ TEST_F(CampaignPropsDlgTest, OkWithoutChangesLeavesTheDocumentAlone) {
   EXPECT_FALSE(doc.IsModified());
 }
 
+TEST_F(CampaignPropsDlgTest, TextsAtTheirLimitsSurviveAnUntouchedOk) {
+  // The edit counts a line break as two characters, the campaign as one; a text
+  // imported or read from a file may fill the campaign's limit with line breaks, and
+  // a name read from a file may be longer than the edit's limit.
+  std::string lines;
+  while (lines.size() + 30 < CampaignDescriptionLimit)
+    lines += std::string(29, 'd') + '\n';
+  lines.resize(CampaignDescriptionLimit, 'e');
+  struct TCase {
+    std::string name, description;
+  } cases[] = {
+    {std::string(CampaignNameLimit, 'n'), lines},
+    {std::string(CampaignNameLimit + 20, 'm'), "short"},
+  };
+  for (const TCase& c : cases) {
+    doc.GetCampaign()->SetName(c.name);
+    doc.GetCampaign()->SetDescription(c.description);
+    doc.SetModifiedFlag(false);
+    TCampaignPropsDlg dialog(nullptr, doc);
+    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_FALSE(dialog.IsChanged());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetCampaign()->GetName(), c.name);
+    EXPECT_EQ(doc.GetCampaign()->GetDescription(), c.description);
+  }
+}
+
 TEST_F(CampaignPropsDlgTest, ChangesReachTheDocumentOnOkOnly) {
   struct TCase {
     int button;

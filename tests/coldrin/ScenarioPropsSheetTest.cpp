@@ -98,6 +98,23 @@ TEST_F(ScenarioPropsSheetTest, ChoosingAMapFileTakesItOnOkOnly) {
   EXPECT_TRUE(modified);
 }
 
+TEST_F(ScenarioPropsSheetTest, AScenarioTextAtItsLimitWithLineBreaksSurvivesAnUntouchedOk) {
+  // The text import fills the limit counting a line break as one character; the
+  // edit counts two.
+  std::string text;
+  while (text.size() + 40 < ScenarioTextLimit)
+    text += std::string(39, 't') + '\n';
+  text.resize(ScenarioTextLimit, 'u');
+  Campaign().SetScenarioMap(0, DemoScenarioMap("t.ztm"));
+  Campaign().GetScenarioForWriting(0).SetText(text);
+  Run(0, [&](CPropertySheet& sheet) {
+    Show(sheet, General);
+    sheet.PressButton(IDOK);
+  });
+  EXPECT_FALSE(modified);
+  EXPECT_EQ(Campaign().GetScenario(0).GetText(), text);
+}
+
 TEST_F(ScenarioPropsSheetTest, PrerequisitesOfferNoCycleAndGreyIndirectOnes) {
   for (int slot = 0; slot < 3; ++slot)
     Campaign().SetScenarioMap(slot, DemoScenarioMap("m" + std::to_string(slot) + ".ztm", "Map " + std::to_string(slot)));
