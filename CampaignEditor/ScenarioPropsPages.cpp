@@ -294,11 +294,12 @@ void TScenarioPropsProloguePageBase::DrawPreview() {
 void TScenarioPropsProloguePageBase::OnOK() {
   if (CopyScenario().HasMap()) {
     if (check.GetCheck() == BST_CHECKED) {
-      auto record = std::make_unique<TScenarioPrologue>();
-      record->movie = SelectedData(movies, 0);
-      record->music = SelectedData(music, 0);
-      record->text = FromEditLineBreaks(textEdit.GetWindowText());
       const TScenarioPrologue* stored = GetRecord(CopyScenario());
+      auto record = std::make_unique<TScenarioPrologue>();
+      // A stored movie or music that the edition's lists do not offer is kept.
+      record->movie = SelectedData(movies, stored ? stored->movie : 0);
+      record->music = SelectedData(music, stored ? stored->music : 0);
+      record->text = FromEditLineBreaks(textEdit.GetWindowText());
       if (!stored || !(*stored == *record))
         SetRecord(WritableScenario(), std::move(record));
     } else if (GetRecord(CopyScenario())) {

@@ -171,6 +171,24 @@ TEST_F(ScenarioPropsSheetTest, PrologueListsFollowTheEditionAndTheBoxMakesADefau
   EXPECT_EQ(Campaign().GetScenario(0).GetPrologue(), nullptr);
 }
 
+TEST_F(ScenarioPropsSheetTest, AnUntouchedOkKeepsAMovieAndMusicTheEditionDoesNotOffer) {
+  // A version-5 file may name any of the 101 movies and 49 pieces of music; an
+  // edition-1 campaign offers only the first 57 and 48.
+  doc.SetEditionIndex(1);
+  Campaign().SetScenarioMap(0, DemoScenarioMap("p.ztm"));
+  const TScenarioPrologue stored{80, 48, "Later"};
+  Campaign().GetScenarioForWriting(0).SetPrologue(std::make_unique<TScenarioPrologue>(stored));
+  Campaign().GetScenarioForWriting(0).SetEpilogue(std::make_unique<TScenarioPrologue>(stored));
+  Run(0, [&](CPropertySheet& sheet) {
+    Show(sheet, Prologue);
+    Show(sheet, Epilogue);
+    sheet.PressButton(IDOK);
+  });
+  EXPECT_FALSE(modified);
+  EXPECT_EQ(*Campaign().GetScenario(0).GetPrologue(), stored);
+  EXPECT_EQ(*Campaign().GetScenario(0).GetEpilogue(), stored);
+}
+
 TEST_F(ScenarioPropsSheetTest, AMovieStillIsLoadedOnceAndTheTextKeepsItsLines) {
   Campaign().SetScenarioMap(0, DemoScenarioMap("p.ztm"));
   Run(0, [&](CPropertySheet& sheet) {
