@@ -2,6 +2,7 @@
 
 #include "CampaignEditor/CampaignDlgHelpers.h"
 #include "CampaignEditor/campaign/Bitmap16Bit.h"
+#include "CampaignEditor/campaign/CampaignFile.h"
 #include "CampaignEditor/campaign/CampaignTexts.h"
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "foundation/tables/GameTables.h"
@@ -82,7 +83,10 @@ bool TScenarioPropsCrossoverPage::OnInitDialog() {
   ClearModified();
   creatures.SetColumnWidth(creatures.GetClientRect().Width() / 2);
   artifacts.SetColumnWidth(artifacts.GetClientRect().Width() / 2);
-  for (int c = 0; c < CrossoverCreatureCount && c < int(CreatureTraits.size()); ++c)
+  // Only the creatures that the campaign's file version keeps: a check on another
+  // would be dropped by the next save.
+  const int creatureCount = CrossoverCreatureCountOfEdition(editionIndex);
+  for (int c = 0; c < creatureCount && c < int(CreatureTraits.size()); ++c)
     if (CreatureTraits[std::size_t(c)].level >= 0)
       AddItem(creatures, CreatureTraits[std::size_t(c)].singular, c);
   const int artifactCount = editionIndex == 2 ? CrossoverArtifactCount : 129;

@@ -258,4 +258,25 @@ TEST_F(ScenarioPropsSheetTest, CrossoverListsOnlyRealCreaturesAndUncheckAllLeave
   EXPECT_TRUE(modified);
 }
 
+TEST_F(ScenarioPropsSheetTest, EveryCrossoverCreatureOfferedSurvivesASaveInTheCampaignsVersion) {
+  // A version-3 campaign file keeps 138 creature bits, versions 5 and 6 keep 145.
+  for (int edition : {0, 1}) {
+    doc.SetEditionIndex(edition);
+    const int format = edition == 0 ? 14 : 21;
+    const TByteVector bytes = MapFileBytes(DemoMapHeader("X"), format, edition);
+    Campaign().SetScenarioMap(0, std::make_shared<TGzDeflatedScenarioMap>("x.ztm", bytes, edition, false));
+    Run(0, [&](CPropertySheet& sheet) {
+      CPropertyPage& page = Show(sheet, Crossover);
+      Item<CButton>(page, TScenarioPropsCrossoverPage::IdCheckAll).Click();
+      sheet.PressButton(IDOK);
+    });
+    const TScenarioCrossover offered = Campaign().GetScenario(0).GetCrossover();
+    EXPECT_TRUE(offered.creatures.any());
+    const auto [read, readEdition] = ReadCampaignBytes(WriteCampaignBytes(Campaign(), edition));
+    EXPECT_EQ(readEdition, edition);
+    EXPECT_EQ(read.GetScenario(0).GetCrossover(), offered) << "edition " << edition;
+    Campaign().GetScenarioForWriting(0).SetCrossover(TScenarioCrossover());
+  }
+}
+
 } // namespace
