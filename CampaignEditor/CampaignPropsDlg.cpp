@@ -126,7 +126,15 @@ void TNewCampaignDlg::OnOK() {
 // ---- Campaign properties
 
 TCampaignPropsDlg::TCampaignPropsDlg(CView* parent, TCampaignDoc& doc_)
-    : CDialog(130, parent), doc(doc_) {}
+    : CDialog(130, parent), doc(doc_) {
+  MapNotify(IdEdition1, BN_CLICKED, [this] { EnableMusic(); });
+  MapNotify(IdEdition2, BN_CLICKED, [this] { EnableMusic(); });
+}
+
+void TCampaignPropsDlg::EnableMusic() {
+  // A version-3 file keeps no music: it is chosen only with a later edition.
+  music.EnableWindow(ReadRadio(edition1, edition2) >= 0);
+}
 
 void TCampaignPropsDlg::CreateControls() {
   auto* layout = new QVBoxLayout(GetWidget());
@@ -184,6 +192,7 @@ bool TCampaignPropsDlg::OnInitDialog() {
   for (int i = 0; i < offered; ++i)
     AddItem(music, CampaignMusic[std::size_t(i)].name, i);
   SelectItem(music, campaign.GetMusic());
+  EnableMusic();
   optionFlag.SetCheck(campaign.GetOptionFlag() ? BST_CHECKED : BST_UNCHECKED);
   return true;
 }

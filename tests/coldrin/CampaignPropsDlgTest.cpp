@@ -148,4 +148,23 @@ TEST_F(CampaignPropsDlgTest, EarlierEditionsCanBeRaised) {
   }
 }
 
+TEST_F(CampaignPropsDlgTest, AVersionThreeCampaignTakesMusicOnlyWithALaterEdition) {
+  // A version-3 file keeps no music: a choice made there would be lost by the save.
+  doc.SetEditionIndex(0);
+  TCampaignPropsDlg dialog(nullptr, doc);
+  TModalScript::PushDialog([](CDialog& d) {
+    auto* music = d.GetDlgItemAs<CComboBox>(TCampaignPropsDlg::IdMusic);
+    EXPECT_FALSE(music->IsWindowEnabled());
+    ClickRadio(d, TCampaignPropsDlg::IdEdition1);
+    EXPECT_TRUE(music->IsWindowEnabled());
+    music->SetCurSel(FindItem(*music, 40));
+    d.PressButton(IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(doc.GetEditionIndex(), 1);
+  const auto [read, edition] = ReadCampaignBytes(WriteCampaignBytes(*doc.GetCampaign(), doc.GetEditionIndex()));
+  EXPECT_EQ(edition, 1);
+  EXPECT_EQ(read.GetMusic(), 40);
+}
+
 } // namespace
