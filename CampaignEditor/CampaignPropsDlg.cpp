@@ -5,12 +5,15 @@
 #include "CampaignEditor/campaign/CampaignTexts.h"
 #include "CampaignEditor/campaign/CampaignTypes.h"
 #include "Editor/dialogs/EditRumorDlg.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "platform/ui/Document.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -123,7 +126,15 @@ void TNewCampaignDlg::OnOK() {
 // ---- Campaign properties
 
 TCampaignPropsDlg::TCampaignPropsDlg(CView* parent, TCampaignDoc& doc_)
-    : CDialog(130, parent), doc(doc_) {}
+    : CDialog(130, parent), doc(doc_) {
+  MapNotify(IdEdition1, BN_CLICKED, [this] { EnableMusic(); });
+  MapNotify(IdEdition2, BN_CLICKED, [this] { EnableMusic(); });
+}
+
+void TCampaignPropsDlg::EnableMusic() {
+  // A version-3 file keeps no music: it is chosen only with a later edition.
+  music.EnableWindow(ReadRadio(edition1, edition2) >= 0);
+}
 
 void TCampaignPropsDlg::CreateControls() {
   auto* layout = new QVBoxLayout(GetWidget());
@@ -171,14 +182,17 @@ bool TCampaignPropsDlg::OnInitDialog() {
   if (edition == 2)
     edition1.EnableWindow(false);
   typeName.SetWindowText(GetCampaignTypeInfo(campaign.GetType()).name);
-  nameEdit.LimitText(int(CampaignNameLimit));
-  descriptionEdit.LimitText(int(CampaignDescriptionLimit));
+  // The limits only stop typing: a name read from a file may be longer, and the edit
+  // counts a line break of the description as two characters, the campaign as one.
+  nameEdit.LimitText(int(std::max(CampaignNameLimit, campaign.GetName().size())));
   nameEdit.SetWindowText(campaign.GetName());
   descriptionEdit.SetWindowText(ToEditLineBreaks(campaign.GetDescription()));
+  LimitTextAsMapCounts(descriptionEdit, int(CampaignDescriptionLimit));
   const int offered = OfferedMusicCount(edition);
   for (int i = 0; i < offered; ++i)
     AddItem(music, CampaignMusic[std::size_t(i)].name, i);
   SelectItem(music, campaign.GetMusic());
+  EnableMusic();
   optionFlag.SetCheck(campaign.GetOptionFlag() ? BST_CHECKED : BST_UNCHECKED);
   return true;
 }

@@ -54,6 +54,8 @@ protected:
   void CreateControls() override;
 
 private:
+  void EnableMusic();
+
   CComboBox music;
   CButton optionFlag;
   CEdit nameEdit;

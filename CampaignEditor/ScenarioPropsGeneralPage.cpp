@@ -5,6 +5,7 @@
 #include "CampaignEditor/ScenarioPropsSheet.h"
 #include "CampaignEditor/campaign/CampaignTexts.h"
 #include "Editor/dialogs/EditRumorDlg.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "foundation/tables/GameTables.h"
 #include "platform/ui/MessageBox.h"
 
@@ -94,7 +95,6 @@ bool TScenarioPropsGeneralPage::OnInitDialog() {
   SelectItem(colourList, Scenario().GetRegionColour());
   for (int choice = 0; choice < ScenarioChoiceCount; ++choice)
     AddItem(choiceList, ChoiceTexts[choice].c_str(), choice);
-  textEdit.LimitText(int(ScenarioTextLimit));
   regionText.SetWindowText(copy.GetRegionName(slot));
 
   if (!Scenario().HasMap()) {
@@ -103,6 +103,7 @@ bool TScenarioPropsGeneralPage::OnInitDialog() {
     replaceButton.ShowWindow(SW_HIDE);
     for (CWnd* w : std::initializer_list<CWnd*>{&saveButton, &removeButton, &prerequisites, &choiceList, &textEdit})
       w->EnableWindow(false);
+    textEdit.LimitText(int(ScenarioTextLimit));
     return true;
   }
   ShowMap();
@@ -111,6 +112,9 @@ bool TScenarioPropsGeneralPage::OnInitDialog() {
   SetPrerequisiteStates();
   SelectItem(choiceList, Scenario().GetChoiceValue());
   textEdit.SetWindowText(ToEditLineBreaks(Scenario().GetText()));
+  // Set after the text: the edit counts a line break as two characters, the
+  // scenario as one, and a limit cuts what the edit already shows.
+  LimitTextAsMapCounts(textEdit, int(ScenarioTextLimit));
   return true;
 }
 
@@ -215,6 +219,7 @@ void TScenarioPropsGeneralPage::OnRemove() {
   choiceList.SetCurSel(-1);
   choiceList.EnableWindow(false);
   textEdit.SetWindowText("");
+  textEdit.LimitText(int(ScenarioTextLimit));
   textEdit.EnableWindow(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CampaignEditor/CampaignDlgHelpers.h"
 #include "CampaignEditor/campaign/Bitmap16Bit.h"
+#include "CampaignEditor/campaign/CampaignFile.h"
 #include "CampaignEditor/campaign/CampaignTexts.h"
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "foundation/tables/GameTables.h"
@@ -82,7 +83,10 @@ bool TScenarioPropsCrossoverPage::OnInitDialog() {
   ClearModified();
   creatures.SetColumnWidth(creatures.GetClientRect().Width() / 2);
   artifacts.SetColumnWidth(artifacts.GetClientRect().Width() / 2);
-  for (int c = 0; c < CrossoverCreatureCount && c < int(CreatureTraits.size()); ++c)
+  // Only the creatures that the campaign's file version keeps: a check on another
+  // would be dropped by the next save.
+  const int creatureCount = CrossoverCreatureCountOfEdition(editionIndex);
+  for (int c = 0; c < creatureCount && c < int(CreatureTraits.size()); ++c)
     if (CreatureTraits[std::size_t(c)].level >= 0)
       AddItem(creatures, CreatureTraits[std::size_t(c)].singular, c);
   const int artifactCount = editionIndex == 2 ? CrossoverArtifactCount : 129;
@@ -294,11 +298,12 @@ void TScenarioPropsProloguePageBase::DrawPreview() {
 void TScenarioPropsProloguePageBase::OnOK() {
   if (CopyScenario().HasMap()) {
     if (check.GetCheck() == BST_CHECKED) {
-      auto record = std::make_unique<TScenarioPrologue>();
-      record->movie = SelectedData(movies, 0);
-      record->music = SelectedData(music, 0);
-      record->text = FromEditLineBreaks(textEdit.GetWindowText());
       const TScenarioPrologue* stored = GetRecord(CopyScenario());
+      auto record = std::make_unique<TScenarioPrologue>();
+      // A stored movie or music that the edition's lists do not offer is kept.
+      record->movie = SelectedData(movies, stored ? stored->movie : 0);
+      record->music = SelectedData(music, stored ? stored->music : 0);
+      record->text = FromEditLineBreaks(textEdit.GetWindowText());
       if (!stored || !(*stored == *record))
         SetRecord(WritableScenario(), std::move(record));
     } else if (GetRecord(CopyScenario())) {

@@ -43,6 +43,8 @@ struct TNumberField {
   }
   void Init() { edit.LimitText(limitChars); }
   int Value() const { return ParseNumber(edit.GetWindowText()); }
+  // A stored value shown within the range: wider text would be cut by the edit's limit.
+  void Show(int value, int low, int high) { edit.SetWindowText(std::to_string(std::clamp(value, low, high))); }
   // Rewrites the text when it was out of range; returns the clamped value.
   int Clamp(int low, int high) {
     const int v = Value();
@@ -83,7 +85,7 @@ public:
     return true;
   }
   std::unique_ptr<TScenarioStartingBonus> MakeBonus() override {
-    const int spell = SelectedData(spells, NewBonusSpell);
+    const int spell = SelectedData(spells, shownSpell);
     if (scroll)
       return std::make_unique<TScenarioBonusSpellScroll>(Hero(), spell);
     return std::make_unique<TScenarioBonusSpell>(Hero(), spell);
@@ -91,8 +93,9 @@ public:
   void Load(const TScenarioStartingBonus& bonus) override {
     const auto& b = static_cast<const TScenarioHeroBonus&>(bonus);
     SelectHero(b.GetHero());
-    SelectItem(spells, scroll ? static_cast<const TScenarioBonusSpellScroll&>(bonus).GetSpell()
-                              : static_cast<const TScenarioBonusSpell&>(bonus).GetSpell());
+    shownSpell = scroll ? static_cast<const TScenarioBonusSpellScroll&>(bonus).GetSpell()
+                        : static_cast<const TScenarioBonusSpell&>(bonus).GetSpell();
+    SelectItem(spells, shownSpell);
   }
 
 protected:
@@ -105,6 +108,8 @@ protected:
 
 private:
   bool scroll;
+  // Kept when the list does not offer it (a value read from a file).
+  int shownSpell = NewBonusSpell;
   CStatic spellLabel;
   CComboBox spells;
 };
@@ -133,13 +138,14 @@ public:
   }
   std::unique_ptr<TScenarioStartingBonus> MakeBonus() override {
     const int n = count.Clamp(1, 9999);
-    return std::make_unique<TScenarioBonusCreature>(Hero(), SelectedData(creatures, 0), n);
+    return std::make_unique<TScenarioBonusCreature>(Hero(), SelectedData(creatures, shownCreature), n);
   }
   void Load(const TScenarioStartingBonus& bonus) override {
     const auto& b = static_cast<const TScenarioBonusCreature&>(bonus);
     SelectHero(b.GetHero());
-    SelectItem(creatures, b.GetCreature());
-    count.edit.SetWindowText(std::to_string(b.GetCount()));
+    shownCreature = b.GetCreature();
+    SelectItem(creatures, shownCreature);
+    count.Show(b.GetCount(), 1, 9999);
   }
 
 protected:
@@ -162,6 +168,7 @@ private:
   CStatic creatureLabel, countLabel;
   CComboBox creatures;
   TNumberField count;
+  int shownCreature = 0;
 };
 
 class TBuildingChild : public TStartingBonusTypeDlg {
@@ -182,10 +189,11 @@ public:
     return true;
   }
   std::unique_ptr<TScenarioStartingBonus> MakeBonus() override {
-    return std::make_unique<TScenarioBonusBuilding>(SelectedData(buildings, 0));
+    return std::make_unique<TScenarioBonusBuilding>(SelectedData(buildings, shownBuilding));
   }
   void Load(const TScenarioStartingBonus& bonus) override {
-    SelectItem(buildings, static_cast<const TScenarioBonusBuilding&>(bonus).GetBuilding());
+    shownBuilding = static_cast<const TScenarioBonusBuilding&>(bonus).GetBuilding();
+    SelectItem(buildings, shownBuilding);
   }
 
 protected:
@@ -205,6 +213,7 @@ private:
   }
   CStatic buildingLabel;
   CComboBox buildings;
+  int shownBuilding = 0;
 };
 
 class TArtifactChild : public TStartingHeroBonusDlg {
@@ -224,12 +233,13 @@ public:
     return true;
   }
   std::unique_ptr<TScenarioStartingBonus> MakeBonus() override {
-    return std::make_unique<TScenarioBonusArtifact>(Hero(), SelectedData(artifacts, 0));
+    return std::make_unique<TScenarioBonusArtifact>(Hero(), SelectedData(artifacts, shownArtifact));
   }
   void Load(const TScenarioStartingBonus& bonus) override {
     const auto& b = static_cast<const TScenarioBonusArtifact&>(bonus);
     SelectHero(b.GetHero());
-    SelectItem(artifacts, b.GetArtifact());
+    shownArtifact = b.GetArtifact();
+    SelectItem(artifacts, shownArtifact);
   }
 
 protected:
@@ -243,6 +253,7 @@ protected:
 private:
   CStatic artifactLabel;
   CComboBox artifacts;
+  int shownArtifact = 0;
 };
 
 class TPrimarySkillChild : public TStartingHeroBonusDlg {
@@ -275,7 +286,7 @@ public:
     const auto& b = static_cast<const TScenarioBonusPrimarySkill&>(bonus);
     SelectHero(b.GetHero());
     for (int i = 0; i < 4; ++i)
-      fields[std::size_t(i)].edit.SetWindowText(std::to_string(b.GetAmounts()[std::size_t(i)]));
+      fields[std::size_t(i)].Show(b.GetAmounts()[std::size_t(i)], 0, 99);
     UpdateValidity();
   }
 
@@ -381,7 +392,7 @@ public:
   void Load(const TScenarioStartingBonus& bonus) override {
     const auto& b = static_cast<const TScenarioBonusResource&>(bonus);
     SelectItem(resources, b.GetResource());
-    amount.edit.SetWindowText(std::to_string(b.GetAmount()));
+    amount.Show(b.GetAmount(), 1, 999999);
   }
 
 protected:
@@ -453,8 +464,12 @@ void TStartingHeroBonusDlg::CreateControls() {
   RowOf(layout, heroLabel, heroes);
 }
 
-int TStartingHeroBonusDlg::Hero() const { return SelectedData(heroes, AnyPlayerHero); }
-void TStartingHeroBonusDlg::SelectHero(int hero) { SelectItem(heroes, hero); }
+int TStartingHeroBonusDlg::Hero() const { return SelectedData(heroes, shownHero); }
+
+void TStartingHeroBonusDlg::SelectHero(int hero) {
+  shownHero = hero;
+  SelectItem(heroes, hero);
+}
 
 // ---- The dialog
 

@@ -57,6 +57,8 @@ protected:
 
   CStatic heroLabel;
   CComboBox heroes;
+  // Kept when the list does not offer it (a hero the player's list lacks).
+  int shownHero = AnyPlayerHero;
 };
 
 class TEditStartingBonusDlg : public CDialog, private TScenarioStartingBonus::TVisitor, private TStartingBonusTypeDlg::TClient {

@@ -273,6 +273,10 @@ int CampaignEditionOfVersion(int version) {
   return -1;
 }
 
+int CrossoverCreatureCountOfEdition(int editionIndex) {
+  return CreatureBitsOfVersion(CampaignFileVersion(editionIndex));
+}
+
 // Parts of a record ---------------------------------------------------------------------
 
 std::unique_ptr<TScenarioPrologue> ReadScenarioPrologue(TRawIStream& in) {

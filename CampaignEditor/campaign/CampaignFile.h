@@ -36,6 +36,9 @@ private:
 int CampaignFileVersion(int editionIndex);
 // 0, 1, 2 for the versions 3, 5, 6; -1 for another version.
 int CampaignEditionOfVersion(int version);
+// The crossover creatures that the file of an edition keeps: the first 138 in
+// version 3, all 145 in versions 5 and 6.
+int CrossoverCreatureCountOfEdition(int editionIndex);
 
 // The record of one slot as the file holds it.
 struct TScenarioFileRecord : TScenarioContents {

@@ -67,6 +67,34 @@ TEST_F(CampaignPropsDlgTest, OkWithoutChangesLeavesTheDocumentAlone) {
   EXPECT_FALSE(doc.IsModified());
 }
 
+TEST_F(CampaignPropsDlgTest, TextsAtTheirLimitsSurviveAnUntouchedOk) {
+  // The edit counts a line break as two characters, the campaign as one; a text
+  // imported or read from a file may fill the campaign's limit with line breaks, and
+  // a name read from a file may be longer than the edit's limit.
+  std::string lines;
+  while (lines.size() + 30 < CampaignDescriptionLimit)
+    lines += std::string(29, 'd') + '\n';
+  lines.resize(CampaignDescriptionLimit, 'e');
+  struct TCase {
+    std::string name, description;
+  } cases[] = {
+    {std::string(CampaignNameLimit, 'n'), lines},
+    {std::string(CampaignNameLimit + 20, 'm'), "short"},
+  };
+  for (const TCase& c : cases) {
+    doc.GetCampaign()->SetName(c.name);
+    doc.GetCampaign()->SetDescription(c.description);
+    doc.SetModifiedFlag(false);
+    TCampaignPropsDlg dialog(nullptr, doc);
+    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_FALSE(dialog.IsChanged());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetCampaign()->GetName(), c.name);
+    EXPECT_EQ(doc.GetCampaign()->GetDescription(), c.description);
+  }
+}
+
 TEST_F(CampaignPropsDlgTest, ChangesReachTheDocumentOnOkOnly) {
   struct TCase {
     int button;
@@ -118,6 +146,25 @@ TEST_F(CampaignPropsDlgTest, EarlierEditionsCanBeRaised) {
     EXPECT_EQ(doc.GetEditionIndex(), c.expected);
     EXPECT_EQ(doc.IsModified(), c.expected != c.edition);
   }
+}
+
+TEST_F(CampaignPropsDlgTest, AVersionThreeCampaignTakesMusicOnlyWithALaterEdition) {
+  // A version-3 file keeps no music: a choice made there would be lost by the save.
+  doc.SetEditionIndex(0);
+  TCampaignPropsDlg dialog(nullptr, doc);
+  TModalScript::PushDialog([](CDialog& d) {
+    auto* music = d.GetDlgItemAs<CComboBox>(TCampaignPropsDlg::IdMusic);
+    EXPECT_FALSE(music->IsWindowEnabled());
+    ClickRadio(d, TCampaignPropsDlg::IdEdition1);
+    EXPECT_TRUE(music->IsWindowEnabled());
+    music->SetCurSel(FindItem(*music, 40));
+    d.PressButton(IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(doc.GetEditionIndex(), 1);
+  const auto [read, edition] = ReadCampaignBytes(WriteCampaignBytes(*doc.GetCampaign(), doc.GetEditionIndex()));
+  EXPECT_EQ(edition, 1);
+  EXPECT_EQ(read.GetMusic(), 40);
 }
 
 } // namespace

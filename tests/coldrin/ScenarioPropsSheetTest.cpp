@@ -98,6 +98,23 @@ TEST_F(ScenarioPropsSheetTest, ChoosingAMapFileTakesItOnOkOnly) {
   EXPECT_TRUE(modified);
 }
 
+TEST_F(ScenarioPropsSheetTest, AScenarioTextAtItsLimitWithLineBreaksSurvivesAnUntouchedOk) {
+  // The text import fills the limit counting a line break as one character; the
+  // edit counts two.
+  std::string text;
+  while (text.size() + 40 < ScenarioTextLimit)
+    text += std::string(39, 't') + '\n';
+  text.resize(ScenarioTextLimit, 'u');
+  Campaign().SetScenarioMap(0, DemoScenarioMap("t.ztm"));
+  Campaign().GetScenarioForWriting(0).SetText(text);
+  Run(0, [&](CPropertySheet& sheet) {
+    Show(sheet, General);
+    sheet.PressButton(IDOK);
+  });
+  EXPECT_FALSE(modified);
+  EXPECT_EQ(Campaign().GetScenario(0).GetText(), text);
+}
+
 TEST_F(ScenarioPropsSheetTest, PrerequisitesOfferNoCycleAndGreyIndirectOnes) {
   for (int slot = 0; slot < 3; ++slot)
     Campaign().SetScenarioMap(slot, DemoScenarioMap("m" + std::to_string(slot) + ".ztm", "Map " + std::to_string(slot)));
@@ -152,6 +169,24 @@ TEST_F(ScenarioPropsSheetTest, PrologueListsFollowTheEditionAndTheBoxMakesADefau
   ASSERT_NE(epilogue, nullptr);
   EXPECT_EQ(*epilogue, (TScenarioPrologue{0, 0, ""}));
   EXPECT_EQ(Campaign().GetScenario(0).GetPrologue(), nullptr);
+}
+
+TEST_F(ScenarioPropsSheetTest, AnUntouchedOkKeepsAMovieAndMusicTheEditionDoesNotOffer) {
+  // A version-5 file may name any of the 101 movies and 49 pieces of music; an
+  // edition-1 campaign offers only the first 57 and 48.
+  doc.SetEditionIndex(1);
+  Campaign().SetScenarioMap(0, DemoScenarioMap("p.ztm"));
+  const TScenarioPrologue stored{80, 48, "Later"};
+  Campaign().GetScenarioForWriting(0).SetPrologue(std::make_unique<TScenarioPrologue>(stored));
+  Campaign().GetScenarioForWriting(0).SetEpilogue(std::make_unique<TScenarioPrologue>(stored));
+  Run(0, [&](CPropertySheet& sheet) {
+    Show(sheet, Prologue);
+    Show(sheet, Epilogue);
+    sheet.PressButton(IDOK);
+  });
+  EXPECT_FALSE(modified);
+  EXPECT_EQ(*Campaign().GetScenario(0).GetPrologue(), stored);
+  EXPECT_EQ(*Campaign().GetScenario(0).GetEpilogue(), stored);
 }
 
 TEST_F(ScenarioPropsSheetTest, AMovieStillIsLoadedOnceAndTheTextKeepsItsLines) {
@@ -221,6 +256,27 @@ TEST_F(ScenarioPropsSheetTest, CrossoverListsOnlyRealCreaturesAndUncheckAllLeave
   EXPECT_TRUE(stored.creatures.none()) << "unlisted creatures are cleared too";
   EXPECT_TRUE(stored.flags.test(4));
   EXPECT_TRUE(modified);
+}
+
+TEST_F(ScenarioPropsSheetTest, EveryCrossoverCreatureOfferedSurvivesASaveInTheCampaignsVersion) {
+  // A version-3 campaign file keeps 138 creature bits, versions 5 and 6 keep 145.
+  for (int edition : {0, 1}) {
+    doc.SetEditionIndex(edition);
+    const int format = edition == 0 ? 14 : 21;
+    const TByteVector bytes = MapFileBytes(DemoMapHeader("X"), format, edition);
+    Campaign().SetScenarioMap(0, std::make_shared<TGzDeflatedScenarioMap>("x.ztm", bytes, edition, false));
+    Run(0, [&](CPropertySheet& sheet) {
+      CPropertyPage& page = Show(sheet, Crossover);
+      Item<CButton>(page, TScenarioPropsCrossoverPage::IdCheckAll).Click();
+      sheet.PressButton(IDOK);
+    });
+    const TScenarioCrossover offered = Campaign().GetScenario(0).GetCrossover();
+    EXPECT_TRUE(offered.creatures.any());
+    const auto [read, readEdition] = ReadCampaignBytes(WriteCampaignBytes(Campaign(), edition));
+    EXPECT_EQ(readEdition, edition);
+    EXPECT_EQ(read.GetScenario(0).GetCrossover(), offered) << "edition " << edition;
+    Campaign().GetScenarioForWriting(0).SetCrossover(TScenarioCrossover());
+  }
 }
 
 } // namespace

@@ -124,6 +124,50 @@ TEST_F(StartingBonusDlgTest, AnEditedBonusOpensOnItsKind) {
   EXPECT_TRUE(BonusesAreEquivalent(*bonus, skill));
 }
 
+TEST_F(StartingBonusDlgTest, AnUntouchedOkKeepsWhatTheListsDoNotOfferAndClampsWideValues) {
+  // A campaign file may hold values that the dialog's lists do not offer, or that are
+  // wider than their edits.
+  int spell = -1, artifact = -1, creature = -1;
+  for (int s = 0; s < SpellCount && spell < 0; ++s)
+    if (s >= 70 || SpellTraits[std::size_t(s)].schools == 0 || (SpellTraits[std::size_t(s)].flags & 0x2000))
+      spell = s;
+  for (int a = ArtifactCount - 1; a > 0 && artifact < 0; --a)
+    if (ArtifactTraits[std::size_t(a)].hidden != 0 || (ArtifactTraits[std::size_t(a)].classBit == 1 && a != 6))
+      artifact = a;
+  for (int c = 0; c < CreatureCount && creature < 0; ++c)
+    if (CreatureTraits[std::size_t(c)].level < 0)
+      creature = c;
+  ASSERT_GE(spell, 0);
+  ASSERT_GE(artifact, 0);
+  const int otherHero = 9;  // not in player 0's hero list
+  struct TCase {
+    std::shared_ptr<TScenarioStartingBonus> stored, expected;
+  } cases[] = {
+    {std::make_shared<TScenarioBonusSpell>(-3, spell), nullptr},
+    {std::make_shared<TScenarioBonusSpellScroll>(5, spell), nullptr},
+    {std::make_shared<TScenarioBonusArtifact>(-3, artifact), nullptr},
+    {std::make_shared<TScenarioBonusSpell>(otherHero, 15), nullptr},
+    {std::make_shared<TScenarioBonusSecondarySkill>(otherHero, 4, 2), nullptr},
+    {std::make_shared<TScenarioBonusCreature>(-3, 2, 20000), std::make_shared<TScenarioBonusCreature>(-3, 2, 9999)},
+    {std::make_shared<TScenarioBonusResource>(3, 1000000), std::make_shared<TScenarioBonusResource>(3, 999999)},
+    {std::make_shared<TScenarioBonusPrimarySkill>(-3, std::array<int, 4>{120, 0, 5, 0}),
+     std::make_shared<TScenarioBonusPrimarySkill>(-3, std::array<int, 4>{99, 0, 5, 0})},
+  };
+  for (const TCase& c : cases) {
+    auto bonus = Run([](TEditStartingBonusDlg&, CDialog& d) { d.PressButton(IDOK); }, c.stored.get());
+    ASSERT_TRUE(bonus);
+    const TScenarioStartingBonus& expected = c.expected ? *c.expected : *c.stored;
+    TGetScenarioStartingBonusNameFunc name(*map, 0);
+    EXPECT_TRUE(BonusesAreEquivalent(*bonus, expected)) << name(*c.stored) << " became " << name(*bonus);
+  }
+  if (creature >= 0) {
+    const TScenarioBonusCreature unlisted(5, creature, 3);
+    auto bonus = Run([](TEditStartingBonusDlg&, CDialog& d) { d.PressButton(IDOK); }, &unlisted);
+    ASSERT_TRUE(bonus);
+    EXPECT_TRUE(BonusesAreEquivalent(*bonus, unlisted));
+  }
+}
+
 TEST_F(StartingBonusDlgTest, OnlyOneSpecialArtifactIsOffered) {
   Run([](TEditStartingBonusDlg& dialog, CDialog& d) {
     Pick(dialog, Artifact);
