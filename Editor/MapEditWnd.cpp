@@ -160,6 +160,15 @@ void TMapEditWnd::ClearMap() {
   pressed = 0;
   dragged = nullptr;
   map = nullptr;
+  // The document's strokes ended with its map; a button still held paints no
+  // more, on this map or the next.
+  if (strokeInProgress) {
+    StopAutoScroll();
+    strokeInProgress = false;
+    corner1 = corner2 = CPoint(-1, -1);
+  }
+  if (GetCapture() == this)
+    ReleaseCapture();
 }
 
 void TMapEditWnd::SetOrigin(CPoint p) {

@@ -683,3 +683,31 @@ TEST_F(MapViewWindowsTest, EveryOfferedCommandReachesAHandler) {
     EXPECT_TRUE(frame->OnCmdMsg(id, &ui)) << "command " << id << " has no handler";
   }
 }
+
+// A new map made from the keyboard while the mouse still paints ends the
+// stroke with the old map: the moves that follow paint nothing on the new one.
+TEST_F(MapViewWindowsTest, NewMapDuringAStrokeEndsIt) {
+  for (unsigned tool : {TerrainBrush1 + 1, RiverClear, RoadDirt, RiverErase, EraseBrush1 + 1, ObstacleMark1 + 1}) {
+    SCOPED_TRACE(tool);
+    PaintGrass(40);
+    ASSERT_TRUE(frame->ExecuteCommand(tool));
+    Edit().OnMouseMove(0, PointOf(5, 5));
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(5, 5));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(6, 6));
+    TModalScript::PushMessageBox(IDNO);  // keep the painted map unsaved
+    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+    ASSERT_EQ(view->GetMapDoc(), doc);
+    ASSERT_FALSE(doc->IsModified());
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(9, 9));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(12, 9));
+    Edit().OnLButtonUp(0, PointOf(12, 9));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->CanUndo());
+    EXPECT_FALSE(doc->IsToolOperationPending());
+    EXPECT_EQ(Terrain(9, 9), 8) << "still water";
+    if (view->GetTags()) {
+      EXPECT_EQ(view->GetTags()->GetNonZeroCount(0), 0);
+    }
+  }
+}
