@@ -711,3 +711,27 @@ TEST_F(MapViewWindowsTest, NewMapDuringAStrokeEndsIt) {
     }
   }
 }
+
+// A click picks the object whose picture is under the point, not any object
+// listed on the tile: the transparent margin of a sprite picks nothing.
+TEST_F(MapViewWindowsTest, ClicksPickObjectsByTheirPixels) {
+  PaintGrass(40);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  ASSERT_NE(index, 0);
+  for (int zoom : {0, 1}) {
+    TMapView::SetZoomForAllViews(zoom);
+    const CRect anchor = Edit().ClientRectOfTiles(CRect(10, 10, 11, 11));
+    EXPECT_EQ(Edit().HitTest(PointOf(10, 10)), index) << zoom;
+    EXPECT_EQ(Edit().HitTest(CPoint(anchor.left, anchor.top)), 0) << "the demo sprites leave the corners clear";
+    Edit().OnLButtonDown(0, CPoint(anchor.left, anchor.top));
+    Edit().OnLButtonUp(0, CPoint(anchor.left, anchor.top));
+    EXPECT_EQ(Edit().GetSelection(), 0);
+    Edit().OnLButtonDown(0, PointOf(10, 10));
+    Edit().OnLButtonUp(0, PointOf(10, 10));
+    EXPECT_EQ(Edit().GetSelection(), index);
+    Edit().SetSelection(0);
+  }
+}
