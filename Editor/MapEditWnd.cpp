@@ -405,6 +405,8 @@ bool TMapEditWnd::OnMouseWheel(unsigned flags, int delta, CPoint) {
     ScrollBy(steps, 0);
   else
     ScrollBy(0, steps);
+  // As after the arrow keys: hover, cursor tile and brush follow the map.
+  ResendMouseMove();
   return true;
 }
 

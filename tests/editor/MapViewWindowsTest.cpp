@@ -735,3 +735,21 @@ TEST_F(MapViewWindowsTest, ClicksPickObjectsByTheirPixels) {
     Edit().SetSelection(0);
   }
 }
+
+// The wheel and the arrow keys both scroll under a resting mouse; afterwards
+// the cursor tile (status bar, rulers) is the tile under the mouse either way.
+TEST_F(MapViewWindowsTest, WheelAndArrowKeysKeepTheCursorTileUnderTheMouse) {
+  const CPoint point = PointOf(5, 5);
+  CPoint screen = point;
+  Edit().ClientToScreen(screen);
+  QCursor::setPos(screen.x, screen.y);
+  Edit().OnMouseMove(0, point);
+  ASSERT_EQ(Edit().GetCursorTile(), CPoint(5, 5));
+  ASSERT_TRUE(frame->ExecuteCommand(ScrollDown));
+  EXPECT_EQ(Edit().GetOrigin(), CPoint(0, 1));
+  EXPECT_EQ(Edit().GetCursorTile(), CPoint(5, 6)) << "arrow key";
+  ASSERT_TRUE(Edit().OnMouseWheel(0, -120, screen));
+  ASSERT_EQ(Edit().GetOrigin(), CPoint(0, 4));
+  EXPECT_EQ(Edit().GetCursorTile(), CPoint(5, 9)) << "wheel";
+  EXPECT_EQ(view->GetFrameWnd()->GetVRuler()->GetCursorTile(), 9);
+}
