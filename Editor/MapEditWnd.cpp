@@ -130,7 +130,8 @@ void TMapEditWnd::SetMap(const TGameMap* map_, std::uint8_t level_) {
     selected = 0;
     controller->OnSelectedObjectChanged(this, 0);
   }
-  hovered = 0;
+  // The hovered object's tool tip goes too; it names an object of the old map.
+  Hover(0);
   pressed = 0;
   dragged = nullptr;
   map = map_;
@@ -156,7 +157,7 @@ void TMapEditWnd::ClearMap() {
     selected = 0;
     controller->OnSelectedObjectChanged(this, 0);
   }
-  hovered = 0;
+  Hover(0);
   pressed = 0;
   dragged = nullptr;
   map = nullptr;

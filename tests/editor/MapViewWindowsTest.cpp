@@ -21,7 +21,9 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <bit>
 #include <functional>
@@ -752,4 +754,36 @@ TEST_F(MapViewWindowsTest, WheelAndArrowKeysKeepTheCursorTileUnderTheMouse) {
   ASSERT_EQ(Edit().GetOrigin(), CPoint(0, 4));
   EXPECT_EQ(Edit().GetCursorTile(), CPoint(5, 9)) << "wheel";
   EXPECT_EQ(view->GetFrameWnd()->GetVRuler()->GetCursorTile(), 9);
+}
+
+// The tool tip of an object goes with the map it was shown for: after a level
+// switch the spot shows no name of an object of the other level.
+TEST_F(MapViewWindowsTest, ObjectToolTipsGoWithTheMapShown) {
+  ASSERT_TRUE(doc->GetMap()->HasUnderground());
+  PaintGrass(40);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  ASSERT_NE(index, 0);
+  const std::string name = doc->GetMap()->FindObject(false, index)->GetTypeName();
+  ASSERT_FALSE(name.empty());
+  auto tipAt = [&](CPoint p) {
+    // A tip fades out after a delay; wait until it is gone.
+    QToolTip::hideText();
+    QTest::qWait(400);
+    CPoint screen = p;
+    Edit().ClientToScreen(screen);
+    QHelpEvent help(QEvent::ToolTip, QPoint(p.x, p.y), QPoint(screen.x, screen.y));
+    QApplication::sendEvent(Edit().GetWidget(), &help);
+    return QToolTip::text().toStdString();
+  };
+  Edit().OnMouseMove(0, PointOf(10, 10));
+  ASSERT_EQ(Edit().GetHovered(), index);
+  EXPECT_EQ(tipAt(PointOf(10, 10)), name);
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  Edit().OnMouseMove(0, PointOf(10, 10));
+  EXPECT_EQ(Edit().GetHovered(), 0);
+  EXPECT_EQ(tipAt(PointOf(10, 10)), "") << "the surface object's name on the underground";
+  QToolTip::hideText();
 }
