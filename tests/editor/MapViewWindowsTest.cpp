@@ -787,3 +787,67 @@ TEST_F(MapViewWindowsTest, ObjectToolTipsGoWithTheMapShown) {
   EXPECT_EQ(tipAt(PointOf(10, 10)), "") << "the surface object's name on the underground";
   QToolTip::hideText();
 }
+
+namespace {
+
+// Every tile word and occupant count of both levels, for exact comparisons.
+std::vector<std::uint64_t> TileWords(const TGameMap& map) {
+  std::vector<std::uint64_t> words;
+  for (int l = 0; l < (map.HasUnderground() ? 2 : 1); ++l)
+    for (int y = 0; y < map.GetSize(); ++y)
+      for (int x = 0; x < map.GetSize(); ++x) {
+        const TMapTile& t = map.GetLevel(l).GetTile(x, y);
+        words.push_back(std::uint64_t(t.GetWord()) | std::uint64_t(t.GetObjectCount()) << 32);
+      }
+  return words;
+}
+
+} // namespace
+
+// Every brush, drawn from inside the map across a corner and out of the window,
+// on both levels of the smallest and the largest map: one undo step, and undo
+// and redo give back the exact tiles.
+TEST_F(MapViewWindowsTest, StrokesAcrossEveryCornerUndoExactly) {
+  const unsigned tools[] = {TerrainBrush1,     TerrainBrush1 + 1, TerrainBrush1 + 2, TerrainBrush1 + 3, RiverClear,
+                            RoadDirt,          RiverErase,        EraseBrush1 + 2,   EraseBrush1 + 3};
+  for (int sizeIndex : {0, 3}) {
+    doc->SetNewMapParameters(TNewMapParameters(2, sizeIndex, true));
+    ASSERT_TRUE(doc->OnNewDocument());
+    view->OnInitialUpdate();
+    const int size = doc->GetMap()->GetSize();
+    PaintGrass(size);
+    TMapView::SetZoomForAllViews(2);
+    EXPECT_EQ(view->GetMiniMap()->GetViewExtent(), Edit().GetPageSize()) << "the mini map frames the new page";
+    for (int level = 0; level < 2; ++level) {
+      if (view->GetLevel() != level) {
+        ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+      }
+      for (unsigned tool : tools) {
+        ASSERT_TRUE(frame->ExecuteCommand(tool));
+        for (int corner = 0; corner < 4; ++corner) {
+          SCOPED_TRACE(testing::Message() << size << " level " << level << " tool " << tool << " corner " << corner);
+          const int cx = corner & 1 ? size - 1 : 0, cy = corner & 2 ? size - 1 : 0;
+          Edit().ScrollBy(cx == 0 ? -size : size, cy == 0 ? -size : size);
+          const auto before = TileWords(*doc->GetMap());
+          const std::size_t undo = doc->GetUndoCount();
+          const CPoint inner = PointOf(cx == 0 ? 3 : size - 4, cy == 0 ? 3 : size - 4);
+          const CPoint at = PointOf(cx, cy);
+          const CPoint outside(cx == 0 ? -50 : at.x + 80, cy == 0 ? -50 : at.y + 80);
+          Edit().OnMouseMove(0, inner);
+          Edit().OnLButtonDown(MK_LBUTTON, inner);
+          Edit().OnMouseMove(MK_LBUTTON, at);
+          Edit().OnMouseMove(MK_LBUTTON, outside);
+          Edit().OnLButtonUp(0, outside);
+          const auto after = TileWords(*doc->GetMap());
+          if (after == before)
+            continue;
+          EXPECT_EQ(doc->GetUndoCount(), std::min<std::size_t>(undo + 1, TMapDoc::MaxUndoEntries));
+          ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+          EXPECT_TRUE(TileWords(*doc->GetMap()) == before);
+          ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+          EXPECT_TRUE(TileWords(*doc->GetMap()) == after);
+        }
+      }
+    }
+  }
+}
