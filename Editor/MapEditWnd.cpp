@@ -130,7 +130,8 @@ void TMapEditWnd::SetMap(const TGameMap* map_, std::uint8_t level_) {
     selected = 0;
     controller->OnSelectedObjectChanged(this, 0);
   }
-  hovered = 0;
+  // The hovered object's tool tip goes too; it names an object of the old map.
+  Hover(0);
   pressed = 0;
   dragged = nullptr;
   map = map_;
@@ -156,10 +157,19 @@ void TMapEditWnd::ClearMap() {
     selected = 0;
     controller->OnSelectedObjectChanged(this, 0);
   }
-  hovered = 0;
+  Hover(0);
   pressed = 0;
   dragged = nullptr;
   map = nullptr;
+  // The document's strokes ended with its map; a button still held paints no
+  // more, on this map or the next.
+  if (strokeInProgress) {
+    StopAutoScroll();
+    strokeInProgress = false;
+    corner1 = corner2 = CPoint(-1, -1);
+  }
+  if (GetCapture() == this)
+    ReleaseCapture();
 }
 
 void TMapEditWnd::SetOrigin(CPoint p) {
@@ -396,6 +406,8 @@ bool TMapEditWnd::OnMouseWheel(unsigned flags, int delta, CPoint) {
     ScrollBy(steps, 0);
   else
     ScrollBy(0, steps);
+  // As after the arrow keys: hover, cursor tile and brush follow the map.
+  ResendMouseMove();
   return true;
 }
 
@@ -444,12 +456,25 @@ int TMapEditWnd::HitTest(CPoint client) const {
   const TMapLevel& lv = map->GetLevel(level);
   if (!lv.IsOnLevel(tile.x, tile.y))
     return 0;
-  // The occupant list is in drawing order: the last one is drawn on top.
+  // The occupant list is in drawing order: the last one whose picture covers
+  // the point is drawn on top.
   const int lifted = lv.GetLiftedObject();
+  const int s = GetTileSize();
   int hit = 0;
   for (int i = 0, n = lv.GetObjectCountAt(tile.x, tile.y); i < n; ++i) {
     const int index = lv.GetObjectAt(tile.x, tile.y, i);
-    if (index != lifted)
+    if (index == lifted)
+      continue;
+    const auto* gui = dynamic_cast<const TGUIGameObject*>(lv.GetObject(index));
+    int ax = 0, ay = 0;
+    // An object without a picture of its own is hit anywhere on its tiles.
+    if (!gui || !lv.GetObjectPosition(index, ax, ay)) {
+      hit = index;
+      continue;
+    }
+    // Pixels left of and above the bottom-right pixel of the anchor tile.
+    const int dx = (ax - origin.x + 1) * s - client.x - 1, dy = (ay - origin.y + 1) * s - client.y - 1;
+    if (gui->HitTest(animationFrame, dx, dy, zoom))
       hit = index;
   }
   return hit;

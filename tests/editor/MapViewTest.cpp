@@ -233,6 +233,27 @@ TEST_F(MapViewTest, DroppingALiftedObjectOffTheMapRemovesItAndUndoBringsItBack) 
 
 }
 
+// An object editor that reports a change leaves a modified document, one undo
+// step, and an undo that brings the object's old state back.
+TEST_F(MapViewTest, AnEditedObjectMarksTheDocumentModified) {
+  const int index = AddRock(4, 4);
+  doc->SetModifiedFlag(false);
+  const std::size_t undo = doc->GetUndoCount();
+  TMapView::SetObjectEditor([index](CWnd*, TGameMap& copy, std::uint8_t level, int i) {
+    EXPECT_EQ(level, 0);
+    EXPECT_EQ(i, index);
+    copy.SetName("renamed");
+    return true;
+  });
+  view.EditObject(nullptr, index);
+  TMapView::SetObjectEditor(nullptr);
+  EXPECT_EQ(doc->GetMap()->GetName(), "renamed");
+  EXPECT_TRUE(doc->IsModified()) << "closing must offer to save the edit";
+  EXPECT_EQ(doc->GetUndoCount(), undo + 1);
+  doc->Undo();
+  EXPECT_NE(doc->GetMap()->GetName(), "renamed");
+}
+
 TEST_F(MapViewTest, PasteSearchesTheVisibleAreaAndReportsWhenNothingFits) {
   auto object = doc->GetMap()->CreateObject(rock, -1);
   const std::size_t undo = doc->GetUndoCount();

@@ -21,7 +21,9 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <bit>
 #include <functional>
@@ -681,5 +683,171 @@ TEST_F(MapViewWindowsTest, EveryOfferedCommandReachesAHandler) {
       continue;
     CCmdUI ui(id);
     EXPECT_TRUE(frame->OnCmdMsg(id, &ui)) << "command " << id << " has no handler";
+  }
+}
+
+// A new map made from the keyboard while the mouse still paints ends the
+// stroke with the old map: the moves that follow paint nothing on the new one.
+TEST_F(MapViewWindowsTest, NewMapDuringAStrokeEndsIt) {
+  for (unsigned tool : {TerrainBrush1 + 1, RiverClear, RoadDirt, RiverErase, EraseBrush1 + 1, ObstacleMark1 + 1}) {
+    SCOPED_TRACE(tool);
+    PaintGrass(40);
+    ASSERT_TRUE(frame->ExecuteCommand(tool));
+    Edit().OnMouseMove(0, PointOf(5, 5));
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(5, 5));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(6, 6));
+    TModalScript::PushMessageBox(IDNO);  // keep the painted map unsaved
+    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+    ASSERT_EQ(view->GetMapDoc(), doc);
+    ASSERT_FALSE(doc->IsModified());
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(9, 9));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(12, 9));
+    Edit().OnLButtonUp(0, PointOf(12, 9));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->CanUndo());
+    EXPECT_FALSE(doc->IsToolOperationPending());
+    EXPECT_EQ(Terrain(9, 9), 8) << "still water";
+    if (view->GetTags()) {
+      EXPECT_EQ(view->GetTags()->GetNonZeroCount(0), 0);
+    }
+  }
+}
+
+// A click picks the object whose picture is under the point, not any object
+// listed on the tile: the transparent margin of a sprite picks nothing.
+TEST_F(MapViewWindowsTest, ClicksPickObjectsByTheirPixels) {
+  PaintGrass(40);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  ASSERT_NE(index, 0);
+  for (int zoom : {0, 1}) {
+    TMapView::SetZoomForAllViews(zoom);
+    const CRect anchor = Edit().ClientRectOfTiles(CRect(10, 10, 11, 11));
+    EXPECT_EQ(Edit().HitTest(PointOf(10, 10)), index) << zoom;
+    EXPECT_EQ(Edit().HitTest(CPoint(anchor.left, anchor.top)), 0) << "the demo sprites leave the corners clear";
+    Edit().OnLButtonDown(0, CPoint(anchor.left, anchor.top));
+    Edit().OnLButtonUp(0, CPoint(anchor.left, anchor.top));
+    EXPECT_EQ(Edit().GetSelection(), 0);
+    Edit().OnLButtonDown(0, PointOf(10, 10));
+    Edit().OnLButtonUp(0, PointOf(10, 10));
+    EXPECT_EQ(Edit().GetSelection(), index);
+    Edit().SetSelection(0);
+  }
+}
+
+// The wheel and the arrow keys both scroll under a resting mouse; afterwards
+// the cursor tile (status bar, rulers) is the tile under the mouse either way.
+TEST_F(MapViewWindowsTest, WheelAndArrowKeysKeepTheCursorTileUnderTheMouse) {
+  const CPoint point = PointOf(5, 5);
+  CPoint screen = point;
+  Edit().ClientToScreen(screen);
+  QCursor::setPos(screen.x, screen.y);
+  Edit().OnMouseMove(0, point);
+  ASSERT_EQ(Edit().GetCursorTile(), CPoint(5, 5));
+  ASSERT_TRUE(frame->ExecuteCommand(ScrollDown));
+  EXPECT_EQ(Edit().GetOrigin(), CPoint(0, 1));
+  EXPECT_EQ(Edit().GetCursorTile(), CPoint(5, 6)) << "arrow key";
+  ASSERT_TRUE(Edit().OnMouseWheel(0, -120, screen));
+  ASSERT_EQ(Edit().GetOrigin(), CPoint(0, 4));
+  EXPECT_EQ(Edit().GetCursorTile(), CPoint(5, 9)) << "wheel";
+  EXPECT_EQ(view->GetFrameWnd()->GetVRuler()->GetCursorTile(), 9);
+}
+
+// The tool tip of an object goes with the map it was shown for: after a level
+// switch the spot shows no name of an object of the other level.
+TEST_F(MapViewWindowsTest, ObjectToolTipsGoWithTheMapShown) {
+  ASSERT_TRUE(doc->GetMap()->HasUnderground());
+  PaintGrass(40);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  ASSERT_NE(index, 0);
+  const std::string name = doc->GetMap()->FindObject(false, index)->GetTypeName();
+  ASSERT_FALSE(name.empty());
+  auto tipAt = [&](CPoint p) {
+    // A tip fades out after a delay; wait until it is gone.
+    QToolTip::hideText();
+    QTest::qWait(400);
+    CPoint screen = p;
+    Edit().ClientToScreen(screen);
+    QHelpEvent help(QEvent::ToolTip, QPoint(p.x, p.y), QPoint(screen.x, screen.y));
+    QApplication::sendEvent(Edit().GetWidget(), &help);
+    return QToolTip::text().toStdString();
+  };
+  Edit().OnMouseMove(0, PointOf(10, 10));
+  ASSERT_EQ(Edit().GetHovered(), index);
+  EXPECT_EQ(tipAt(PointOf(10, 10)), name);
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  Edit().OnMouseMove(0, PointOf(10, 10));
+  EXPECT_EQ(Edit().GetHovered(), 0);
+  EXPECT_EQ(tipAt(PointOf(10, 10)), "") << "the surface object's name on the underground";
+  QToolTip::hideText();
+}
+
+namespace {
+
+// Every tile word and occupant count of both levels, for exact comparisons.
+std::vector<std::uint64_t> TileWords(const TGameMap& map) {
+  std::vector<std::uint64_t> words;
+  for (int l = 0; l < (map.HasUnderground() ? 2 : 1); ++l)
+    for (int y = 0; y < map.GetSize(); ++y)
+      for (int x = 0; x < map.GetSize(); ++x) {
+        const TMapTile& t = map.GetLevel(l).GetTile(x, y);
+        words.push_back(std::uint64_t(t.GetWord()) | std::uint64_t(t.GetObjectCount()) << 32);
+      }
+  return words;
+}
+
+} // namespace
+
+// Every brush, drawn from inside the map across a corner and out of the window,
+// on both levels of the smallest and the largest map: one undo step, and undo
+// and redo give back the exact tiles.
+TEST_F(MapViewWindowsTest, StrokesAcrossEveryCornerUndoExactly) {
+  const unsigned tools[] = {TerrainBrush1,     TerrainBrush1 + 1, TerrainBrush1 + 2, TerrainBrush1 + 3, RiverClear,
+                            RoadDirt,          RiverErase,        EraseBrush1 + 2,   EraseBrush1 + 3};
+  for (int sizeIndex : {0, 3}) {
+    doc->SetNewMapParameters(TNewMapParameters(2, sizeIndex, true));
+    ASSERT_TRUE(doc->OnNewDocument());
+    view->OnInitialUpdate();
+    const int size = doc->GetMap()->GetSize();
+    PaintGrass(size);
+    TMapView::SetZoomForAllViews(2);
+    EXPECT_EQ(view->GetMiniMap()->GetViewExtent(), Edit().GetPageSize()) << "the mini map frames the new page";
+    for (int level = 0; level < 2; ++level) {
+      if (view->GetLevel() != level) {
+        ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+      }
+      for (unsigned tool : tools) {
+        ASSERT_TRUE(frame->ExecuteCommand(tool));
+        for (int corner = 0; corner < 4; ++corner) {
+          SCOPED_TRACE(testing::Message() << size << " level " << level << " tool " << tool << " corner " << corner);
+          const int cx = corner & 1 ? size - 1 : 0, cy = corner & 2 ? size - 1 : 0;
+          Edit().ScrollBy(cx == 0 ? -size : size, cy == 0 ? -size : size);
+          const auto before = TileWords(*doc->GetMap());
+          const std::size_t undo = doc->GetUndoCount();
+          const CPoint inner = PointOf(cx == 0 ? 3 : size - 4, cy == 0 ? 3 : size - 4);
+          const CPoint at = PointOf(cx, cy);
+          const CPoint outside(cx == 0 ? -50 : at.x + 80, cy == 0 ? -50 : at.y + 80);
+          Edit().OnMouseMove(0, inner);
+          Edit().OnLButtonDown(MK_LBUTTON, inner);
+          Edit().OnMouseMove(MK_LBUTTON, at);
+          Edit().OnMouseMove(MK_LBUTTON, outside);
+          Edit().OnLButtonUp(0, outside);
+          const auto after = TileWords(*doc->GetMap());
+          if (after == before)
+            continue;
+          EXPECT_EQ(doc->GetUndoCount(), std::min<std::size_t>(undo + 1, TMapDoc::MaxUndoEntries));
+          ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+          EXPECT_TRUE(TileWords(*doc->GetMap()) == before);
+          ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+          EXPECT_TRUE(TileWords(*doc->GetMap()) == after);
+        }
+      }
+    }
   }
 }
