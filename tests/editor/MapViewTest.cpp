@@ -6,6 +6,7 @@
 #include "Editor/MapDrawing.h"
 #include "Editor/MapView.h"
 #include "Editor/ObjectClipboard.h"
+#include "Editor/ObjectEditDispatch.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 #include "model/Monster.h"
@@ -269,6 +270,25 @@ TEST_F(MapViewTest, PasteRefusesDataTheMapsFormatCannotStore) {
   ASSERT_EQ(SeenBoxTexts().size(), 1u);
   EXPECT_EQ(SeenBoxTexts().back(), std::string(EditorText::Row<217>.c_str()));
   EXPECT_EQ(doc->GetMap()->GetLevel(0).GetFirstObject(), 0) << "nothing was placed";
+}
+
+// A property dialog's OK is a change like any other: after a save, leaving must offer
+// to save it, and undoing it brings back the saved state.
+TEST_F(MapViewTest, EditedPropertiesMarkTheMapModified) {
+  const int index = AddRock(4, 4);
+  doc->SetModifiedFlag(false);  // what a save does
+  TMapView::SetObjectEditor([](CWnd*, TGameMap& copy, std::uint8_t, int) {
+    copy.SetName("Edited");
+    return true;
+  });
+  view.EditObject(nullptr, index);
+  InstallObjectEditDispatch();
+  EXPECT_EQ(doc->GetMap()->GetName(), "Edited");
+  EXPECT_TRUE(doc->IsModified());
+  doc->Undo();
+  EXPECT_FALSE(doc->IsModified()) << "the saved state is current again";
+  doc->Redo();
+  EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(MapViewTest, HintsReachTheEditingWindow) {
