@@ -94,6 +94,8 @@ void TMapDoc::SetMap(const TGameMap& changed) {
     *map = changed;
   else
     map = std::make_unique<TGameMap>(changed);
+  // A changed map: leaving must offer to save it, and the undo history follows it.
+  SetModifiedFlag(true);
 }
 
 void TMapDoc::SetNewMapDialog(TNewMapDialog dialog) { NewMapDialog() = std::move(dialog); }

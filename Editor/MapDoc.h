@@ -101,7 +101,8 @@ public:
 
   // The current map; null before the first new map and after DeleteContents.
   TGameMap* GetMap() const { return map.get(); }
-  // Takes a changed copy of the map (property dialogs); the caller took a checkpoint.
+  // Takes a changed copy of the map (property dialogs) and sets the modified flag;
+  // the caller took a checkpoint.
   void SetMap(const TGameMap& changed);
 
   // Document life.

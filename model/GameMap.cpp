@@ -591,6 +591,14 @@ struct TGameMap::_TImpl {
     const int minimum = GetMinimumFormat(type);
     if (minimum > m.GetFormat())
       throw TPlaceObjFailureNotSupportedByReleaseVersion(minimum);
+    // An object of a newer map (a paste) may hold data this format has no room for;
+    // placed, it would make every save of the map fail.
+    if (!object->DescribeFormatLoss(m.GetFormat()).empty()) {
+      int needed = m.GetFormat() + 1;
+      while (needed < 2 && !object->DescribeFormatLoss(needed).empty())
+        ++needed;
+      throw TPlaceObjFailureNotSupportedByReleaseVersion(needed);
+    }
     const int k = GetInstanceCounter(type.GetObjectClass());
     if (k >= 0 && m.GetStatistics().instanceCounts[k] >= InstanceLimitTable()[k].limit)
       throw TPlaceObjFailureTooManyInstancesOfTypeOnMap(InstanceLimitTable()[k].classes[0],

@@ -5,8 +5,11 @@
 #include "Editor/MapDoc.h"
 #include "Editor/MapDrawing.h"
 #include "Editor/MapView.h"
+#include "Editor/ObjectClipboard.h"
+#include "Editor/ObjectEditDispatch.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
+#include "model/Monster.h"
 #include "model/PlainObjects.h"
 #include "QuietController.h"
 
@@ -267,6 +270,46 @@ TEST_F(MapViewTest, PasteSearchesTheVisibleAreaAndReportsWhenNothingFits) {
   ASSERT_FALSE(SeenBoxTexts().empty());
   EXPECT_EQ(SeenBoxTexts().back(), std::string(EditorText::Row<49>.c_str()));
   EXPECT_EQ(doc->GetUndoCount(), undo + 2) << "the checkpoint stays";
+}
+
+// An object copied in a map of the newest format and pasted into one of the oldest:
+// data that format cannot store is refused like a type it lacks (placed, it would make
+// every later save of the map fail).
+TEST_F(MapViewTest, PasteRefusesDataTheMapsFormatCannotStore) {
+  TObjectType monsterType = BlockType("monster", 1, 1);
+  monsterType.SetObjectClass(54);
+  TGameMap newer(nullptr, 2, 0, false);
+  TGameMap::TObjectPtr copied = newer.CreateObject(monsterType, -1);
+  dynamic_cast<TMonster&>(*copied).SetArtifact(130);
+  TGameMap::TObjectPtr pasted = ReadObjectRecord(WriteObjectRecord(*copied));
+
+  doc->SetNewMapParameters(TNewMapParameters(0, 0, false));
+  ASSERT_TRUE(doc->OnNewDocument());
+  view.OnInitialUpdate();
+  TModalScript::PushMessageBox(IDOK);
+  view.DropObjectAt(nullptr, *pasted, CRect(10, 10, 13, 13));
+  ASSERT_EQ(SeenBoxTexts().size(), 1u);
+  EXPECT_EQ(SeenBoxTexts().back(), std::string(EditorText::Row<217>.c_str()));
+  EXPECT_EQ(doc->GetMap()->GetLevel(0).GetFirstObject(), 0) << "nothing was placed";
+}
+
+// A property dialog's OK is a change like any other: after a save, leaving must offer
+// to save it, and undoing it brings back the saved state.
+TEST_F(MapViewTest, EditedPropertiesMarkTheMapModified) {
+  const int index = AddRock(4, 4);
+  doc->SetModifiedFlag(false);  // what a save does
+  TMapView::SetObjectEditor([](CWnd*, TGameMap& copy, std::uint8_t, int) {
+    copy.SetName("Edited");
+    return true;
+  });
+  view.EditObject(nullptr, index);
+  InstallObjectEditDispatch();
+  EXPECT_EQ(doc->GetMap()->GetName(), "Edited");
+  EXPECT_TRUE(doc->IsModified());
+  doc->Undo();
+  EXPECT_FALSE(doc->IsModified()) << "the saved state is current again";
+  doc->Redo();
+  EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(MapViewTest, HintsReachTheEditingWindow) {

@@ -1,5 +1,8 @@
 #include "TestObjects.h"
 
+#include "model/Hero.h"
+#include "model/Monster.h"
+
 #include <functional>
 
 namespace {
@@ -138,6 +141,20 @@ TEST_F(PlacementTest, EveryRefusalHasItsClassAndData) {
          m.GetMutableLevel(0).GetMutableTile(7, 9).SetTerrain(WaterTerrain);
          return dry + " / " + Outcome([&] { Add(m, Shipyard(), 10, 10); });
        }, "place:invalid / ok"},
+      {"data the map's format cannot store, as a paste from a newer map brings it",
+       [&](TGameMap& m) {
+         TGameMap newer = LandMap();
+         auto monster = newer.CreateObject(Monster(), -1);
+         dynamic_cast<TMonster&>(*monster).SetArtifact(130);
+         auto hero = newer.CreateObject(Hero(), 0);
+         dynamic_cast<THero&>(*hero).SetCustom(CustomPrimarySkills, true);
+         m.SetFormat(0);
+         std::string r = Outcome([&] { m.AddObject(false, monster->Clone(), 5, 5); });
+         m.SetFormat(1);
+         r += " / " + Outcome([&] { m.AddObject(false, hero->Clone(), 7, 7); });
+         r += " / " + Outcome([&] { m.AddObject(false, monster->Clone(), 5, 5); });
+         return r + " " + std::to_string(m.GetLevel(0).GetObjectCountAt(7, 7));
+       }, "place:format 1 / place:format 2 / ok 0"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
