@@ -455,8 +455,6 @@ void TMapView::EditObject(TMapViewingWnd*, int index) {
     return;
   doc->Checkpoint();
   doc->SetMap(copy);
-  // The edit changed the map: closing must offer to save it.
-  doc->SetModifiedFlag();
   doc->RepaintObject(level, index);
 }
 
