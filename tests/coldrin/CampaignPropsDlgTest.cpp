@@ -67,6 +67,21 @@ TEST_F(CampaignPropsDlgTest, OkWithoutChangesLeavesTheDocumentAlone) {
   EXPECT_FALSE(doc.IsModified());
 }
 
+// A description at its limit with line breaks is longer in the edit, where a
+// break takes two characters; an untouched OK keeps it whole.
+TEST_F(CampaignPropsDlgTest, DescriptionAtItsLimitWithLineBreaksSurvivesAnUntouchedOk) {
+  std::string description;
+  for (int line = 0; line < 10; ++line)
+    description += std::string(29, 'a' + line) + "\n";
+  ASSERT_EQ(description.size(), CampaignDescriptionLimit);
+  doc.GetCampaign()->SetDescription(description);
+  TCampaignPropsDlg dialog(nullptr, doc);
+  TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_FALSE(dialog.IsChanged());
+  EXPECT_EQ(doc.GetCampaign()->GetDescription(), description);
+}
+
 TEST_F(CampaignPropsDlgTest, ChangesReachTheDocumentOnOkOnly) {
   struct TCase {
     int button;

@@ -16,6 +16,7 @@
 #include "model/HeroTables.h"
 
 #include <QListWidget>
+#include <QTest>
 
 #include <string>
 
@@ -213,8 +214,10 @@ TEST_F(SimpleObjectDlgsTest, SignTextKeepsLineBreaksAndItsLimit) {
   TSignPropsDlg dlg(nullptr, &sign);
   Run(dlg, [&](CDialog& d) {
     EXPECT_EQ(Text(d, TSignPropsDlg::IdText), "a\r\nb");
-    Type(d, TSignPropsDlg::IdText, std::string(200, 'y'));
-    EXPECT_EQ(Text(d, TSignPropsDlg::IdText).size(), 150u);
+    QWidget* edit = d.GetDlgItem(TSignPropsDlg::IdText)->GetWidget();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QString(200, QLatin1Char('y')));
+    EXPECT_EQ(Text(d, TSignPropsDlg::IdText).size(), 150u) << "typing stops at the limit";
     Type(d, TSignPropsDlg::IdText, "c\r\nd");
   });
   EXPECT_TRUE(dlg.modified);
