@@ -244,6 +244,26 @@ TEST_F(SimpleObjectDlgsTest, FullSignMessageWithLineBreaksIsNotCut) {
   EXPECT_EQ(sign.GetMessage(), message);
 }
 
+// The edit counts a line break as two characters, the map as one: with a
+// full message, deleting a line break must not let in two characters more.
+TEST_F(SimpleObjectDlgsTest, FullSignMessageTakesNoMoreThanTheMapHolds) {
+  auto sign = Make<TSign>(91);
+  std::string message;
+  for (int i = 0; i < 15; ++i)
+    message += std::string(9, static_cast<char>('a' + i)) + '\n';
+  sign.SetMessage(message);
+  TSignPropsDlg dlg(nullptr, &sign);
+  Run(dlg, [](CDialog& d) {
+    QWidget* edit = d.GetDlgItem(TSignPropsDlg::IdText)->GetWidget();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, "xy");
+  });
+  EXPECT_LE(sign.GetMessage().size(), MaxSignMessageLength);
+  EXPECT_EQ(sign.GetMessage().substr(0, 140), message.substr(0, 140));
+}
+
 TEST_F(SimpleObjectDlgsTest, WitchHutKeepsOneSkillAndOldFormatsCannotChange) {
   auto hut = Make<TWitchHut>(113);
   hut.SetSkills(TWitchHutSkills().set(0));
