@@ -5,7 +5,6 @@
 #include "CampaignEditor/campaign/CampaignTexts.h"
 #include "CampaignEditor/campaign/CampaignTypes.h"
 #include "Editor/dialogs/EditRumorDlg.h"
-#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "platform/ui/Document.h"
 
 #include <QGridLayout>
@@ -13,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace {
 
@@ -182,12 +180,11 @@ bool TCampaignPropsDlg::OnInitDialog() {
   if (edition == 2)
     edition1.EnableWindow(false);
   typeName.SetWindowText(GetCampaignTypeInfo(campaign.GetType()).name);
-  // The limits only stop typing: a name read from a file may be longer, and the edit
-  // counts a line break of the description as two characters, the campaign as one.
-  nameEdit.LimitText(int(std::max(CampaignNameLimit, campaign.GetName().size())));
+  // The limits only stop typing: a name read from a file may be longer.
+  nameEdit.LimitText(int(CampaignNameLimit));
   nameEdit.SetWindowText(campaign.GetName());
+  descriptionEdit.LimitText(int(CampaignDescriptionLimit));
   descriptionEdit.SetWindowText(ToEditLineBreaks(campaign.GetDescription()));
-  LimitTextAsMapCounts(descriptionEdit, int(CampaignDescriptionLimit));
   const int offered = OfferedMusicCount(edition);
   for (int i = 0; i < offered; ++i)
     AddItem(music, CampaignMusic[std::size_t(i)].name, i);

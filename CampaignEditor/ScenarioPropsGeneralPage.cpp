@@ -5,7 +5,6 @@
 #include "CampaignEditor/ScenarioPropsSheet.h"
 #include "CampaignEditor/campaign/CampaignTexts.h"
 #include "Editor/dialogs/EditRumorDlg.h"
-#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "foundation/tables/GameTables.h"
 #include "platform/ui/MessageBox.h"
 
@@ -111,10 +110,8 @@ bool TScenarioPropsGeneralPage::OnInitDialog() {
   FillPrerequisites();
   SetPrerequisiteStates();
   SelectItem(choiceList, Scenario().GetChoiceValue());
+  textEdit.LimitText(int(ScenarioTextLimit));
   textEdit.SetWindowText(ToEditLineBreaks(Scenario().GetText()));
-  // Set after the text: the edit counts a line break as two characters, the
-  // scenario as one, and a limit cuts what the edit already shows.
-  LimitTextAsMapCounts(textEdit, int(ScenarioTextLimit));
   return true;
 }
 

@@ -62,7 +62,7 @@ bool TEditRumorDlg::OnInitDialog() {
   name = result.name;
   text = ToEditLineBreaks(result.text);
   CDialog::OnInitDialog();
-  LimitTextAsMapCounts(textEdit, MaxTextLength);
+  textEdit.LimitText(MaxTextLength);
   if (IsBlankString(name) || IsBlankString(text))
     okButton.EnableWindow(false);
   return true;

@@ -93,7 +93,7 @@ bool TEditTimedEventGeneralPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
 
   if (formatIndex == 0)
-    LimitTextAsMapCounts(messageEdit, MaxMessageInFirstEdition);
+    messageEdit.LimitText(MaxMessageInFirstEdition);
   if (nameBlank)
     parent->DisableOK();
   for (int p = 0; p < 8; ++p) {

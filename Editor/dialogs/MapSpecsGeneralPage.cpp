@@ -137,7 +137,7 @@ bool TMapSpecsGeneralPage::OnInitDialog() {
   edition0.EnableWindow(edition < 1);
   edition1.EnableWindow(edition < 2);
   nameEdit.LimitText(MaxName);
-  LimitTextAsMapCounts(descriptionEdit, MaxDescription);
+  descriptionEdit.LimitText(MaxDescription);
   limitEdit.LimitText(2);
   limitSpin.SetRange32(1, MaxLevelLimit);
   const int limit = copy->GetHeroLevelLimit();

@@ -21,13 +21,7 @@ std::string ClassSheetCaption(int objectClass) {
 
 void LimitMessageEdit(CEdit& edit, int formatIndex) {
   if (formatIndex == 0)
-    LimitTextAsMapCounts(edit, OldFormatMessageLimit);
-}
-
-void LimitTextAsMapCounts(CEdit& edit, int maxChars) {
-  const std::string text = edit.GetWindowText();
-  const int lineBreaks = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-  edit.LimitText(std::max(maxChars, std::min(static_cast<int>(text.size()), maxChars + lineBreaks)));
+    edit.LimitText(OldFormatMessageLimit);
 }
 
 bool IsListedSpell(int spell) {

@@ -14,11 +14,6 @@ constexpr unsigned MessageEditStyle = WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | E
 // The longest message the oldest format holds; the others set no limit.
 constexpr int OldFormatMessageLimit = 300;
 void LimitMessageEdit(CEdit& edit, int formatIndex);
-// Limits an edit to `maxChars` without cutting the text it shows when the map
-// counts that text within the limit: the edit counts a line break as two
-// characters, the map as one, so a full text would otherwise lose its end on
-// an OK that changed nothing.
-void LimitTextAsMapCounts(CEdit& edit, int maxChars);
 
 // Spells 0-69 take part in the editors' spell lists.
 constexpr int ListedSpellLimit = 70;

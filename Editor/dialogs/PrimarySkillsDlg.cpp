@@ -50,9 +50,9 @@ bool TPrimarySkillsDlg::OnInitDialog() {
 }
 
 void TPrimarySkillsDlg::SetValues(const TPrimarySkills& values) {
-  // The edits hold two digits: a larger stored value shows as the 99 it reads back as.
+  // A stored value out of range is shown as it is; reading holds it to the range.
   for (int i = 0; i < 4; ++i)
-    edits[i].SetWindowText(std::to_string(std::clamp(values.values[i], 0, MaxValue)));
+    edits[i].SetWindowText(std::to_string(values.values[i]));
 }
 
 TPrimarySkills TPrimarySkillsDlg::GetValues() const {

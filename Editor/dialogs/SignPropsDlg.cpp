@@ -26,7 +26,7 @@ bool TSignPropsDlg::OnInitDialog() {
   text = ToEditLineBreaks(sign->GetMessage());
   CDialog::OnInitDialog();
   edit.SetWindowText(text);
-  LimitTextAsMapCounts(edit, static_cast<int>(MaxSignMessageLength));
+  edit.LimitText(static_cast<int>(MaxSignMessageLength));
   return true;
 }
 

@@ -9,22 +9,25 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -56,6 +59,150 @@ QString EditToQt(const std::string& text) {
   QString q = ToQString(text);
   q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return q;
+}
+
+// Single-line edits hold 32767 characters until the program sets a limit.
+constexpr int DefaultLineLimit = 32767;
+
+// What the user types or pastes into a line edit (or a combo box's edit):
+// digits only when asked, and nothing that takes the text past the limit.
+// As on the desktop platform, the limit holds back the user alone: text set
+// by the program stays whole, and a text already past the limit takes no more.
+class TLineInput : public QValidator {
+public:
+  TLineInput(QLineEdit* line, bool digitsOnly) : QValidator(line), line(line), digitsOnly(digitsOnly) {
+    // Qt's own limit would cut the text the program sets.
+    line->setMaxLength(std::numeric_limits<int>::max());
+    last = line->text();
+  }
+  void SetLimit(int maxChars) { limit = maxChars > 0 ? maxChars : DefaultLineLimit; }
+
+  State validate(QString& input, int& pos) const override {
+    // setText clears the modified flag before it asks; an undo leaves a redo
+    // behind. Both restore text the control already held.
+    if (!line->isModified() || line->isRedoAvailable()) {
+      last = input;
+      return Acceptable;
+    }
+    const int size = static_cast<int>(input.size());
+    const int before = static_cast<int>(last.size());
+    // The change replaced last[p, before - s) by input[p, size - s).
+    int s = 0;
+    while (s < size - pos && s < before && input[size - 1 - s] == last[before - 1 - s])
+      ++s;
+    int p = 0;
+    while (p < size - s && p < before - s && input[p] == last[p])
+      ++p;
+    const int removed = before - p - s;
+    const int inserted = size - p - s;
+    if (digitsOnly &&
+        std::any_of(input.begin() + p, input.begin() + p + inserted, [](QChar c) { return c < u'0' || c > u'9'; }))
+      return Invalid;
+    // Only what fits beside the text that stays goes in.
+    const int keep = std::min(inserted, std::max(0, limit - (before - removed)));
+    if (keep < inserted) {
+      if (keep == 0)
+        return Invalid;
+      input.remove(p + keep, inserted - keep);
+      pos = p + keep;
+    }
+    last = input;
+    return Acceptable;
+  }
+
+private:
+  QLineEdit* line;
+  bool digitsOnly;
+  int limit = DefaultLineLimit;
+  mutable QString last;
+};
+
+// Characters as the desktop platform counts them: a line break is two.
+int PlatformLength(const QString& text) {
+  int length = 0;
+  for (QChar c : text)
+    length += c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? 2 : 1;
+  return length;
+}
+
+// The front of `text` that costs at most `room` characters ("\r\n" is one
+// line break, never split).
+QString FittingFront(const QString& text, int room) {
+  int used = 0;
+  qsizetype end = 0;
+  while (end < text.size()) {
+    qsizetype next = end + 1;
+    int cost = 1;
+    if (text[end] == QLatin1Char('\r') || text[end] == QLatin1Char('\n')) {
+      cost = 2;
+      if (text[end] == QLatin1Char('\r') && next < text.size() && text[next] == QLatin1Char('\n'))
+        ++next;
+    }
+    if (used + cost > room)
+      break;
+    used += cost;
+    end = next;
+  }
+  return text.left(end);
+}
+
+// A multi-line edit whose limit holds back what the user types, pastes or
+// drops, never the text the program sets, nor an undo.
+class TLimitedTextEdit : public QPlainTextEdit {
+public:
+  using QPlainTextEdit::QPlainTextEdit;
+  int limit = 0;
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (limit > 0 && !isReadOnly()) {
+      int cost = 0;
+      const QString typed = e->text();
+      if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        cost = 2;
+      else if (!typed.isEmpty() && !e->matches(QKeySequence::Paste) &&
+               (typed[0] == QLatin1Char('\t') || typed[0].isPrint()) &&
+               e->modifiers() != Qt::ControlModifier && e->modifiers() != (Qt::ControlModifier | Qt::ShiftModifier))
+        cost = PlatformLength(typed);
+      if (cost > 0 && cost > Room()) {
+        e->accept();
+        return;
+      }
+    }
+    QPlainTextEdit::keyPressEvent(e);
+  }
+
+  void insertFromMimeData(const QMimeData* source) override {
+    if (limit <= 0 || !source->hasText())
+      return QPlainTextEdit::insertFromMimeData(source);
+    QString text = FittingFront(source->text(), Room());
+    if (text.isEmpty())
+      return;
+    QMimeData fitting;
+    fitting.setText(text);
+    QPlainTextEdit::insertFromMimeData(&fitting);
+  }
+
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    if (limit <= 0 || e->commitString().isEmpty())
+      return QPlainTextEdit::inputMethodEvent(e);
+    QInputMethodEvent fitting(e->preeditString(), e->attributes());
+    fitting.setCommitString(FittingFront(e->commitString(), Room()), e->replacementStart(), e->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&fitting);
+    e->setAccepted(fitting.isAccepted());
+  }
+
+private:
+  // What may still go in place of the selection.
+  int Room() const {
+    const int length = PlatformLength(toPlainText());
+    return limit - (length - PlatformLength(textCursor().selectedText()));
+  }
+};
+
+// The input rule of a line edit made here (null for any other).
+TLineInput* LineInputOf(QLineEdit* line) {
+  return line ? dynamic_cast<TLineInput*>(const_cast<QValidator*>(line->validator())) : nullptr;
 }
 
 } // namespace
@@ -248,20 +395,16 @@ bool CEdit::Create(CWnd* parent, int id, unsigned style) {
   multiLine = (style & ES_MULTILINE) != 0;
   QWidget* w;
   if (multiLine) {
-    auto* text = new QPlainTextEdit(owner);
+    auto* text = new TLimitedTextEdit(owner);
     text->setTabChangesFocus(true);
     text->setReadOnly(style & ES_READONLY);
     // The platform's text change is reported for program changes too.
-    QObject::connect(text, &QPlainTextEdit::textChanged, text, [this] {
-      EnforceLimit();
-      Notify(EN_CHANGE);
-    });
+    QObject::connect(text, &QPlainTextEdit::textChanged, text, [this] { Notify(EN_CHANGE); });
     w = text;
   } else {
     auto* line = new QLineEdit(owner);
     line->setReadOnly(style & ES_READONLY);
-    if (style & ES_NUMBER)
-      line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
+    line->setValidator(new TLineInput(line, (style & ES_NUMBER) != 0));
     QObject::connect(line, &QLineEdit::textChanged, line, [this] { Notify(EN_CHANGE); });
     w = line;
   }
@@ -281,11 +424,7 @@ QPlainTextEdit* CEdit::TextEdit() const { return qobject_cast<QPlainTextEdit*>(G
 
 void CEdit::SetWindowText(const std::string& text) {
   if (auto* line = LineEdit()) {
-    QString q = ToQString(text);
-    // A line edit would otherwise keep the text past its limit.
-    if (line->maxLength() < q.size())
-      q.truncate(line->maxLength());
-    line->setText(q);
+    line->setText(ToQString(text));
   } else if (auto* edit = TextEdit()) {
     edit->setPlainText(EditToQt(text));
   }
@@ -302,34 +441,17 @@ std::string CEdit::GetWindowText() const {
   return {};
 }
 
+// The limit holds back what the user types or pastes, never text the program sets.
 void CEdit::LimitText(int maxChars) {
   limit = maxChars > 0 ? maxChars : 0;
-  if (auto* line = LineEdit())
-    line->setMaxLength(limit > 0 ? limit : 32767);
   EnforceLimit();
 }
 
 void CEdit::EnforceLimit() {
-  auto* edit = TextEdit();
-  if (!edit || limit <= 0)
-    return;
-  // Counted as the platform counts: a line break is two characters.
-  QString text = edit->toPlainText();
-  int length = static_cast<int>(text.size() + text.count(QLatin1Char('\n')));
-  if (length <= limit)
-    return;
-  QString cut;
-  int used = 0;
-  for (QChar c : text) {
-    int cost = c == QLatin1Char('\n') ? 2 : 1;
-    if (used + cost > limit)
-      break;
-    cut += c;
-    used += cost;
-  }
-  QSignalBlocker quiet(edit);
-  edit->setPlainText(cut);
-  edit->moveCursor(QTextCursor::End);
+  if (auto* input = LineInputOf(LineEdit()))
+    input->SetLimit(limit);
+  else if (auto* edit = dynamic_cast<TLimitedTextEdit*>(TextEdit()))
+    edit->limit = limit;
 }
 
 void CEdit::SetReadOnly(bool readOnly) {
@@ -427,9 +549,7 @@ bool CComboBox::Create(CWnd* parent, int id, unsigned style) {
   combo->setInsertPolicy(QComboBox::NoInsert);
   if ((style & 0x3) == CBS_DROPDOWN) {
     combo->setEditable(true);
-    if (style & ES_NUMBER)
-      combo->lineEdit()->setValidator(
-          new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), combo));
+    combo->lineEdit()->setValidator(new TLineInput(combo->lineEdit(), (style & ES_NUMBER) != 0));
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] { Notify(CBN_EDITCHANGE); });
   }
   QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this] { Notify(CBN_SELCHANGE); });
@@ -523,8 +643,8 @@ void CComboBox::SetWindowText(const std::string& text) {
 std::string CComboBox::GetWindowText() const { return Combo() ? FromQString(Combo()->currentText()) : std::string(); }
 
 void CComboBox::LimitText(int maxChars) {
-  if (Combo() && Combo()->lineEdit())
-    Combo()->lineEdit()->setMaxLength(maxChars > 0 ? maxChars : 32767);
+  if (auto* input = LineInputOf(Combo() ? Combo()->lineEdit() : nullptr))
+    input->SetLimit(maxChars);
 }
 
 // ---- CListBox

@@ -207,6 +207,21 @@ TEST_F(ScenarioPropsSheetTest, AMovieStillIsLoadedOnceAndTheTextKeepsItsLines) {
   EXPECT_TRUE(modified);
 }
 
+// A scenario text at its limit with line breaks is longer in the edit, where a
+// break takes two characters; an untouched OK keeps it whole.
+TEST_F(ScenarioPropsSheetTest, TextAtItsLimitWithLineBreaksSurvivesAnUntouchedOk) {
+  Campaign().SetScenarioMap(0, DemoScenarioMap("p.ztm"));
+  std::string text;
+  for (int line = 0; line < 20; ++line)
+    text += std::string(29, 'a' + line) + "\n";
+  ASSERT_EQ(text.size(), ScenarioTextLimit);
+  Campaign().GetScenarioForWriting(0).SetText(text);
+  doc.SetModifiedFlag(false);
+  EXPECT_EQ(Run(0, [](CPropertySheet& sheet) { sheet.PressButton(IDOK); }), IDOK);
+  EXPECT_EQ(Campaign().GetScenario(0).GetText(), text);
+  EXPECT_FALSE(modified);
+}
+
 TEST_F(ScenarioPropsSheetTest, ReplacingTheMapKeepsThePrologueAndEpilogueShown) {
   Campaign().SetScenarioMap(0, DemoScenarioMap("old.ztm"));
   Campaign().GetScenarioForWriting(0).SetPrologue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{3, 4, "Before"}));

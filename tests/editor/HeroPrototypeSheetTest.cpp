@@ -107,18 +107,21 @@ TEST_F(HeroPrototypeSheetTest, GeneralPageEditsNameExperiencePortraitSex) {
   EXPECT_EQ(prototype.GetSex(), 1);
 }
 
-// A stored name longer than the edit's limit is shown whole and kept by an
-// OK that changed nothing.
-TEST_F(HeroPrototypeSheetTest, LongerNameSurvivesAnUntouchedOK) {
+// A stored name or experience longer than its edit's limit is shown whole and
+// kept by an OK that changed nothing.
+TEST_F(HeroPrototypeSheetTest, LongerNameAndExperienceSurviveAnUntouchedOK) {
   TGameMap map = LandMap();
   THeroPrototype prototype = map.GetHeroPrototype(Hero);
   prototype.SetName("A name of twenty chars");
+  prototype.SetExperience(123456789);
   map.SetHeroPrototype(Hero, prototype);
   EXPECT_FALSE(Run(map, [](THeroPrototypePropsSheet& s) {
     EXPECT_EQ(s.GeneralPage().GetDlgItem(General::IdName)->GetWindowText(), "A name of twenty chars");
+    EXPECT_EQ(s.GeneralPage().GetDlgItem(General::IdExperience)->GetWindowText(), "123456789");
     s.PressButton(IDOK);
   }));
   EXPECT_EQ(map.GetHeroPrototype(Hero).GetName(), "A name of twenty chars");
+  EXPECT_EQ(map.GetHeroPrototype(Hero).GetExperience(), 123456789);
 }
 
 TEST_F(HeroPrototypeSheetTest, BlankNameAndNoPlayerEachHoldOKDisabled) {

@@ -88,19 +88,23 @@ TEST_F(HeroSheetsTest, OKWithoutVisitingAppliesEveryPageAndUnchangedIsNoChange) 
   EXPECT_TRUE(map.SharesStorageWith(before));
 }
 
-// A stored custom name longer than the edit's limit is shown whole and kept
-// by an OK that changed nothing.
-TEST_F(HeroSheetsTest, LongerCustomNameSurvivesAnUntouchedOK) {
+// A stored custom name or experience longer than its edit's limit is shown
+// whole and kept by an OK that changed nothing.
+TEST_F(HeroSheetsTest, LongerCustomNameAndExperienceSurviveAnUntouchedOK) {
   TGameMap map = LandMap();
   const int index = AddSpecificHero(map);
   HeroAt(map, index).SetName("A name of twenty chars");
   HeroAt(map, index).SetCustom(CustomName, true);
+  HeroAt(map, index).SetExperience(123456789);
+  HeroAt(map, index).SetCustom(CustomExperience, true);
   TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
   EXPECT_FALSE(Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
     EXPECT_EQ(Text(s.GeneralPage(), Identified::IdName), "A name of twenty chars");
+    EXPECT_EQ(Text(s.GeneralPage(), Identified::IdExperience), "123456789");
     s.PressButton(IDOK);
   }));
   EXPECT_EQ(HeroAt(map, index).GetName(), "A name of twenty chars");
+  EXPECT_EQ(HeroAt(map, index).GetExperience(), 123456789);
 }
 
 TEST_F(HeroSheetsTest, UncustomisedHeroShowsItsMapPrototypeAndFollowsAnotherChoice) {

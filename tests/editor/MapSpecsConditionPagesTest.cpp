@@ -1,5 +1,6 @@
 // The victory and loss condition pages and their child dialogs.
 #include "MapSpecsFixture.h"
+#include "UserTyping.h"
 
 #include "Editor/dialogs/MapSpecsLossCondPage.h"
 #include "Editor/dialogs/MapSpecsVictoryCondPage.h"
@@ -123,7 +124,7 @@ TEST_F(MapSpecsConditionPagesTest, AccumulateCountsAreClamped) {
     SetText(child, TAccumulateCreatureDlg::IdCount, "0");
     KillFocus(child, TAccumulateCreatureDlg::IdCount);
     EXPECT_EQ(child.GetDlgItem(TAccumulateCreatureDlg::IdCount)->GetWindowText(), "1");
-    SetText(child, TAccumulateCreatureDlg::IdCount, "150000");  // five characters fit
+    PasteOver(*child.GetDlgItem(TAccumulateCreatureDlg::IdCount), "150000");  // five characters fit
     KillFocus(child, TAccumulateCreatureDlg::IdCount);
     EXPECT_EQ(child.GetDlgItem(TAccumulateCreatureDlg::IdCount)->GetWindowText(), "15000");
   });

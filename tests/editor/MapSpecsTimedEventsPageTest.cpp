@@ -144,7 +144,7 @@ TEST_F(MapSpecsTimedEventsPageTest, EventSheetFollowsTheEdition) {
     TEditTimedEventSheet sheet(nullptr, 0x03, format, event);
     TModalScript::PushDialog([format](CDialog& d) {
       General& general = static_cast<TEditTimedEventSheet&>(d).GeneralPage();
-      EXPECT_EQ(general.GetDlgItem(General::IdMessage)->GetWindowText().size(), format == 0 ? 300u : 310u);
+      EXPECT_EQ(general.GetDlgItem(General::IdMessage)->GetWindowText().size(), 310u) << "a limit cuts nothing shown";
       EXPECT_EQ(Enabled(general, General::IdHuman), format == 2);
       EXPECT_TRUE(Checked(general, General::IdFirstPlayer));
       EXPECT_FALSE(Checked(general, General::IdFirstPlayer + 1));
@@ -160,7 +160,7 @@ TEST_F(MapSpecsTimedEventsPageTest, EventSheetFollowsTheEdition) {
     EXPECT_EQ(sheet.result.players, 0x83) << "absent players keep their bits";
     EXPECT_EQ(sheet.result.appliesToHuman, format != 2);
     EXPECT_EQ(sheet.result.appliesToComputer, format == 2);
-    EXPECT_EQ(sheet.result.message.size(), format == 0 ? 300u : 310u);
+    EXPECT_EQ(sheet.result.message.size(), 310u);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "model/HeroTables.h"
 
 #include <QListWidget>
+#include <QTest>
 
 #include <string>
 
@@ -213,8 +214,10 @@ TEST_F(SimpleObjectDlgsTest, SignTextKeepsLineBreaksAndItsLimit) {
   TSignPropsDlg dlg(nullptr, &sign);
   Run(dlg, [&](CDialog& d) {
     EXPECT_EQ(Text(d, TSignPropsDlg::IdText), "a\r\nb");
-    Type(d, TSignPropsDlg::IdText, std::string(200, 'y'));
-    EXPECT_EQ(Text(d, TSignPropsDlg::IdText).size(), 150u);
+    QWidget* edit = d.GetDlgItem(TSignPropsDlg::IdText)->GetWidget();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QString(200, QLatin1Char('y')));
+    EXPECT_EQ(Text(d, TSignPropsDlg::IdText).size(), 150u) << "typing stops at the limit";
     Type(d, TSignPropsDlg::IdText, "c\r\nd");
   });
   EXPECT_TRUE(dlg.modified);
@@ -239,6 +242,26 @@ TEST_F(SimpleObjectDlgsTest, FullSignMessageWithLineBreaksIsNotCut) {
   Run(dlg, [](CDialog&) {});
   EXPECT_FALSE(dlg.modified);
   EXPECT_EQ(sign.GetMessage(), message);
+}
+
+// The edit counts a line break as two characters, the map as one: with a
+// full message, deleting a line break must not let in two characters more.
+TEST_F(SimpleObjectDlgsTest, FullSignMessageTakesNoMoreThanTheMapHolds) {
+  auto sign = Make<TSign>(91);
+  std::string message;
+  for (int i = 0; i < 15; ++i)
+    message += std::string(9, static_cast<char>('a' + i)) + '\n';
+  sign.SetMessage(message);
+  TSignPropsDlg dlg(nullptr, &sign);
+  Run(dlg, [](CDialog& d) {
+    QWidget* edit = d.GetDlgItem(TSignPropsDlg::IdText)->GetWidget();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, "xy");
+  });
+  EXPECT_LE(sign.GetMessage().size(), MaxSignMessageLength);
+  EXPECT_EQ(sign.GetMessage().substr(0, 140), message.substr(0, 140));
 }
 
 TEST_F(SimpleObjectDlgsTest, WitchHutKeepsOneSkillAndOldFormatsCannotChange) {

@@ -68,7 +68,10 @@ TEST_F(SkillEditorsTest, PrimarySkillsReadBackClampedAndEmptyAsZero) {
     EXPECT_EQ(dlg.GetDlgItem(TPrimarySkillsDlg::IdLabel0 + 3)->GetWindowText(), (EditorText::Entry<61, 3>.c_str()));
     EXPECT_EQ(dlg.GetValues(), TPrimarySkills{});
     dlg.SetValues(TPrimarySkills{{150, 5, 0, 99}});
+    EXPECT_EQ(dlg.GetDlgItem(TPrimarySkillsDlg::IdEdit0)->GetWindowText(), "150") << "shown as stored";
     EXPECT_EQ(dlg.GetValues(), (TPrimarySkills{{99, 5, 0, 99}})) << "a stored 150 reads back as 99";
+    dlg.OnChildNotify(TPrimarySkillsDlg::IdEdit0, TNotifyInfo{EN_KILLFOCUS});
+    EXPECT_EQ(dlg.GetDlgItem(TPrimarySkillsDlg::IdEdit0)->GetWindowText(), "99") << "leaving the edit holds it";
     struct TCase {
       const char* typed;
       int value;

@@ -1,5 +1,6 @@
 // The town sheet and its pages, and the town event sheet, driven as the user would.
 #include "ObjectDlgTest.h"
+#include "UserTyping.h"
 
 #include "Editor/dialogs/ArmyDlg.h"
 #include "Editor/dialogs/EditTownEventSheet.h"
@@ -90,7 +91,7 @@ TEST_F(TownPropsSheetTest, CustomNameBlankHoldsOkAndTheNameLimitFollowsTheFormat
       EXPECT_EQ(Text(p, G::IdName), EditorText::Shared<10>.c_str());
       Click(p, G::IdCustomName);
       EXPECT_FALSE(sheet.IsOKEnabled()) << "an empty custom name";
-      Type(p, G::IdName, "Averlongtownnamez");
+      PasteOver(*p.GetDlgItem(G::IdName), "Averlongtownnamez");
       EXPECT_EQ(Text(p, G::IdName).size(), format == 0 ? 12u : 14u);
       EXPECT_TRUE(sheet.IsOKEnabled());
       Type(p, G::IdName, "   ");

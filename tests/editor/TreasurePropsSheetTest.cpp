@@ -1,6 +1,7 @@
 // The treasure sheets, their guardians page and the monster sheet, driven as the user would.
 #include "ObjectDlgTest.h"
 #include "TraitNames.h"
+#include "UserTyping.h"
 
 #include "Editor/dialogs/ArtifactPropsSheet.h"
 #include "Editor/dialogs/ArmyDlg.h"
@@ -45,7 +46,7 @@ TEST_F(TreasurePropsSheetTest, MessageLineBreaksAndLimitFollowTheFormat) {
     TArtifactPropsSheet sheet(nullptr, &artifact, format);
     EXPECT_EQ(RunPage(sheet, 0, [&](CPropertyPage& p) {
       EXPECT_EQ(Text(p, General::IdMessage), "one\r\ntwo");
-      Type(p, General::IdMessage, std::string(400, 'x'));
+      PasteOver(*p.GetDlgItem(General::IdMessage), std::string(400, 'x'));
       EXPECT_EQ(Text(p, General::IdMessage).size(), format == 0 ? 300u : 400u);
       Type(p, General::IdMessage, "three\r\nfour");
     }), IDOK);
@@ -133,7 +134,7 @@ TEST_F(TreasurePropsSheetTest, ResourceAmountIsRandomOrGiven) {
        EXPECT_FALSE(Enabled(p, Page::IdAmount));
      }, 0},
     {500, [](CDialog& p) { TypeAndLeave(p, Page::IdAmount, "99999"); }, 99999},
-    {500, [](CDialog& p) { Type(p, Page::IdAmount, "123456"); }, 12345},
+    {500, [](CDialog& p) { PasteOver(*p.GetDlgItem(Page::IdAmount), "123456"); }, 12345},
     // A stored amount wider than the edit is shown whole and kept while untouched.
     {123456, [](CDialog& p) { EXPECT_EQ(Text(p, Page::IdAmount), "123456"); }, 123456},
     {123456, [](CDialog& p) { TypeAndLeave(p, Page::IdAmount, "7"); }, 7},

@@ -6,6 +6,8 @@
 #include "platform/ui/Dialog.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -212,19 +214,89 @@ TEST_F(NotificationTest, ListsSortWithoutCaseAndKeepItemData) {
   EXPECT_EQ(r.listCtrl.GetItemData(2), 10u);
 }
 
-TEST_F(NotificationTest, EditLimitsDigitsAndLineBreaks) {
+// A limit holds back what the user types or pastes, in every kind of edit; it
+// never cuts text the program sets, nor what an undo brings back.
+TEST_F(NotificationTest, EditLimitHoldsBackTypingOnly) {
   TRecorder r;
   r.Build();
+  struct TKind {
+    const char* name;
+    unsigned style;
+    bool combo;
+  };
+  const TKind kinds[] = {{"line", WS_VISIBLE | ES_AUTOHSCROLL, false},
+                         {"digits", WS_VISIBLE | ES_NUMBER, false},
+                         {"multi-line", WS_VISIBLE | ES_MULTILINE, false},
+                         {"combo box", WS_VISIBLE | CBS_DROPDOWN | ES_NUMBER, true}};
+  int id = 600;
+  for (const TKind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    CEdit edit;
+    CComboBox combo;
+    CWnd* control = kind.combo ? static_cast<CWnd*>(&combo) : &edit;
+    QWidget* input;
+    if (kind.combo) {
+      combo.Create(&r, id++, kind.style);
+      input = combo.Combo()->lineEdit();
+    } else {
+      edit.Create(&r, id++, kind.style);
+      input = edit.GetWidget();
+    }
+    auto limit = [&](int n) { kind.combo ? combo.LimitText(n) : edit.LimitText(n); };
+    auto type = [&](const char* keys) { QTest::keyClicks(input, keys); };
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(input, k, m); };
+    input->setFocus();
+
+    control->SetWindowText("123456");
+    limit(4);
+    EXPECT_EQ(control->GetWindowText(), "123456") << "setting the limit cuts nothing";
+    control->SetWindowText("9876543");
+    EXPECT_EQ(control->GetWindowText(), "9876543") << "nor does setting the text";
+    key(Qt::Key_End);
+    type("0");
+    EXPECT_EQ(control->GetWindowText(), "9876543") << "a text past the limit takes no more";
+    key(Qt::Key_Backspace);
+    type("0");
+    EXPECT_EQ(control->GetWindowText(), "987654");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(control->GetWindowText(), "9876543") << "undo brings the text back whole";
+
+    control->SetWindowText("12");
+    key(Qt::Key_End);
+    type("345");
+    EXPECT_EQ(control->GetWindowText(), "1234") << "typing stops at the limit";
+    control->SetWindowText("1");
+    key(Qt::Key_End);
+    QGuiApplication::clipboard()->setText("23456");
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(control->GetWindowText(), "1234") << "a paste keeps what fits";
+    control->SetWindowText("9876543");
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("5");
+    EXPECT_EQ(control->GetWindowText(), "5") << "typing over a selection replaces it";
+  }
+
+  // Digits only, and a multi-line edit counts a line break as two.
   CEdit digits, multi;
-  digits.Create(&r, 600, WS_VISIBLE | ES_NUMBER);
+  digits.Create(&r, 700, WS_VISIBLE | ES_NUMBER);
   digits.LimitText(3);
   QTest::keyClicks(digits.GetWidget(), "1a2-345");
   EXPECT_EQ(digits.GetWindowText(), "123");
-  multi.Create(&r, 601, WS_VISIBLE | ES_MULTILINE);
+  multi.Create(&r, 701, WS_VISIBLE | ES_MULTILINE);
+  multi.LimitText(5);
   multi.SetWindowText("one\r\ntwo");
   EXPECT_EQ(multi.GetWindowText(), "one\r\ntwo");
-  multi.LimitText(5);
-  EXPECT_EQ(multi.GetWindowText(), "one\r\n") << "a line break counts two";
+  multi.SetWindowText("ab");
+  multi.GetWidget()->setFocus();
+  QTest::keyClick(multi.GetWidget(), Qt::Key_End);
+  QTest::keyClick(multi.GetWidget(), Qt::Key_Return);
+  QTest::keyClicks(multi.GetWidget(), "cd");
+  EXPECT_EQ(multi.GetWindowText(), "ab\r\nc");
+  multi.SetWindowText("abc");
+  QTest::keyClick(multi.GetWidget(), Qt::Key_End);
+  QGuiApplication::clipboard()->setText("d\r\ne");
+  QTest::keyClick(multi.GetWidget(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(multi.GetWindowText(), "abcd") << "a pasted line break is not split";
   // Text in the game's code page survives the widget.
   r.edit.SetWindowText("caf\xE9 \x80");
   EXPECT_EQ(r.edit.GetWindowText(), "caf\xE9 \x80");
