@@ -358,13 +358,13 @@ std::string TQuestBringCreaturesDlg::EntryText(std::uintptr_t data) const {
 }
 
 void TQuestBringCreaturesDlg::EntryAdded(std::uintptr_t data) {
-  if (EntryPairFirst(data) < CreatureListLimit)
-    addable.reset(EntryPairFirst(data));
+  if (const int creature = EntryPairFirst(data); creature >= 0 && creature < CreatureListLimit)
+    addable.reset(creature);
 }
 
 void TQuestBringCreaturesDlg::EntryRemoved(std::uintptr_t data) {
-  if (EntryPairFirst(data) < CreatureListLimit)
-    addable.set(EntryPairFirst(data));
+  if (const int creature = EntryPairFirst(data); creature >= 0 && creature < CreatureListLimit)
+    addable.set(creature);
 }
 
 void TQuestBringCreaturesDlg::OnOK() {
