@@ -454,6 +454,9 @@ void TQuestBeASpecificHeroDlg::Load(const TQuestBeASpecificHero& quest) {
       }
       break;
     }
+  // A hero the lists lack (not of this edition) selects nothing, so that an OK
+  // that chose none keeps it rather than naming the first hero listed.
+  heroes.SetCurSel(-1);
   for (int i = 0; i < heroes.GetCount(); ++i)
     if (static_cast<int>(heroes.GetItemData(i)) == hero)
       heroes.SetCurSel(i);
