@@ -22,7 +22,7 @@ constexpr std::uint32_t Bit(int position) { return std::uint32_t(1) << position;
 constexpr int SpellBookArtifact = 0;
 
 int PositionOf(std::uintptr_t data) { return static_cast<int>(data / 65536u); }
-int ArtifactOf(std::uintptr_t data) { return static_cast<int>(data % 65536u); }
+int ArtifactOf(std::uintptr_t data) { return static_cast<std::int16_t>(data % 65536u); }
 
 // Case-insensitive order of two names; negative, 0 or positive.
 int CompareNoCase(const std::string& a, const std::string& b) {

@@ -43,8 +43,10 @@ public:
   const TArtifactLockCounts& GetLockCounts() const { return lockCounts; }
 
   // Item data of a row.
+  // The artifact takes the low 16 bits with its sign: a damaged file may hold a
+  // negative number, which must not borrow from the position.
   static std::uintptr_t RowData(int position, int artifact) {
-    return static_cast<std::uintptr_t>(position) * 65536u + static_cast<std::uintptr_t>(artifact);
+    return static_cast<std::uintptr_t>(position) * 65536u + static_cast<std::uint16_t>(artifact);
   }
 
 protected:

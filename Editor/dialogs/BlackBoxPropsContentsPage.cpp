@@ -414,7 +414,7 @@ std::optional<std::uintptr_t> TCreaturesDlg::EditEntry(std::optional<std::uintpt
 
 std::string TCreaturesDlg::EntryText(std::uintptr_t data) const {
   const int creature = EntryPairFirst(data);
-  const std::string name = creature < CreatureCount ? CreatureTraits[creature].singular : std::to_string(creature);
+  const std::string name = IsValidCreature(creature) ? CreatureTraits[creature].singular : std::to_string(creature);
   return name + "\t" + std::to_string(EntryPairSecond(data));
 }
 

@@ -11,7 +11,8 @@
 std::uintptr_t EntryPair(int first, int second) {
   return static_cast<std::uintptr_t>(static_cast<std::uint32_t>(second)) << 16 | static_cast<std::uint16_t>(first);
 }
-int EntryPairFirst(std::uintptr_t data) { return static_cast<int>(data & 0xffff); }
+// The first number is signed: a stack from a file may hold a random creature (-2 .. -15).
+int EntryPairFirst(std::uintptr_t data) { return static_cast<std::int16_t>(data & 0xffff); }
 int EntryPairSecond(std::uintptr_t data) { return static_cast<int>(data >> 16); }
 
 TEntryListPart::TEntryListPart(CDialog& owner, TIds ids, std::vector<THeader> headers,

@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <utility>
+
 void TTerrainPlacementMapAdapter::SetTile(TGridPoint point, const TTerrainTile& tile) {
   TMapTile& target = map->GetMutableLevel(level ? 1 : 0).GetMutableTile(point.x, point.y);
   target.SetTerrain(tile.terrain);
@@ -176,14 +178,25 @@ bool TMapSpecsGeneralPage::OnApply() {
 
 void TMapSpecsGeneralPage::OnOK() {
   UpdateData(true);
-  if (edition > copy->GetFormat() && edition < MapFormatCount)
-    copy->SetFormat(edition);
   if (difficulty >= 0)
     copy->SetDifficulty(difficulty);
   copy->SetName(name);
   copy->SetDescription(FromEditLineBreaks(description));
   copy->SetHeroLevelLimit(limitOn.GetCheck() == BST_CHECKED ? ClampLevelLimit(limitEdit.GetWindowText()) : 0);
+  applied = true;
+  const bool raisesEdition = edition > copy->GetFormat() && edition < MapFormatCount;
+  NoteChange(raisesEdition || copy->GetName() != source->GetName() ||
+             copy->GetDescription() != source->GetDescription() ||
+             copy->GetDifficulty() != source->GetDifficulty() ||
+             copy->GetHeroLevelLimit() != source->GetHeroLevelLimit() ||
+             (twoLevels != 0) != source->HasUnderground());
+}
 
+void TMapSpecsGeneralPage::ApplyEditionAndLevels() {
+  if (!std::exchange(applied, false))
+    return;
+  if (edition > copy->GetFormat() && edition < MapFormatCount)
+    copy->SetFormat(edition);
   if (copy->HasUnderground() && twoLevels == 0) {
     copy->RemoveUnderground();
   } else if (!copy->HasUnderground() && twoLevels != 0) {
@@ -192,9 +205,4 @@ void TMapSpecsGeneralPage::OnOK() {
     TTerrainPlacementOp op(adapter, TerrainOfNewLevel, static_cast<unsigned>(specialTileFrequency));
     op.PlaceRect(0, 0, copy->GetSize(), copy->GetSize());
   }
-  NoteChange(copy->GetFormat() != source->GetFormat() || copy->GetName() != source->GetName() ||
-             copy->GetDescription() != source->GetDescription() ||
-             copy->GetDifficulty() != source->GetDifficulty() ||
-             copy->GetHeroLevelLimit() != source->GetHeroLevelLimit() ||
-             copy->HasUnderground() != source->HasUnderground());
 }

@@ -48,6 +48,10 @@ public:
   bool OnApply() override;
   void OnOK() override;
   void DoDataExchange(CDataExchange* dx) override;
+  // The sheet calls this once every page has written into the copy: raising the
+  // edition and removing the underground change what other pages wrote (the
+  // heroes held back, the players, teams and conditions that named objects there).
+  void ApplyEditionAndLevels();
 
 protected:
   void CreateControls() override;
@@ -71,6 +75,7 @@ private:
   const TGameMap* source;
   TGameMap* copy;
   int specialTileFrequency;
+  bool applied = false;  // OnOK ran; the edition and levels are still to be written
 };
 
 // The level limit as the page reads it: unreadable text and 0 or less give 1,

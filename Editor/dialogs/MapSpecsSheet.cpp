@@ -50,6 +50,8 @@ TMapSpecsSheet::TMapSpecsSheet(CWnd* parent, TGameMap* source, int specialTileFr
 
 int TMapSpecsSheet::DoModal() {
   int result = TPropsSheet::DoModal();
+  if (result == IDOK)
+    generalPage->ApplyEditionAndLevels();
   if (result == IDOK && IsModified())
     *source = copy;
   return result;

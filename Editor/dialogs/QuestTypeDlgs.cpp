@@ -358,13 +358,13 @@ std::string TQuestBringCreaturesDlg::EntryText(std::uintptr_t data) const {
 }
 
 void TQuestBringCreaturesDlg::EntryAdded(std::uintptr_t data) {
-  if (EntryPairFirst(data) < CreatureListLimit)
-    addable.reset(EntryPairFirst(data));
+  if (const int creature = EntryPairFirst(data); creature >= 0 && creature < CreatureListLimit)
+    addable.reset(creature);
 }
 
 void TQuestBringCreaturesDlg::EntryRemoved(std::uintptr_t data) {
-  if (EntryPairFirst(data) < CreatureListLimit)
-    addable.set(EntryPairFirst(data));
+  if (const int creature = EntryPairFirst(data); creature >= 0 && creature < CreatureListLimit)
+    addable.set(creature);
 }
 
 void TQuestBringCreaturesDlg::OnOK() {
@@ -454,6 +454,9 @@ void TQuestBeASpecificHeroDlg::Load(const TQuestBeASpecificHero& quest) {
       }
       break;
     }
+  // A hero the lists lack (not of this edition) selects nothing, so that an OK
+  // that chose none keeps it rather than naming the first hero listed.
+  heroes.SetCurSel(-1);
   for (int i = 0; i < heroes.GetCount(); ++i)
     if (static_cast<int>(heroes.GetItemData(i)) == hero)
       heroes.SetCurSel(i);

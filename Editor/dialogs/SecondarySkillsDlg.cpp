@@ -134,7 +134,11 @@ void TSecondarySkillsDlg::SetSkills(const TSecondarySkillMap& skills) {
       continue;
     ChooseSkill(r, skill);
     const int item = FindValueItem(rows[r].levelList, level);
-    if (item >= 0 && level != rows[r].level) {
+    if (item < 0) {
+      // A level no item stands for (a file's) shows none and is kept until one is chosen.
+      rows[r].levelList.SetCurSel(-1);
+      rows[r].level = level;
+    } else if (level != rows[r].level) {
       rows[r].levelList.SetCurSel(item);
       OnLevelChanged(r);
     }

@@ -13,10 +13,11 @@ constexpr int RandomTownClass = 77;
 TTownPropsGarrisonPage::TTownPropsGarrisonPage(const TGameMap* source, TGameMap* copy, int level, int index)
     : TPropsPage(TemplateId, EditorText::Shared<171>.c_str()), source(source), copy(copy), level(level), index(index),
       unedited(dynamic_cast<const TTown*>(source->GetLevel(level).GetObject(index))) {
-  const TTown* town = CopyTown();
+  // The editor reads the garrison of the town handed in: the copy's town may be
+  // replaced while the sheet is open (editing the visiting hero assigns a new copy).
   try {
-    army = std::make_unique<TArmyDlg>(&town->GetGarrison(), copy->GetFormat(),
-                                      town->GetObjectClass() == RandomTownClass);
+    army = std::make_unique<TArmyDlg>(&unedited->GetGarrison(), copy->GetFormat(),
+                                      unedited->GetObjectClass() == RandomTownClass);
   } catch (const std::bad_alloc&) {
     throw TAllocationFailure();
   }

@@ -120,6 +120,34 @@ TEST_F(ArtifactPickersTest, RowsCarryPositionAndArtifactAndSortByEitherColumn) {
   });
 }
 
+// A damaged file may hold negative artifact numbers; removing such a row clears
+// its own place and no other.
+TEST_F(ArtifactPickersTest, RemovingARowOfANegativeArtifactLeavesTheOthers) {
+  THeroArtifacts record;
+  record.SetWorn(2, 8);
+  record.SetWorn(3, -5);
+  record.SetWorn(18, RingArtifact);
+  record.AddToBackpack(-7);
+  InOwner([&](CDialog& owner) {
+    TArtifactsDlg dlg(&owner, 2, ChildEditorPlaceholderId);
+    dlg.SetArtifacts(record);
+    CListCtrl& rows = Rows(dlg);
+    ASSERT_EQ(rows.GetItemCount(), 4);
+    for (const char* name : {"-5", "-7"}) {
+      for (int i = 0; i < rows.GetItemCount(); ++i)
+        if (rows.GetItemText(i, 0) == name)
+          SelectRow(dlg, i);
+      dlg.PressButton(TArtifactsDlg::IdRemove);
+    }
+    EXPECT_EQ(rows.GetItemCount(), 2);
+    const THeroArtifacts& left = dlg.GetArtifacts();
+    EXPECT_EQ(left.GetWorn(2), 8);
+    EXPECT_EQ(left.GetWorn(3), -1);
+    EXPECT_EQ(left.GetWorn(18), RingArtifact);
+    EXPECT_TRUE(left.GetBackpack().empty());
+  });
+}
+
 TEST_F(ArtifactPickersTest, CombinationLocksOnePositionOfItsComponentsKind) {
   THeroArtifacts record;
   record.SetWorn(1, Combination);  // kind 2; components 71 (kind 7) and 123 (kind 3)

@@ -175,6 +175,31 @@ TEST_F(BlackBoxContentsPageTest, UntouchedValuesBeyondTheControlsAreKept) {
   EXPECT_EQ(box.GetContents().GetExperience(), 123456789);
 }
 
+// A file may give a stack one of the random creatures (-2 .. -15) or the empty
+// type: the list shows it, and an OK on the page keeps it as it was.
+TEST_F(BlackBoxContentsPageTest, StoredStacksOfNegativeTypesAreKept) {
+  auto box = Make<TBlackBox>(6);
+  box.GetMutableContents().SetCreatures({{-3, 10}, {12, 5}, {-15, 1}, {-1, 0}});
+  const TBlackBoxContents before = box.GetContents();
+  TBlackBoxPropsSheet sheet(nullptr, &box, 2);
+  RunContents(sheet, 9, [](Page&, CDialog& creatures) {
+    const CListBox& list = *creatures.GetDlgItemAs<CListBox>(TCreaturesDlg::IdList);
+    ASSERT_EQ(list.GetCount(), 4);
+    EXPECT_EQ(list.GetText(0), "-3\t10");
+    EXPECT_EQ(list.GetText(1), "C12\t5");
+    EXPECT_EQ(list.GetText(2), "-15\t1");
+  });
+  EXPECT_FALSE(sheet.IsModified());
+  EXPECT_EQ(box.GetContents(), before);
+
+  // Another category changed: the whole contents are written, the stacks as they were.
+  TBlackBoxPropsSheet changed(nullptr, &box, 2);
+  RunContents(changed, 0, [](Page&, CDialog& experience) { Type(experience, TExperienceBonusDlg::IdEdit, "40"); });
+  EXPECT_TRUE(changed.IsModified());
+  EXPECT_EQ(box.GetContents().GetExperience(), 40);
+  EXPECT_EQ(box.GetContents().GetCreatures(), before.GetCreatures());
+}
+
 TEST_F(BlackBoxContentsPageTest, ListCategoriesShowTheirHeadersAndButtons) {
   struct Case {
     int category;

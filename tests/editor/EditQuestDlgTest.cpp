@@ -358,6 +358,26 @@ TEST_F(EditQuestDlgTest, SpecificHeroByClassAndSpecificPlayer) {
   EXPECT_EQ(player->GetPlayer(), 5);
 }
 
+// A loaded hero the lists lack (one the map's edition does not have, from a file)
+// selects no hero, and an OK that chose none keeps it.
+TEST_F(EditQuestDlgTest, SpecificHeroTheListsLackIsKept) {
+  int hero = -1;
+  for (int id = 0; id < HeroCount && hero < 0; ++id)
+    if (!HeroPrototypes[id].ExistsInFormat(2))
+      hero = id;
+  ASSERT_GE(hero, 0);
+  TGameMap map = LandMap(2);
+  const TQuestBeASpecificHero loaded(hero);
+  std::unique_ptr<TQuest> result;
+  Run(map, &loaded, [&](Dlg& d) {
+    const CComboBox& heroes = *Kind(d, 8).GetDlgItemAs<CComboBox>(TQuestBeASpecificHeroDlg::IdHero);
+    EXPECT_LT(heroes.GetCurSel(), 0);
+  }, &result);
+  auto* kept = dynamic_cast<TQuestBeASpecificHero*>(result.get());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetHero(), hero);
+}
+
 TEST_F(EditQuestDlgTest, AddRunsTheArtifactPicker) {
   SetArtifactPickerHook(nullptr);
   for (int a = 0; a < ArtifactCount; ++a)

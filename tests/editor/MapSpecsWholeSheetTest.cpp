@@ -35,6 +35,21 @@ protected:
     map.SetAllowedHeroes(heroes);
     return map;
   }
+
+  // Opens every page, lets `act` work on the general page and presses OK;
+  // returns whether the sheet reported a change.
+  static bool OkAfterVisitingEveryPage(TGameMap& map, const std::function<void(TMapSpecsGeneralPage&)>& act) {
+    TMapSpecsSheet sheet(nullptr, &map, 0);
+    TModalScript::PushDialog([&act](CDialog& d) {
+      auto& s = static_cast<TMapSpecsSheet&>(d);
+      for (int p = s.GetPageCount() - 1; p >= 0; --p)
+        s.SetActivePage(p);
+      act(s.GeneralPage());
+      d.PressButton(IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    return sheet.IsModified();
+  }
 };
 
 }  // namespace
@@ -92,4 +107,53 @@ TEST_F(MapSpecsWholeSheetTest, ObjectListsComeFromEveryLevel) {
   EXPECT_EQ(sheet.GetHeroes(), (std::vector<TObjectKey>{{false, town}, {true, hero}}));
   EXPECT_EQ(sheet.GetMonsters(), (std::vector<TObjectKey>{{true, below}}));
   EXPECT_EQ(sheet.GetPageCount(), 11);
+}
+
+// Removing the underground on the general page takes the objects there with it;
+// the pages applied after it, opened before, must not bring back what the
+// removal cleared (players without objects, a main town, teams, conditions).
+TEST_F(MapSpecsWholeSheetTest, RemovingTheUndergroundWinsOverPagesOpenedBefore) {
+  TGameMap map = LandMap(2, true);
+  Add(map, Town(), 4, 4, 0);
+  const int below = Add(map, Town(1), 12, 4, 1, true);
+  Add(map, Hero(), 20, 10, 2, true);
+  TMapPlayers players = map.GetPlayers();
+  players[1].SetMainTown({true, below});
+  map.SetPlayers(players);
+  TMapTeams teams = map.GetTeams();
+  teams.teamsOn = true;
+  teams.teamCount = 2;
+  teams.team = {0, 1, 1, 0, 0, 0, 0, 0};
+  map.SetTeams(teams);
+  map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(true, true, TObjectKey{true, below}));
+  map.SetLossCondition(std::make_unique<TLCLoseTown>(TObjectKey{true, below}));
+  TGameMap expected = map;
+  expected.RemoveUnderground();
+  ASSERT_FALSE(expected.GetPlayers()[1].HasFlag(TMapPlayer::CanBeHuman | TMapPlayer::CanBeComputer));
+
+  EXPECT_TRUE(OkAfterVisitingEveryPage(map, [](TMapSpecsGeneralPage& general) {
+    Click(general, TMapSpecsGeneralPage::IdTwoLevels);
+    TModalScript::PushMessageBox(IDYES);
+  }));
+  ASSERT_FALSE(map.HasUnderground());
+  for (int p = 0; p < MapPlayerCount; ++p)
+    EXPECT_TRUE(map.GetPlayers()[p] == expected.GetPlayers()[p]) << p;
+  EXPECT_TRUE(map.GetTeams() == expected.GetTeams());
+  EXPECT_EQ(map.GetVictoryCondition(), nullptr);
+  EXPECT_EQ(map.GetLossCondition(), nullptr);
+}
+
+// Raising the edition holds back the heroes the new edition lacks; the heroes
+// page, opened before, must not make them available again.
+TEST_F(MapSpecsWholeSheetTest, RaisingTheEditionWinsOverPagesOpenedBefore) {
+  TGameMap map = PopulatedMap(0);
+  map.SetAllowedHeroes(TAllowedHeroes());  // every hero available, as the page stores them
+  TGameMap expected = map;
+  expected.SetFormat(1);
+  ASSERT_NE(expected.GetAllowedHeroes(), map.GetAllowedHeroes());
+  EXPECT_TRUE(OkAfterVisitingEveryPage(map, [](TMapSpecsGeneralPage& general) {
+    Click(general, TMapSpecsGeneralPage::IdEdition1);
+  }));
+  EXPECT_EQ(map.GetFormat(), 1);
+  EXPECT_EQ(map.GetAllowedHeroes(), expected.GetAllowedHeroes());
 }

@@ -124,6 +124,13 @@ TEST_F(SkillEditorsTest, SecondarySkillsRoundTripAndDamagedMapsDoNotHang) {
     EXPECT_EQ(dlg.GetSkills(), two);
     Choose(dlg, TSecondarySkillsDlg::LevelIds[1], 1);
     EXPECT_EQ(dlg.GetSkills(), (TSecondarySkillMap{{4, 3}, {9, 1}}));
+    // Levels no item stands for (a file's) show no level and come back as they were.
+    const TSecondarySkillMap odd = {{2, 0}, {5, 7}, {6, 2}};
+    dlg.SetSkills(odd);
+    EXPECT_LT(Levels(dlg, 0).GetCurSel(), 0);
+    EXPECT_EQ(dlg.GetSkills(), odd);
+    Choose(dlg, TSecondarySkillsDlg::LevelIds[1], 3);
+    EXPECT_EQ(dlg.GetSkills(), (TSecondarySkillMap{{2, 0}, {5, 3}, {6, 2}}));
     TSecondarySkillMap damaged = {{-3, 1}, {40, 2}};
     for (int s = 0; s < 10; ++s)
       damaged[s] = 1 + s % 3;

@@ -7,6 +7,7 @@
 #include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "Editor/dialogs/SelectHeroClassDlg.h"
 #include "Editor/dialogs/EditTimedEventGeneralPage.h"
+#include "Editor/dialogs/HeroPropsSheet.h"
 #include "Editor/dialogs/TownPropsBuildingsPage.h"
 #include "Editor/dialogs/TownPropsGarrisonPage.h"
 #include "Editor/dialogs/TownPropsGeneralPage.h"
@@ -241,6 +242,39 @@ TEST_F(TownPropsSheetTest, GarrisonCustomArmyAndFormation) {
   EXPECT_TRUE(TownOf(map).HasFlag(TownCustomGarrison));
   EXPECT_TRUE(TownOf(map).HasFlag(TownFormation));
   EXPECT_EQ(TownOf(map).GetGarrison().GetStack(0), (TArmyStack{-3, 1}));
+}
+
+// Editing the visiting hero replaces the sheet's copy with the hero sheet's; the
+// garrison page, opened before or after, must not hold on to the old copy's town.
+TEST_F(TownPropsSheetTest, GarrisonSurvivesAnEditOfTheVisitingHero) {
+  using G = TTownPropsGeneralPage;
+  for (bool garrisonFirst : {false, true}) {
+    TGameMap map = MapWithTown(2, 0, 1);
+    TArmy garrison;
+    garrison.SetStack(0, 5, 12);
+    auto* town = dynamic_cast<TTown*>(map.GetMutableObject(false, townIndex));
+    town->SetGarrison(garrison);
+    town->SetFlag(TownCustomGarrison, true);
+    auto hero = map.CreateObject(RandomHero(), 1);
+    map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(hero.release())), false, townIndex);
+    EXPECT_TRUE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet& sheet) {
+      if (garrisonFirst) {
+        sheet.SetActivePage(GarrisonTab);
+        sheet.SetActivePage(GeneralTab);
+      }
+      TModalScript::PushDialog([](CDialog& d) {
+        auto& heroSheet = static_cast<TRandomHeroPropsSheet&>(d);
+        Choose(heroSheet.GeneralPage(), TRandomHeroPropsGeneralPage::IdPatrol, 4);
+        heroSheet.PressButton(IDOK);
+      });
+      Click(p, G::IdEdit);
+      sheet.SetActivePage(GarrisonTab);
+      EXPECT_EQ(ComboValue(sheet.GarrisonPage().ArmyDialog(), TArmyDlg::IdCreature0), 5);
+    }));
+    ASSERT_NE(TownOf(map).GetHeldHero(), nullptr);
+    EXPECT_EQ(TownOf(map).GetHeldHero()->GetPatrolRadius(), 4);
+    EXPECT_EQ(TownOf(map).GetGarrison().GetStack(0), (TArmyStack{5, 12}));
+  }
 }
 
 TEST_F(TownPropsSheetTest, BuildingTreeBuildsPrerequisitesAndForbidsDependents) {
