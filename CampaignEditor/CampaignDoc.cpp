@@ -11,9 +11,13 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <new>
 #include <sstream>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -64,14 +68,29 @@ std::vector<char> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-// Writes all bytes and checks the close: a full disk must not pass for a saved file.
+// Writes all bytes beside the file, checks the close (a full disk must not pass for a
+// saved file) and only then renames over it: a write that fails half way leaves an
+// earlier file of that name as it was. Failures name the user's file, not the one
+// beside it.
 void WriteWholeFile(const std::string& path, const char* data, std::size_t size) {
-  CFile file(path, CFile::modeCreate | CFile::modeWrite);
+  const std::string target = GetReplaceTarget(path);
+  const std::string temporary = target + ".writing-" + std::to_string(::getpid());
+  CFile file;
   try {
+    CFileException error(CFileException::none, 0, path);
+    if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite, &error))
+      throw error;
     file.Write(data, size);
     file.Close();
+    if (std::rename(temporary.c_str(), target.c_str()) != 0)
+      CFileException::ThrowOsError(errno, path);
+  } catch (const CFileException& e) {
+    file.Abort();
+    std::remove(temporary.c_str());
+    throw CFileException(e.m_cause, e.m_lOsError, path);
   } catch (...) {
     file.Abort();
+    std::remove(temporary.c_str());
     throw;
   }
 }

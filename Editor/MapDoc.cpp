@@ -389,9 +389,14 @@ CDocument* TMapDocTemplate::CreateNewDocument() {
 }
 
 CDocument* TMapDocTemplate::OpenDocumentFile(const char* path, bool makeVisible) {
-  if (!path)
+  if (!path) {
     if (auto* doc = dynamic_cast<TMapDoc*>(GetOnlyDocument()))
       doc->SetNewMapDialogPending();
+  } else if (!GetOnlyDocument() && !CreateNewDocument()) {
+    return nullptr;
+  }
+  // The document is made before the open, so a failed open keeps it for the new map
+  // below: dropped, it would delete the autosave copy it owns before offering it.
   CDocument* doc = CSingleDocTemplate::OpenDocumentFile(path, makeVisible);
   if (!doc && path)
     doc = CSingleDocTemplate::OpenDocumentFile(nullptr, makeVisible);

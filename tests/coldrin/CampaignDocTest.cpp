@@ -5,9 +5,11 @@
 #include "CampaignEditor/CampaignDlgHelpers.h"
 #include "CampaignEditor/CampaignDoc.h"
 #include "CampaignEditor/campaign/CampaignFile.h"
+#include "FileSizeLimit.h"
 #include "platform/core/Folders.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -162,6 +164,67 @@ TEST_F(CampaignDocTest, ExtractAsksBeforeReplacingAndNoKeepsTheFile) {
   TModalScript::PushMessageBox(IDYES);
   doc.OnExtractScenarioMaps();
   EXPECT_EQ(ReadBytes(temp.File("first.ztm")), Campaign().GetScenario(0).GetMap()->GetBytes());
+}
+
+// A write that fails half way (the file system refuses to grow a file past 64 bytes),
+// or meets a read-only file, is reported and leaves the earlier file as it was; a
+// write through a symbolic link replaces the file it points to.
+TEST_F(CampaignDocTest, WritesOfUsersFilesNeverDestroyTheEarlierFile) {
+  Campaign().SetScenarioMap(0, DemoScenarioMap("first.ztm", "First"));
+  Campaign().SetDescription(std::string(300, 'd'));
+  TScopedCurrentFolder here(temp.Path().string());
+  struct TCase {
+    const char* name;
+    std::string file;
+    std::size_t questions; // boxes of each write before any failure
+    std::function<void(bool fails)> write;
+  } cases[] = {
+      {"extract", "first.ztm", 1,
+       [&](bool fails) {
+         TModalScript::PushMessageBox(IDYES);
+         if (fails)
+           TModalScript::PushMessageBox(IDOK);
+         doc.OnExtractScenarioMaps();
+       }},
+      {"export texts", "texts.txt", 0,
+       [&](bool fails) {
+         TModalScript::PushFileDialog(temp.File("texts.txt"));
+         if (fails)
+           TModalScript::PushMessageBox(IDOK);
+         doc.OnExportTexts();
+       }},
+  };
+  const std::vector<char> earlier(4096, 'e');
+  namespace fs = std::filesystem;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = temp.File(c.file);
+    WriteBytes(path, earlier);
+    std::size_t seen = SeenBoxTexts().size();
+
+    WithFileSizeLimit(64, [&] { c.write(true); });
+    EXPECT_EQ(SeenBoxTexts().size(), seen += c.questions + 1) << "the failure is reported";
+    EXPECT_TRUE(ReadBytes(path) == earlier) << "the earlier file was damaged";
+    for (const auto& entry : fs::directory_iterator(temp.Path()))
+      EXPECT_TRUE(entry.path().filename() == c.file || fs::is_directory(entry.path())) << entry.path();
+
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    c.write(true);
+    EXPECT_EQ(SeenBoxTexts().size(), seen += c.questions + 1) << "a read-only file is refused";
+    EXPECT_TRUE(ReadBytes(path) == earlier) << "the read-only file was replaced";
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+
+    const std::string target = temp.File("elsewhere");
+    fs::rename(path, target);
+    fs::create_symlink(target, path);
+    c.write(false);
+    EXPECT_EQ(SeenBoxTexts().size(), seen + c.questions) << "no failure";
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_FALSE(ReadBytes(target) == earlier) << "the linked file was not written";
+    fs::remove(path);
+    fs::remove(target);
+  }
 }
 
 TEST_F(CampaignDocTest, ReloadTakesTheFilesThatLoadAndReportsTheOthers) {

@@ -42,6 +42,12 @@ const std::vector<std::string> StartUpOrder = {
 
 TProfile EditorProfile() { return TProfile("Varnhollow", "Quorvane Map Editor"); }
 
+TMapDoc* MapDocOf(const TMapEditorApp& app) {
+  auto* frame = dynamic_cast<TMainFrame*>(app.m_pMainWnd);
+  auto* view = frame ? dynamic_cast<TMapView*>(frame->GetActiveView()) : nullptr;
+  return view ? view->GetMapDoc() : nullptr;
+}
+
 } // namespace
 
 class MapEditorAppTest : public TEditorTest {
@@ -106,6 +112,46 @@ TEST_F(MapEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
   app->ExitInstance();
   EXPECT_EQ(EditorProfile().GetInt("Settings", "Zoom", -7), 1);
   EXPECT_EQ(EditorProfile().GetInt("Settings", "Grid", -7), 1);
+}
+
+// An editor ended without closing left its autosave copy; the next one is started on
+// a file that does not open. The copy must survive that failure and be offered.
+TEST_F(MapEditorAppTest, FailedOpenFromTheCommandLineStillOffersTheAutosaveCopy) {
+  const std::string crashed = temp.File("crashed.ztm");
+  {
+    TMapEditorApp app;
+    app.SetModuleFolder(QV_BIN_DIR);
+    app.SetArguments({"/Embedding"});
+    ASSERT_TRUE(app.InitInstance());
+    auto* doc = MapDocOf(app);
+    ASSERT_NE(doc, nullptr);
+    doc->Checkpoint();
+    doc->GetMap()->GetMutableLevel(0).GetMutableTile(3, 4).SetTerrain(2);
+    doc->RepaintTiles(0, 3, 4, 1, 1);
+    ASSERT_TRUE(doc->OnSaveDocument(crashed));
+    doc->SetModifiedFlag(false);
+    app.ExitInstance();
+  }
+  const std::string autosave = TMapDoc::BuildAutosavePath(".ztm");
+  std::filesystem::copy_file(crashed, autosave);
+  std::ofstream(temp.File("broken.ztm"), std::ios::binary) << "not a map";
+
+  TModalScript::PushMessageBox(IDOK);  // the load failure
+  TModalScript::PushMessageBox(IDYES); // the offer
+  TMapEditorApp app;
+  app.SetModuleFolder(QV_BIN_DIR);
+  app.SetArguments({"/Embedding", temp.File("broken.ztm")});
+  ASSERT_TRUE(app.InitInstance());
+  std::vector<std::string> boxes = SeenBoxTexts();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], EditorText::Row<137>.c_str());
+  auto* doc = MapDocOf(app);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->GetMap(), nullptr);
+  EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(3, 4).GetTerrain(), 2) << "the recovered map";
+  EXPECT_TRUE(doc->IsModified());
+  doc->SetModifiedFlag(false);
+  app.ExitInstance();
 }
 
 TEST_F(MapEditorAppTest, PlayerLabelsTakeTheFormatOfTheTextTable) {
