@@ -618,6 +618,52 @@ TEST_F(MapViewWindowsTest, MapCommandsWaitForTheHeldObjectOrStroke) {
   EXPECT_TRUE(frame->QueryCommand(ID_EDIT_UNDO).enabled.value_or(false));
 }
 
+// A new map asked for while the mouse holds an object or a stroke offers to save
+// the old one first; answered Yes, that save waits as Ctrl+S does, and so does
+// the new map. Let go, the same answer saves the whole map.
+TEST_F(MapViewWindowsTest, SaveBeforeANewMapWaitsForTheHeldObjectOrStroke) {
+  PaintGrass(40);
+  const std::string path = temp.File("held.vmp");
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  ASSERT_NE(index, 0);
+  const struct {
+    unsigned tool;  // 0: drag the object
+    const char* what;
+  } cases[] = {{0, "object held"}, {TerrainBrush1 + 1, "terrain stroke held"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    doc->SetPathName(path, false);
+    doc->SetModifiedFlag();
+    const CPoint from = c.tool ? PointOf(20, 20) : PointOf(10, 10);
+    if (c.tool) {
+      ASSERT_TRUE(frame->ExecuteCommand(c.tool));
+    }
+    Edit().OnMouseMove(0, from);
+    Edit().OnLButtonDown(MK_LBUTTON, from);
+    const CPoint to = c.tool ? PointOf(24, 22) : PointOf(14, 12);
+    Edit().OnMouseMove(MK_LBUTTON, CPoint(from.x + 2 * Edit().GetTileSize(), from.y));
+    Edit().OnMouseMove(MK_LBUTTON, to);
+    ASSERT_TRUE(doc->HasLiftedObject() || doc->IsToolOperationPending());
+    const TGameMap* before = doc->GetMap();
+    TModalScript::PushMessageBox(IDYES);
+    frame->ExecuteCommand(ID_FILE_NEW);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(doc->GetMap(), before) << "the new map waits";
+    Edit().OnLButtonUp(0, to);
+    EXPECT_FALSE(doc->HasLiftedObject());
+    EXPECT_FALSE(doc->IsToolOperationPending());
+  }
+  TModalScript::PushMessageBox(IDYES);
+  TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  EXPECT_EQ(ObjectCount(), 1u);
+}
+
 TEST_F(MapViewWindowsTest, ObstacleUndoWalksTheTagsBeforeTheDocument) {
   PaintGrass(10);  // one document undo step
   ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 4));  // tag with border, 1 x 1
