@@ -313,6 +313,10 @@ bool TMapDoc::OnOpenDocument(const std::string& path) {
 }
 
 bool TMapDoc::OnSaveDocument(const std::string& path) {
+  // The save that a new map, an open or leaving asks for waits too while the mouse
+  // holds a lifted object or a stroke: the file would lack them.
+  if (HasLiftedObject() || IsToolOperationPending())
+    return false;
   if (!CDocument::OnSaveDocument(path))
     return false;
   autosaveTick = GetTickCount();

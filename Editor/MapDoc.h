@@ -171,6 +171,8 @@ public:
   // A tool stroke in progress postpones the autosave.
   void SetToolOperationPending(bool pending) { toolOperationPending = pending; }
   bool IsToolOperationPending() const;
+  // An object being dragged is off the map until it is dropped.
+  bool HasLiftedObject() const;
 
   // Tool strokes: one begin (one undo checkpoint), any number of steps, one end.
   void BeginTerrainStroke(std::uint8_t level, int terrain);

@@ -25,9 +25,9 @@ std::set<TMapDoc*>& DocumentRegistry() {
 constexpr std::uint32_t FirstTryWaitMs = 2000;
 constexpr std::uint32_t PollMs = 20;
 
-// An object being dragged is off the map until it is dropped: a copy written now
-// would lack it.
-bool HasLiftedObject(const TGameMap* map) {
+} // namespace
+
+bool TMapDoc::HasLiftedObject() const {
   if (!map)
     return false;
   for (int level = 0; level < (map->HasUnderground() ? 2 : 1); ++level)
@@ -35,8 +35,6 @@ bool HasLiftedObject(const TGameMap* map) {
       return true;
   return false;
 }
-
-} // namespace
 
 std::string TMapDoc::BuildAutosavePath(const std::string& extension) {
   try {
@@ -104,7 +102,9 @@ void TMapDoc::AutosaveWatcherThread() {
 void TMapDoc::CheckAutosave() { CheckAutosaveAt(GetTickCount()); }
 
 void TMapDoc::CheckAutosaveAt(std::uint32_t now) {
-  if (GetAutosaveInterval() == 0 || IsToolOperationPending() || HasLiftedObject(GetMap()))
+  // A copy written during a drag or a stroke would lack the held object or the
+  // stroke's last frames.
+  if (GetAutosaveInterval() == 0 || IsToolOperationPending() || HasLiftedObject())
     return;
   std::uint32_t elapsed = now - autosaveTick;
   std::uint32_t period = GetAutosaveInterval() * 60000u;

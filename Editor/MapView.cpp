@@ -1,6 +1,7 @@
 #include "Editor/MapView.h"
 #include "Editor/MapViewSearch.h"
 
+#include "Editor/EditorIds.h"
 #include "Editor/EditorSettings.h"
 #include "Editor/MapDoc.h"
 #include "foundation/tables/EditorTextTable.h"
@@ -13,6 +14,17 @@
 #include <vector>
 
 namespace {
+
+// The commands that write the map to a file or change it.
+bool WritesOrChangesMap(unsigned id) {
+  using namespace EditorCmd;
+  for (unsigned command : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ExportTexts, ImportTexts, RechooseTerrainVariants, ID_EDIT_UNDO,
+                           ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_PASTE, DeleteObject, ObjectProperties, MapSpecifications,
+                           FillObstacles})
+    if (id == command)
+      return true;
+  return false;
+}
 
 std::vector<TMapView*>& LiveViews() {
   static std::vector<TMapView*> views;
@@ -210,6 +222,16 @@ void TMapView::OnSetFocus() {
 }
 
 bool TMapView::OnCmdMsg(unsigned id, CCmdUI* ui) {
+  // A lifted object is off the map and a stroke has not chosen its last frames:
+  // saving, checkpointing or changing the map waits until the mouse lets go.
+  if (WritesOrChangesMap(id)) {
+    TMapDoc* doc = GetMapDoc();
+    if (doc && (doc->HasLiftedObject() || doc->IsToolOperationPending())) {
+      if (ui)
+        ui->Enable(false);
+      return true;
+    }
+  }
   if (frameWnd && frameWnd->OnCmdMsg(id, ui))
     return true;
   return CView::OnCmdMsg(id, ui);

@@ -26,6 +26,7 @@
 #include <QToolTip>
 
 #include <bit>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -549,6 +550,118 @@ TEST_F(MapViewWindowsTest, LevelSwitchDuringADragPlacesTheObjectOnItsOwnLevel) {
   EXPECT_EQ(CPoint(x, y), at);
   EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+// While the mouse holds a lifted object or a tool stroke, the commands that
+// would write the map to a file or change it are off and do nothing if they
+// arrive anyway: no save, no undo step, no dialog holds a map that lacks the
+// held object or the stroke's last frames. Released, the work is whole.
+TEST_F(MapViewWindowsTest, MapCommandsWaitForTheHeldObjectOrStroke) {
+  PaintGrass(40);
+  const std::string path = temp.File("held.vmp");
+  doc->SetPathName(path, false);
+  const unsigned waiting[] = {ID_FILE_SAVE,   ID_FILE_SAVE_AS, ID_EDIT_UNDO,   ID_EDIT_REDO,
+                              ID_EDIT_CUT,    ID_EDIT_PASTE,   DeleteObject,   ObjectProperties,
+                              MapSpecifications, FillObstacles, ExportTexts,   ImportTexts,
+                              EditorCmd::RechooseTerrainVariants};
+  // Each command while held: refused from the keys, and ignored when sent anyway.
+  auto tryAll = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const std::size_t undo = doc->GetUndoCount();
+    const unsigned position = doc->GetUndoPosition();
+    for (unsigned id : waiting) {
+      SCOPED_TRACE(id);
+      EXPECT_FALSE(frame->QueryCommand(id).enabled.value_or(true));
+      EXPECT_FALSE(frame->ExecuteCommand(id));
+      frame->OnCmdMsg(id, nullptr);
+      EXPECT_FALSE(std::filesystem::exists(path));
+      EXPECT_EQ(doc->GetUndoCount(), undo);
+      EXPECT_EQ(doc->GetUndoPosition(), position);
+    }
+  };
+
+  // An object pressed and moved: lifted out of the map until it is dropped.
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  ASSERT_NE(index, 0);
+  const std::size_t before = ObjectCount();
+  Edit().OnLButtonDown(MK_LBUTTON, PointOf(10, 10));
+  Edit().OnMouseMove(MK_LBUTTON, PointOf(12, 10));
+  Edit().OnMouseMove(MK_LBUTTON, PointOf(14, 12));
+  ASSERT_NE(doc->GetMap()->GetLevel(0).GetLiftedObject(), 0);
+  const CPoint at = Edit().GetDragTile();
+  tryAll("object held");
+  Edit().OnLButtonUp(0, PointOf(14, 12));
+  EXPECT_EQ(doc->GetMap()->GetLevel(0).GetLiftedObject(), 0);
+  EXPECT_EQ(ObjectCount(), before);
+  int x = -1, y = -1;
+  ASSERT_TRUE(doc->GetMap()->GetLevel(0).GetObjectPosition(index, x, y));
+  EXPECT_EQ(CPoint(x, y), at);
+
+  // A terrain stroke pressed and moved: its last frames are chosen on release.
+  ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 1));
+  Edit().OnMouseMove(0, PointOf(20, 20));
+  Edit().OnLButtonDown(MK_LBUTTON, PointOf(20, 20));
+  Edit().OnMouseMove(MK_LBUTTON, PointOf(24, 20));
+  ASSERT_TRUE(doc->IsToolOperationPending());
+  tryAll("stroke held");
+  const std::size_t undo = doc->GetUndoCount();
+  Edit().OnLButtonUp(0, PointOf(24, 20));
+  EXPECT_FALSE(doc->IsToolOperationPending());
+  EXPECT_EQ(doc->GetUndoCount(), undo);
+
+  // Once let go, the same commands work again.
+  EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE));
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_TRUE(frame->QueryCommand(ID_EDIT_UNDO).enabled.value_or(false));
+}
+
+// A new map asked for while the mouse holds an object or a stroke offers to save
+// the old one first; answered Yes, that save waits as Ctrl+S does, and so does
+// the new map. Let go, the same answer saves the whole map.
+TEST_F(MapViewWindowsTest, SaveBeforeANewMapWaitsForTheHeldObjectOrStroke) {
+  PaintGrass(40);
+  const std::string path = temp.File("held.vmp");
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+  ASSERT_FALSE(types.empty());
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  ASSERT_NE(index, 0);
+  const struct {
+    unsigned tool;  // 0: drag the object
+    const char* what;
+  } cases[] = {{0, "object held"}, {TerrainBrush1 + 1, "terrain stroke held"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    doc->SetPathName(path, false);
+    doc->SetModifiedFlag();
+    const CPoint from = c.tool ? PointOf(20, 20) : PointOf(10, 10);
+    if (c.tool) {
+      ASSERT_TRUE(frame->ExecuteCommand(c.tool));
+    }
+    Edit().OnMouseMove(0, from);
+    Edit().OnLButtonDown(MK_LBUTTON, from);
+    const CPoint to = c.tool ? PointOf(24, 22) : PointOf(14, 12);
+    Edit().OnMouseMove(MK_LBUTTON, CPoint(from.x + 2 * Edit().GetTileSize(), from.y));
+    Edit().OnMouseMove(MK_LBUTTON, to);
+    ASSERT_TRUE(doc->HasLiftedObject() || doc->IsToolOperationPending());
+    const TGameMap* before = doc->GetMap();
+    TModalScript::PushMessageBox(IDYES);
+    frame->ExecuteCommand(ID_FILE_NEW);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(doc->GetMap(), before) << "the new map waits";
+    Edit().OnLButtonUp(0, to);
+    EXPECT_FALSE(doc->HasLiftedObject());
+    EXPECT_FALSE(doc->IsToolOperationPending());
+  }
+  TModalScript::PushMessageBox(IDYES);
+  TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  EXPECT_EQ(ObjectCount(), 1u);
 }
 
 TEST_F(MapViewWindowsTest, ObstacleUndoWalksTheTagsBeforeTheDocument) {
