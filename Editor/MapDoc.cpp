@@ -262,12 +262,22 @@ bool TMapDoc::SaveModified() {
   return true;
 }
 
+bool TMapDoc::AskToReopenAutosaveCopy() {
+  if (!offerAutosaveReopen)
+    return false;
+  offerAutosaveReopen = false;
+  autosaveCopyChosen = autosaveOwner.load() && PathExists(autosavePath) &&
+                       AfxMessageBox(EditorText::Row<137>.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return autosaveCopyChosen;
+}
+
 bool TMapDoc::OnNewDocument() {
-  if (offerAutosaveReopen) {
-    offerAutosaveReopen = false;
-    if (autosaveOwner.load() && PathExists(autosavePath) &&
-        AfxMessageBox(EditorText::Row<137>.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES &&
-        OnOpenDocument(autosavePath)) {
+  // Asked once per document: a file opened from the command line may have asked already.
+  AskToReopenAutosaveCopy();
+  if (std::exchange(autosaveCopyChosen, false)) {
+    // No path: a file opened before the question must not become the copy's name.
+    CDocument::OnNewDocument();
+    if (OnOpenDocument(autosavePath)) {
       // The recovered map is nowhere but in the autosave copy, which goes when this
       // editor ends normally: leaving must offer to save it.
       SetModifiedFlag(true);
@@ -403,6 +413,11 @@ CDocument* TMapDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
   // below: dropped, it would delete the autosave copy it owns before offering it.
   CDocument* doc = CSingleDocTemplate::OpenDocumentFile(path, makeVisible);
   if (!doc && path)
-    doc = CSingleDocTemplate::OpenDocumentFile(nullptr, makeVisible);
+    return CSingleDocTemplate::OpenDocumentFile(nullptr, makeVisible);
+  // A file opened as the document's first map (from the command line) comes with the
+  // same offer as a first new map: the copy would be lost at the end of this run.
+  auto* mapDoc = dynamic_cast<TMapDoc*>(doc);
+  if (path && mapDoc && mapDoc->AskToReopenAutosaveCopy())
+    return CSingleDocTemplate::OpenDocumentFile(nullptr, makeVisible);
   return doc;
 }

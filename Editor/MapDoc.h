@@ -164,6 +164,9 @@ public:
   void CheckAutosaveAt(std::uint32_t now);
   bool IsAutosaveOwner() const { return autosaveOwner.load(); }
   const std::string& GetAutosavePath() const { return autosavePath; }
+  // The first map of the document asks once whether to reopen the copy a crashed
+  // editor left; true on Yes, and the next OnNewDocument then shows the copy.
+  bool AskToReopenAutosaveCopy();
   std::uint32_t GetAutosaveTick() const { return autosaveTick; }
   // The autosave file for a default extension, and the name of its mutex.
   static std::string BuildAutosavePath(const std::string& extension);
@@ -236,6 +239,7 @@ private:
   bool newMapDialogPending = false;
   TNewMapParameters newMapParameters;
   bool offerAutosaveReopen = true;
+  bool autosaveCopyChosen = false;
   bool busy = false;
   bool toolOperationPending = false;
 

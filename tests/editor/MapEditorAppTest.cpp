@@ -61,6 +61,7 @@ protected:
     TMapEditorApp::SetStartUpObserver(nullptr);
     TEditorTest::TearDown();
   }
+  std::string LeaveCrashedAutosaveCopy();
   std::vector<std::string> steps;
 };
 
@@ -114,26 +115,37 @@ TEST_F(MapEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
   EXPECT_EQ(EditorProfile().GetInt("Settings", "Grid", -7), 1);
 }
 
-// An editor ended without closing left its autosave copy; the next one is started on
-// a file that does not open. The copy must survive that failure and be offered.
-TEST_F(MapEditorAppTest, FailedOpenFromTheCommandLineStillOffersTheAutosaveCopy) {
+// An editor ended without closing and left its autosave copy: the copy holds a water
+// map with terrain 2 at (3, 4). Beside it, "plain.ztm" holds the untouched water map.
+// Returns the title a new map gets.
+std::string MapEditorAppTest::LeaveCrashedAutosaveCopy() {
+  std::string title;
   const std::string crashed = temp.File("crashed.ztm");
   {
     TMapEditorApp app;
     app.SetModuleFolder(QV_BIN_DIR);
     app.SetArguments({"/Embedding"});
-    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(app.InitInstance());
     auto* doc = MapDocOf(app);
-    ASSERT_NE(doc, nullptr);
+    if (!doc)
+      return title;
+    title = doc->GetTitle();
+    EXPECT_TRUE(doc->OnSaveDocument(temp.File("plain.ztm")));
     doc->Checkpoint();
     doc->GetMap()->GetMutableLevel(0).GetMutableTile(3, 4).SetTerrain(2);
     doc->RepaintTiles(0, 3, 4, 1, 1);
-    ASSERT_TRUE(doc->OnSaveDocument(crashed));
+    EXPECT_TRUE(doc->OnSaveDocument(crashed));
     doc->SetModifiedFlag(false);
     app.ExitInstance();
   }
-  const std::string autosave = TMapDoc::BuildAutosavePath(".ztm");
-  std::filesystem::copy_file(crashed, autosave);
+  std::filesystem::copy_file(crashed, TMapDoc::BuildAutosavePath(".ztm"));
+  return title;
+}
+
+// The next editor is started on a file that does not open. The copy must survive that
+// failure and be offered.
+TEST_F(MapEditorAppTest, FailedOpenFromTheCommandLineStillOffersTheAutosaveCopy) {
+  LeaveCrashedAutosaveCopy();
   std::ofstream(temp.File("broken.ztm"), std::ios::binary) << "not a map";
 
   TModalScript::PushMessageBox(IDOK);  // the load failure
@@ -152,6 +164,50 @@ TEST_F(MapEditorAppTest, FailedOpenFromTheCommandLineStillOffersTheAutosaveCopy)
   EXPECT_TRUE(doc->IsModified());
   doc->SetModifiedFlag(false);
   app.ExitInstance();
+}
+
+// The next editor is started on a good file, as a file manager does: the copy is offered
+// before anything can overwrite or delete it. Yes shows the copy as an unsaved new map,
+// No the requested file.
+TEST_F(MapEditorAppTest, OpenFromTheCommandLineOffersTheAutosaveCopy) {
+  // An opened file makes its folder the current one; the temporary folder goes at the end.
+  struct TRestoreCurrentFolder {
+    std::filesystem::path old = std::filesystem::current_path();
+    ~TRestoreCurrentFolder() { std::filesystem::current_path(old); }
+  } restore;
+  for (int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    const std::string title = LeaveCrashedAutosaveCopy();
+    const std::string autosave = TMapDoc::BuildAutosavePath(".ztm");
+    const std::size_t seenBefore = SeenBoxTexts().size();
+    TModalScript::PushMessageBox(answer);
+    {
+      TMapEditorApp app;
+      app.SetModuleFolder(QV_BIN_DIR);
+      app.SetArguments({"/Embedding", temp.File("plain.ztm")});
+      ASSERT_TRUE(app.InitInstance());
+      std::vector<std::string> boxes = SeenBoxTexts();
+      ASSERT_EQ(boxes.size(), seenBefore + 1);
+      EXPECT_EQ(boxes.back(), EditorText::Row<137>.c_str());
+      auto* doc = MapDocOf(app);
+      ASSERT_NE(doc, nullptr);
+      ASSERT_NE(doc->GetMap(), nullptr);
+      EXPECT_TRUE(std::filesystem::exists(autosave)) << "kept until the editor ends";
+      if (answer == IDYES) {
+        EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(3, 4).GetTerrain(), 2) << "the recovered map";
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->GetPathName(), "") << "Save asks for a name";
+        EXPECT_EQ(doc->GetTitle(), title);
+      } else {
+        EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(3, 4).GetTerrain(), 8) << "the requested file";
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(doc->GetPathName(), temp.File("plain.ztm"));
+      }
+      doc->SetModifiedFlag(false);
+      app.ExitInstance();
+    }
+    EXPECT_FALSE(std::filesystem::exists(autosave)) << "a normal end deletes the copy";
+  }
 }
 
 TEST_F(MapEditorAppTest, PlayerLabelsTakeTheFormatOfTheTextTable) {
