@@ -81,6 +81,15 @@ protected:
     doc->PaintTerrain(0, 0, size, size);
     doc->EndTerrainStroke();
   }
+  // The first treasure of the demo data, placed on level 0 at (x, y); 0 if none.
+  int PlaceTreasure(int x, int y) {
+    if (!frame->ExecuteCommand(ObjectsTreasures))
+      return 0;
+    const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
+    if (types.empty())
+      return 0;
+    return doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), x, y).index;
+  }
   int Terrain(int x, int y) { return doc->GetMap()->GetLevel(0).GetTile(x, y).GetTerrain(); }
   std::size_t ObjectCount() {
     const TMapLevel& level = doc->GetMap()->GetLevel(0);
@@ -412,11 +421,9 @@ TEST_F(MapViewWindowsTest, TagLayerFollowsAnUndergroundThatUndoAndRedoBringAndTa
 // type's help, and the arrow keys scroll one tile.
 TEST_F(MapViewWindowsTest, EditWindowCommandsActOnTheSelectedObjectAndScroll) {
   PaintGrass(40);
-  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
-  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
-  ASSERT_FALSE(types.empty());
-  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  const int index = PlaceTreasure(10, 10);
   ASSERT_NE(index, 0);
+  const TObjectType type = doc->GetMap()->GetLevel(0).GetObject(index)->GetObjectType();
   for (unsigned id : {DeleteObject, ObjectProperties, ObjectHelp})
     EXPECT_FALSE(frame->QueryCommand(id).enabled.value_or(false)) << id << " needs a selected object";
 
@@ -435,7 +442,7 @@ TEST_F(MapViewWindowsTest, EditWindowCommandsActOnTheSelectedObjectAndScroll) {
   SetObjectTypeHelpHandler([&help](unsigned id) { help = id; });
   EXPECT_TRUE(frame->ExecuteCommand(ObjectHelp));
   SetObjectTypeHelpHandler(nullptr);
-  EXPECT_EQ(help, ObjectTypeHelpId(*types[0]));
+  EXPECT_EQ(help, ObjectTypeHelpId(type));
 
   const std::size_t undo = doc->GetUndoCount();
   EXPECT_TRUE(frame->ExecuteCommand(DeleteObject));
@@ -481,10 +488,8 @@ TEST_F(MapViewWindowsTest, ContextMenuOffersTheEnabledCommands) {
   Edit().OnContextMenu(CPoint(10, 10));  // a popup here would find no scripted choice and fail
 
   PaintGrass(40);
-  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
-  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
-  ASSERT_FALSE(types.empty());
-  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  const int index = PlaceTreasure(10, 10);
+  ASSERT_NE(index, 0);
   Edit().SetSelection(index);
   const std::vector<unsigned> items = ids(*Edit().BuildContextMenu());
   EXPECT_TRUE(wellFormed(items));
@@ -581,10 +586,7 @@ TEST_F(MapViewWindowsTest, MapCommandsWaitForTheHeldObjectOrStroke) {
   };
 
   // An object pressed and moved: lifted out of the map until it is dropped.
-  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
-  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
-  ASSERT_FALSE(types.empty());
-  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  const int index = PlaceTreasure(10, 10);
   ASSERT_NE(index, 0);
   const std::size_t before = ObjectCount();
   Edit().OnLButtonDown(MK_LBUTTON, PointOf(10, 10));
@@ -624,10 +626,7 @@ TEST_F(MapViewWindowsTest, MapCommandsWaitForTheHeldObjectOrStroke) {
 TEST_F(MapViewWindowsTest, SaveBeforeANewMapWaitsForTheHeldObjectOrStroke) {
   PaintGrass(40);
   const std::string path = temp.File("held.vmp");
-  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
-  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
-  ASSERT_FALSE(types.empty());
-  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  const int index = PlaceTreasure(10, 10);
   ASSERT_NE(index, 0);
   const struct {
     unsigned tool;  // 0: drag the object
@@ -831,10 +830,7 @@ TEST_F(MapViewWindowsTest, NewMapDuringAStrokeEndsIt) {
 // listed on the tile: the transparent margin of a sprite picks nothing.
 TEST_F(MapViewWindowsTest, ClicksPickObjectsByTheirPixels) {
   PaintGrass(40);
-  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
-  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
-  ASSERT_FALSE(types.empty());
-  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  const int index = PlaceTreasure(10, 10);
   ASSERT_NE(index, 0);
   for (int zoom : {0, 1}) {
     TMapView::SetZoomForAllViews(zoom);
@@ -874,10 +870,7 @@ TEST_F(MapViewWindowsTest, WheelAndArrowKeysKeepTheCursorTileUnderTheMouse) {
 TEST_F(MapViewWindowsTest, ObjectToolTipsGoWithTheMapShown) {
   ASSERT_TRUE(doc->GetMap()->HasUnderground());
   PaintGrass(40);
-  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
-  const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(14);
-  ASSERT_FALSE(types.empty());
-  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), 10, 10).index;
+  const int index = PlaceTreasure(10, 10);
   ASSERT_NE(index, 0);
   const std::string name = doc->GetMap()->FindObject(false, index)->GetTypeName();
   ASSERT_FALSE(name.empty());
