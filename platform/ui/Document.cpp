@@ -6,6 +6,7 @@
 #include "platform/ui/WinApp.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include <unistd.h>
@@ -45,10 +46,13 @@ CDocument::~CDocument() {
 }
 
 void CDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
-  pathName = path;
-  SetTitle(FileNameOf(path));
+  // Kept as a full path: the current folder changes while the document is open.
+  std::error_code error;
+  std::filesystem::path full = path.empty() ? std::filesystem::path() : std::filesystem::absolute(path, error);
+  pathName = error || path.empty() ? path : full.lexically_normal().string();
+  SetTitle(FileNameOf(pathName));
   if (addToRecentFiles && AfxGetApp())
-    AfxGetApp()->AddToRecentFileList(path);
+    AfxGetApp()->AddToRecentFileList(pathName);
 }
 
 void CDocument::SetTitle(const std::string& title_) {

@@ -248,6 +248,34 @@ TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
   EXPECT_EQ(app.GetRecentFileList()->GetSize(), 1u);
 }
 
+// A file opened by a relative name (the command line, say) keeps pointing at the
+// same file after the current folder changes: the document's path and its
+// recent-file entry are full paths, so the same file has one entry.
+TEST_F(FrameDocTest, RelativeNameBecomesAFullPath) {
+  app.LoadStdProfileSettings(4);
+  TDoc* doc = app.Doc();
+  WriteFile(Path("rel.note"), "relative");
+  struct TRestoreCurrentFolder {
+    std::string old = QDir::currentPath().toStdString();
+    ~TRestoreCurrentFolder() { EXPECT_EQ(::chdir(old.c_str()), 0); }
+  } restore;
+  ASSERT_EQ(::chdir(dir.path().toStdString().c_str()), 0);
+  const char* names[] = {"rel.note", "./rel.note", "sub/../rel.note"};
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(app.OpenDocumentFile(name), doc);
+    EXPECT_EQ(doc->GetPathName(), Path("rel.note"));
+  }
+  ASSERT_EQ(::chdir("/"), 0);
+  ASSERT_EQ(app.GetRecentFileList()->GetSize(), 1u);
+  EXPECT_EQ((*app.GetRecentFileList())[0], Path("rel.note"));
+  doc->content = "saved";
+  doc->SetModifiedFlag();
+  EXPECT_TRUE(doc->DoFileSave());
+  EXPECT_EQ(ReadFile(Path("rel.note")), "saved");
+}
+
 TEST_F(FrameDocTest, FailedSaveKeepsTheOldFileAndReports) {
   TDoc* doc = app.Doc();
   WriteFile(Path("keep.note"), "original");
