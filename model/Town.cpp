@@ -152,7 +152,8 @@ void TTown::FilterSpells(TTownSpells& spells, bool forbidden) const {
     if (!spells[s])
       continue;
     const TSpellTraits& spell = SpellTraits[s];
-    bool keep = (spell.flags & (1u << 13)) == 0 && spell.schools != 0 && traits.HasMageGuildLevel(spell.level - 1);
+    bool keep = (spell.flags & (1u << 13)) == 0 && spell.schools != 0 && spell.level > 0 &&
+                traits.HasMageGuildLevel(spell.level - 1);
     if (forbidden && keep && t <= 8)
       keep = spell.townValues[t] > 0;
     spells[s] = keep;

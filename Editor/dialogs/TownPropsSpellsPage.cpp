@@ -62,7 +62,7 @@ bool TTownPropsSpellsPage::OnInitDialog() {
   requiredCount.fill(0);
   for (int s = 0; s < HeroSpellCount; ++s) {
     // Only spells of a guild level count; a stored spell of no level is kept but not counted.
-    const int l = IsValidSpell(s) ? SpellTraits[s].level - 1 : -1;
+    const int l = IsValidSpell(s) && SpellTraits[s].level > 0 ? SpellTraits[s].level - 1 : -1;
     if (required[s] && l >= 0 && l < GuildLevels)
       ++requiredCount[l];
   }

@@ -21,7 +21,9 @@ int creature_worth(int c) { return creature(c) ? creature(c)->values2[0] : 0; }
 int creature_dwelling_factor(int c) { return creature(c) ? creature(c)->values2[1] : 0; }
 int creature_fight_value(int c) { return creature(c) ? creature(c)->values1[8] : 0; }
 int creature_average_group(int c) {
-  return creature(c) ? (creature(c)->values2[8] + creature(c)->values2[9]) / 2 : 0;
+  // Both are table cells: their sum may leave the range of an int, their mean cannot.
+  return creature(c) ? static_cast<int>((static_cast<long long>(creature(c)->values2[8]) + creature(c)->values2[9]) / 2)
+                     : 0;
 }
 
 int creature_level_value(int level) {

@@ -20,6 +20,7 @@
 
 #include <QListWidget>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -385,6 +386,27 @@ TEST_F(TownPropsSheetTest, SpellsRespectTheGuildCapacityAndTheTownsChances) {
       EXPECT_EQ(TownOf(map).GetForbiddenSpells(), TTownSpells().set(3));
     }
   }
+}
+
+TEST_F(TownPropsSheetTest, ARequiredSpellOfALevelBelowEveryGuildIsKeptButNotCounted) {
+  using S = TTownPropsSpellsPage;
+  for (int s = 0; s < SpellCount; ++s) {
+    SpellTraits[s].name = "Spell" + std::to_string(100 + s);
+    SpellTraits[s].schools = 1;
+    SpellTraits[s].level = 1;
+    SpellTraits[s].townValues.fill(10);
+  }
+  // The level is a cell of the spell table and may be any int.
+  SpellTraits[0].level = INT_MIN;
+  TGameMap map = MapWithTown(2);
+  const_cast<TTown&>(TownOf(map)).SetRequiredSpells(TTownSpells().set(0));
+  EXPECT_FALSE(RunTown(map, SpellsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    Choose(p, S::IdLevel, 0);
+    CCheckListBox& required = *p.GetDlgItemAs<CCheckListBox>(S::IdRequired);
+    ASSERT_GT(required.GetCount(), 0);
+    EXPECT_TRUE(IsCheckListItemEnabled(required, 0)) << "the guild's places are all free";
+  }));
+  EXPECT_EQ(TownOf(map).GetRequiredSpells(), TTownSpells().set(0));
 }
 
 TEST_F(TownPropsSheetTest, TimedEventsKeepDayOrderAndMoveWithinADay) {

@@ -1,5 +1,7 @@
 // Town type traits: the fixed tables against their own plan, the building tree, the
 // disabled buildings and the spell filter of towns read from a file.
+#include <climits>
+
 #include "ObjectTestSupport.h"
 
 namespace objtest {
@@ -106,6 +108,16 @@ TEST_F(TownTraitsTest, SpellSetsReadFromAFileKeepWhatTheGuildCanHold) {
   auto random = ReadRecord(Type(77, 0), record, 28);
   EXPECT_EQ(As<TTown>(random).GetTownType(), 9);
   EXPECT_EQ(As<TTown>(random).GetForbiddenSpells(), TTownSpells(kept).set(4).set(9)) << "whatever the chances";
+}
+
+TEST_F(TownTraitsTest, SpellLevelsAtTheEndsOfTheCellRangeHoldNoGuildLevel) {
+  // Levels are cells of the spell table: any int may come in.
+  SpellTraits[1].level = INT_MIN;
+  SpellTraits[3].level = INT_MAX;
+  const std::string all = Bytes({0xfe, 0x03, 0, 0, 0, 0, 0, 0, 0});
+  const std::string record = I32(1) + U8(0) + U8(0) + U8(0) + U8(0) + U8(0) + U8(1) + all + all + I32(0) + U8(255) + Zeros(3);
+  auto town = ReadRecord(Type(98, 0), record, 28);
+  EXPECT_EQ(As<TTown>(town).GetRequiredSpells(), TTownSpells().set(2).set(5).set(6).set(7).set(8));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The generator's pieces: grid tiles and adapters, outlines and rings, the template
 // table, triangulation, guard values, treasure counts and object records.
+#include <climits>
 #include <cstring>
 
 #include "Editor/rmg/Delaunay.h"
@@ -279,6 +280,20 @@ TEST_F(PiecesTest, BlackBoxCreatureCountsRound) {
     CreatureTraits[creature].values2[0] = c.worth;
     EXPECT_EQ(type_black_box_creature_def(creature).count, c.count) << c.level << " " << c.worth;
   }
+}
+
+TEST_F(PiecesTest, AverageGroupIsTheMeanOfItsTwoCellsWhateverTheirSize) {
+  // Both columns are cells of the creature table: any int may come in.
+  const struct {
+    int low, high, average;
+  } cases[] = {{10, 21, 15}, {INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN}, {INT_MAX, INT_MIN, 0}};
+  const TCreatureTraits kept = CreatureTraits[0];
+  for (const auto& c : cases) {
+    CreatureTraits[0].values2[8] = c.low;
+    CreatureTraits[0].values2[9] = c.high;
+    EXPECT_EQ(creature_average_group(0), c.average) << c.low << " " << c.high;
+  }
+  CreatureTraits[0] = kept;
 }
 
 TEST_F(PiecesTest, PrisonsStopWhenEveryHeroIsTaken) {
