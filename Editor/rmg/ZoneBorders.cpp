@@ -373,6 +373,10 @@ bool type_random_map_generator::shipyard_route(type_zone& a, type_zone_connectio
         }
         const int bx = ax - tmpl.width();
         if (!sea || !m_grid.inside(bx, y) || m_grid.get_tile(bx, y, level).is_water()) continue;
+        // The row below is the way in and the guard's place: on water the shipyard
+        // could never be visited.
+        for (int k = 0; k < tmpl.width() && ok; ++k) ok = walkable_land(ax - k, y + 1);
+        if (!ok) continue;
         candidates.push_back({ax, y});
       }
     }

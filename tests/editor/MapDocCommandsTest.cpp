@@ -5,10 +5,13 @@
 #include "Editor/MapDoc.h"
 #include "Editor/MapDocTexts.h"
 #include "Editor/MapGenerationProgressDlg.h"
+#include "Editor/MapValidation.h"
+#include "Editor/rmg/AbstractGenerator.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 #include "model/MapEvents.h"
 #include "model/ObjectType.h"
+#include "model/Town.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 
@@ -216,6 +219,61 @@ TEST_F(MapDocCommandsTest, RandomMapIsReadBackInItsFormatAndSaves) {
     EXPECT_EQ(ReadBytes(second), ReadBytes(first));
   }
   EXPECT_TRUE(SeenBoxTexts().empty());
+}
+
+// Across player counts, teams, water and monsters: every player the map lets play
+// starts in a town of its own, human places match the humans asked for, teams hold
+// only playing players, and the editor's own checks find nothing wrong.
+TEST_F(MapDocCommandsTest, RandomMapsGiveEveryPlayerItsTownAndPassTheChecks) {
+  struct TCase {
+    int format, sizeIndex;
+    bool twoLevels;
+    int humans, humanTeams, computers, computerTeams, water, monsters;
+    std::uint32_t seed;
+  } cases[] = {{2, 1, false, 2, 2, 0, 0, 0, 0, 1000}, {2, 1, true, 2, 1, 2, 1, 1, 1, 1001},
+               {1, 2, false, 1, 1, 3, 2, 2, -1, 1002}, {0, 2, true, 1, 1, 3, 1, 1, 0, 1000},
+               {0, 2, true, 1, 1, 3, 1, 1, 0, 1003},  {2, 3, false, 2, 1, 2, 2, 0, 1, 1004},
+               {1, 3, true, 2, 0, 2, 0, 3, 0, 1005},  {2, 2, false, 1, 0, 1, 0, 2, 1, 1006},
+               {0, 1, false, 2, 2, 0, 0, 2, -1, 1000}, {1, 1, false, 1, 1, 2, 1, 1, 0, 1003}};
+  static std::uint32_t seed = 0;
+  set_generator_clock([] { return seed; });
+  for (const TCase& c : cases) {
+    seed = c.seed;
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << " " << c.format << " " << c.sizeIndex << " " << c.twoLevels
+                                    << " players " << c.humans << "/" << c.humanTeams << "+" << c.computers << "/" << c.computerTeams << " water "
+                                    << c.water << " monsters " << c.monsters);
+    TMapDoc doc;
+    TNewMapParameters parameters(c.format, c.sizeIndex, c.twoLevels);
+    parameters.randomOptions = std::make_unique<TRandomMapOptions>(
+        TRandomMapOptions{c.humans, c.humanTeams, c.computers, c.computerTeams, c.water, c.monsters});
+    doc.SetNewMapParameters(parameters);
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(SeenBoxTexts().empty());
+    const TGameMap& map = *doc.GetMap();
+    int humans = 0, playing = 0;
+    for (int p = 0; p < MapPlayerCount; ++p) {
+      const TMapPlayer& player = map.GetPlayers()[p];
+      const bool plays = player.HasFlag(TMapPlayer::CanBeHuman) || player.HasFlag(TMapPlayer::CanBeComputer);
+      humans += player.HasFlag(TMapPlayer::CanBeHuman);
+      playing += plays;
+      EXPECT_EQ(player.HasFlag(TMapPlayer::HasMainTown), plays) << p;
+      if (plays && player.HasFlag(TMapPlayer::HasMainTown)) {
+        const auto* town = dynamic_cast<const TTown*>(map.FindObject(player.mainTown));
+        ASSERT_NE(town, nullptr) << p;
+        EXPECT_EQ(town->GetOwner(), p);
+      }
+      if (!plays) {
+        EXPECT_FALSE(map.PlayerHasTownOrHero(p)) << p;
+      }
+      if (plays && map.GetTeams().teamsOn) {
+        EXPECT_LT(map.GetTeams().GetTeam(p), map.GetTeams().teamCount) << p;
+      }
+    }
+    EXPECT_EQ(humans, c.humans);
+    EXPECT_EQ(playing, c.humans + c.computers);
+    EXPECT_EQ(TMapValidationFunc(map).Validate(), std::string(EditorText::Row<110>.c_str()) + "\r\n");
+  }
+  set_generator_clock(nullptr);
 }
 
 TEST_F(MapDocCommandsTest, FailedGenerationFallsBackToAnEmptyMapOfTheChosenSize) {
