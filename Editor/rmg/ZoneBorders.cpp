@@ -468,7 +468,9 @@ void type_random_map_generator::monolith_pair(type_zone& a, type_zone_connection
     const int ex = m->entrance_x(), ey = m->entrance_y();
     zone.gate_points.push_back({ex, ey});
     if (c.border_guard) {
-      const int colour = place_border_guards(ex, ey + 1, zone.level, 0, other);
+      // The guard stands on the way in: a mark alone is only turned into a guard when a
+      // path happens to cross it, and otherwise leaves the monolith walled in.
+      const int colour = place_border_guards(ex, ey + 1, zone.level, 1, other);
       if (colour >= 0) {
         seal_around(ex, ey, zone.level, colour);
         g = 0;
