@@ -192,7 +192,6 @@ void TMapView::OnMapSpecifications() {
     return;
   doc->Checkpoint();
   doc->SetMap(copy);
-  doc->SetModifiedFlag();
   const TGameMap& map = *doc->GetMap();
   FitTagLevels();
   if (level == 1 && !map.HasUnderground())

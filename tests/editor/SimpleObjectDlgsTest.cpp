@@ -229,13 +229,19 @@ TEST_F(SimpleObjectDlgsTest, SignTextKeepsLineBreaksAndItsLimit) {
   EXPECT_EQ(sign.GetMessage(), "c\nd");
 }
 
+// A sign message at the map's limit, of fifteen lines.
+static std::string FullSignMessage() {
+  std::string message;
+  for (int i = 0; i < 15; ++i)
+    message += std::string(9, static_cast<char>('a' + i)) + '\n';
+  return message;
+}
+
 // A full message with line breaks, which take two characters in the edit,
 // comes back whole from an OK that touched nothing.
 TEST_F(SimpleObjectDlgsTest, FullSignMessageWithLineBreaksIsNotCut) {
   auto sign = Make<TSign>(91);
-  std::string message;
-  for (int i = 0; i < 15; ++i)
-    message += std::string(9, static_cast<char>('a' + i)) + '\n';
+  const std::string message = FullSignMessage();
   sign.SetMessage(message);
   ASSERT_EQ(sign.GetMessage().size(), MaxSignMessageLength);
   TSignPropsDlg dlg(nullptr, &sign);
@@ -248,9 +254,7 @@ TEST_F(SimpleObjectDlgsTest, FullSignMessageWithLineBreaksIsNotCut) {
 // full message, deleting a line break must not let in two characters more.
 TEST_F(SimpleObjectDlgsTest, FullSignMessageTakesNoMoreThanTheMapHolds) {
   auto sign = Make<TSign>(91);
-  std::string message;
-  for (int i = 0; i < 15; ++i)
-    message += std::string(9, static_cast<char>('a' + i)) + '\n';
+  const std::string message = FullSignMessage();
   sign.SetMessage(message);
   TSignPropsDlg dlg(nullptr, &sign);
   Run(dlg, [](CDialog& d) {
