@@ -129,7 +129,9 @@ void TCampaignMapWnd::Compose(const CRect& clip) {
                    0);
   for (int slot = 0; slot < int(regions.size()); ++slot) {
     const Bitmap816* picture = PictureOf(slot);
-    CRect rect = RegionRect(slot);
+    // The picture's own size: a state picture need not be the size of the shape.
+    const CRect shape = RegionRect(slot);
+    const CRect rect(shape.left, shape.top, shape.left + picture->GetWidth(), shape.top + picture->GetHeight());
     CRect part;
     part.left = std::max(rect.left, clip.left);
     part.top = std::max(rect.top, clip.top);

@@ -4,6 +4,8 @@
 
 #include "CampaignEditor/CampaignDlgHelpers.h"
 #include "CampaignEditor/CampaignMapWnd.h"
+#include "Libraries/ResourceManager/Bitmap816.h"
+#include "Libraries/ResourceManager/Palette.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -128,6 +130,33 @@ TEST_F(CampaignMapWndTest, EachSlotShowsThePictureOfItsState) {
   wnd->Compose(CRect(0, 0, RegionMapWidth, RegionMapHeight));
   EXPECT_EQ(pixel(corner0), background);
   EXPECT_NE(pixel(centre1), available);
+}
+
+// A state picture larger than the region's shape is drawn whole: its own size gives
+// its rectangle, the shape only decides hits and tool tips.
+TEST_F(CampaignMapWndTest, AStatePictureLargerThanTheShapeIsDrawnWhole) {
+  using namespace ResourceManager;
+  const TCampaignRegionInfo& region = GetCampaignTypeInfo(1).regions[1];
+  // Without a campaign the window lets go of its pictures, so the cache can take ours.
+  client.campaign = nullptr;
+  wnd->LoadBitmaps();
+  client.campaign = &campaign;
+  TResourcePtr<Bitmap816> shape(GetBitmap816(region.SelectedPicture(0).c_str()));
+  ASSERT_TRUE(shape);
+  const int width = shape->GetWidth() + 20, height = shape->GetHeight() + 20;
+  TPalette24 colours;
+  colours.colors[20][0] = 255;  // magenta
+  colours.colors[20][2] = 255;
+  const std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height), 20);
+  auto* larger = new Bitmap816(region.EmptyPicture(0).c_str(), width, height, pixels.data(), TPalette16(colours));
+  AddCachedResource(larger);
+  // The cache gives the window this picture; it leaves the cache with the last reference.
+  TResourcePtr<Bitmap816> held(larger);
+  wnd->LoadBitmaps();
+  wnd->Compose(CRect(0, 0, RegionMapWidth, RegionMapHeight));
+  const CPoint beyondShape(region.x + width - 5, region.y + height - 5);
+  EXPECT_EQ(wnd->GetSurface().GetRow(beyondShape.y)[beyondShape.x], 0x7C1F);
+  EXPECT_EQ(wnd->HitTestRegion(beyondShape), 3) << "the shape still decides hits";
 }
 
 TEST_F(CampaignMapWndTest, ScrollingStaysInsideTheMap) {
