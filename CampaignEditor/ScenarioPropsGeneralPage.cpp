@@ -30,7 +30,8 @@ TScenarioPropsGeneralPage::TScenarioPropsGeneralPage(TScenarioPropsParentSheet& 
   MapNotify(IdReplace, BN_CLICKED, [this] { OnReplace(); });
   MapNotify(IdSave, BN_CLICKED, [this] { OnSave(); });
   MapNotify(IdRemove, BN_CLICKED, [this] { OnRemove(); });
-  MapNotify(IdPrerequisites, CLBN_CHKCHANGE, [this] { OnPrerequisiteChanged(); });
+  // The entry whose box changed: a click on a box does not select its entry.
+  MapNotify(IdPrerequisites, CLBN_CHKCHANGE, [this](const TNotifyInfo& info) { OnPrerequisiteChanged(info.item); });
 }
 
 void TScenarioPropsGeneralPage::CreateControls() {
@@ -147,9 +148,8 @@ void TScenarioPropsGeneralPage::SetPrerequisiteStates() {
   }
 }
 
-void TScenarioPropsGeneralPage::OnPrerequisiteChanged() {
-  const int index = prerequisites.GetCurSel();
-  if (index < 0)
+void TScenarioPropsGeneralPage::OnPrerequisiteChanged(int index) {
+  if (index < 0 || index >= prerequisites.GetCount())
     return;
   const int k = ItemData(prerequisites, index);
   copy.SetPrerequisite(slot, k, prerequisites.GetCheck(index) == BST_CHECKED);

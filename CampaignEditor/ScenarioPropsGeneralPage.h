@@ -29,7 +29,7 @@ private:
   void ShowMap();
   void FillPrerequisites();
   void SetPrerequisiteStates();
-  void OnPrerequisiteChanged();
+  void OnPrerequisiteChanged(int index);
   void OnChoose();
   void OnReplace();
   void OnSave();

@@ -129,9 +129,7 @@ TEST_F(ScenarioPropsSheetTest, PrerequisitesOfferNoCycleAndGreyIndirectOnes) {
     EXPECT_FALSE(list.List()->item(0)->flags() & Qt::ItemIsEnabled) << "a prerequisite through slot 1";
     EXPECT_TRUE(list.List()->item(1)->flags() & Qt::ItemIsEnabled);
     // Unchecking the direct one frees the indirect one.
-    list.SetCurSel(1);
-    list.SetCheck(1, BST_UNCHECKED);
-    page.OnChildNotify(TScenarioPropsGeneralPage::IdPrerequisites, TNotifyInfo{CLBN_CHKCHANGE});
+    list.List()->item(1)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(list.GetCheck(0), BST_CHECKED);
     EXPECT_TRUE(list.List()->item(0)->flags() & Qt::ItemIsEnabled) << "now a direct prerequisite";
     sheet.PressButton(IDOK);
@@ -144,6 +142,26 @@ TEST_F(ScenarioPropsSheetTest, PrerequisitesOfferNoCycleAndGreyIndirectOnes) {
         << "slots 1 and 2 depend on slot 0 and are not offered";
     sheet.PressButton(IDCANCEL);
   });
+}
+
+// A click on an entry's box changes its check without selecting the entry: the
+// entry whose check changed is the one that counts, not the selected one.
+TEST_F(ScenarioPropsSheetTest, ThePrerequisiteWhoseBoxIsClickedIsTaken) {
+  for (int slot = 0; slot < 3; ++slot)
+    Campaign().SetScenarioMap(slot, DemoScenarioMap("m" + std::to_string(slot) + ".ztm", "Map " + std::to_string(slot)));
+  Run(2, [&](CPropertySheet& sheet) {
+    CPropertyPage& page = Show(sheet, General);
+    auto& list = Item<CCheckListBox>(page, TScenarioPropsGeneralPage::IdPrerequisites);
+    ASSERT_EQ(list.GetCount(), 2);
+    list.SetCurSel(0);
+    list.List()->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(list.GetCheck(0), BST_UNCHECKED);
+    EXPECT_EQ(list.GetCheck(1), BST_CHECKED);
+    sheet.PressButton(IDOK);
+  });
+  EXPECT_TRUE(modified);
+  EXPECT_TRUE(Campaign().IsPrerequisite(2, 1));
+  EXPECT_FALSE(Campaign().IsPrerequisite(2, 0));
 }
 
 TEST_F(ScenarioPropsSheetTest, PrologueListsFollowTheEditionAndTheBoxMakesADefaultRecord) {
