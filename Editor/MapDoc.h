@@ -228,6 +228,7 @@ private:
   void BuildEmptyMap();
   void StartAutosave(const std::string& extension);
   void StopAutosave();
+  bool IsAutosaveFileTheMapsOwn() const;
   void AutosaveWatcherThread();
 
   std::unique_ptr<TGameMap> map;

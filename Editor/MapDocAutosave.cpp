@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include <sys/stat.h>
@@ -74,9 +75,16 @@ void TMapDoc::StartAutosave(const std::string& extension) {
   DocumentRegistry().insert(this);
 }
 
+// A map opened from the autosave file (or saved over it) is the user's file: the
+// copies must neither overwrite it nor delete it.
+bool TMapDoc::IsAutosaveFileTheMapsOwn() const {
+  std::error_code error;
+  return !GetPathName().empty() && std::filesystem::equivalent(GetPathName(), autosavePath, error);
+}
+
 void TMapDoc::StopAutosave() {
   DocumentRegistry().erase(this);
-  if (autosaveOwner.load())
+  if (autosaveOwner.load() && !IsAutosaveFileTheMapsOwn())
     std::remove(autosavePath.c_str());
   stopEvent.SetEvent();
   watcherThread.Join();
@@ -112,7 +120,7 @@ void TMapDoc::CheckAutosaveAt(std::uint32_t now) {
     return;
   // Late idle time keeps the schedule's phase.
   autosaveTick = now - elapsed % period;
-  if (!autosaveOwner.load() || !GetMap())
+  if (!autosaveOwner.load() || !GetMap() || IsAutosaveFileTheMapsOwn())
     return;
   auto slash = autosavePath.rfind('/');
   if (slash != std::string::npos && slash > 0) {

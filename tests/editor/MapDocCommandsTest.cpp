@@ -181,6 +181,34 @@ TEST_F(MapDocCommandsTest, FailedExportKeepsTheEarlierFile) {
   EXPECT_EQ(SeenBoxTexts().size(), 2u);
 }
 
+// A map the user opened from the autosave file and saved there is the user's
+// file now: the autosave neither writes unsaved changes into it nor deletes it
+// when the editor ends.
+TEST_F(MapDocCommandsTest, AutosaveFileOpenedAndSavedAsTheMapIsKept) {
+  auto doc = std::make_unique<TMapDoc>();
+  NewSmallMap(*doc);
+  ASSERT_TRUE(doc->IsAutosaveOwner());
+  const std::string path = doc->GetAutosavePath();
+  ASSERT_TRUE(doc->OnSaveDocument(path));  // as a crashed editor's copy
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  doc->SetPathName(path, false);
+  doc->GetMap()->SetName("Saved");
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  const std::string saved = ReadBytes(path);
+
+  doc->GetMap()->SetName("Not saved");
+  doc->SetModifiedFlag();
+  TMapDoc::SetAutosaveInterval(1);
+  doc->CheckAutosaveAt(doc->GetAutosaveTick() + 60000);
+  TMapDoc::SetAutosaveInterval(0);
+  EXPECT_TRUE(ReadBytes(path) == saved) << "an unsaved change went into the user's file";
+  EXPECT_TRUE(doc->IsModified());
+
+  doc.reset();
+  EXPECT_TRUE(ReadBytes(path) == saved) << "the saved map was deleted at the end";
+  std::filesystem::remove(path);
+}
+
 TEST_F(MapDocCommandsTest, RandomMapIsReadBackInItsFormatAndSaves) {
   struct TCase {
     int format, sizeIndex;
