@@ -13,6 +13,7 @@
 #include "platform/core/TickCount.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Ids.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -86,7 +87,15 @@ bool TMapEditWnd::CopyObject() {
 void TMapEditWnd::PasteObject() {
   if (!map)
     return;
-  TGameMap::TObjectPtr object = PasteObjectFromClipboard(this);
+  TGameMap::TObjectPtr object;
+  try {
+    object = PasteObjectFromClipboard(this);
+  } catch (const TRuntimeError&) {
+    // The clipboard is shared with other programs: a record that does not read
+    // back is refused, rather than ending the editor with the map unsaved.
+    MessageBeep(static_cast<unsigned>(-1));
+    return;
+  }
   if (!object)
     return;
   const CSize page = GetPageSize();

@@ -9,6 +9,7 @@
 #include "Editor/MapDoc.h"
 #include "Editor/MapEditorApp.h"
 #include "Editor/MapView.h"
+#include "Editor/ObjectClipboard.h"
 #include "Editor/ObjectEditDispatch.h"
 #include "Editor/ObjectPaletteWnd.h"
 #include "Editor/dialogs/MapSpecsGeneralPage.h"
@@ -278,6 +279,26 @@ TEST_F(MapViewWindowsTest, CutAndPasteCommandsMoveAnObjectThroughTheClipboard) {
     EXPECT_LE(r.top + r.height, origin.y + page.cy);
   }
   EXPECT_TRUE(SeenBoxTexts().empty());
+
+  // Another program's damaged record under our format: the paste is refused, and
+  // the map, its history and the editor go on as they were.
+  const std::vector<std::uint8_t> record = WriteObjectRecord(*level.GetObject(level.GetFirstObject()));
+  std::vector<std::uint8_t> hugeName = record;
+  hugeName[0] = hugeName[1] = hugeName[2] = 0xff;
+  hugeName[3] = 0x7f;
+  for (const auto& damaged : {std::vector<std::uint8_t>(record.begin(), record.begin() + 5),
+                              std::vector<std::uint8_t>(record.begin(), record.end() - 1), hugeName}) {
+    ASSERT_TRUE(CClipboard::Open());
+    ASSERT_TRUE(CClipboard::Empty());
+    ASSERT_TRUE(CClipboard::SetData(ObjectClipboardFormat(), damaged));
+    CClipboard::Close();
+    const std::size_t history = doc->GetUndoCount();
+    EXPECT_NO_THROW(frame->ExecuteCommand(ID_EDIT_PASTE)) << damaged.size();
+    EXPECT_EQ(ObjectCount(), 2u);
+    EXPECT_EQ(doc->GetUndoCount(), history);
+    ASSERT_TRUE(CClipboard::Open()) << "the failed paste closed the clipboard";
+    CClipboard::Close();
+  }
 }
 
 TEST_F(MapViewWindowsTest, PaletteCategoriesFollowTheEditorTerrainsAndGroups) {
