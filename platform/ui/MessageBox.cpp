@@ -5,6 +5,8 @@
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,6 +45,35 @@ std::vector<int> Buttons(unsigned type) {
   }
 }
 
+// As on the desktop platform, Escape and the close box answer only a box
+// with a Cancel button or a lone OK; a Yes/No question waits for a button.
+class TMessageBox : public QMessageBox {
+public:
+  TMessageBox(QWidget* parent, bool canEscape) : QMessageBox(parent), canEscape(canEscape) {
+    if (!canEscape)
+      setWindowFlag(Qt::WindowCloseButtonHint, false);
+  }
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!canEscape && e->matches(QKeySequence::Cancel)) {
+      e->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(e);
+  }
+  void closeEvent(QCloseEvent* e) override {
+    if (!canEscape && !clickedButton()) {
+      e->ignore();
+      return;
+    }
+    QMessageBox::closeEvent(e);
+  }
+
+private:
+  bool canEscape;
+};
+
 } // namespace
 
 void SetMessageBoxCaption(const std::string& caption) { Caption() = caption; }
@@ -62,7 +93,7 @@ int AfxMessageBox(const std::string& text, unsigned type, CWnd* owner, const std
     }
     return step->answer;
   }
-  QMessageBox box(OwnerWidget(owner));
+  TMessageBox box(OwnerWidget(owner), buttons.size() == 1 || buttons.back() == IDCANCEL);
   box.setWindowTitle(ToQString(caption ? *caption : Caption()));
   box.setText(ToQString(text));
   switch (type & MB_ICONMASK) {
@@ -84,7 +115,7 @@ int AfxMessageBox(const std::string& text, unsigned type, CWnd* owner, const std
     box.setEscapeButton(box.button(QMessageBox::Cancel));
   box.exec();
   auto it = ids.find(box.clickedButton());
-  // Closing a box without a Cancel button: the platform answers as its last button.
+  // A box ended without a button (the application quitting) answers as its last one.
   return it != ids.end() ? it->second : buttons.back();
 }
 

@@ -5,7 +5,11 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PropertySheet.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -215,6 +219,45 @@ TEST_F(SheetTest, ModalLoopsRunWhatTheTestQueued) {
   CDialog plain;
   EXPECT_EQ(plain.DoModal(), IDCANCEL);
   EXPECT_EQ(failures.size(), 2u);
+  TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
+}
+
+// A real box, closed by the user with Escape or its close box: only a box
+// with a Cancel button (or a lone OK) answers; a Yes/No question stays open
+// until one of its buttons is pressed, so nothing is decided behind the user.
+TEST_F(SheetTest, EscapeAndCloseBoxAnswerOnlyWhereTheBoxHasAWayOut) {
+  TModalScript::Stop();
+  struct TCase {
+    unsigned type;
+    bool escape; // else the window's close box
+    int expected;
+  };
+  const TCase cases[] = {
+      {MB_YESNOCANCEL, true, IDCANCEL}, {MB_YESNOCANCEL, false, IDCANCEL}, {MB_OKCANCEL, true, IDCANCEL},
+      {MB_OK, true, IDOK},              {MB_OK, false, IDOK},              {MB_YESNO, true, IDYES},
+      {MB_YESNO, false, IDYES},
+  };
+  for (const TCase& c : cases) {
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      if (c.escape)
+        QTest::keyClick(box, Qt::Key_Escape);
+      else
+        box->close();
+      // Still open: the user then answers with the first button.
+      QTimer::singleShot(0, [box = QPointer<QMessageBox>(box)] {
+        if (box && box->isVisible()) {
+          if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+            yes->click();
+          else
+            box->buttons().front()->click();
+        }
+      });
+    });
+    EXPECT_EQ(AfxMessageBox("Question?", c.type | MB_ICONQUESTION), c.expected)
+        << "type " << c.type << (c.escape ? " Escape" : " close box");
+  }
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
 }
 
