@@ -235,9 +235,11 @@ void CControl::Quietly(const std::function<void()>& change) {
     return;
   // Some controls signal from inner objects (selection models, line edits);
   // each object is blocked once and restored to what it was, last first.
+  // Item models stay heard: their views lay out and show rows only when told.
   std::vector<QObject*> objects{w};
   for (QObject* child : w->findChildren<QObject*>())
-    objects.push_back(child);
+    if (!qobject_cast<QAbstractItemModel*>(child))
+      objects.push_back(child);
   if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->selectionModel())
     objects.push_back(view->selectionModel());
   std::sort(objects.begin(), objects.end());
@@ -585,7 +587,17 @@ int CComboBox::InsertString(int index, const std::string& text) {
 int CComboBox::DeleteString(int index) {
   if (!Combo() || !InRange(index, GetCount()))
     return CB_ERR;
-  Quietly([&] { Combo()->removeItem(index); });
+  Quietly([&] {
+    // As on the desktop platform, removing the selected entry selects nothing
+    // (the combo box would pick a neighbour) and leaves the edit's text.
+    const bool selected = Combo()->currentIndex() == index;
+    QString editText = Combo()->isEditable() ? Combo()->currentText() : QString();
+    Combo()->removeItem(index);
+    if (selected)
+      Combo()->setCurrentIndex(-1);
+    if (Combo()->isEditable())
+      Combo()->setEditText(editText);
+  });
   return GetCount();
 }
 
@@ -696,7 +708,14 @@ int CListBox::InsertString(int index, const std::string& text) {
 int CListBox::DeleteString(int index) {
   if (!List() || !InRange(index, GetCount()))
     return LB_ERR;
-  Quietly([&] { delete List()->takeItem(index); });
+  Quietly([&] {
+    // The view would select a neighbour of a removed selected entry; the
+    // desktop platform selects nothing.
+    const bool selected = List()->item(index)->isSelected();
+    delete List()->takeItem(index);
+    if (selected && List()->selectionMode() == QAbstractItemView::SingleSelection)
+      List()->clearSelection();
+  });
   return GetCount();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -321,4 +322,36 @@ TEST_F(NotificationTest, TreeItemsCarryDataBoldAndExpansion) {
   EXPECT_EQ(r.tree.GetSelectedItem(), child);
   ASSERT_FALSE(r.seen.empty());
   EXPECT_EQ(r.seen.back(), std::make_pair(int(IdTree), TVN_SELCHANGED));
+}
+
+// Entries the program adds or removes while the list is on screen are shown
+// and can be clicked, and removing the selected entry selects nothing, as on
+// the desktop platform.
+TEST_F(NotificationTest, ListEntriesChangedOnScreenAreShownAndClickable) {
+  TRecorder r;
+  r.Build();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(r.GetWidget()));
+  QListWidget* l = r.list.List();
+  r.list.AddString("d");
+  r.list.InsertString(0, "first");
+  QApplication::processEvents();
+  ASSERT_EQ(r.list.GetCount(), 5);
+  const QRect rect = l->visualItemRect(l->item(4));
+  ASSERT_FALSE(rect.isEmpty()) << "the added entry has no place in the list";
+  r.seen.clear();
+  QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, rect.center());
+  EXPECT_EQ(r.list.GetCurSel(), 4);
+  EXPECT_EQ(r.list.GetText(4), "d");
+
+  for (CWnd* control : {static_cast<CWnd*>(&r.list), static_cast<CWnd*>(&r.combo)}) {
+    auto* list = dynamic_cast<CListBox*>(control);
+    auto* combo = dynamic_cast<CComboBox*>(control);
+    const int count = list ? list->GetCount() : combo->GetCount();
+    list ? list->SetCurSel(1) : combo->SetCurSel(1);
+    list ? list->DeleteString(0) : combo->DeleteString(0);
+    EXPECT_EQ(list ? list->GetCurSel() : combo->GetCurSel(), 0) << "an entry before the selection moves it up";
+    list ? list->DeleteString(0) : combo->DeleteString(0);
+    EXPECT_EQ(list ? list->GetCurSel() : combo->GetCurSel(), -1) << "the selected entry went";
+    EXPECT_EQ(list ? list->GetCount() : combo->GetCount(), count - 2);
+  }
 }
