@@ -28,6 +28,12 @@ public:
 protected:
   void keyPressEvent(QKeyEvent* e) override {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+      // A push button with the focus is the default one while it has it.
+      if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isVisible()) {
+        if (focused->isEnabled())
+          focused->click();
+        return;
+      }
       for (auto* button : findChildren<QPushButton*>())
         if (button->isDefault() && button->isVisible()) {
           if (button->isEnabled())

@@ -261,6 +261,50 @@ TEST_F(SheetTest, EscapeAndCloseBoxAnswerOnlyWhereTheBoxHasAWayOut) {
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
 }
 
+// Enter presses the push button that has the focus, as on the desktop
+// platform; elsewhere it presses the default button.
+TEST_F(SheetTest, EnterPressesTheFocusedPushButtonElseTheDefault) {
+  constexpr int IdRemove = 50;
+  class TKeys : public CDialog {
+  public:
+    TKeys() { MapCommand(IdRemove, [this] { ++removed; }); }
+    int removed = 0;
+    CEdit edit;
+    CButton ok, cancel, remove;
+
+  protected:
+    void CreateControls() override {
+      auto* layout = new QVBoxLayout(GetWidget());
+      edit.Create(this, 1000);
+      remove.Create(this, IdRemove, "Remove");
+      ok.Create(this, IDOK, "OK", BS_DEFPUSHBUTTON | WS_VISIBLE);
+      cancel.Create(this, IDCANCEL, "Cancel");
+      for (CWnd* c : GetControls())
+        layout->addWidget(c->GetWidget());
+    }
+  };
+  struct TCase {
+    int focus;    // the control that has the focus
+    int result;   // 0: the dialog stays open
+    int removed;
+  };
+  const TCase cases[] = {{1000, IDOK, 0}, {IDCANCEL, IDCANCEL, 0}, {IdRemove, 0, 1}, {IDOK, IDOK, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.focus);
+    TKeys d;
+    TModalScript::PushDialog([&](CDialog&) {
+      QWidget* w = d.GetDlgItem(c.focus)->GetWidget();
+      w->setFocus();
+      QTest::keyClick(w, Qt::Key_Return);
+      EXPECT_EQ(d.removed, c.removed);
+      EXPECT_EQ(d.IsEnded(), c.result != 0);
+      if (!d.IsEnded())
+        d.PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(d.DoModal(), c.result ? c.result : IDCANCEL);
+  }
+}
+
 TEST_F(SheetTest, DataExchangeMovesValuesBothWays) {
   class TForm : public CDialog {
   public:
