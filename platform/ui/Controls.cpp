@@ -551,6 +551,9 @@ bool CComboBox::Create(CWnd* parent, int id, unsigned style) {
   combo->setInsertPolicy(QComboBox::NoInsert);
   if ((style & 0x3) == CBS_DROPDOWN) {
     combo->setEditable(true);
+    // The desktop platform's combo box completes nothing: a typed "2" must not
+    // become an entry "2000".
+    combo->setCompleter(nullptr);
     combo->lineEdit()->setValidator(new TLineInput(combo->lineEdit(), (style & ES_NUMBER) != 0));
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] { Notify(CBN_EDITCHANGE); });
   }

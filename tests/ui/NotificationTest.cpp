@@ -355,3 +355,21 @@ TEST_F(NotificationTest, ListEntriesChangedOnScreenAreShownAndClickable) {
     EXPECT_EQ(list ? list->GetCount() : combo->GetCount(), count - 2);
   }
 }
+
+// What the user types into a combo box's edit is what the edit holds: the
+// list's entries are not completed into it.
+TEST_F(NotificationTest, ComboEditKeepsWhatIsTyped) {
+  TRecorder r;
+  r.Build();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(r.GetWidget()));
+  r.editCombo.ResetContent();
+  for (const char* preset : {"1000", "15500", "2000"})
+    r.editCombo.AddString(preset);
+  QLineEdit* line = r.editCombo.Combo()->lineEdit();
+  for (const char* typed : {"1", "15", "2", "150"}) {
+    r.editCombo.SetWindowText("");
+    line->setFocus();
+    QTest::keyClicks(line, typed);
+    EXPECT_EQ(r.editCombo.GetWindowText(), typed);
+  }
+}
