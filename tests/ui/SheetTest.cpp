@@ -222,41 +222,52 @@ TEST_F(SheetTest, ModalLoopsRunWhatTheTestQueued) {
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
 }
 
-// A real box, closed by the user with Escape or its close box: only a box
-// with a Cancel button (or a lone OK) answers; a Yes/No question stays open
-// until one of its buttons is pressed, so nothing is decided behind the user.
-TEST_F(SheetTest, EscapeAndCloseBoxAnswerOnlyWhereTheBoxHasAWayOut) {
+// A real box answered with Enter, or closed by the user with Escape or its
+// close box. Enter presses the first button, as the desktop platform makes it
+// the default: Yes saves. Escape and the close box answer only a box with a
+// Cancel button (or a lone OK); a Yes/No question stays open until one of its
+// buttons is pressed, so nothing is decided behind the user.
+TEST_F(SheetTest, MessageBoxKeysAnswerAsOnTheDesktop) {
   TModalScript::Stop();
+  enum TKey { Enter, Escape, CloseBox };
   struct TCase {
     unsigned type;
-    bool escape; // else the window's close box
-    int expected;
+    TKey key;
+    int expected; // 0: the box stays open
   };
   const TCase cases[] = {
-      {MB_YESNOCANCEL, true, IDCANCEL}, {MB_YESNOCANCEL, false, IDCANCEL}, {MB_OKCANCEL, true, IDCANCEL},
-      {MB_OK, true, IDOK},              {MB_OK, false, IDOK},              {MB_YESNO, true, IDYES},
-      {MB_YESNO, false, IDYES},
+      {MB_YESNOCANCEL, Enter, IDYES},     {MB_YESNO, Enter, IDYES},          {MB_OKCANCEL, Enter, IDOK},
+      {MB_OK, Enter, IDOK},               {MB_YESNOCANCEL, Escape, IDCANCEL}, {MB_YESNOCANCEL, CloseBox, IDCANCEL},
+      {MB_OKCANCEL, Escape, IDCANCEL},    {MB_OK, Escape, IDOK},             {MB_OK, CloseBox, IDOK},
+      {MB_YESNO, Escape, 0},              {MB_YESNO, CloseBox, 0},
   };
   for (const TCase& c : cases) {
+    bool leftOpen = false;
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
-      if (c.escape)
-        QTest::keyClick(box, Qt::Key_Escape);
+      // Keys go where the user's would: to the widget with the focus.
+      QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+      if (c.key == Enter)
+        QTest::keyClick(target, Qt::Key_Return);
+      else if (c.key == Escape)
+        QTest::keyClick(target, Qt::Key_Escape);
       else
         box->close();
-      // Still open: the user then answers with the first button.
-      QTimer::singleShot(0, [box = QPointer<QMessageBox>(box)] {
+      // Still open: the user then answers No.
+      QTimer::singleShot(0, [box = QPointer<QMessageBox>(box), &leftOpen] {
         if (box && box->isVisible()) {
-          if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-            yes->click();
+          leftOpen = true;
+          if (QAbstractButton* no = box->button(QMessageBox::No))
+            no->click();
           else
             box->buttons().front()->click();
         }
       });
     });
-    EXPECT_EQ(AfxMessageBox("Question?", c.type | MB_ICONQUESTION), c.expected)
-        << "type " << c.type << (c.escape ? " Escape" : " close box");
+    const int answer = AfxMessageBox("Question?", c.type | MB_ICONQUESTION);
+    EXPECT_EQ(leftOpen, c.expected == 0) << "type " << c.type << " key " << c.key;
+    EXPECT_EQ(answer, c.expected ? c.expected : IDNO) << "type " << c.type << " key " << c.key;
   }
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
 }
