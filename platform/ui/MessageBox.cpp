@@ -191,9 +191,16 @@ int CFileDialog::DoModal() {
   QString start = PathToQString(folder);
   if (!fileName.empty())
     start = start.isEmpty() ? PathToQString(fileName) : start + "/" + PathToQString(fileName);
-  QString filterText = ToQString(QtFilter());
-  QString chosen = open ? QFileDialog::getOpenFileName(OwnerWidget(parent), ToQString(title), start, filterText)
-                        : QFileDialog::getSaveFileName(OwnerWidget(parent), ToQString(title), start, filterText);
+  QFileDialog dialog(OwnerWidget(parent), ToQString(title), start, ToQString(QtFilter()));
+  dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  // The dialog itself completes a typed name, so that the question whether to
+  // replace an existing file is about the file that will be written.
+  if (!defaultExtension.empty())
+    dialog.setDefaultSuffix(ToQString(defaultExtension));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return IDCANCEL;
+  QString chosen = dialog.selectedFiles().front();
   if (chosen.isEmpty())
     return IDCANCEL;
   path = Complete(PathFromQString(chosen));

@@ -6,7 +6,11 @@
 #include "platform/ui/PropertySheet.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
@@ -222,6 +226,57 @@ TEST_F(SheetTest, ModalLoopsRunWhatTheTestQueued) {
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
 }
 
+// The real save dialog: a name typed without its extension names the file
+// with it, and when that file exists the user is asked before it is replaced.
+TEST_F(SheetTest, SaveDialogAsksBeforeReplacingTheCompletedName) {
+  TModalScript::Stop();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  {
+    QFile old(dir.filePath("old.ztm"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("keep");
+  }
+  struct TCase {
+    const char* typed;
+    bool asked;
+    int result;
+    const char* path;
+  };
+  const TCase cases[] = {{"old", true, IDCANCEL, ""}, {"old.ztm", true, IDCANCEL, ""}, {"new", false, IDOK, "new.ztm"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(c.typed);
+      // A question about replacing is answered No.
+      QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          asked = true;
+          box->button(QMessageBox::No)->click();
+        }
+      });
+      static_cast<QDialog*>(dialog)->accept();
+      if (dialog->isVisible())
+        dialog->reject();
+    });
+    CFileDialog save(false, ".ztm", {}, "Maps (*.ztm)|*.ztm|All files (*.*)|*.*||");
+    save.SetInitialFolder(dir.path().toStdString());
+    EXPECT_EQ(save.DoModal(), c.result);
+    QApplication::processEvents(); // the question's timer, when nothing asked
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(save.GetPathName(), *c.path ? dir.filePath(c.path).toStdString() : std::string());
+  }
+  QFile old(dir.filePath("old.ztm"));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "keep");
+  TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
+}
+
 // A real box answered with Enter, or closed by the user with Escape or its
 // close box. Enter presses the first button, as the desktop platform makes it
 // the default: Yes saves. Escape and the close box answer only a box with a
@@ -266,6 +321,7 @@ TEST_F(SheetTest, MessageBoxKeysAnswerAsOnTheDesktop) {
       });
     });
     const int answer = AfxMessageBox("Question?", c.type | MB_ICONQUESTION);
+    QApplication::processEvents(); // the follow-up's timer, when the box answered
     EXPECT_EQ(leftOpen, c.expected == 0) << "type " << c.type << " key " << c.key;
     EXPECT_EQ(answer, c.expected ? c.expected : IDNO) << "type " << c.type << " key " << c.key;
   }
