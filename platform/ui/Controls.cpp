@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -411,6 +412,11 @@ bool CEdit::Create(CWnd* parent, int id, unsigned style) {
     w = line;
   }
   w->installEventFilter(new TControlFilter(w, [this](QEvent* e) {
+    // A popup over the edit (its context menu) leaves the focus where it is
+    // on the desktop platform: a count being retyped must not be committed.
+    if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) &&
+        static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason)
+      return false;
     if (e->type() == QEvent::FocusIn)
       Notify(EN_SETFOCUS);
     else if (e->type() == QEvent::FocusOut)

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
@@ -372,4 +373,27 @@ TEST_F(NotificationTest, ComboEditKeepsWhatIsTyped) {
     QTest::keyClicks(line, typed);
     EXPECT_EQ(r.editCombo.GetWindowText(), typed);
   }
+}
+
+// A popup opened over an edit (its context menu) does not take the focus from
+// it, as on the desktop platform: the edit reports neither losing nor getting
+// the focus, so a count the user is retyping is not committed half way.
+TEST_F(NotificationTest, PopupOverAnEditIsNoFocusChange) {
+  TRecorder r;
+  r.Build();
+  r.GetWidget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(r.GetWidget()));
+  r.edit.GetWidget()->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), r.edit.GetWidget());
+  r.seen.clear();
+  QMenu menu;
+  menu.addAction("Paste");
+  menu.popup(r.edit.GetWidget()->mapToGlobal(QPoint(2, 2)));
+  QApplication::processEvents();
+  menu.close();
+  QApplication::processEvents();
+  EXPECT_EQ(r.seen, (std::vector<std::pair<int, int>>{}));
+  // Leaving for another control still reports.
+  r.combo.GetWidget()->setFocus();
+  EXPECT_EQ(r.seen, (std::vector<std::pair<int, int>>{{IdEdit, EN_KILLFOCUS}}));
 }
