@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -692,6 +694,20 @@ bool CListBox::Create(CWnd* parent, int id, unsigned style) {
       return true;
     }
     return false;
+  }));
+  // A click below the last entry only takes the focus; the view would clear
+  // the selection, the desktop platform's list box keeps it.
+  list->viewport()->installEventFilter(new TControlFilter(list, [list, held = false](QEvent* e) mutable {
+    const auto type = e->type();
+    if (type == QEvent::MouseButtonRelease)
+      return std::exchange(held, false); // the end of a press held back
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+      return false;
+    if (list->itemAt(static_cast<QMouseEvent*>(e)->position().toPoint()))
+      return false;
+    list->setFocus(Qt::MouseFocusReason);
+    held = true;
+    return true;
   }));
   AttachControl(list, parent, id, style);
   return true;

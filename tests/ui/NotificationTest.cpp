@@ -397,3 +397,29 @@ TEST_F(NotificationTest, PopupOverAnEditIsNoFocusChange) {
   r.combo.GetWidget()->setFocus();
   EXPECT_EQ(r.seen, (std::vector<std::pair<int, int>>{{IdEdit, EN_KILLFOCUS}}));
 }
+
+// A click (or double click) below the last entry of a list box keeps what is
+// selected, as on the desktop platform, whatever the selection style.
+TEST_F(NotificationTest, ClickBelowTheEntriesKeepsTheSelection) {
+  TRecorder r;
+  r.Build();
+  CListBox extended;
+  extended.Create(&r, 600, WS_VISIBLE | LBS_EXTENDEDSEL);
+  r.GetWidget()->layout()->addWidget(extended.GetWidget());
+  for (const char* text : {"a", "b", "c"})
+    extended.AddString(text);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(r.GetWidget()));
+  for (CListBox* list : {&r.list, &extended}) {
+    list->SetCurSel(1);
+    list->SetSel(1);
+    r.seen.clear();
+    QListWidget* l = list->List();
+    const QPoint below(5, l->visualItemRect(l->item(2)).bottom() + 5);
+    ASSERT_TRUE(l->viewport()->rect().contains(below));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, below);
+    QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_EQ(list->GetSelItems(), std::vector<int>{1});
+    EXPECT_EQ(list->GetCurSel(), 1);
+    EXPECT_TRUE(r.seen.empty());
+  }
+}
