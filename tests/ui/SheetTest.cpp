@@ -226,9 +226,9 @@ TEST_F(SheetTest, ModalLoopsRunWhatTheTestQueued) {
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
 }
 
-// The real save dialog: a name typed without its extension names the file
-// with it, and when that file exists the user is asked before it is replaced.
-TEST_F(SheetTest, SaveDialogAsksBeforeReplacingTheCompletedName) {
+// The real file dialogs: a name typed without its extension names the file
+// with it; saving asks before that file is replaced, opening finds it.
+TEST_F(SheetTest, FileDialogsCompleteTheTypedNameBeforeCheckingIt) {
   TModalScript::Stop();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -274,6 +274,29 @@ TEST_F(SheetTest, SaveDialogAsksBeforeReplacingTheCompletedName) {
   QFile old(dir.filePath("old.ztm"));
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), "keep");
+
+  // The open dialog finds the file a name typed without its extension names.
+  bool complained = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText("old");
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        complained = true;
+        box->buttons().front()->click();
+      }
+    });
+    static_cast<QDialog*>(dialog)->accept();
+    if (dialog->isVisible())
+      dialog->reject();
+  });
+  CFileDialog open(true, ".ztm", {}, "Maps (*.ztm)|*.ztm|All files (*.*)|*.*||");
+  open.SetInitialFolder(dir.path().toStdString());
+  EXPECT_EQ(open.DoModal(), IDOK);
+  QApplication::processEvents();
+  EXPECT_FALSE(complained);
+  EXPECT_EQ(open.GetPathName(), dir.filePath("old.ztm").toStdString());
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
 }
 
