@@ -195,4 +195,29 @@ TEST_F(ObjectClipboardTest, EditingWindowCopiesCutsAndPastesTheSelectedObject) {
   EXPECT_EQ(controller.droppedInto[0], CRect(5, 6, 5 + page.cx, 6 + page.cy));
 }
 
+// Damaged data under our format (another program's, or a cut record) is
+// refused by the paste command: nothing is dropped, and the failure does not
+// escape to end the editor with the map unsaved.
+TEST_F(ObjectClipboardTest, PasteOfDamagedDataChangesNothing) {
+  TGameMap map(nullptr, 2, 1, false);
+  auto object = map.CreateObject(StoneType(), -1);
+  const auto record = WriteObjectRecord(*object);
+  CWnd parent;
+  ASSERT_TRUE(parent.CreatePopup("map", CRect(0, 0, 800, 600)));
+  TClipboardController controller;
+  TMapEditWnd wnd(&parent, &controller, &map, 0, 0, false, false);
+  controller.wnd = &wnd;
+  const std::vector<std::uint8_t> damaged[] = {{}, {record.begin(), record.begin() + 5}, {0xff, 0xff, 0xff, 0x7f}};
+  for (const auto& bytes : damaged) {
+    ASSERT_TRUE(CClipboard::Open());
+    ASSERT_TRUE(CClipboard::Empty());
+    ASSERT_TRUE(CClipboard::SetData(ObjectClipboardFormat(), bytes));
+    CClipboard::Close();
+    EXPECT_NO_THROW(wnd.OnCmdMsg(ID_EDIT_PASTE, nullptr)) << bytes.size();
+    EXPECT_TRUE(controller.droppedInto.empty());
+    ASSERT_TRUE(CClipboard::Open()) << "the clipboard is closed again";
+    CClipboard::Close();
+  }
+}
+
 } // namespace
