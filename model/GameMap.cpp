@@ -334,8 +334,9 @@ struct TGameMap::_TImpl {
     m.Impl().identifiers.Mutable().erase(id);
   }
 
+  // 0 means "none" to generator and quest links: an object may not keep it.
   static void MakeIdentifierUnique(const TMap& m, TLinkableObject& object) {
-    while (m.m_impl->identifiers->count(object.GetIdentifier()))
+    while (object.GetIdentifier() == 0 || m.m_impl->identifiers->count(object.GetIdentifier()))
       object.SetIdentifier(TakeObjectIdentifier());
   }
 

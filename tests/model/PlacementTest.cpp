@@ -175,6 +175,34 @@ TEST_F(PlacementTest, AFailedPlacementLeavesTheMapUnchanged) {
   EXPECT_EQ(map.GetInstanceCount(0), 0u);
 }
 
+// A placed object's identifier is one no other object of the map has, and never 0,
+// which means "none" to the links of generators and quests (a pasted record from
+// outside the editor may carry either).
+TEST_F(PlacementTest, PlacedObjectsGetAnIdentifierOfTheirOwn) {
+  const struct {
+    const char* name;
+    TObjectType type;
+    int owner;
+  } cases[] = {{"monster", Monster(), -1}, {"town", Town(), 0},     {"random town", Town(0, true), 0},
+               {"hero", Hero(), 1},        {"random hero", RandomHero(), 2}, {"prison", Prison(), -1}};
+  for (std::uint32_t identifier : {0u, 5000u}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", identifier " + std::to_string(identifier));
+      TGameMap map = LandMap();
+      auto first = map.CreateObject(Monster(), -1);
+      dynamic_cast<TLinkableObject&>(*first).SetIdentifier(5000);
+      map.AddObject(false, std::move(first), 20, 20);
+      auto object = map.CreateObject(c.type, c.owner);
+      dynamic_cast<TLinkableObject&>(*object).SetIdentifier(identifier);
+      const int index = map.AddObject(false, std::move(object), 10, 10).index;
+      const auto& placed = dynamic_cast<const TLinkableObject&>(*map.FindObject(false, index));
+      EXPECT_NE(placed.GetIdentifier(), 0u);
+      EXPECT_NE(placed.GetIdentifier(), 5000u);
+      EXPECT_EQ(map.FindObjectByIdentifier(placed.GetIdentifier()), (TObjectKey{false, index}));
+    }
+  }
+}
+
 TEST_F(PlacementTest, PrisonTakesTheLowestClassWithAFreeHero) {
   TGameMap map = LandMap();
   TAllowedHeroes withheld = map.GetAllowedHeroes();
