@@ -139,12 +139,12 @@ void TMapDoc::RepaintObject(std::uint8_t level, int index) {
 
 // ---- Object operations
 
-bool TMapDoc::AddObject(std::uint8_t level, TGameMap::TObjectPtr object, int x, int y) {
+int TMapDoc::AddObject(std::uint8_t level, TGameMap::TObjectPtr object, int x, int y) {
   TPlacement placed = map->AddObject(level != 0, std::move(object), x, y);
   if (placed.index == 0)
-    return false;
+    return 0;
   RepaintTiles(level, placed.rect.left, placed.rect.top, placed.rect.width, placed.rect.height);
-  return true;
+  return placed.index;
 }
 
 void TMapDoc::RemoveObject(std::uint8_t level, int index) {

@@ -125,7 +125,8 @@ public:
   void RepaintObject(std::uint8_t level, int index);
 
   // Object operations on the current map, each announcing what it changed.
-  bool AddObject(std::uint8_t level, TGameMap::TObjectPtr object, int x, int y);
+  // AddObject gives the new object's index, 0 when nothing was placed.
+  int AddObject(std::uint8_t level, TGameMap::TObjectPtr object, int x, int y);
   void RemoveObject(std::uint8_t level, int index);
   void LiftObject(std::uint8_t level, int index);
   void DropObject(std::uint8_t level, int x, int y);

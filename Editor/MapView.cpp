@@ -519,6 +519,12 @@ void TMapView::HoldNewObject(TGameMap::TObjectPtr object) {
     frameWnd->BeginDrag(draggedObject);
 }
 
+// A new object is selected at once, so that Delete, Copy and Properties act on it.
+void TMapView::SelectPlaced(int index) {
+  if (index != 0 && frameWnd)
+    frameWnd->SetSelection(index);
+}
+
 void TMapView::PlaceNewObjectReporting(int x, int y) {
   TMapDoc* doc = GetMapDoc();
   try {
@@ -526,7 +532,7 @@ void TMapView::PlaceNewObjectReporting(int x, int y) {
     TGameMap::TObjectPtr copy = heldObject->Clone();
     if (!copy)
       throw TAllocationFailure();
-    doc->AddObject(level, std::move(copy), x, y);
+    SelectPlaced(doc->AddObject(level, std::move(copy), x, y));
   } catch (const TPlaceObjFailureTooManyInstancesOfTypeOnMap& e) {
     Report(FormatCString(EditorText::Row<43>, e.limit, ClassName(e.objectClass)));
     throw;
@@ -616,7 +622,7 @@ void TMapView::DropObjectAt(TMapViewingWnd*, const TGameObject& object, const CR
         TGameMap::TObjectPtr copy = heldObject->Clone();
         if (!copy)
           throw TAllocationFailure();
-        doc->AddObject(level, std::move(copy), x, y);
+        SelectPlaced(doc->AddObject(level, std::move(copy), x, y));
       }
       placed = true;
       break;

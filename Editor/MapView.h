@@ -162,6 +162,7 @@ private:
   void RepaintTiles(const CRect& tiles);
   bool TryPlaceNewObject(int x, int y, bool reporting);
   void RunStroke(TStrokeStep step, const CRect& rect);
+  void SelectPlaced(int index);
   const TGameObject* ObjectOfLevel(int index) const;
 
   TStatusUI* statusUI = nullptr;

@@ -239,12 +239,14 @@ TEST_F(MapViewWindowsTest, PaletteCellPlacesItsObjectOnTheMap) {
   Edit().OnCaptureChanged();
   EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
   EXPECT_EQ(ObjectCount(), before + 1);
+  EXPECT_EQ(Edit().GetSelection(), doc->GetMap()->GetLevel(0).GetLastObject()) << "the new object is selected";
   EXPECT_TRUE(doc->IsModified());
   EXPECT_TRUE(SeenBoxTexts().empty());
 
-  // Undo removes it again.
+  // Undo removes it again, and its selection with it.
   EXPECT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
   EXPECT_EQ(ObjectCount(), before);
+  EXPECT_EQ(Edit().GetSelection(), 0);
 }
 
 // Cut and Paste from the menu reach the editing window: the cut is one undo
@@ -267,6 +269,7 @@ TEST_F(MapViewWindowsTest, CutAndPasteCommandsMoveAnObjectThroughTheClipboard) {
     EXPECT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
     EXPECT_EQ(ObjectCount(), pasted);
     EXPECT_EQ(doc->GetUndoCount(), undo + 1 + pasted);
+    EXPECT_EQ(Edit().GetSelection(), doc->GetMap()->GetLevel(0).GetLastObject()) << "the pasted copy is selected";
   }
   const CPoint origin = Edit().GetOrigin();
   const CSize page = Edit().GetPageSize();
@@ -278,6 +281,11 @@ TEST_F(MapViewWindowsTest, CutAndPasteCommandsMoveAnObjectThroughTheClipboard) {
     EXPECT_LE(r.left + r.width, origin.x + page.cx);
     EXPECT_LE(r.top + r.height, origin.y + page.cy);
   }
+  // Delete right after a paste takes the pasted copy.
+  const int last = level.GetLastObject();
+  EXPECT_TRUE(frame->ExecuteCommand(DeleteObject));
+  EXPECT_EQ(doc->GetMap()->FindObject(false, last), nullptr);
+  EXPECT_EQ(ObjectCount(), 1u);
   EXPECT_TRUE(SeenBoxTexts().empty());
 
   // Another program's damaged record under our format: the paste is refused, and
