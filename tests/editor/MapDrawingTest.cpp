@@ -3,6 +3,7 @@
 // every zoom, tag tint, passability marks, the edge of the map and colour cycling.
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -222,6 +223,98 @@ TEST_F(MapDrawingTest, ColourCyclingRotatesWaterLavaAndRiverPalettes) {
   CycleTilePalettes(35);  // 36 steps in all: whole turns of the 12- and 9-entry ranges
   EXPECT_EQ(std::memcmp(water->GetColors(), w.data(), sizeof w), 0);
   EXPECT_EQ(std::memcmp(lava->GetColors(), l.data(), sizeof l), 0);
+}
+
+
+// Every catalogue type at the corners and edges of the smallest and the largest map,
+// on both levels: refused exactly when a covered tile is off the map (not on the map
+// at all when none is on it), and once placed, indexed and drawn within the map.
+TEST_F(MapDrawingTest, EveryCatalogueTypeAtTheEdgesStaysWithinTheMap) {
+  // The catalogue with the shapes of the sprites, as the editor has it; the other
+  // tests work on types without shapes, so it is loaded again that way after.
+  ResetDefNameTable();
+  UseArchiveObjectShapes();
+  LoadEditorObjectTypes();
+  struct TShapelessAgain {
+    ~TShapelessAgain() {
+      SetObjectShapeSource(nullptr);
+      ResetDefNameTable();
+      LoadEditorObjectTypes();
+    }
+  } shapelessAgain;
+  std::size_t placedCount = 0;
+  for (int sizeIndex : {0, 3}) {
+    TGameMap edges(nullptr, 2, sizeIndex, true);
+    const int n = edges.GetSize();
+    for (const TObjectType& type : EditorObjectTypes) {
+      if (type.GetObjectClass() == 36 || type.GetObjectClass() == 87)
+        continue;  // the grail's and the shipyard's own rules have their tests
+      int terrain = 0;
+      while (terrain < 10 && !type.AllowsTerrain(terrain))
+        ++terrain;
+      const int w = type.GetWidth(), h = type.GetHeight();
+      for (int level = 0; level < 2; ++level) {
+        TMapLevel& tiles = edges.GetMutableLevel(level);
+        if (tiles.GetTile(0, 0).GetTerrain() != (terrain < 10 ? terrain : 0))
+          for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+              tiles.GetMutableTile(x, y).SetTerrain(terrain < 10 ? terrain : 0);
+        for (int x : {-1, 0, w - 2, w - 1, n - 1, n, n + w - 2, n + w - 1})
+          for (int y : {-1, 0, h - 2, h - 1, n - 1, n, n + h - 2, n + h - 1}) {
+            bool anyOn = false, allOn = true;
+            for (int dx = 0; dx < w; ++dx)
+              for (int dy = 0; dy < h; ++dy)
+                if (type.IsCoveredAt(dx, dy)) {
+                  const bool on = x - dx >= 0 && x - dx < n && y - dy >= 0 && y - dy < n;
+                  anyOn |= on;
+                  allOn &= on;
+                }
+            TGameMap::TObjectPtr object;
+            try {
+              object = edges.CreateObject(type, 0);
+            } catch (const TCreateObjectFailure&) {
+              continue;
+            }
+            SCOPED_TRACE(type.GetDefName() + " at " + std::to_string(x) + "," + std::to_string(y) + " on level " +
+                         std::to_string(level) + " of " + std::to_string(n));
+            int index = 0;
+            std::string outcome = "ok";
+            try {
+              index = edges.AddObject(level == 1, std::move(object), x, y).index;
+            } catch (const TPlaceObjFailurePlacementNotOnMap&) {
+              outcome = "not on map";
+            } catch (const TPlaceObjFailureInvalidPlacement&) {
+              outcome = "invalid";
+            }
+            const std::string expected = !anyOn ? "not on map" : !allOn || terrain == 10 ? "invalid" : "ok";
+            EXPECT_EQ(outcome, expected);
+            if (index == 0)
+              continue;
+            ++placedCount;
+            const TRect r = edges.GetLevel(level).GetObjectRect(index);
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.left + r.width <= n && r.top + r.height <= n);
+            for (int zoom : {0, 2}) {
+              const int tile = 32 >> zoom;
+              T16bppDIBSection dib(4 * tile, 4 * tile);
+              TMapDrawParams params;
+              params.map = &edges;
+              params.level = level;
+              params.zoom = zoom;
+              params.showPassability = true;
+              params.origin = CPoint(std::clamp(x - 1, -1, n - 3), std::clamp(y - 1, -1, n - 3));
+              TMemoryDC dc;
+              ASSERT_NE(dc.SelectObject(&dib), nullptr);
+              const CRect all(0, 0, dib.GetWidth(), dib.GetHeight());
+              dc.SelectClipRect(&all);
+              DrawMapRect(dc, dib, all, params);
+              dc.SelectObject(static_cast<CBitmap*>(nullptr));
+            }
+            edges.RemoveObject(level == 1, index);
+          }
+      }
+    }
+  }
+  EXPECT_GT(placedCount, EditorObjectTypes.size());
 }
 
 }  // namespace
