@@ -179,6 +179,9 @@ std::string THero::DescribeFormatLoss(int f) const {
   loss.Add(f == 0 && IsCustom(CustomSpells), "custom spells");
   loss.Add(f == 1 && IsCustom(CustomSpells) && m_spells.count() > 1, "more than one custom spell");
   loss.Add(f < 2 && IsCustom(CustomPrimarySkills), "custom primary skills");
+  // The older formats store one worn slot fewer.
+  loss.Add(f < 2 && IsCustom(CustomArtifacts) && m_artifacts.GetWorn(WornSlotCount - 1) != -1,
+           "an artifact in the last worn slot");
   return loss.Text();
 }
 

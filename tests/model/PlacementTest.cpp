@@ -155,6 +155,21 @@ TEST_F(PlacementTest, EveryRefusalHasItsClassAndData) {
          r += " / " + Outcome([&] { m.AddObject(false, monster->Clone(), 5, 5); });
          return r + " " + std::to_string(m.GetLevel(0).GetObjectCountAt(7, 7));
        }, "place:format 1 / place:format 2 / ok 0"},
+      {"a hero wearing an artifact in the worn slot only the newest format keeps",
+       [&](TGameMap& m) {
+         TGameMap newer = LandMap();
+         auto hero = newer.CreateObject(Hero(), 0);
+         THeroArtifacts worn;
+         worn.SetWorn(18, 10);
+         dynamic_cast<THero&>(*hero).SetArtifacts(worn);
+         dynamic_cast<THero&>(*hero).SetCustom(CustomArtifacts, true);
+         std::string r;
+         for (int format : {0, 1, 2}) {
+           m.SetFormat(format);
+           r += Outcome([&] { m.AddObject(false, hero->Clone(), 7 + 2 * format, 7); }) + " ";
+         }
+         return r;
+       }, "place:format 2 place:format 2 ok "},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
