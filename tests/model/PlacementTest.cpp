@@ -2,6 +2,7 @@
 
 #include "model/Hero.h"
 #include "model/Monster.h"
+#include "model/Town.h"
 
 #include <functional>
 
@@ -216,6 +217,35 @@ TEST_F(PlacementTest, PlacedObjectsGetAnIdentifierOfTheirOwn) {
       EXPECT_EQ(map.FindObjectByIdentifier(placed.GetIdentifier()), (TObjectKey{false, index}));
     }
   }
+}
+
+// A copy of a hero already on the map, as a paste brings it: the copy takes another
+// free hero of the class, a placeholder drops its fixed hero, and a town's visitor
+// either moves to another hero or leaves the town when its class has none free.
+TEST_F(PlacementTest, CopiedHeroesTakeFreeHeroIds) {
+  TGameMap map = LandMap();
+  TAllowedHeroes withheld = map.GetAllowedHeroes();
+  const std::vector<int> firstClass(HeroClassInfos[0].heroIds.begin(), HeroClassInfos[0].heroIds.end());
+  for (std::size_t i = 2; i < firstClass.size(); ++i)
+    withheld.set(firstClass[i]);  // two heroes of class 0 left
+  map.SetAllowedHeroes(withheld);
+  const auto idAt = [&](int index) { return dynamic_cast<const TBasicHero&>(*map.FindObject(false, index)).GetHeroId(); };
+  const int original = map.AddObject(false, factory.CreateNonRandomHero(Hero(), 0, firstClass[0]), 5, 5).index;
+
+  const int copy = map.AddObject(false, map.FindObject(false, original)->Clone(), 8, 5).index;
+  EXPECT_EQ(idAt(original), firstClass[0]);
+  EXPECT_EQ(idAt(copy), firstClass[1]);
+
+  auto placeholder = factory.CreateHeroPlaceholder(Placeholder(), 1);
+  dynamic_cast<THeroPlaceholder&>(*placeholder).SetHeroId(firstClass[0]);
+  EXPECT_EQ(idAt(map.AddObject(false, std::move(placeholder), 11, 5).index), -1);
+
+  auto town = map.CreateObject(Town(), 0);
+  dynamic_cast<TTown&>(*town).SetHeldHero(dynamic_cast<const THero*>(map.FindObject(false, copy)));
+  const int townIndex = map.AddObject(false, std::move(town), 15, 15).index;
+  EXPECT_EQ(dynamic_cast<const TTown&>(*map.FindObject(false, townIndex)).GetHeldHero(), nullptr)
+      << "no hero of the class is free";
+  EXPECT_EQ(map.GetUsedHeroes().count(), 2u);
 }
 
 TEST_F(PlacementTest, PrisonTakesTheLowestClassWithAFreeHero) {
