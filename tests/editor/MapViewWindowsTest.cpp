@@ -249,6 +249,44 @@ TEST_F(MapViewWindowsTest, PaletteCellPlacesItsObjectOnTheMap) {
   EXPECT_EQ(Edit().GetSelection(), 0);
 }
 
+// The palette follows the map's format: a type the format lacks is offered greyed
+// and refused when chosen; once the format has it, it can be chosen, and a choice
+// still held when Undo takes the format back cannot be placed.
+TEST_F(MapViewWindowsTest, PaletteFollowsTheMapsFormat) {
+  doc->SetNewMapParameters(TNewMapParameters(0, 0, false));
+  ASSERT_TRUE(doc->OnNewDocument());
+  view->OnInitialUpdate();
+  PaintGrass(36);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const TObjectType* newer = nullptr;
+  for (const TObjectType& type : EditorObjectTypes)
+    if (!newer && GetMinimumFormat(type) > 0 && type.GetObjectClass() != 34 && type.GetObjectClass() != 36 &&
+        type.AllowsTerrain(Grass))
+      newer = &type;
+  ASSERT_NE(newer, nullptr) << "the demo data has types of the newer formats";
+  EXPECT_FALSE(view->IsObjectTypeAvailable(nullptr, *newer));
+  TModalScript::PushMessageBox(IDOK);
+  view->OnObjectTypeChosen(nullptr, *newer);
+  ASSERT_EQ(SeenBoxTexts().size(), 1u);
+  EXPECT_EQ(SeenBoxTexts().back(), std::string(GetMinimumFormat(*newer) == 1 ? EditorText::Row<217>.c_str()
+                                                                               : EditorText::Row<247>.c_str()));
+  EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
+
+  doc->Checkpoint();
+  doc->GetMap()->SetFormat(2);
+  EXPECT_TRUE(view->IsObjectTypeAvailable(nullptr, *newer));
+  view->OnObjectTypeChosen(nullptr, *newer);
+  ASSERT_NE(Edit().GetDraggedObject(), nullptr);
+  EXPECT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_EQ(doc->GetMap()->GetFormat(), 0);
+  const CPoint target = PointOf(10, 10);
+  Edit().OnMouseMove(MK_LBUTTON, target);
+  Edit().OnLButtonUp(0, target);
+  Edit().OnCaptureChanged();
+  EXPECT_EQ(ObjectCount(), 0u);
+  EXPECT_EQ(SeenBoxTexts().size(), 1u) << "nothing else to report";
+}
+
 // Cut and Paste from the menu reach the editing window: the cut is one undo
 // step, each paste places a copy in the visible tiles as another.
 TEST_F(MapViewWindowsTest, CutAndPasteCommandsMoveAnObjectThroughTheClipboard) {
