@@ -338,9 +338,9 @@ TEST_F(MapViewWindowsTest, CutAndPasteCommandsMoveAnObjectThroughTheClipboard) {
     ASSERT_TRUE(CClipboard::Empty());
     ASSERT_TRUE(CClipboard::SetData(ObjectClipboardFormat(), damaged));
     CClipboard::Close();
-    const std::size_t history = doc->GetUndoCount();
+    const std::size_t history = doc->GetUndoCount(), objects = ObjectCount();
     EXPECT_NO_THROW(frame->ExecuteCommand(ID_EDIT_PASTE)) << damaged.size();
-    EXPECT_EQ(ObjectCount(), 2u);
+    EXPECT_EQ(ObjectCount(), objects);
     EXPECT_EQ(doc->GetUndoCount(), history);
     ASSERT_TRUE(CClipboard::Open()) << "the failed paste closed the clipboard";
     CClipboard::Close();
