@@ -44,12 +44,8 @@ bool ReadLabelLine(std::istream& in, const TTextRef& label) { return ReadLabelLi
 std::string LineBreaksFromTabs(const std::string& value) {
   std::string result;
   result.reserve(value.size());
-  for (char c : value) {
-    if (c == '\t')
-      result += "\r\n";
-    else
-      result += c;
-  }
+  for (char c : value)
+    result += c == '\t' ? '\n' : c;
   return result;
 }
 

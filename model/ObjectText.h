@@ -22,7 +22,8 @@ bool ReadTextLine(std::istream& in, std::string& line);
 bool ReadLabelLine(std::istream& in, const char* label);
 bool ReadLabelLine(std::istream& in, const TTextRef& label);
 
-// Each tab back to a line break (CR LF, the form of the editor's edit boxes).
+// Each tab back to a line break, a single line feed as the map keeps them (CR LF
+// is only the form of the edit boxes).
 std::string LineBreaksFromTabs(const std::string& value);
 std::string SpacesFromTabs(std::string value);
 // True for a text that is empty or only white space.

@@ -149,12 +149,12 @@ TGameMap MapFileTest::SeededMap(int format, unsigned seed) {
   teams.team = {0, 1, 2, 0, 1, 2, 0, 1};
   map.SetTeams(teams);
   map.SetName("Seeded " + std::to_string(seed));
-  map.SetDescription("Line one\r\nLine two");
+  map.SetDescription("Line one\nLine two");
   map.SetDifficulty(3);
   map.SetHeroLevelLimit(format == 0 ? 0 : 12);
   std::vector<TRumor> rumors;
   for (int i = 0; i < 4; ++i)
-    rumors.push_back({"Rumour " + std::to_string(i), "Said\r\nin the tavern " + std::to_string(i)});
+    rumors.push_back({"Rumour " + std::to_string(i), "Said\nin the tavern " + std::to_string(i)});
   map.SetRumors(rumors);
   std::vector<TTimedEvent> events(3);
   for (int i = 0; i < 3; ++i) {
@@ -178,7 +178,7 @@ TGameMap MapFileTest::SeededMap(int format, unsigned seed) {
   map.SetAllowedArtifacts(artifacts);
   THeroPrototype hero = map.GetHeroPrototype(20);
   hero.SetName("Custom");
-  hero.SetBiography("Born\r\nsomewhere");
+  hero.SetBiography("Born\nsomewhere");
   hero.SetExperience(1234);
   hero.SetSex(1);
   hero.SetPortrait(99);

@@ -341,7 +341,7 @@ protected:
           else if (!monsters.empty())
             map.SetQuest(k, std::make_unique<TQuestDefeatMonster>(monsters[Rand() % monsters.size()]));
           if (auto* location = dynamic_cast<TQuestLocation*>(map.GetMutableObject(k.underground, k.index)))
-            location->SetMessage(0, "Proposal\r\nsecond line");
+            location->SetMessage(0, "Proposal\nsecond line");
         }
         break;
       case 12: {  // a random dwelling follows a random town

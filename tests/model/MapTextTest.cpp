@@ -33,7 +33,7 @@ TEST_F(MapTextTest, ExportThenImportIntoACopyWritesTheSameBytes) {
     TGameMap copy = map;
     Import(copy, text);
     EXPECT_TRUE(Write(copy) == Write(map));
-    EXPECT_EQ(copy.GetDescription(), "Line one\r\nLine two");
+    EXPECT_EQ(copy.GetDescription(), "Line one\nLine two");
   }
 }
 
@@ -47,7 +47,7 @@ TEST_F(MapTextTest, ImportedTextsReplaceTheMapsTexts) {
   Import(map, text);
   EXPECT_EQ(map.GetName(), "A name with a tab that is long");
   EXPECT_EQ(map.GetHeroPrototype(20).GetName(), "Renamed one ");
-  EXPECT_EQ(map.GetHeroPrototype(20).GetBiography(), "Raised\r\nfar away");
+  EXPECT_EQ(map.GetHeroPrototype(20).GetBiography(), "Raised\nfar away");
   EXPECT_NE(Export(map).find("A new message"), std::string::npos);
 }
 
@@ -115,6 +115,44 @@ TEST_F(MapTextTest, NamesWithLineBreaksStayOnOneLine) {
   Import(copy, Export(map));
   EXPECT_EQ(dynamic_cast<const TTown*>(copy.FindObject(false, townIndex))->GetName(), "Two lines");
   EXPECT_EQ(dynamic_cast<const THero*>(copy.FindObject(false, heroIndex))->GetName(), "A B");
+}
+
+// The map keeps line breaks as single line feeds (so do its dialogs): an unchanged
+// export reads back to the same texts, even those that fill their limits.
+TEST_F(MapTextTest, LineBreaksReadBackAsStoredUpToTheLimits) {
+  const auto lines = [](std::size_t size) {
+    std::string text(size, 'x');
+    for (std::size_t i = 9; i < size; i += 10)
+      text[i] = '\n';
+    return text;
+  };
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    TGameMap map = LandMap(f);
+    map.SetDescription(lines(300));
+    map.SetRumors({{"Rumour", lines(300)}});
+    std::vector<TTimedEvent> events(1);
+    events[0].name = "Event";
+    events[0].message = lines(300);
+    map.SetTimedEvents(events);
+    if (f == 2) {
+      THeroPrototype hero = map.GetHeroPrototype(20);
+      hero.SetBiography(lines(500));
+      map.SetHeroPrototype(20, hero);
+    }
+    TGameMap::TObjectPtr sign = map.CreateObject(Sign(), 0);
+    SetSignMessage(*sign, lines(150));
+    const int signIndex = map.AddObject(false, std::move(sign), 6, 6).index;
+
+    TGameMap copy = map;
+    Import(copy, Export(map));
+    EXPECT_EQ(copy.GetDescription(), map.GetDescription());
+    EXPECT_EQ(copy.GetRumors()[0].text, map.GetRumors()[0].text);
+    EXPECT_EQ(copy.GetTimedEvents()[0].message, map.GetTimedEvents()[0].message);
+    EXPECT_EQ(copy.GetHeroPrototype(20).GetBiography(), map.GetHeroPrototype(20).GetBiography());
+    EXPECT_EQ(dynamic_cast<const TSign*>(copy.FindObject(false, signIndex))->GetMessage(), lines(150));
+    EXPECT_TRUE(Write(copy) == Write(map));
+  }
 }
 
 TEST_F(MapTextTest, CrLfLineEndsImportLikeLf) {

@@ -16,9 +16,9 @@ TEST_F(ObjectTextTest, MessagesExportAndImport) {
   EXPECT_TRUE(b.HasText());
   EXPECT_EQ(Export(b, 2), "Row 147:\n\n") << "an empty message is exported too";
   Import(b, "Row 147:\nOpen\tme\n", 2);
-  EXPECT_EQ(b.GetMessage(), "Open\r\nme");
+  EXPECT_EQ(b.GetMessage(), "Open\nme");
   EXPECT_THROW(Import(b, "Row 146:\nx\n", 2), TGameObject::TImportTextFailure);
-  EXPECT_EQ(b.GetMessage(), "Open\r\nme");
+  EXPECT_EQ(b.GetMessage(), "Open\nme");
   Import(b, "Row 147:\n" + std::string(400, 'a') + "\n", 0);
   EXPECT_EQ(b.GetMessage().size(), 300u);
 
@@ -47,7 +47,7 @@ TEST_F(ObjectTextTest, HeroAndTownTexts) {
   EXPECT_EQ(Export(h, 2), "Row 146:\nAnn\nRow 211:\nBorn\there\n");
   Import(h, "Row 146:\nAbcdefghij\tklmnopq\nRow 211:\nNew\tlife\n", 2);
   EXPECT_EQ(h.GetName(), "Abcdefghij k");
-  EXPECT_EQ(h.GetBiography(), "New\r\nlife");
+  EXPECT_EQ(h.GetBiography(), "New\nlife");
   EXPECT_THROW(Import(h, "Row 146:\n   \n", 2), TGameObject::TImportTextFailure);
 
   auto town = factory.CreateTown(Type(98, 2), 1);
@@ -86,7 +86,7 @@ TEST_F(ObjectTextTest, RumoursAndTimedEvents) {
   std::istringstream good("Row 146:\nN\tM\nRow 148:\nA\tB\n");
   rumor.ImportText(good);
   EXPECT_EQ(rumor.name, "N M");
-  EXPECT_EQ(rumor.text, "A\r\nB");
+  EXPECT_EQ(rumor.text, "A\nB");
 
   TTimedEvent event;
   event.message = std::string(400, 'e');

@@ -145,10 +145,10 @@ TEST_F(QuestTest, LocationsAndHuts) {
   g.SetMessage(0, "x");
   g.SetMessage(2, "y");
   Import(g, "Row 147:\nnew\tone\nlast\nnot read\n", 2);
-  EXPECT_EQ(g.GetMessage(0), "new\r\none");
+  EXPECT_EQ(g.GetMessage(0), "new\none");
   EXPECT_EQ(g.GetMessage(2), "last");
   EXPECT_THROW(Import(g, "Row 146:\nz\n", 2), TGameObject::TImportTextFailure);
-  EXPECT_EQ(g.GetMessage(0), "new\r\none");
+  EXPECT_EQ(g.GetMessage(0), "new\none");
 
   auto hut = factory.CreateSeersHut(Type(83));
   auto& h = As<TSeersHut>(hut);
