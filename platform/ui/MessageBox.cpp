@@ -1,5 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/core/Folders.h"
 #include "platform/ui/ModalScript.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Wnd.h"
@@ -171,6 +172,9 @@ std::string CFileDialog::QtFilter() const {
 
 std::string CFileDialog::Complete(const std::string& chosen) const {
   if (chosen.empty() || defaultExtension.empty())
+    return chosen;
+  // A file picked to be opened is that file, with or without an extension.
+  if (open && PathExists(chosen) && !IsFolder(chosen))
     return chosen;
   auto slash = chosen.rfind('/');
   auto dot = chosen.rfind('.');

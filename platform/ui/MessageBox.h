@@ -29,7 +29,8 @@ public:
   CFileDialog(bool openFileDialog, const std::string& defaultExtension = {}, const std::string& fileName = {},
               const std::string& filter = {}, CWnd* parent = nullptr);
   int DoModal();
-  // The chosen file, with the default extension added when it had none.
+  // The chosen file, with the default extension added when it had none (a file
+  // picked to be opened keeps its own name).
   std::string GetPathName() const { return path; }
   void SetTitle(const std::string& title_) { title = title_; }
   void SetInitialFolder(const std::string& folder_) { folder = folder_; }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,16 @@ TEST_F(SheetTest, ModalLoopsRunWhatTheTestQueued) {
   EXPECT_EQ(save.GetPathName(), "/tmp/maps/new.ztm") << "the default extension is added";
   TModalScript::PushFileDialog(std::nullopt);
   EXPECT_EQ(save.DoModal(), IDCANCEL);
+  // An open dialog returns the file the user picked, even one without an extension
+  // beside one that has it.
+  QTemporaryDir dir;
+  const std::string picked = dir.path().toStdString() + "/notes";
+  for (const std::string& name : {picked, picked + ".ztm"})
+    std::ofstream(name) << name;
+  CFileDialog open(true, ".ztm", {}, "Maps (*.ztm)|*.ztm|All files (*.*)|*.*||");
+  TModalScript::PushFileDialog(picked);
+  EXPECT_EQ(open.DoModal(), IDOK);
+  EXPECT_EQ(open.GetPathName(), picked);
 
   // An answer the box does not offer is a fault of the test, reported.
   std::vector<std::string> failures;
