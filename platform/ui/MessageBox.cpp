@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolTip>
@@ -73,6 +74,29 @@ protected:
 
 private:
   bool canEscape;
+};
+
+// An open dialog finds a name typed without its extension ("old" for old.ztm),
+// while an existing file picked as it is, extension or not, stays that file.
+class TOpenFileDialog : public QFileDialog {
+public:
+  TOpenFileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                  const QString& extension)
+      : QFileDialog(parent, title, start, filter), extension(extension) {}
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (!extension.isEmpty() && files.size() == 1) {
+      const QFileInfo typed(files.front());
+      const QString completed = files.front() + "." + extension;
+      if (!typed.exists() && !typed.fileName().contains('.') && QFileInfo(completed).isFile())
+        selectFile(completed);
+    }
+    QFileDialog::accept();
+  }
+
+private:
+  QString extension;
 };
 
 } // namespace
@@ -195,18 +219,16 @@ int CFileDialog::DoModal() {
   QString start = PathToQString(folder);
   if (!fileName.empty())
     start = start.isEmpty() ? PathToQString(fileName) : start + "/" + PathToQString(fileName);
-  QFileDialog dialog(OwnerWidget(parent), ToQString(title), start, ToQString(QtFilter()));
+  TOpenFileDialog dialog(OwnerWidget(parent), ToQString(title), start, ToQString(QtFilter()),
+                         open ? ToQString(defaultExtension) : QString());
   dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  // The dialog itself completes a typed name, so that the question whether to
-  // replace an existing file is about the file that will be written.
-  if (!defaultExtension.empty())
+  // A saved name is completed by the dialog itself, so that it asks before
+  // replacing the file that will really be written.
+  if (!open && !defaultExtension.empty())
     dialog.setDefaultSuffix(ToQString(defaultExtension));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return IDCANCEL;
-  QString chosen = dialog.selectedFiles().front();
-  if (chosen.isEmpty())
-    return IDCANCEL;
-  path = Complete(PathFromQString(chosen));
+  path = Complete(PathFromQString(dialog.selectedFiles().first()));
   return IDOK;
 }

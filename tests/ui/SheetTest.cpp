@@ -10,9 +10,10 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -225,6 +226,37 @@ TEST_F(SheetTest, ModalLoopsRunWhatTheTestQueued) {
   EXPECT_EQ(open.DoModal(), IDOK);
   EXPECT_EQ(open.GetPathName(), picked);
 
+  // Unscripted: a name typed without its extension is checked with it, so an
+  // existing file is not replaced without the question.
+  std::ofstream(dir.path().toStdString() + "/plan.ztm") << "plan";
+  TModalScript::Stop();
+  // Qt's own dialog, which the test can drive on any platform.
+  const bool nativeOff = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+  bool typed = false, asked = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      asked = true;
+      box->button(QMessageBox::No)->click();
+    } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      if (typed)
+        return files->reject();
+      typed = true;
+      files->selectFile("plan");
+      QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+    }
+  });
+  user.start(20);
+  CFileDialog saveAs(false, ".ztm", {}, "Maps (*.ztm)|*.ztm|All files (*.*)|*.*||");
+  saveAs.SetInitialFolder(dir.path().toStdString());
+  EXPECT_EQ(saveAs.DoModal(), IDCANCEL);
+  user.stop();
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, nativeOff);
+  EXPECT_TRUE(asked) << "plan.ztm would have been replaced without a question";
+  TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
+
   // An answer the box does not offer is a fault of the test, reported.
   std::vector<std::string> failures;
   TModalScript::Start([&](const std::string& m) { failures.push_back(m); });
@@ -286,28 +318,36 @@ TEST_F(SheetTest, FileDialogsCompleteTheTypedNameBeforeCheckingIt) {
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), "keep");
 
-  // The open dialog finds the file a name typed without its extension names.
-  bool complained = false;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->findChild<QLineEdit*>("fileNameEdit")->setText("old");
+  // The open dialog finds the file a name typed without its extension names, and
+  // keeps an existing file typed as it is.
+  for (const char* name : {"plain", "plain.ztm"}) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const std::pair<QString, QString> typedAndOpened[] = {{"old", "old.ztm"}, {"plain", "plain"}};
+  for (const auto& [typedName, opened] : typedAndOpened) {
+    bool complained = false;
     QTimer::singleShot(0, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        complained = true;
-        box->buttons().front()->click();
-      }
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(typedName);
+      QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          complained = true;
+          box->buttons().front()->click();
+        }
+      });
+      static_cast<QDialog*>(dialog)->accept();
+      if (dialog->isVisible())
+        dialog->reject();
     });
-    static_cast<QDialog*>(dialog)->accept();
-    if (dialog->isVisible())
-      dialog->reject();
-  });
-  CFileDialog open(true, ".ztm", {}, "Maps (*.ztm)|*.ztm|All files (*.*)|*.*||");
-  open.SetInitialFolder(dir.path().toStdString());
-  EXPECT_EQ(open.DoModal(), IDOK);
-  QApplication::processEvents();
-  EXPECT_FALSE(complained);
-  EXPECT_EQ(open.GetPathName(), dir.filePath("old.ztm").toStdString());
+    CFileDialog open(true, ".ztm", {}, "Maps (*.ztm)|*.ztm|All files (*.*)|*.*||");
+    open.SetInitialFolder(dir.path().toStdString());
+    EXPECT_EQ(open.DoModal(), IDOK) << typedName.toStdString();
+    QApplication::processEvents();
+    EXPECT_FALSE(complained) << typedName.toStdString();
+    EXPECT_EQ(open.GetPathName(), dir.filePath(opened).toStdString());
+  }
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
 }
 
