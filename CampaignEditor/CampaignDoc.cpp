@@ -5,6 +5,7 @@
 #include "CampaignEditor/CampaignPropsDlg.h"
 #include "CampaignEditor/campaign/CampaignFile.h"
 #include "CampaignEditor/campaign/CampaignTexts.h"
+#include "foundation/MFCFileBuf.h"
 #include "foundation/tables/FormatCString.h"
 #include "platform/core/Folders.h"
 #include "platform/ui/FrameWnd.h"
@@ -38,15 +39,6 @@ std::string ToDiskLineBreaks(const std::string& text) {
       out += '\r';
     out += c;
   }
-  return out;
-}
-
-std::string FromDiskLineBreaks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-      out += text[i];
   return out;
 }
 
@@ -287,16 +279,18 @@ void TCampaignDoc::OnImportTexts() {
   const std::string path = ChooseTextFile(false);
   if (path.empty())
     return;
-  std::vector<char> bytes;
-  try {
-    bytes = ReadWholeFile(path);
-  } catch (const CFileException&) {
-    CDocument::ReportSaveLoadException(path, std::current_exception(), false);
+  CFile file;
+  CFileException error(CFileException::none, 0, path);
+  if (!file.Open(path, CFile::modeRead, &error)) {
+    CDocument::ReportSaveLoadException(path, std::make_exception_ptr(error), false);
     return;
   }
   TCampaign copy = *campaign;
   try {
-    std::istringstream in(FromDiskLineBreaks(std::string(bytes.begin(), bytes.end())));
+    // Read line by line (the reader drops the CR of CR LF): a file picked by
+    // mistake fails at its first line, however large it is.
+    TMFCFileBuf buffer(&file);
+    std::istream in(&buffer);
     copy.ImportTexts(in);
   } catch (const TCampaign::TImportTextFailure&) {
     AfxMessageBox(FormatCString(CampaignText::Text<1, 44>, path), MB_OK | MB_ICONSTOP);

@@ -286,6 +286,22 @@ TEST_F(CampaignDocTest, TextsOfAnotherCampaignChangeNothing) {
   doc.OnImportTexts();
 }
 
+// The file's size is no measure of a text file: a huge file picked by mistake is
+// refused at its first line, not read into memory whole.
+TEST_F(CampaignDocTest, AHugeFileIsRefusedAtItsFirstLine) {
+  Campaign().SetName("Mine");
+  doc.SetModifiedFlag(false);
+  const std::string textPath = temp.File("huge.txt");
+  WriteBytes(textPath, {'N', 'o', '\n'});
+  std::filesystem::resize_file(textPath, std::uintmax_t(1) << 41);  // sparse
+  TModalScript::PushFileDialog(textPath);
+  TModalScript::PushMessageBox(IDOK);
+  doc.OnImportTexts();
+  EXPECT_EQ(SeenBoxTexts().back(), "The texts in " + textPath + " do not belong to this campaign.");
+  EXPECT_EQ(Campaign().GetName(), "Mine");
+  EXPECT_FALSE(doc.IsModified());
+}
+
 TEST(CampaignFileNames, TextFileNameReplacesShortExtensions) {
   struct {
     const char* path;
