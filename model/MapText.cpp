@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cctype>
 #include <numeric>
-#include <sstream>
 
 #include "foundation/tables/EditorTextTable.h"
 #include "model/GameMap.h"
@@ -47,9 +46,10 @@ class TTextReader {
 public:
   explicit TTextReader(std::istream& in) : m_in(in) {}
 
+  // A file edited on another system may end its lines with CR LF: read it as LF.
   std::string Line() {
     std::string line;
-    std::getline(m_in, line);
+    ReadTextLine(m_in, line);
     return line;
   }
   void Expect(const std::string& text) {
@@ -139,17 +139,9 @@ void TGameMap::ExportText(std::ostream& out) const {
   out << '\n' << Heading(EditorText::Row<150>) << '\n';
 }
 
-void TGameMap::ImportText(std::istream& source) {
-  // A file edited on another system may end its lines with CR LF: read it as LF.
-  std::ostringstream whole;
-  whole << source.rdbuf();
-  std::string text = whole.str();
-  std::string::size_type w = 0;
-  for (std::string::size_type r = 0; r < text.size(); ++r)
-    if (!(text[r] == '\r' && r + 1 < text.size() && text[r + 1] == '\n'))
-      text[w++] = text[r];
-  text.resize(w);
-  std::istringstream in(text);
+void TGameMap::ImportText(std::istream& in) {
+  // Read line by line, never as a whole: a file that does not match fails at its
+  // first wrong line, however large it is.
   TTextReader reader(in);
   const int f = GetFormat();
 

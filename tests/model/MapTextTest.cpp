@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <sstream>
+#include <streambuf>
 
 #include "MapFileObjects.h"
 
@@ -153,6 +155,40 @@ TEST_F(MapTextTest, LineBreaksReadBackAsStoredUpToTheLimits) {
     EXPECT_EQ(dynamic_cast<const TSign*>(copy.FindObject(false, signIndex))->GetMessage(), lines(150));
     EXPECT_TRUE(Write(copy) == Write(map));
   }
+}
+
+// Short lines, as many as fill the given size; counts what the reader takes.
+class TLinesBuf : public std::streambuf {
+public:
+  explicit TLinesBuf(std::size_t size) : left(size) {}
+  std::size_t served = 0;
+
+protected:
+  int_type underflow() override {
+    if (left == 0)
+      return traits_type::eof();
+    const std::size_t n = std::min(left, sizeof chunk);
+    for (std::size_t i = 0; i < n; ++i)
+      chunk[i] = i % 2 ? '\n' : 'x';
+    left -= n;
+    served += n;
+    setg(chunk, chunk, chunk + n);
+    return traits_type::to_int_type(chunk[0]);
+  }
+
+private:
+  std::size_t left;
+  char chunk[4096];
+};
+
+// A file picked by mistake fails at its first line, however large it is, rather
+// than being read into memory whole first.
+TEST_F(MapTextTest, AFileThatDoesNotMatchIsRefusedAtItsFirstLine) {
+  TGameMap map = LandMap(2);
+  TLinesBuf huge(std::size_t(1) << 26);
+  std::istream in(&huge);
+  EXPECT_THROW(map.ImportText(in), TGameMap::TImportTextFailure);
+  EXPECT_LE(huge.served, std::size_t(1) << 16) << "the import read on past its first line";
 }
 
 TEST_F(MapTextTest, CrLfLineEndsImportLikeLf) {
