@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <sstream>
 #include <vector>
@@ -42,10 +43,14 @@ std::string ToDiskLineBreaks(const std::string& text) {
   return out;
 }
 
-// The whole file; raises CFileException or TAllocationFailure.
+// The whole file of a scenario map; raises CFileException, TRuntimeError (a file the
+// campaign file could not store) or TAllocationFailure.
 std::vector<char> ReadWholeFile(const std::string& path) {
   CFile file(path, CFile::modeRead);
   const std::uint64_t length = file.GetLength();
+  // Checked before the length is taken as the size to allocate.
+  if (length > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+    throw TRuntimeError("This map file is too large to be stored in a campaign.");
   std::vector<char> bytes;
   try {
     bytes.resize(static_cast<std::size_t>(length));
@@ -185,6 +190,9 @@ std::unique_ptr<TGzDeflatedScenarioMap> TCampaignDoc::LoadScenarioMapFromFile(co
   try {
     bytes = ReadWholeFile(path);
   } catch (const CFileException&) {
+    CDocument::ReportSaveLoadException(path, std::current_exception(), false);
+    return nullptr;
+  } catch (const TRuntimeError&) {
     CDocument::ReportSaveLoadException(path, std::current_exception(), false);
     return nullptr;
   }

@@ -148,6 +148,17 @@ TEST_F(CampaignDocTest, AMapFileWhoseNameCannotBeStoredIsRefusedWhenTaken) {
   EXPECT_NE(SeenBoxTexts()[0].find("Dragon: Return.ztm"), std::string::npos);
 }
 
+// A campaign file cannot store a map of more than 2 GB: such a file (picked by
+// mistake) is refused without first being read into memory whole.
+TEST_F(CampaignDocTest, AMapFileTooLargeForACampaignIsRefusedWhenTaken) {
+  const std::string path = WriteMapFile("huge.ztm", "Huge");
+  std::filesystem::resize_file(path, std::uintmax_t(1) << 41);  // sparse
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_FALSE(doc.LoadScenarioMapFromFile(path));
+  ASSERT_EQ(SeenBoxTexts().size(), 1u);
+  EXPECT_NE(SeenBoxTexts()[0].find("huge.ztm"), std::string::npos);
+}
+
 TEST_F(CampaignDocTest, ExtractAsksBeforeReplacingAndNoKeepsTheFile) {
   Campaign().SetScenarioMap(0, DemoScenarioMap("first.ztm", "First"));
   Campaign().SetScenarioMap(2, DemoScenarioMap("third.ztm", "Third"));
