@@ -414,13 +414,22 @@ bool type_random_map_generator::subterranean_gates(type_zone& a, type_zone_conne
   int best_sum = -1;
   const int x0 = std::max({a.min_x, b.min_x, 0}), x1 = std::min({a.max_x, b.max_x, m_grid.get_width()});
   const int y0 = std::max({a.min_y, b.min_y, 0}), y1 = std::min({a.max_y, b.max_y, m_grid.get_height()});
+  // The tile below the entrance is the way in and the guard's place: it must be the
+  // zone's walkable land on both levels, or the gate could stand with water below it.
+  auto way_in = [&](int x, int y, const type_zone& z) {
+    const int ax = x - tmpl.entrance_column(), ay = y - tmpl.entrance_row() + 1;
+    if (!m_grid.inside(ax, ay)) return false;
+    const type_tile& t = m_grid.get_tile(ax, ay, z.level);
+    return t.zone == z.id() && t.is_walkable() && !t.is_water() && !t.has_entrance();
+  };
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       const type_tile& ta = m_grid.get_tile(x, y, a.level);
       const type_tile& tb = m_grid.get_tile(x, y, b.level);
       if (ta.zone != a.id() || tb.zone != b.id()) continue;
       if (m_grid.footprint_collides(tmpl, x, y, a.level, a.id(), false) ||
-          m_grid.footprint_collides(tmpl, x, y, b.level, b.id(), false))
+          m_grid.footprint_collides(tmpl, x, y, b.level, b.id(), false) || !way_in(x, y, a) ||
+          !way_in(x, y, b))
         continue;
       const int sum = ta.clearance + tb.clearance;
       if (sum > best_sum) {

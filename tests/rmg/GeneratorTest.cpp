@@ -1,5 +1,6 @@
 // The driver end to end: result codes, clamps, reproducible maps, and what a generated
 // map holds.
+#include <cstdlib>
 #include <cstring>
 
 #include "Editor/rmg/RandomMapGenerator.h"
@@ -233,6 +234,149 @@ TEST_F(RandomMapTest, TemplateCellsFarOutOfRangeStillGiveAMap) {
     TMemoryFile file;
     EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
   }
+}
+
+// Map properties ----------------------------------------------------------------------------------
+
+// Tiles reached from a start tile: walkable land, any entrance, monoliths of one template
+// to each other, subterranean gates to the other level, and from a shipyard across its
+// sea to every walkable shore. Generous on purpose: what it does not reach is shut in.
+std::vector<bool> ReachableTiles(type_random_map_generator& gen, t_map_point start) {
+  type_random_map& grid = gen.grid();
+  const int w = grid.get_width(), h = grid.get_height(), levels = grid.get_levels();
+  auto index = [&](int x, int y, int level) { return static_cast<std::size_t>(x + w * (y + h * level)); };
+  std::vector<bool> seen(static_cast<std::size_t>(w) * h * levels, false);
+  std::vector<t_map_point> queue;
+  auto push = [&](int x, int y, int level) {
+    if (!grid.inside(x, y) || seen[index(x, y, level)]) return;
+    seen[index(x, y, level)] = true;
+    queue.push_back({x, y, level});
+  };
+  auto land = [&](const type_tile& t) { return t.has_entrance() || (t.is_walkable() && !t.is_water()); };
+  auto sail = [&](const type_object& shipyard) {
+    std::vector<bool> sea(seen.size(), false);
+    std::vector<t_map_point> water;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -4; dx <= 2; ++dx) {
+        const int x = shipyard.x + dx, y = shipyard.y + dy;
+        if (grid.inside(x, y) && grid.get_tile(x, y, shipyard.level).is_water())
+          water.push_back({x, y, shipyard.level});
+      }
+    for (std::size_t q = 0; q < water.size(); ++q) {
+      const t_map_point p = water[q];
+      if (sea[index(p.x, p.y, p.level)]) continue;
+      sea[index(p.x, p.y, p.level)] = true;
+      for (const t_direction& d : kDirections) {
+        const int x = p.x + d.dx, y = p.y + d.dy;
+        if (!grid.inside(x, y)) continue;
+        const type_tile& t = grid.get_tile(x, y, p.level);
+        if (t.is_water())
+          water.push_back({x, y, p.level});
+        else if (land(t))
+          push(x, y, p.level);
+      }
+    }
+  };
+  push(start.x, start.y, start.level);
+  for (std::size_t q = 0; q < queue.size(); ++q) {
+    const t_map_point p = queue[q];
+    const type_tile& here = grid.get_tile(p.x, p.y, p.level);
+    for (const type_object* o : here.objects) {
+      if (o->entrance_x() != p.x || o->entrance_y() != p.y) continue;
+      const int c = o->object_class();
+      if (c == 103) push(p.x, p.y, 1 - p.level);
+      if (c == 87) sail(*o);
+      if (c == 43 || c == 44 || c == 45)
+        for (const auto& other : gen.objects())
+          if (&other->get_template() == &o->get_template() ||
+              (c != 45 && other->object_class() == (c == 43 ? 44 : 43) &&
+               other->get_template().subclass() == o->get_template().subclass()))
+            push(other->entrance_x(), other->entrance_y(), other->level);
+    }
+    for (const t_direction& d : kDirections) {
+      const int x = p.x + d.dx, y = p.y + d.dy;
+      if (grid.inside(x, y) && land(grid.get_tile(x, y, p.level))) push(x, y, p.level);
+    }
+  }
+  return seen;
+}
+
+struct TSweepCase {
+  int size, levels, humans, computers, water, monsters, format;
+};
+
+// What every generated map keeps to; with `connected` every object can be reached.
+void CheckGeneratedMap(type_random_map_generator& gen, bool connected = true) {
+  type_random_map& grid = gen.grid();
+  const int w = grid.get_width(), h = grid.get_height();
+  // Objects stand on the map, never with their entrance on rock or in water.
+  for (const auto& o : gen.objects()) {
+    const type_object_template& t = o->get_template();
+    if (is_obstacle_class(t.object_class())) continue;
+    ASSERT_TRUE(grid.inside(o->x, o->y)) << t.type().GetDefName();
+    if (!t.has_entrance()) continue;
+    ASSERT_TRUE(grid.inside(o->entrance_x(), o->entrance_y())) << t.type().GetDefName();
+    const type_tile& e = grid.get_tile(o->entrance_x(), o->entrance_y(), o->level);
+    EXPECT_FALSE(e.is_rock()) << t.type().GetDefName() << " at " << o->x << "," << o->y;
+    EXPECT_FALSE(e.is_water()) << t.type().GetDefName() << " at " << o->x << "," << o->y << "," << o->level;
+  }
+  // Roads lie on walkable land.
+  for (int level = 0; level < grid.get_levels(); ++level)
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const type_tile& t = grid.get_tile(x, y, level);
+        if (t.road_type() == 0) continue;
+        EXPECT_FALSE(t.is_water() || t.is_rock()) << "road at " << x << "," << y << "," << level;
+      }
+  // Limits per map and per zone.
+  std::array<int, kTemplateListCount> per_class{};
+  for (const auto& o : gen.objects()) {
+    const int c = o->object_class();
+    if (c >= 0 && c < kTemplateListCount) ++per_class[c];
+  }
+  for (int c = 0; c < kTemplateListCount; ++c) EXPECT_LE(per_class[c], gen.map_limits[c]) << "class " << c;
+  // Every object's entrance can be reached from the first player's main town.
+  const type_zone* home = nullptr;
+  for (const auto& z : gen.zones)
+    if (z->has_main_town && z->definition->start_position >= 0 && gen.start_owners[z->definition->start_position] >= 0) {
+      home = z.get();
+      break;
+    }
+  ASSERT_NE(home, nullptr);
+  if (!connected) return;
+  const std::vector<bool> reached = ReachableTiles(gen, {home->main_town.x, home->main_town.y + 1, home->level});
+  for (const auto& o : gen.objects()) {
+    const type_object_template& t = o->get_template();
+    if (!t.has_entrance() || is_obstacle_class(t.object_class())) continue;
+    const int x = o->entrance_x(), y = o->entrance_y();
+    EXPECT_TRUE(reached[static_cast<std::size_t>(x + w * (y + h * o->level))])
+        << t.type().GetDefName() << " shut in at " << x << "," << y << "," << o->level << " zone "
+        << int(grid.get_tile(x, y, o->level).zone);
+  }
+}
+
+// Many seeds across sizes, levels, players, water and monster strength.
+TEST_F(RandomMapTest, ManySeedsGiveMapsThatKeepTheirRules) {
+  tables.templates = EightPlayerTemplate();
+  set_generator_clock(SweepClock);
+  const TSweepCase cases[] = {
+      {36, 1, 2, 0, 0, 0, 2},  {36, 2, 2, 2, 0, 1, 2},  {72, 1, 2, 2, 0, -1, 2}, {72, 2, 3, 3, 0, 0, 1},
+      {72, 1, 2, 1, 1, 0, 2},  {72, 2, 1, 3, 1, 1, 0},  {72, 1, 4, 4, 2, 0, 2},  {108, 2, 2, 2, 0, 1, 2},
+      {108, 1, 3, 2, 1, -1, 1}, {144, 1, 2, 6, 0, 0, 2}, {144, 2, 2, 2, 2, 1, 2},
+  };
+  const int seeds = std::getenv("QV_RMG_SEEDS") ? std::atoi(std::getenv("QV_RMG_SEEDS")) : 2;
+  for (const TSweepCase& c : cases)
+    for (int s = 0; s < seeds; ++s) {
+      sweepSeed = 1000u + 7919u * static_cast<unsigned>(s);
+      SCOPED_TRACE(testing::Message() << c.size << "x" << c.levels << " players " << c.humans << "+"
+                                      << c.computers << " water " << c.water << " monsters " << c.monsters
+                                      << " seed " << sweepSeed);
+      type_random_map_generator gen(c.size, c.size, c.levels, c.humans, 2, c.computers, 8, c.water,
+                                    c.monsters + 3, nullptr, c.format);
+      ASSERT_TRUE(gen.generate());
+      CheckGeneratedMap(gen);
+      if (HasFatalFailure() || HasFailure()) return;
+    }
 }
 
 TEST_F(RandomMapTest, MissingObstacleTableFailsTheConstruction) {
