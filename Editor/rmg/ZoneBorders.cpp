@@ -376,6 +376,9 @@ bool type_random_map_generator::shipyard_route(type_zone& a, type_zone_connectio
         // The row below is the way in and the guard's place: on water the shipyard
         // could never be visited.
         for (int k = 0; k < tmpl.width() && ok; ++k) ok = walkable_land(ax - k, y + 1);
+        // So are the three border guards centred under the entrance.
+        const int ex = ax - tmpl.entrance_column(), ey = y - tmpl.entrance_row();
+        for (int k = -1; k <= 1 && ok && c.border_guard; ++k) ok = walkable_land(ex + k, ey + 1);
         if (!ok) continue;
         candidates.push_back({ax, y});
       }

@@ -342,8 +342,8 @@ void CheckGeneratedMap(type_random_map_generator& gen, bool connected = true) {
       home = z.get();
       break;
     }
-  ASSERT_NE(home, nullptr);
   if (!connected) return;
+  ASSERT_NE(home, nullptr);
   const std::vector<bool> reached = ReachableTiles(gen, {home->main_town.x, home->main_town.y + 1, home->level});
   for (const auto& o : gen.objects()) {
     const type_object_template& t = o->get_template();
@@ -377,6 +377,101 @@ TEST_F(RandomMapTest, ManySeedsGiveMapsThatKeepTheirRules) {
       CheckGeneratedMap(gen);
       if (HasFatalFailure() || HasFailure()) return;
     }
+}
+
+// Templates whose zones, connections or sizes a map maker's table may get wrong or push to
+// the edge: each gives maps that keep the rules, over several seeds and settings.
+TEST_F(RandomMapTest, TemplatesOfOddShapesGiveMapsThatKeepTheirRules) {
+  set_generator_clock(SweepClock);
+  auto start = [](const std::string& name) {
+    TTableRows rows(3, std::vector<std::string>{"heading", ""});
+    auto first = ZoneRow(1, 0, 10, 0, 3, 2);
+    first[0] = name;
+    first[1] = "1";
+    first[2] = "32";
+    rows.push_back(first);
+    return rows;
+  };
+  struct TCase {
+    const char* what;
+    TTableRows rows;
+    bool connected;  // the first player has a town and can reach every object
+  };
+  std::vector<TCase> cases;
+  {
+    // Start zones of town types that may go underground: on two levels the pair is
+    // joined across the levels.
+    TTableRows rows = start("Across");
+    auto second = ZoneRow(2, 0, 10, 1, 4, 0);
+    AddConnection(second, 1, 2, 6000);
+    rows.push_back(second);
+    cases.push_back({"start zones across the levels", rows, true});
+    auto guarded = rows;
+    guarded[4][80] = "x";
+    cases.push_back({"a border-guarded pair, across the levels on two", guarded, true});
+  }
+  {
+    TTableRows rows = start("Crowded");
+    auto second = ZoneRow(2, 0, 10, 1, 5, 0);
+    AddConnection(second, 1, 2, 3000);
+    rows.push_back(second);
+    for (int k = 3; k <= 40; ++k) {
+      auto zone = ZoneRow(k, 2, 10, -1, -1, k % 6);
+      AddConnection(zone, k - 1, k, 2500);
+      rows.push_back(zone);
+    }
+    // Cells too small for a town: no one may have a town to start from.
+    cases.push_back({"more zones than fit", rows, false});
+  }
+  {
+    TTableRows rows = start("Lonely");
+    auto second = ZoneRow(2, 0, 10, 1, 4, 0);
+    AddConnection(second, 1, 2, 3000);
+    rows.push_back(second);
+    rows.push_back(ZoneRow(3, 2, 10, -1, -1, 5));
+    cases.push_back({"a zone without connections", rows, false});
+  }
+  {
+    TTableRows rows = start("Self");
+    auto second = ZoneRow(2, 0, 10, 1, 4, 0);
+    AddConnection(second, 2, 2, 3000);
+    rows.push_back(second);
+    auto link = std::vector<std::string>(85);
+    link[0] = " ";
+    AddConnection(link, 1, 2, 0);
+    link[79] = "x";
+    rows.push_back(link);
+    cases.push_back({"a zone connected to itself, a connection row without a zone", rows, true});
+  }
+  {
+    TTableRows rows = start("Tiny");
+    rows[3][8] = "0";
+    auto second = ZoneRow(2, 0, 0, 1, 4, 0);
+    AddConnection(second, 1, 2, 3000);
+    rows.push_back(second);
+    auto third = ZoneRow(3, 2, 30, -1, -1, 1);
+    AddConnection(third, 3, 1, 3000);
+    rows.push_back(third);
+    cases.push_back({"zones of size 0 beside a large one", rows, true});
+  }
+  const TSweepCase settings[] = {
+      {36, 1, 2, 0, 0, 0, 2}, {36, 2, 2, 0, 1, 1, 2}, {72, 2, 2, 0, 0, -1, 1}, {72, 1, 2, 0, 2, 0, 2}};
+  const int seeds = std::getenv("QV_RMG_SEEDS") ? std::atoi(std::getenv("QV_RMG_SEEDS")) : 2;
+  for (const TCase& t : cases)
+    for (const TSweepCase& c : settings)
+      for (int s = 0; s < seeds; ++s) {
+        sweepSeed = 500u + 104729u * static_cast<unsigned>(s);
+        SCOPED_TRACE(testing::Message() << t.what << ": " << c.size << "x" << c.levels << " water " << c.water
+                                        << " seed " << sweepSeed);
+        tables.templates = t.rows;
+        type_random_map_generator gen(c.size, c.size, c.levels, c.humans, 2, c.computers, 8, c.water,
+                                      c.monsters + 3, nullptr, c.format);
+        ASSERT_TRUE(gen.generate());
+        CheckGeneratedMap(gen, t.connected);
+        TMemoryFile file;
+        EXPECT_TRUE(gen.write_map(file));
+        if (HasFailure()) return;
+      }
 }
 
 TEST_F(RandomMapTest, MissingObstacleTableFailsTheConstruction) {
