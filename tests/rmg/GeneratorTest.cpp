@@ -1,5 +1,6 @@
 // The driver end to end: result codes, clamps, reproducible maps, and what a generated
 // map holds.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -320,11 +321,15 @@ void CheckGeneratedMap(type_random_map_generator& gen, bool connected = true) {
     EXPECT_FALSE(e.is_rock()) << t.type().GetDefName() << " at " << o->x << "," << o->y;
     EXPECT_FALSE(e.is_water()) << t.type().GetDefName() << " at " << o->x << "," << o->y << "," << o->level;
   }
-  // Roads lie on walkable land.
+  // Roads lie on walkable land; without water the sea is only what no zone holds, and
+  // underground there is none.
   for (int level = 0; level < grid.get_levels(); ++level)
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const type_tile& t = grid.get_tile(x, y, level);
+        if (t.is_water()) {
+          EXPECT_TRUE(level == 0 && (gen.water != 0 || t.zone < 0)) << "water at " << x << "," << y << "," << level;
+        }
         if (t.road_type() == 0) continue;
         EXPECT_FALSE(t.is_water() || t.is_rock()) << "road at " << x << "," << y << "," << level;
       }
@@ -335,6 +340,14 @@ void CheckGeneratedMap(type_random_map_generator& gen, bool connected = true) {
     if (c >= 0 && c < kTemplateListCount) ++per_class[c];
   }
   for (int c = 0; c < kTemplateListCount; ++c) EXPECT_LE(per_class[c], gen.map_limits[c]) << "class " << c;
+  std::map<std::pair<int, int>, int> per_zone;  // (zone, class) by the entrance's tile
+  for (const auto& o : gen.objects()) {
+    const int c = o->object_class();
+    if (c < 0 || c >= kTemplateListCount || !o->get_template().has_entrance()) continue;
+    const int zone = gen.zone_at(o->entrance_x(), o->entrance_y(), o->level);
+    const int n = ++per_zone[std::make_pair(zone, c)];
+    EXPECT_LE(n, gen.zone_limits[c]) << "class " << c << " in zone " << zone;
+  }
   // Every object's entrance can be reached from the first player's main town.
   const type_zone* home = nullptr;
   for (const auto& z : gen.zones)
@@ -452,7 +465,8 @@ TEST_F(RandomMapTest, TemplatesOfOddShapesGiveMapsThatKeepTheirRules) {
     auto third = ZoneRow(3, 2, 30, -1, -1, 1);
     AddConnection(third, 3, 1, 3000);
     rows.push_back(third);
-    cases.push_back({"zones of size 0 beside a large one", rows, true});
+    // A zone of size 0 may get no cell, or no room for a shipyard on an island.
+    cases.push_back({"zones of size 0 beside a large one", rows, false});
   }
   const TSweepCase settings[] = {
       {36, 1, 2, 0, 0, 0, 2}, {36, 2, 2, 0, 1, 1, 2}, {72, 2, 2, 0, 0, -1, 1}, {72, 1, 2, 0, 2, 0, 2}};
@@ -472,6 +486,47 @@ TEST_F(RandomMapTest, TemplatesOfOddShapesGiveMapsThatKeepTheirRules) {
         EXPECT_TRUE(gen.write_map(file));
         if (HasFailure()) return;
       }
+}
+
+// With treasure that each terrain has its own kind of, every treasure stands in a zone
+// whose terrain its kind is made for, on both levels and with islands. (A tile at a
+// zone's edge may take the neighbour's terrain from the terrain placement.)
+TEST_F(RandomMapTest, TreasureStandsOnTheTerrainItIsMadeFor) {
+  // Not 65: a quest's artifact is drawn for the first terrain wherever it goes.
+  const std::vector<int> classes = {6, 12, 101, 66, 67, 68, 69};
+  std::erase_if(tables.types, [&](const TObjectType& t) {
+    return std::find(classes.begin(), classes.end(), t.GetObjectClass()) != classes.end();
+  });
+  for (int c : classes)
+    for (int t = 0; t < 8; ++t)
+      tables.types.push_back(MakeType({.def = "treasure" + std::to_string(c) + "_" + std::to_string(t) + ".def",
+                                       .objectClass = c, .terrains = 1u << t}));
+  tables.templates = EightPlayerTemplate();
+  set_generator_clock(SweepClock);
+  const TSweepCase settings[] = {{72, 2, 2, 2, 0, 0, 2}, {72, 1, 3, 1, 2, 1, 2}, {108, 2, 2, 4, 1, -1, 1}};
+  const int seeds = std::getenv("QV_RMG_SEEDS") ? std::atoi(std::getenv("QV_RMG_SEEDS")) : 2;
+  for (const TSweepCase& c : settings)
+    for (int s = 0; s < seeds; ++s) {
+      sweepSeed = 77u + 15485863u * static_cast<unsigned>(s);
+      SCOPED_TRACE(testing::Message() << c.size << "x" << c.levels << " water " << c.water << " seed " << sweepSeed);
+      type_random_map_generator gen(c.size, c.size, c.levels, c.humans, 2, c.computers, 8, c.water,
+                                    c.monsters + 3, nullptr, c.format);
+      ASSERT_TRUE(gen.generate());
+      CheckGeneratedMap(gen);
+      int treasures = 0;
+      for (const auto& o : gen.objects()) {
+        const type_object_template& t = o->get_template();
+        if (std::find(classes.begin(), classes.end(), t.object_class()) == classes.end()) continue;
+        ++treasures;
+        const int zone = gen.zone_at(o->entrance_x(), o->entrance_y(), o->level);
+        ASSERT_GE(zone, 0) << t.type().GetDefName();
+        EXPECT_TRUE(t.suits_terrain(gen.zones[zone]->terrain))
+            << t.type().GetDefName() << " in a zone of terrain " << gen.zones[zone]->terrain << " at "
+            << o->entrance_x() << "," << o->entrance_y() << "," << o->level;
+      }
+      EXPECT_GT(treasures, 10);
+      if (HasFailure()) return;
+    }
 }
 
 TEST_F(RandomMapTest, MissingObstacleTableFailsTheConstruction) {
