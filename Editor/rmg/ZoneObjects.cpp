@@ -496,7 +496,10 @@ bool type_random_map_generator::place_pile(type_object_group& group, type_zone& 
         const int mx = gx + ox, my = gy + oy;
         if (!m_grid.inside(mx, my)) continue;
         const type_tile& t = m_grid.get_tile(mx, my, level);
-        approach = t.is_walkable() && t.is_keep_clear() && !t.has_entrance() && t.is_water() == zone_water;
+        // The way in must be one of this zone's own paths: a cleared tile of another zone
+        // (a shore turned to land in a water zone) may lead nowhere.
+        approach = t.is_walkable() && t.is_keep_clear() && !t.has_entrance() && t.is_water() == zone_water &&
+                   t.zone == zone.id();
       }
       if (!approach) return false;
     }

@@ -529,6 +529,48 @@ TEST_F(RandomMapTest, TreasureStandsOnTheTerrainItIsMadeFor) {
     }
 }
 
+// Water wheels ask for rivers: each river keeps to land and to the snow-ness of where it
+// starts, and every delta stands on the map.
+TEST_F(RandomMapTest, RiversKeepToLandAndToTheSnowOfTheirStart) {
+  tables.types.push_back(MakeType({.def = "wheel.def", .objectClass = 109}));
+  for (int k = 0; k < 8; ++k)
+    tables.types.push_back(MakeType({.def = "delta" + std::to_string(k) + ".def", .objectClass = 143, .width = 2,
+                                     .height = 2, .entrance = false}));
+  tables.templates = EightPlayerTemplate();
+  set_generator_clock(SweepClock);
+  const TSweepCase settings[] = {{72, 1, 2, 2, 1, 0, 2}, {72, 2, 2, 2, 0, 0, 2}, {108, 1, 3, 3, 2, 0, 2}};
+  const int seeds = std::getenv("QV_RMG_SEEDS") ? std::atoi(std::getenv("QV_RMG_SEEDS")) : 2;
+  for (const TSweepCase& c : settings)
+    for (int s = 0; s < seeds; ++s) {
+      sweepSeed = 31u + 1299709u * static_cast<unsigned>(s);
+      SCOPED_TRACE(testing::Message() << c.size << "x" << c.levels << " water " << c.water << " seed " << sweepSeed);
+      type_random_map_generator gen(c.size, c.size, c.levels, c.humans, 2, c.computers, 8, c.water,
+                                    c.monsters + 3, nullptr, c.format);
+      ASSERT_TRUE(gen.generate());
+      CheckGeneratedMap(gen);
+      type_random_map& grid = gen.grid();
+      int wheels = 0, river_tiles = 0;
+      for (const auto& o : gen.objects()) {
+        wheels += o->object_class() == 109;
+        if (o->object_class() == 143) {
+          EXPECT_TRUE(grid.inside(o->x, o->y) && grid.inside(o->x - 1, o->y - 1));
+        }
+      }
+      for (int level = 0; level < grid.get_levels(); ++level)
+        for (int y = 0; y < grid.get_height(); ++y)
+          for (int x = 0; x < grid.get_width(); ++x) {
+            const type_tile& t = grid.get_tile(x, y, level);
+            if (t.river_type() == 0) continue;
+            ++river_tiles;
+            EXPECT_FALSE(t.is_water() || t.is_rock()) << "river at " << x << "," << y << "," << level;
+            EXPECT_EQ(t.river_type() == 2, t.terrain() == 3) << "river at " << x << "," << y << "," << level;
+          }
+      EXPECT_GT(wheels, 0);
+      EXPECT_GT(river_tiles, 0);
+      if (HasFailure()) return;
+    }
+}
+
 TEST_F(RandomMapTest, MissingObstacleTableFailsTheConstruction) {
   tables.hasObstacles = false;
   type_random_map_parameters parameters(36, 36, 1);
