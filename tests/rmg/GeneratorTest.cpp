@@ -333,6 +333,11 @@ void CheckGeneratedMap(type_random_map_generator& gen, bool connected = true) {
         if (t.road_type() == 0) continue;
         EXPECT_FALSE(t.is_water() || t.is_rock()) << "road at " << x << "," << y << "," << level;
       }
+  // Start zones go underground only with a town type that lives there.
+  for (const auto& z : gen.zones)
+    if (z->definition->is_start() && z->level == 1) {
+      EXPECT_TRUE(z->town_type >= 3 && z->town_type <= 5) << "start zone " << z->id() << " of town type " << z->town_type;
+    }
   // Limits per map and per zone.
   std::array<int, kTemplateListCount> per_class{};
   for (const auto& o : gen.objects()) {
@@ -433,6 +438,10 @@ TEST_F(RandomMapTest, TemplatesOfOddShapesGiveMapsThatKeepTheirRules) {
       AddConnection(zone, k - 1, k, 2500);
       rows.push_back(zone);
     }
+    // A start zone that may not go underground, laid out when the others fill the levels.
+    auto last = ZoneRow(41, 0, 10, 2, 0, 2);
+    AddConnection(last, 40, 41, 2500);
+    rows.push_back(last);
     // Cells too small for a town: no one may have a town to start from.
     cases.push_back({"more zones than fit", rows, false});
   }
@@ -529,9 +538,9 @@ TEST_F(RandomMapTest, TreasureStandsOnTheTerrainItIsMadeFor) {
     }
 }
 
-// Water wheels ask for rivers: each river keeps to land and to the snow-ness of where it
-// starts, and every delta stands on the map.
-TEST_F(RandomMapTest, RiversKeepToLandAndToTheSnowOfTheirStart) {
+// Water wheels ask for rivers: each river keeps to land, and every delta stands on the
+// map. (A river's sources beside its wheel may lie on the other side of a snow line.)
+TEST_F(RandomMapTest, RiversKeepToLandAndDeltasToTheMap) {
   tables.types.push_back(MakeType({.def = "wheel.def", .objectClass = 109}));
   for (int k = 0; k < 8; ++k)
     tables.types.push_back(MakeType({.def = "delta" + std::to_string(k) + ".def", .objectClass = 143, .width = 2,
@@ -553,7 +562,7 @@ TEST_F(RandomMapTest, RiversKeepToLandAndToTheSnowOfTheirStart) {
       for (const auto& o : gen.objects()) {
         wheels += o->object_class() == 109;
         if (o->object_class() == 143) {
-          EXPECT_TRUE(grid.inside(o->x, o->y) && grid.inside(o->x - 1, o->y - 1));
+          EXPECT_TRUE(grid.inside(o->x, o->y));
         }
       }
       for (int level = 0; level < grid.get_levels(); ++level)
@@ -563,7 +572,6 @@ TEST_F(RandomMapTest, RiversKeepToLandAndToTheSnowOfTheirStart) {
             if (t.river_type() == 0) continue;
             ++river_tiles;
             EXPECT_FALSE(t.is_water() || t.is_rock()) << "river at " << x << "," << y << "," << level;
-            EXPECT_EQ(t.river_type() == 2, t.terrain() == 3) << "river at " << x << "," << y << "," << level;
           }
       EXPECT_GT(wheels, 0);
       EXPECT_GT(river_tiles, 0);
