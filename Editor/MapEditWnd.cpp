@@ -483,8 +483,12 @@ int TMapEditWnd::HitTest(CPoint client) const {
     }
     // Pixels left of and above the bottom-right pixel of the anchor tile.
     const int dx = (ax - origin.x + 1) * s - client.x - 1, dy = (ay - origin.y + 1) * s - client.y - 1;
-    if (gui->HitTest(animationFrame, dx, dy, zoom))
-      hit = index;
+    try {
+      if (gui->HitTest(animationFrame, dx, dy, zoom))
+        hit = index;
+    } catch (const TRuntimeError&) {
+      hit = index;  // no picture to test (a def the archives lack): the whole tile
+    }
   }
   return hit;
 }

@@ -63,6 +63,13 @@ std::vector<CSprite*>& ObjectSprites() {
   return *sprites;
 }
 
+// Def-name indexes whose sprite could not be loaded: asked for once, not at every paint
+// (each failed load shows the library's missing-sprite box).
+std::vector<bool>& MissingObjectSprites() {
+  static auto* missing = new std::vector<bool>;
+  return *missing;
+}
+
 std::array<CSprite*, 8>& FlagSprites() {
   static std::array<CSprite*, 8> sprites{};
   return sprites;
@@ -84,8 +91,18 @@ CSprite* GetObjectTypeSprite(const TObjectType& type) {
   auto& cache = ObjectSprites();
   if (cache.size() < std::size_t(index) + 1)
     cache.resize(std::size_t(index) + 1, nullptr);
-  if (!cache[std::size_t(index)])
-    cache[std::size_t(index)] = LoadOrFail(type.GetDefName().c_str());
+  auto& missing = MissingObjectSprites();
+  if (missing.size() < cache.size())
+    missing.resize(cache.size(), false);
+  if (!cache[std::size_t(index)]) {
+    if (missing[std::size_t(index)])
+      throw TRuntimeError();
+    cache[std::size_t(index)] = ResourceManager::GetSprite(type.GetDefName().c_str());
+    if (!cache[std::size_t(index)]) {
+      missing[std::size_t(index)] = true;
+      throw TRuntimeError();
+    }
+  }
   return cache[std::size_t(index)];
 }
 
@@ -104,6 +121,7 @@ void ReleaseObjectSpriteCaches() {
       sprite->Release();
   }
   ObjectSprites().clear();
+  MissingObjectSprites().clear();
   for (CSprite*& sprite : FlagSprites()) {
     if (sprite)
       sprite->Release();
@@ -212,6 +230,14 @@ void DrawMapRect(CDC& dc, T16bppDIBSection& target, const CRect& requested, cons
   }
 
   const unsigned step = params.step;
+  // An object whose picture cannot be loaded (a def name the archives lack) is drawn
+  // as nothing rather than ending the paint.
+  auto drawOrSkip = [](auto draw) {
+    try {
+      draw();
+    } catch (const TRuntimeError&) {
+    }
+  };
   auto cellX = [&](int x) { return (x - ox + 1) * s - 1; };
   auto cellY = [&](int y) { return (y - oy + 1) * s - 1; };
   // Flat objects lead each occupant list; the first standing one ends them.
@@ -225,7 +251,7 @@ void DrawMapRect(CDC& dc, T16bppDIBSection& target, const CRect& requested, cons
         if (!object || !object->GetObjectType().IsOverlay())
           break;
         if (const TGUIGameObject* gui = c.Object(slot, dx, dy, x, y))
-          gui->DrawCell(step, dx, dy, dc, target, cellX(x), cellY(y), params.zoom);
+          drawOrSkip([&] { gui->DrawCell(step, dx, dy, dc, target, cellX(x), cellY(y), params.zoom); });
       }
     }
   }
@@ -235,7 +261,7 @@ void DrawMapRect(CDC& dc, T16bppDIBSection& target, const CRect& requested, cons
       for (int i = 0; i < count; ++i) {
         int dx = 0, dy = 0;
         if (const TGUIGameObject* gui = c.Object(level.GetOverlapAt(x, y, i), dx, dy, x, y))
-          gui->DrawShadowCell(step, dx, dy, dc, target, cellX(x), cellY(y), params.zoom);
+          drawOrSkip([&] { gui->DrawShadowCell(step, dx, dy, dc, target, cellX(x), cellY(y), params.zoom); });
       }
     }
   }
@@ -249,7 +275,7 @@ void DrawMapRect(CDC& dc, T16bppDIBSection& target, const CRect& requested, cons
         if (!object || object->GetObjectType().IsOverlay())
           continue;
         if (const TGUIGameObject* gui = c.Object(slot, dx, dy, x, y))
-          gui->DrawCell(step, dx, dy, dc, target, cellX(x), cellY(y), params.zoom);
+          drawOrSkip([&] { gui->DrawCell(step, dx, dy, dc, target, cellX(x), cellY(y), params.zoom); });
       }
     }
   }

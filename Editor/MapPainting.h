@@ -62,7 +62,7 @@ void InstallMapPainting();
 void CycleTilePalettes(int steps);
 
 // The sprite of an object type, by its def-name index, loaded on first use and kept;
-// TRuntimeError (empty message) when it cannot be loaded.
+// TRuntimeError (empty message) when it cannot be loaded; a failed load is not tried again.
 ResourceManager::CSprite* GetObjectTypeSprite(const TObjectType& type);
 // The flag sprite of player 0-7; TRuntimeError when missing or out of range.
 ResourceManager::CSprite* GetFlagSprite(int player);

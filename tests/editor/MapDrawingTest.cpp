@@ -167,6 +167,37 @@ TEST_F(MapDrawingTest, AnyRectangleRedrawsExactlyAtEveryZoom) {
   }
 }
 
+// A map file may name a def the archives lack: that object is drawn as nothing,
+// the rest of the map as before, and its sprite is asked for once, not at every paint.
+TEST_F(MapDrawingTest, ObjectWithoutItsPictureIsDrawnAsNothing) {
+  std::vector<std::unique_ptr<T16bppDIBSection>> before;
+  for (int zoom : {0, 1, 2})
+    before.push_back(Drawn(zoom));
+  const TMapLevel& level = map.GetLevel(0);
+  TObjectType type = level.GetObject(level.GetNextObject(level.GetFirstObject()))->GetObjectType();
+  ASSERT_TRUE(type.GetObjectClass() == 59 || type.GetObjectClass() == 91) << "the sign";
+  // One covered tile, the anchor (bit 47 of the mask).
+  SetObjectShapeSource([](const std::string&, std::string& bytes) {
+    bytes = std::string("\x01\x01\0\0\0\0\0\x80\0\0\0\0\0\0", 14);
+    return true;
+  });
+  type.SetDefName("nosuch.def");
+  SetObjectShapeSource(nullptr);
+  ASSERT_TRUE(type.IsCoveredAt(0, 0));
+  ASSERT_NE(map.InsertObject(false, map.CreateObject(type, -1), 2, 3), 0);
+  int boxes = 0;
+  const auto previous = ResourceManager::SetMissingResourceHook([&boxes](const std::string&, const std::string&) { ++boxes; });
+  for (int zoom : {0, 1, 2}) {
+    SCOPED_TRACE(zoom);
+    std::unique_ptr<T16bppDIBSection> after;
+    ASSERT_NO_THROW(after = Drawn(zoom));
+    const T16bppDIBSection& old = *before[std::size_t(zoom)];
+    EXPECT_EQ(std::memcmp(old.GetPixels(), after->GetPixels(), std::size_t(old.GetRowLength() * old.GetHeight())), 0);
+  }
+  ResourceManager::SetMissingResourceHook(previous);
+  EXPECT_EQ(boxes, 2) << "the library's box (shown twice for one failed load), once for every paint after";
+}
+
 TEST_F(MapDrawingTest, TaggedTilesAreTintedBlueOnlyWhileTagsExist) {
   TTileTagLayer tags(36, 36, false);
   TMapDrawParams params;

@@ -14,6 +14,7 @@
 #include "Editor/ObjectPaletteWnd.h"
 #include "Editor/dialogs/MapSpecsGeneralPage.h"
 #include "Editor/dialogs/MapSpecsSheet.h"
+#include "Libraries/ResourceManager/Resource.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/ObjectType.h"
 #include "platform/gdi/Menu.h"
@@ -912,6 +913,33 @@ TEST_F(MapViewWindowsTest, ClicksPickObjectsByTheirPixels) {
     EXPECT_EQ(Edit().GetSelection(), index);
     Edit().SetSelection(0);
   }
+}
+
+// An object whose def the archives lack (a map file may name any) is picked anywhere
+// on its tiles, and its sprite is asked for once: the mouse must not end the program.
+TEST_F(MapViewWindowsTest, ObjectWithoutItsPictureIsPickedAnywhereOnItsTile) {
+  PaintGrass(40);
+  const int treasure = PlaceTreasure(10, 10);
+  ASSERT_NE(treasure, 0);
+  TObjectType type = doc->GetMap()->GetLevel(0).GetObject(treasure)->GetObjectType();
+  SetObjectShapeSource([](const std::string&, std::string& bytes) {
+    bytes = std::string("\x01\x01\0\0\0\0\0\x80\0\0\0\0\0\0", 14);  // the anchor tile alone
+    return true;
+  });
+  type.SetDefName("nosuch.def");
+  UseArchiveObjectShapes();
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(type, -1), 14, 10).index;
+  ASSERT_NE(index, 0);
+  int boxes = 0;
+  const auto previous = ResourceManager::SetMissingResourceHook([&boxes](const std::string&, const std::string&) { ++boxes; });
+  const CRect anchor = Edit().ClientRectOfTiles(CRect(14, 10, 15, 11));
+  int hit = 0;
+  ASSERT_NO_THROW(hit = Edit().HitTest(CPoint(anchor.left, anchor.top)));
+  EXPECT_EQ(hit, index);
+  EXPECT_EQ(Edit().HitTest(PointOf(14, 10)), index);
+  EXPECT_EQ(Edit().HitTest(PointOf(10, 10)), treasure) << "other objects keep their pixels";
+  ResourceManager::SetMissingResourceHook(previous);
+  EXPECT_EQ(boxes, 2) << "the library's box (twice for one failed load), and not again";
 }
 
 // The wheel and the arrow keys both scroll under a resting mouse; afterwards
