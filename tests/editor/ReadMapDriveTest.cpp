@@ -1,0 +1,561 @@
+// Maps that the reader accepts although their values do not agree with each other
+// (an object named by a quest is gone, a hero id twice, ids at the end of their
+// tables, empty armies, ...), driven through every part of the editor a map
+// reaches: open, draw, validate, find, every object's editor with OK and Cancel,
+// the map specifications, the text export, undo and redo, save and open again.
+#include "EditorDemoData.h"
+
+#include "Editor/FindDlg.h"
+#include "Editor/MapDoc.h"
+#include "Editor/MapDrawing.h"
+#include "Editor/MapPainting.h"
+#include "Editor/MapValidation.h"
+#include "Editor/ObjectEditDispatch.h"
+#include "Editor/dialogs/MapSpecsAvailableHeroesPage.h"
+#include "Editor/dialogs/MapSpecsSheet.h"
+#include "foundation/GzDeflateBuf.h"
+#include "foundation/GzInflateBuf.h"
+#include "foundation/RawIStream.h"
+#include "foundation/RawOStream.h"
+#include "foundation/gdi/DIBSection.h"
+#include "foundation/gdi/MemoryDC.h"
+#include "foundation/tables/GameTables.h"
+#include "model/Generator.h"
+#include "model/ObjectType.h"
+#include "model/Hero.h"
+#include "model/MapObjects.h"
+#include "model/Monster.h"
+#include "model/Quest.h"
+#include "model/SeersHut.h"
+#include "model/Town.h"
+#include "model/Treasure.h"
+#include "platform/ui/PropertySheet.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Gunzip(const std::string& bytes) {
+  std::stringbuf source(bytes);
+  TGzInflateBuf inflate(&source);
+  return std::string(std::istreambuf_iterator<char>(&inflate), {});
+}
+
+std::string Gzip(const std::string& bytes) {
+  std::stringbuf sink;
+  {
+    TGzDeflateBuf deflate(&sink);
+    TRawOStream out(&deflate);
+    out.Write(bytes.data(), bytes.size());
+    out.Flush();
+    deflate.Finish();
+  }
+  return sink.str();
+}
+
+class ReadMapDriveTest : public TDemoDataTest {
+protected:
+  void SetUp() override {
+    TDemoDataTest::SetUp();
+    TMapDoc::SetAutosaveInterval(0);
+    if (!dynamic_cast<TTheObjectFactory*>(TGameMap::GetObjectFactory()))
+      ownFactory.emplace();
+    // Objects cover the tiles of their shapes, or the reader would drop them all.
+    ResetDefNameTable();
+    UseArchiveObjectShapes();
+    LoadEditorObjectTypes();
+  }
+  void TearDown() override {
+    SetObjectShapeSource(nullptr);
+    ResetDefNameTable();
+    LoadEditorObjectTypes();
+    TDemoDataTest::TearDown();
+  }
+
+  // A document with a new map of the smallest size on two levels, land everywhere.
+  void NewLandMap(TMapDoc& doc, int format = 2) {
+    doc.SetNewMapParameters(TNewMapParameters(format, 0, true));
+    ASSERT_TRUE(doc.OnNewDocument());
+    TGameMap& map = *doc.GetMap();
+    for (int z = 0; z < 2; ++z)
+      for (int y = 0; y < map.GetSize(); ++y)
+        for (int x = 0; x < map.GetSize(); ++x)
+          map.GetMutableLevel(z).GetMutableTile(x, y).SetTerrain(2);
+  }
+
+  // The first catalogue object of dynamic type C that the map makes for owner, put
+  // down at (x, y) without the placement rules; its index, 0 for none.
+  template <class C>
+  int Put(TGameMap& map, bool underground, int x, int y, int owner = -1,
+          const std::function<void(C&)>& adjust = {}) {
+    // Owners the map would not make are put in afterwards, as a file holds them.
+    const int made = owner >= -1 && owner < MapPlayerCount ? owner : 0;
+    for (const TObjectType& type : EditorObjectTypes) {
+      if (!map.CanCreateObject(type, made) && !map.CanCreateObject(type, 0))
+        continue;
+      TGameMap::TObjectPtr object;
+      try {
+        object = map.CreateObject(type, map.CanCreateObject(type, made) ? made : 0);
+      } catch (const std::exception&) {
+        continue;
+      }
+      C* c = dynamic_cast<C*>(object.get());
+      if (!c)
+        continue;
+      if (auto* playable = dynamic_cast<TPlayableObject*>(object.get()))
+        playable->SetOwner(owner);
+      else if (auto* flaggable = dynamic_cast<TFlaggableObject*>(object.get()))
+        flaggable->SetOwner(owner);
+      if (adjust)
+        adjust(*c);
+      return map.InsertObject(underground, std::move(object), x, y);
+    }
+    if (map.GetFormat() == 2)
+      ADD_FAILURE() << "no catalogue object of " << typeid(C).name();
+    return 0;
+  }
+
+  // The first catalogue type whose object is of dynamic type C.
+  template <class C>
+  const TObjectType* FindType(const TGameMap& map) {
+    for (const TObjectType& type : EditorObjectTypes) {
+      if (!map.CanCreateObject(type, 0))
+        continue;
+      try {
+        if (dynamic_cast<C*>(map.CreateObject(type, 0).get()))
+          return &type;
+      } catch (const std::exception&) {
+      }
+    }
+    ADD_FAILURE() << "no catalogue type of " << typeid(C).name();
+    return nullptr;
+  }
+
+  // The document's map as a file, the uncompressed body changed by patch; empty when
+  // the map's format cannot hold what was built (no such file can be read either).
+  std::string SaveAndPatch(TMapDoc& doc, const std::function<void(std::string&)>& patch = {}) {
+    static constexpr int Codes[] = {14, 21, 28};
+    std::stringbuf buffer;
+    try {
+      TRawOStream out(&buffer);
+      out << Codes[doc.GetMap()->GetFormat()];
+      doc.GetMap()->Write(out);
+      out.Flush();
+    } catch (const std::exception&) {
+      return std::string();
+    }
+    std::string body = buffer.str();
+    if (patch)
+      patch(body);
+    const std::string path = temp.File("damaged.ztm");
+    WriteBytes(path, Gzip(body));
+    return path;
+  }
+
+  // Draws both levels whole at the zooms with every overlay, and the mini map.
+  static void DrawEverything(const TGameMap& map, std::initializer_list<int> zooms = {0, 1, 2}) {
+    for (int z = 0; z < (map.HasUnderground() ? 2 : 1); ++z) {
+      for (int zoom : zooms) {
+        const int side = map.GetSize() * (32 >> zoom);
+        T16bppDIBSection dib(side, side);
+        TMapDrawParams params;
+        params.map = &map;
+        params.level = z;
+        params.zoom = zoom;
+        params.showGrid = true;
+        params.showPassability = true;
+        TMemoryDC dc;
+        ASSERT_NE(dc.SelectObject(&dib), nullptr);
+        const CRect rect(0, 0, side, side);
+        dc.SelectClipRect(&rect);
+        DrawMapRect(dc, dib, rect, params);
+        dc.SelectObject(static_cast<CBitmap*>(nullptr));
+      }
+      for (int y = 0; y < map.GetSize(); ++y)
+        for (int x = 0; x < map.GetSize(); ++x)
+          MiniMapColour(map, static_cast<std::uint8_t>(z), x, y);
+    }
+  }
+
+  // Opens the editor of every object and presses the button, visiting every page of a
+  // sheet first. An OK that reports a change goes into the document as the view puts it.
+  static void EditEveryObject(TMapDoc& doc, int button) {
+    for (int z = 0; z < (doc.GetMap()->HasUnderground() ? 2 : 1); ++z) {
+      std::vector<int> indexes;
+      const TMapLevel& level = doc.GetMap()->GetLevel(z);
+      for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
+        indexes.push_back(i);
+      for (int index : indexes) {
+        const TGameObject* object = doc.GetMap()->FindObject(z != 0, index);
+        if (!object)
+          continue;
+        SCOPED_TRACE(testing::Message() << "level " << z << " index " << index << " class "
+                                        << object->GetObjectClass() << " subclass " << object->GetObjectSubclass());
+        TGameMap copy = *doc.GetMap();
+        TModalScript::PushDialog([button](CDialog& d) {
+          if (auto* sheet = dynamic_cast<CPropertySheet*>(&d))
+            for (int p = sheet->GetPageCount() - 1; p >= 0; --p)
+              sheet->SetActivePage(p);
+          d.PressButton(button);
+        });
+        const bool changed = TObjectEditDispatch(nullptr).EditObject(copy, static_cast<std::uint8_t>(z), index);
+        EXPECT_EQ(TModalScript::Pending(), 0u);
+        if (button == IDCANCEL) {
+          EXPECT_FALSE(changed) << "Cancel changed the object";
+        }
+        if (changed) {
+          doc.Checkpoint();
+          doc.SetMap(copy);
+          doc.RepaintObject(static_cast<std::uint8_t>(z), index);
+        }
+      }
+    }
+  }
+
+  // Removes each object in turn, checking the map after each, and takes it back; then
+  // drags each one tile to the right and back.
+  static void RemoveAndMoveEveryObject(TMapDoc& doc) {
+    for (int z = 0; z < (doc.GetMap()->HasUnderground() ? 2 : 1); ++z) {
+      std::vector<int> indexes;
+      const TMapLevel& level = doc.GetMap()->GetLevel(z);
+      for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
+        indexes.push_back(i);
+      for (int index : indexes) {
+        SCOPED_TRACE(testing::Message() << "level " << z << " index " << index);
+        doc.Checkpoint();
+        doc.RemoveObject(static_cast<std::uint8_t>(z), index);
+        TMapValidationFunc(*doc.GetMap()).Validate();
+        std::ostringstream texts;
+        doc.GetMap()->ExportText(texts);
+        doc.Undo();
+        ASSERT_NE(doc.GetMap()->FindObject(z != 0, index), nullptr) << "undo did not bring the object back";
+        int x = 0, y = 0;
+        doc.GetMap()->GetObjectPosition(z != 0, index, x, y);
+        doc.Checkpoint();
+        doc.LiftObject(static_cast<std::uint8_t>(z), index);
+        doc.DropObject(static_cast<std::uint8_t>(z), x + 1, y);
+        TMapValidationFunc(*doc.GetMap()).Validate();
+        doc.Undo();
+      }
+    }
+  }
+
+  static void EditSpecifications(TMapDoc& doc, int button) {
+    TGameMap copy = *doc.GetMap();
+    TMapSpecsSheet sheet(nullptr, &copy, 0);
+    TModalScript::PushDialog([button](CDialog& d) {
+      auto& s = static_cast<TMapSpecsSheet&>(d);
+      // The heroes page marks the heroes it does not list (those of no edition of
+      // the map) as available on OK; it stays closed so that the read-back holds.
+      for (int p = s.GetPageCount() - 1; p >= 0; --p)
+        if (s.GetPage(p) != &s.AvailableHeroesPage())
+          s.SetActivePage(p);
+      s.SetActivePage(0);
+      d.PressButton(button);
+    });
+    sheet.DoModal();
+    EXPECT_EQ(TModalScript::Pending(), 0u);
+    if (button == IDCANCEL) {
+      EXPECT_FALSE(sheet.IsModified());
+    }
+    if (sheet.IsModified()) {
+      doc.Checkpoint();
+      doc.SetMap(copy);
+    }
+  }
+
+  // Everything a map maker does with the opened file; any failure is the map's.
+  void Drive(const std::string& path) {
+    TMapDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path)) << "the reader refused the map";
+    ASSERT_NE(doc.GetMap(), nullptr);
+    DrawEverything(*doc.GetMap());
+    TMapValidationFunc(*doc.GetMap()).Validate();
+    const int patterns = static_cast<int>(GetFindPatterns().size());
+    for (int p = 0; p < patterns; ++p)
+      for (bool back : {false, true}) {
+        TFindPosition at = FindObjectOnMap(*doc.GetMap(), p, TFindPosition{}, back);
+        if (at.index != 0)
+          FindObjectOnMap(*doc.GetMap(), p, at, back);
+      }
+    RemoveAndMoveEveryObject(doc);
+    EditEveryObject(doc, IDCANCEL);
+    EditSpecifications(doc, IDCANCEL);
+    EditEveryObject(doc, IDOK);
+    EditSpecifications(doc, IDOK);
+    DrawEverything(*doc.GetMap(), {2});
+    TMapValidationFunc(*doc.GetMap()).Validate();
+
+    std::ostringstream texts;
+    doc.GetMap()->ExportText(texts);
+    {
+      TGameMap copy = *doc.GetMap();
+      std::istringstream in(texts.str());
+      EXPECT_NO_THROW(copy.ImportText(in)) << "the exported texts do not import";
+    }
+
+    while (doc.CanUndo())
+      doc.Undo();
+    DrawEverything(*doc.GetMap(), {2});
+    while (doc.CanRedo())
+      doc.Redo();
+
+    const std::string saved = temp.File("saved.ztm");
+    ASSERT_TRUE(doc.OnSaveDocument(saved)) << "the edited map does not save";
+    TMapDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(saved)) << "the saved map does not open";
+    const std::string second = temp.File("second.ztm");
+    ASSERT_TRUE(again.OnSaveDocument(second));
+    const std::string a = Gunzip(ReadBytes(saved)), b = Gunzip(ReadBytes(second));
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+      ++at;
+    EXPECT_EQ(at, std::max(a.size(), b.size())) << "the saved map reads back differently from byte " << at << " of "
+                                                << a.size();
+    EXPECT_TRUE(SeenBoxTexts().empty()) << SeenBoxTexts().front();
+  }
+
+  std::optional<TTheObjectFactory> ownFactory;
+};
+
+}  // namespace
+
+// The harness itself: a map holding one object of every catalogue type.
+TEST_F(ReadMapDriveTest, MapWithEveryCatalogueObject) {
+  TMapDoc doc;
+  NewLandMap(doc);
+  TGameMap& map = *doc.GetMap();
+  int x = 2, y = 2, z = 0, placed = 0;
+  for (const TObjectType& type : EditorObjectTypes) {
+    if (!map.CanCreateObject(type, 0))
+      continue;
+    TGameMap::TObjectPtr object;
+    try {
+      object = map.CreateObject(type, placed % 3 == 0 ? 0 : -1);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (map.InsertObject(z != 0, std::move(object), x, y) == 0)
+      continue;
+    ++placed;
+    x += 9;
+    if (x >= 36) {
+      x = 2;
+      y += 7;
+    }
+    if (y >= 36) {
+      y = 2;
+      if (++z == 2)
+        break;
+    }
+  }
+  ASSERT_GT(placed, 10);
+  const std::string path = SaveAndPatch(doc);
+  ASSERT_FALSE(path.empty());
+  Drive(path);
+}
+
+namespace {
+
+// An army read from its record, so that it holds what a file can: any count a
+// signed 16-bit field holds, stacks of nothing.
+TArmy ArmyOf(std::initializer_list<std::pair<int, int>> stacks) {
+  std::string bytes;
+  auto put16 = [&bytes](int v) {
+    bytes += static_cast<char>(v & 0xff);
+    bytes += static_cast<char>((v >> 8) & 0xff);
+  };
+  for (auto [type, count] : stacks) {
+    put16(type);
+    put16(count);
+  }
+  for (std::size_t i = stacks.size(); i < ArmySlotCount; ++i) {
+    put16(-1);
+    put16(0);
+  }
+  std::stringbuf buffer(bytes);
+  TRawIStream in(&buffer);
+  TArmy army;
+  army.Read(in, 28);
+  return army;
+}
+
+}  // namespace
+
+// Each map holds values that agree byte by byte but not with each other.
+TEST_F(ReadMapDriveTest, MapsWhoseValuesDisagree) {
+  struct TCase {
+    const char* name;
+    std::function<void(TGameMap&)> build;
+  };
+  const TCase cases[] = {
+    {"owners that are no player",
+     [this](TGameMap& map) {
+       Put<TTown>(map, false, 5, 5, 0);
+       Put<TTown>(map, false, 12, 5, 50);
+       Put<TTown>(map, true, 5, 5, -5);
+       Put<TNonRandomHero>(map, false, 20, 5, 100);
+       Put<TMine>(map, false, 26, 5, 20);
+       Put<TGarrison>(map, false, 5, 12, -100);
+       Put<TGenerator>(map, false, 12, 12, 9);
+     }},
+    {"empty and negative stacks",
+     [this](TGameMap& map) {
+       const TArmy zeros = ArmyOf({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}});
+       const TArmy negative = ArmyOf({{0, -1}, {CreatureCount - 1, -32768}, {-2, -5}});
+       Put<TTown>(map, false, 5, 5, 0, [&](TTown& town) { town.SetGarrison(zeros); });
+       Put<TGarrison>(map, false, 12, 5, 0, [&](TGarrison& g) { g.SetArmy(zeros); });
+       Put<TGarrison>(map, false, 18, 5, -1, [&](TGarrison& g) { g.SetArmy(negative); });
+       Put<TNonRandomHero>(map, false, 24, 5, 0, [&](TNonRandomHero& hero) {
+         hero.SetArmy(zeros);
+         hero.SetCustom(CustomArmy, true);
+       });
+       Put<TNonRandomHero>(map, false, 30, 5, 0, [&](TNonRandomHero& hero) {
+         hero.SetArmy(negative);
+         hero.SetCustom(CustomArmy, true);
+       });
+       Put<TMonster>(map, false, 5, 12, -1, [](TMonster& m) { m.SetCount(0); });
+     }},
+    {"quests naming objects that are gone or of the wrong kind",
+     [this](TGameMap& map) {
+       const int town = Put<TTown>(map, false, 5, 5, 0);
+       const int monster = Put<TMonster>(map, false, 12, 5);
+       auto id = [&map](int index) {
+         return dynamic_cast<const TLinkableObject*>(map.FindObject(false, index))->GetIdentifier();
+       };
+       const std::uint32_t townId = id(town), monsterId = id(monster);
+       Put<TSeersHut>(map, false, 18, 5, -1,
+                      [](TSeersHut& h) { h.SetQuest(std::make_unique<TQuestDefeatMonster>(123456)); });
+       Put<TSeersHut>(map, false, 24, 5, -1,
+                      [&](TSeersHut& h) { h.SetQuest(std::make_unique<TQuestDefeatMonster>(townId)); });
+       Put<TSeersHut>(map, false, 30, 5, -1,
+                      [&](TSeersHut& h) { h.SetQuest(std::make_unique<TQuestDefeatHero>(monsterId)); });
+       Put<TQuestGuard>(map, false, 5, 12, -1,
+                        [&](TQuestGuard& g) { g.SetQuest(std::make_unique<TQuestDefeatHero>(townId)); });
+       Put<TQuestGuard>(map, false, 12, 12, -1,
+                        [](TQuestGuard& g) { g.SetQuest(std::make_unique<TQuestBelongToASpecificPlayer>(6)); });
+       Put<TQuestGuard>(map, false, 18, 12, -1,
+                        [](TQuestGuard& g) { g.SetQuest(std::make_unique<TQuestBeASpecificHero>(HeroCount - 1)); });
+       Put<TQuestGuard>(map, true, 5, 12, -1,
+                        [](TQuestGuard& g) { g.SetQuest(std::make_unique<TQuestAchieveExperienceLevel>(-7)); });
+       Put<TQuestGuard>(map, true, 12, 12, -1, [](TQuestGuard& g) {
+         g.SetQuest(std::make_unique<TQuestAchievePrimarySkillLevel>(std::array<int, 4>{-128, 127, 0, -1}));
+       });
+     }},
+    {"conditions naming a town where a hero is meant",
+     [this](TGameMap& map) {
+       const int town = Put<TTown>(map, false, 5, 5, 0);
+       Put<TTown>(map, false, 12, 5, 1);
+       map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, TObjectKey{false, town}));
+       map.SetLossCondition(std::make_unique<TLCLoseHero>(TObjectKey{false, town}));
+     }},
+    {"ids at the end of their tables",
+     [this](TGameMap& map) {
+       const int lastArtifact = ArtifactCount - 1, lastSpell = SpellCount - 1;
+       Put<TTown>(map, false, 5, 5, 0);
+       Put<TNonRandomHero>(map, false, 12, 5, 0, [&](TNonRandomHero& hero) {
+         THeroArtifacts artifacts;
+         artifacts.SetWorn(0, lastArtifact);
+         artifacts.AddToBackpack(lastArtifact);
+         hero.SetArtifacts(artifacts);
+         hero.SetCustom(CustomArtifacts, true);
+         THeroSpells spells;
+         spells.set();
+         hero.SetSpells(spells);
+         hero.SetCustom(CustomSpells, true);
+       });
+       Put<TMonster>(map, false, 18, 5, -1, [&](TMonster& m) { m.SetArtifact(lastArtifact); });
+       Put<TSpellScroll>(map, false, 24, 5, -1, [&](TSpellScroll& scroll) { scroll.SetSpell(lastSpell); });
+       Put<TShrine>(map, false, 30, 5, -1, [&](TShrine& shrine) { shrine.SetSpell(lastSpell); });
+       Put<TScholar>(map, false, 5, 12, -1, [&](TScholar& scholar) {
+         scholar.SetBonusKind(2);
+         scholar.SetSpell(lastSpell);
+       });
+       Put<TSeersHut>(map, false, 12, 12, -1, [&](TSeersHut& h) {
+         h.SetQuest(std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{lastArtifact, lastArtifact}));
+         h.SetReward(std::make_unique<TSeersHut::TRewardSpell>(lastSpell));
+       });
+       Put<TSeersHut>(map, false, 18, 12, -1, [&](TSeersHut& h) {
+         h.SetQuest(std::make_unique<TQuestBringCreatures>(TQuestBringCreatures::TCreatures{{CreatureCount - 1, 0}}));
+         h.SetReward(std::make_unique<TSeersHut::TRewardArtifact>(lastArtifact));
+       });
+       Put<TSeersHut>(map, false, 24, 12, -1, [&](TSeersHut& h) {
+         h.SetReward(std::make_unique<TSeersHut::TRewardSecondarySkill>(SecondarySkillCount - 1, 127));
+       });
+       Put<TBlackBox>(map, false, 30, 12, -1, [&](TBlackBox& box) {
+         box.GetMutableContents().SetArtifacts({lastArtifact});
+         box.GetMutableContents().SetSpells({lastSpell});
+         box.GetMutableContents().SetCreatures({{CreatureCount - 1, 0}});
+       });
+       map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(true, false, lastArtifact));
+     }},
+    {"teams with empty teams and events for players that are off",
+     [this](TGameMap& map) {
+       Put<TTown>(map, false, 5, 5, 0);
+       Put<TTown>(map, false, 12, 5, 1);
+       Put<TTown>(map, false, 19, 5, 2);
+       Put<TEvent>(map, false, 5, 12, -1, [](TEvent& e) {
+         for (int p = 0; p < MapPlayerCount; ++p)
+           e.SetPlayerAllowed(p, true);
+       });
+       TMapTeams teams;
+       teams.teamsOn = true;
+       teams.teamCount = 6;
+       teams.team = {0, 5, 5, 3, 4, 2, 1, 1};
+       map.SetTeams(teams);
+       TTimedEvent event;
+       event.name = "event";
+       event.players = 0xff;
+       map.SetTimedEvents({event});
+     }},
+    {"heroes in towns of another owner, heroes of nobody",
+     [this](TGameMap& map) {
+       const int town = Put<TTown>(map, false, 5, 5, 0);
+       const int neutral = Put<TTown>(map, false, 14, 5, -1);
+       map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(
+                             map.CreateObject(*FindType<TNonRandomHero>(map), 3).release())),
+                         false, town);
+       auto nobody = std::unique_ptr<THero>(dynamic_cast<THero*>(map.CreateObject(*FindType<TRandomHero>(map), 0).release()));
+       nobody->SetOwner(-1);
+       map.PutHeroInTown(std::move(nobody), false, neutral);
+       Put<TNonRandomHero>(map, false, 24, 5, -1);
+       Put<TRandomHero>(map, false, 30, 5, 60);
+       Put<THeroPlaceholder>(map, false, 5, 12, 70);
+       map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, TObjectKey{false, neutral}));
+       map.SetLossCondition(std::make_unique<TLCLoseTown>(TObjectKey{false, neutral}));
+     }},
+    {"objects whose pictures are missing",
+     [this](TGameMap& map) {
+       Put<TTown>(map, false, 5, 5, 0);
+       for (const TObjectType* known : {FindType<TMonster>(map), FindType<TGameArtifact>(map)}) {
+         TObjectType type = *known;
+         type.SetDefName(known == FindType<TMonster>(map) ? "nosuch1.def" : "nosuch2.def");
+         map.InsertObject(false, map.CreateObject(type, -1), known == FindType<TMonster>(map) ? 12 : 18, 5);
+       }
+     }},
+  };
+  for (int format : {0, 1, 2})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", format " << format);
+      TMapDoc doc;
+      NewLandMap(doc, format);
+      c.build(*doc.GetMap());
+      if (const std::string path = SaveAndPatch(doc); !path.empty())
+        Drive(path);
+    }
+}
