@@ -101,7 +101,7 @@ void ReadPlayer(TRawIStream& in, int v, TMapHeaderPlayer& p) {
 void ValidatePlayer(const TMapHeaderPlayer& p) {
   CheckRange(p.aiTactic, -128, 127, "An AI tactic of");
   CheckRange(p.mainTownType, -1, TownTypeCount - 1, "A main town type of");
-  if (p.hasMainTown && !p.mainTown.IsNone()) {
+  if (p.hasMainTown && p.mainTown.level >= 0) {
     CheckRange(p.mainTown.x, 0, 254, "A main town column of");
     CheckRange(p.mainTown.y, 0, 254, "A main town row of");
     CheckRange(p.mainTown.level, 0, 1, "A main town level of");
@@ -155,7 +155,9 @@ void WritePosition(TRawOStream& out, int x, int y, int level) {
 }
 
 void CheckPosition(int x, int y, int level, const char* what) {
-  if (x < 0 || x == 255)
+  // None is the record's 255 or the level -1 of a null key; a negative column with a
+  // level is an object whose entrance lies off the map, which no position can name.
+  if (x == 255 || level < 0)
     return;
   CheckRange(x, 0, 254, what);
   CheckRange(y, 0, 254, what);

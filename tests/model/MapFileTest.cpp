@@ -1,3 +1,4 @@
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -377,6 +378,38 @@ TEST_F(MapFileBodyTest, UnsaveableValuesRefuseBeforeWriting) {
     TRawOStream out(&buffer);
     EXPECT_THROW(map.Write(out), TMapValueNotSaveable) << c.what;
     EXPECT_TRUE(buffer.str().empty()) << c.what;
+  }
+}
+
+// A file may hold a town whose entrance lies left of the map (the reader keeps any
+// object with a tile on the map). No file position can name that entrance, so a
+// condition or main town naming the town is refused, not written as "none".
+TEST_F(MapFileBodyTest, ObjectsWhoseEntranceLiesOffTheMapCannotBeNamed) {
+  TObjectType town = MakeType({.def = "gatetown.def", .objectClass = 98, .width = 2, .height = 2,
+                               .trigger = Tiles({{1, 0}}), .terrains = 0xff});
+  TBody b;
+  b.types = {town};
+  b.objectCount = 1;
+  b.objects = ObjectRecord(0, 5, 0, 0, Data(factory.CreateTown(town, 0), 7));
+  const TGameMap read = Read(b.Compose(), 2);
+  const TObjectKey key{false, read.GetLevel(0).GetFirstObject()};
+  ASSERT_NE(key.index, 0);
+  const std::function<void(TGameMap&)> cases[] = {
+      [&](TGameMap& m) { m.SetVictoryCondition(std::make_unique<TVCCaptureTown>(true, false, key)); },
+      [&](TGameMap& m) { m.SetLossCondition(std::make_unique<TLCLoseTown>(key)); },
+      [&](TGameMap& m) {
+        TMapPlayers players = m.GetPlayers();
+        players[0].SetMainTown(key);
+        m.SetPlayers(players);
+      },
+  };
+  for (const auto& change : cases) {
+    TGameMap map = read;
+    change(map);
+    std::stringbuf buffer;
+    TRawOStream out(&buffer);
+    EXPECT_THROW(map.Write(out), TMapValueNotSaveable);
+    EXPECT_TRUE(buffer.str().empty());
   }
 }
 
