@@ -248,7 +248,17 @@ protected:
         doc.GetMap()->GetObjectPosition(z != 0, index, x, y);
         doc.Checkpoint();
         doc.LiftObject(static_cast<std::uint8_t>(z), index);
-        doc.DropObject(static_cast<std::uint8_t>(z), x + 1, y);
+        try {
+          doc.DropObject(static_cast<std::uint8_t>(z), x + 1, y);
+        } catch (const std::exception&) {
+          // Refused there: back where it was, or (overlapping what the file put
+          // around it) let go, as the view does.
+          try {
+            doc.DropObject(static_cast<std::uint8_t>(z), x, y);
+          } catch (const std::exception&) {
+            doc.GetMap()->DiscardLiftedObject(z != 0);
+          }
+        }
         TMapValidationFunc(*doc.GetMap()).Validate();
         doc.Undo();
       }
@@ -547,6 +557,22 @@ TEST_F(ReadMapDriveTest, MapsWhoseValuesDisagree) {
          type.SetDefName(known == FindType<TMonster>(map) ? "nosuch1.def" : "nosuch2.def");
          map.InsertObject(false, map.CreateObject(type, -1), known == FindType<TMonster>(map) ? 12 : 18, 5);
        }
+     }},
+    {"tile frames beyond their sprites, every mirror flag",
+     [](TGameMap& map) {
+       for (int z = 0; z < 2; ++z)
+         for (int y = 0; y < map.GetSize(); ++y)
+           for (int x = 0; x < map.GetSize(); ++x) {
+             TMapTile& tile = map.GetMutableLevel(z).GetMutableTile(x, y);
+             tile.SetTerrain((x + y) % TerrainCount);
+             tile.SetTerrainFrame(127 - x % 3);
+             tile.SetRiverType(1 + x % 4);
+             tile.SetRiverFrame(15 - y % 3);
+             tile.SetRoadType(1 + y % 3);
+             tile.SetRoadFrame(31 - x % 5);
+             for (int m = 0; m < 6; ++m)
+               tile.SetMirrored(m, true);
+           }
      }},
   };
   for (int format : {0, 1, 2})
