@@ -57,7 +57,8 @@ bool TFlaggablePropsDlg::OnInitDialog() {
 
 void TFlaggablePropsDlg::OnOK() {
   UpdateData(true);
-  modified = modified || choice != object->GetOwner() + 1;
+  // No radio chosen (an owner the file gave that is no player) keeps the stored one.
+  modified = modified || (choice >= 0 && choice != object->GetOwner() + 1);
   CDialog::OnOK();
 }
 

@@ -56,7 +56,9 @@ void TGarrisonPropsDlg::OnOK() {
   if (!UpdateData(true))
     return;
   army->OnOK();
-  modified = modified || choice != garrison->GetOwner() + 1 || (removable != 0) != garrison->GetRemovableUnits() ||
+  // No radio chosen (an owner the file gave that is no player) keeps the stored one.
+  modified = modified || (choice >= 0 && choice != garrison->GetOwner() + 1) ||
+             (removable != 0) != garrison->GetRemovableUnits() ||
              army->modified;
   EndDialog(IDOK);
 }

@@ -119,6 +119,27 @@ TEST_F(SimpleObjectDlgsTest, GarrisonOwnerArmyAndRemovableUnits) {
   EXPECT_TRUE(garrison.GetArmy().IsEmpty());
 }
 
+// A file may give a flagged object or a garrison an owner that is no player. No
+// radio shows it; an OK that touched nothing keeps it and reports no change.
+TEST_F(SimpleObjectDlgsTest, OwnerOfNoPlayerIsKeptByAnUntouchedOk) {
+  for (int owner : {20, -100}) {
+    SCOPED_TRACE(owner);
+    auto mine = Make<TMine>(53, 2, 0);
+    mine.SetOwner(owner);
+    TFlaggablePropsDlg flaggable(nullptr, &mine);
+    EXPECT_EQ(Run(flaggable, [](CDialog&) {}), IDOK);
+    EXPECT_FALSE(flaggable.modified);
+    EXPECT_EQ(mine.GetOwner(), owner);
+
+    auto garrison = Make<TGarrison>(33, 0, 0);
+    garrison.SetOwner(owner);
+    TGarrisonPropsDlg dlg(nullptr, &garrison, 2);
+    EXPECT_EQ(Run(dlg, [](CDialog&) {}), IDOK);
+    EXPECT_FALSE(dlg.modified);
+    EXPECT_EQ(garrison.GetOwner(), owner);
+  }
+}
+
 TEST_F(SimpleObjectDlgsTest, GrailRadiusIsHeldTo127) {
   struct TCase {
     std::string typed;
