@@ -6,6 +6,7 @@
 #include "Libraries/ResourceManager/ResourceManager.h"
 #include "foundation/Random.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "model/ObjectType.h"
 
 void TDemoDataTest::SetUp() {
   TEditorTest::SetUp();
@@ -27,4 +28,23 @@ void TDemoDataTest::TearDown() {
   ReleaseTileSprites();
   ResourceManager::CloseArchives();
   TEditorTest::TearDown();
+}
+
+void TArchiveShapesTest::SetUp() {
+  TDemoDataTest::SetUp();
+  TMapDoc::SetAutosaveInterval(0);
+  // Model tests before this one may have put their own factory in.
+  if (!dynamic_cast<TTheObjectFactory*>(TGameMap::GetObjectFactory()))
+    ownFactory.emplace();
+  // The catalogue is loaded again both ways, with shapes and without.
+  ResetDefNameTable();
+  UseArchiveObjectShapes();
+  LoadEditorObjectTypes();
+}
+
+void TArchiveShapesTest::TearDown() {
+  SetObjectShapeSource(nullptr);
+  ResetDefNameTable();
+  LoadEditorObjectTypes();
+  TDemoDataTest::TearDown();
 }

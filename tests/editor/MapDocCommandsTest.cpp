@@ -30,27 +30,8 @@ std::string ReadBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class MapDocCommandsTest : public TDemoDataTest {
+class MapDocCommandsTest : public TArchiveShapesTest {
 protected:
-  void SetUp() override {
-    TDemoDataTest::SetUp();
-    TMapDoc::SetAutosaveInterval(0);
-    // Model tests before this one may have put their own factory in.
-    if (!dynamic_cast<TTheObjectFactory*>(TGameMap::GetObjectFactory()))
-      ownFactory.emplace();
-    // Objects cover the tiles of their sprites' shapes here; the other editor tests
-    // work on types without shapes, so the catalogue is loaded again both ways.
-    ResetDefNameTable();
-    UseArchiveObjectShapes();
-    LoadEditorObjectTypes();
-  }
-  void TearDown() override {
-    SetObjectShapeSource(nullptr);
-    ResetDefNameTable();
-    LoadEditorObjectTypes();
-    TDemoDataTest::TearDown();
-  }
-  std::optional<TTheObjectFactory> ownFactory;
   // A new empty map of the smallest size.
   static void NewSmallMap(TMapDoc& doc) {
     doc.SetNewMapParameters(TNewMapParameters(2, 0, false));

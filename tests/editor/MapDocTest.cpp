@@ -1,6 +1,7 @@
 // The map document: new maps, undo history, saving and opening, autosave ownership.
 #include "EditorTest.h"
 #include "FileSizeLimit.h"
+#include "GzipBytes.h"
 
 #include "Editor/MapDoc.h"
 #include "foundation/GzDeflateBuf.h"
@@ -50,18 +51,6 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A gzip member holding the bytes.
-std::string Gzip(const std::string& bytes) {
-  std::stringbuf sink;
-  {
-    TGzDeflateBuf deflate(&sink);
-    TRawOStream out(&deflate);
-    out.Write(bytes.data(), bytes.size());
-    out.Flush();
-    deflate.Finish();
-  }
-  return sink.str();
-}
 
 std::string Code(int code) {
   std::string bytes(4, '\0');

@@ -4,6 +4,7 @@
 // reaches: open, draw, validate, find, every object's editor with OK and Cancel,
 // the map specifications, the text export, undo and redo, save and open again.
 #include "EditorDemoData.h"
+#include "GzipBytes.h"
 
 #include "Editor/FindDlg.h"
 #include "Editor/MapDoc.h"
@@ -50,42 +51,8 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string Gunzip(const std::string& bytes) {
-  std::stringbuf source(bytes);
-  TGzInflateBuf inflate(&source);
-  return std::string(std::istreambuf_iterator<char>(&inflate), {});
-}
-
-std::string Gzip(const std::string& bytes) {
-  std::stringbuf sink;
-  {
-    TGzDeflateBuf deflate(&sink);
-    TRawOStream out(&deflate);
-    out.Write(bytes.data(), bytes.size());
-    out.Flush();
-    deflate.Finish();
-  }
-  return sink.str();
-}
-
-class ReadMapDriveTest : public TDemoDataTest {
+class ReadMapDriveTest : public TArchiveShapesTest {
 protected:
-  void SetUp() override {
-    TDemoDataTest::SetUp();
-    TMapDoc::SetAutosaveInterval(0);
-    if (!dynamic_cast<TTheObjectFactory*>(TGameMap::GetObjectFactory()))
-      ownFactory.emplace();
-    // Objects cover the tiles of their shapes, or the reader would drop them all.
-    ResetDefNameTable();
-    UseArchiveObjectShapes();
-    LoadEditorObjectTypes();
-  }
-  void TearDown() override {
-    SetObjectShapeSource(nullptr);
-    ResetDefNameTable();
-    LoadEditorObjectTypes();
-    TDemoDataTest::TearDown();
-  }
 
   // A document with a new map of the smallest size on two levels, land everywhere.
   void NewLandMap(TMapDoc& doc, int format = 2) {
@@ -192,15 +159,20 @@ protected:
     }
   }
 
+  // The objects of level z, in the map's order.
+  static std::vector<int> ObjectIndexes(TMapDoc& doc, int z) {
+    std::vector<int> indexes;
+    const TMapLevel& level = doc.GetMap()->GetLevel(z);
+    for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
+      indexes.push_back(i);
+    return indexes;
+  }
+
   // Opens the editor of every object and presses the button, visiting every page of a
   // sheet first. An OK that reports a change goes into the document as the view puts it.
   static void EditEveryObject(TMapDoc& doc, int button) {
     for (int z = 0; z < (doc.GetMap()->HasUnderground() ? 2 : 1); ++z) {
-      std::vector<int> indexes;
-      const TMapLevel& level = doc.GetMap()->GetLevel(z);
-      for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
-        indexes.push_back(i);
-      for (int index : indexes) {
+      for (int index : ObjectIndexes(doc, z)) {
         const TGameObject* object = doc.GetMap()->FindObject(z != 0, index);
         if (!object)
           continue;
@@ -231,11 +203,7 @@ protected:
   // drags each one tile to the right and back.
   static void RemoveAndMoveEveryObject(TMapDoc& doc) {
     for (int z = 0; z < (doc.GetMap()->HasUnderground() ? 2 : 1); ++z) {
-      std::vector<int> indexes;
-      const TMapLevel& level = doc.GetMap()->GetLevel(z);
-      for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
-        indexes.push_back(i);
-      for (int index : indexes) {
+      for (int index : ObjectIndexes(doc, z)) {
         SCOPED_TRACE(testing::Message() << "level " << z << " index " << index);
         doc.Checkpoint();
         doc.RemoveObject(static_cast<std::uint8_t>(z), index);
@@ -339,8 +307,6 @@ protected:
                                                 << a.size();
     EXPECT_TRUE(SeenBoxTexts().empty()) << SeenBoxTexts().front();
   }
-
-  std::optional<TTheObjectFactory> ownFactory;
 };
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include <sstream>
 #include <vector>
 
-#include "foundation/GzDeflateBuf.h"
-#include "foundation/GzInflateBuf.h"
+#include "GzipBytes.h"
 #include "foundation/Random.h"
 #include "model/MapObjects.h"
 
@@ -42,24 +41,9 @@ TGameMap MapFileTest::Read(const std::string& body, int formatIndex, int formatC
   return map;
 }
 
-std::string MapFileTest::Gzip(const std::string& bytes) {
-  std::stringbuf sink;
-  {
-    TGzDeflateBuf deflate(&sink);
-    TRawOStream out(&deflate);
-    out.Write(bytes.data(), bytes.size());
-    deflate.Finish();
-  }
-  return sink.str();
-}
+std::string MapFileTest::Gzip(const std::string& bytes) { return ::Gzip(bytes); }
 
-std::string MapFileTest::Gunzip(const std::string& bytes) {
-  std::stringbuf source(bytes);
-  TGzInflateBuf inflate(&source);
-  std::ostringstream all;
-  all << &inflate;
-  return all.str();
-}
+std::string MapFileTest::Gunzip(const std::string& bytes) { return ::Gunzip(bytes); }
 
 TGameMap MapFileTest::SeededMap(int format, unsigned seed) {
   SeedRand(seed);

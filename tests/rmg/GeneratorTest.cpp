@@ -1,6 +1,7 @@
 // The driver end to end: result codes, clamps, reproducible maps, and what a generated
 // map holds.
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 
@@ -373,6 +374,29 @@ void CheckGeneratedMap(type_random_map_generator& gen, bool connected = true) {
   }
 }
 
+// Seeds per setting of a sweep: 2, or QV_RMG_SEEDS for a longer hunt.
+int SweepSeeds() { return std::getenv("QV_RMG_SEEDS") ? std::atoi(std::getenv("QV_RMG_SEEDS")) : 2; }
+
+// Generates the map of one setting for each seed base + step * s, checks what every
+// map keeps to and hands it to `more`; stops at the first failure.
+void Sweep(const TSweepCase& c, std::uint32_t base, std::uint32_t step, const std::string& what = {},
+           bool connected = true, const std::function<void(type_random_map_generator&)>& more = {}) {
+  for (int s = 0; s < SweepSeeds(); ++s) {
+    sweepSeed = base + step * static_cast<std::uint32_t>(s);
+    SCOPED_TRACE(testing::Message() << what << c.size << "x" << c.levels << " players " << c.humans << "+"
+                                    << c.computers << " water " << c.water << " monsters " << c.monsters
+                                    << " seed " << sweepSeed);
+    type_random_map_generator gen(c.size, c.size, c.levels, c.humans, 2, c.computers, 8, c.water, c.monsters + 3,
+                                  nullptr, c.format);
+    ASSERT_TRUE(gen.generate());
+    CheckGeneratedMap(gen, connected);
+    if (more)
+      more(gen);
+    if (testing::Test::HasFailure())
+      return;
+  }
+}
+
 // Many seeds across sizes, levels, players, water and monster strength.
 TEST_F(RandomMapTest, ManySeedsGiveMapsThatKeepTheirRules) {
   tables.templates = EightPlayerTemplate();
@@ -382,19 +406,10 @@ TEST_F(RandomMapTest, ManySeedsGiveMapsThatKeepTheirRules) {
       {72, 1, 2, 1, 1, 0, 2},  {72, 2, 1, 3, 1, 1, 0},  {72, 1, 4, 4, 2, 0, 2},  {108, 2, 2, 2, 0, 1, 2},
       {108, 1, 3, 2, 1, -1, 1}, {144, 1, 2, 6, 0, 0, 2}, {144, 2, 2, 2, 2, 1, 2},
   };
-  const int seeds = std::getenv("QV_RMG_SEEDS") ? std::atoi(std::getenv("QV_RMG_SEEDS")) : 2;
-  for (const TSweepCase& c : cases)
-    for (int s = 0; s < seeds; ++s) {
-      sweepSeed = 1000u + 7919u * static_cast<unsigned>(s);
-      SCOPED_TRACE(testing::Message() << c.size << "x" << c.levels << " players " << c.humans << "+"
-                                      << c.computers << " water " << c.water << " monsters " << c.monsters
-                                      << " seed " << sweepSeed);
-      type_random_map_generator gen(c.size, c.size, c.levels, c.humans, 2, c.computers, 8, c.water,
-                                    c.monsters + 3, nullptr, c.format);
-      ASSERT_TRUE(gen.generate());
-      CheckGeneratedMap(gen);
-      if (HasFatalFailure() || HasFailure()) return;
-    }
+  for (const TSweepCase& c : cases) {
+    Sweep(c, 1000u, 7919u);
+    if (HasFailure()) return;
+  }
 }
 
 // Templates whose zones, connections or sizes a map maker's table may get wrong or push to
@@ -479,22 +494,15 @@ TEST_F(RandomMapTest, TemplatesOfOddShapesGiveMapsThatKeepTheirRules) {
   }
   const TSweepCase settings[] = {
       {36, 1, 2, 0, 0, 0, 2}, {36, 2, 2, 0, 1, 1, 2}, {72, 2, 2, 0, 0, -1, 1}, {72, 1, 2, 0, 2, 0, 2}};
-  const int seeds = std::getenv("QV_RMG_SEEDS") ? std::atoi(std::getenv("QV_RMG_SEEDS")) : 2;
   for (const TCase& t : cases)
-    for (const TSweepCase& c : settings)
-      for (int s = 0; s < seeds; ++s) {
-        sweepSeed = 500u + 104729u * static_cast<unsigned>(s);
-        SCOPED_TRACE(testing::Message() << t.what << ": " << c.size << "x" << c.levels << " water " << c.water
-                                        << " seed " << sweepSeed);
-        tables.templates = t.rows;
-        type_random_map_generator gen(c.size, c.size, c.levels, c.humans, 2, c.computers, 8, c.water,
-                                      c.monsters + 3, nullptr, c.format);
-        ASSERT_TRUE(gen.generate());
-        CheckGeneratedMap(gen, t.connected);
+    for (const TSweepCase& c : settings) {
+      tables.templates = t.rows;
+      Sweep(c, 500u, 104729u, std::string(t.what) + ": ", t.connected, [](type_random_map_generator& gen) {
         TMemoryFile file;
         EXPECT_TRUE(gen.write_map(file));
-        if (HasFailure()) return;
-      }
+      });
+      if (HasFailure()) return;
+    }
 }
 
 // With treasure that each terrain has its own kind of, every treasure stands in a zone
@@ -513,15 +521,8 @@ TEST_F(RandomMapTest, TreasureStandsOnTheTerrainItIsMadeFor) {
   tables.templates = EightPlayerTemplate();
   set_generator_clock(SweepClock);
   const TSweepCase settings[] = {{72, 2, 2, 2, 0, 0, 2}, {72, 1, 3, 1, 2, 1, 2}, {108, 2, 2, 4, 1, -1, 1}};
-  const int seeds = std::getenv("QV_RMG_SEEDS") ? std::atoi(std::getenv("QV_RMG_SEEDS")) : 2;
-  for (const TSweepCase& c : settings)
-    for (int s = 0; s < seeds; ++s) {
-      sweepSeed = 77u + 15485863u * static_cast<unsigned>(s);
-      SCOPED_TRACE(testing::Message() << c.size << "x" << c.levels << " water " << c.water << " seed " << sweepSeed);
-      type_random_map_generator gen(c.size, c.size, c.levels, c.humans, 2, c.computers, 8, c.water,
-                                    c.monsters + 3, nullptr, c.format);
-      ASSERT_TRUE(gen.generate());
-      CheckGeneratedMap(gen);
+  for (const TSweepCase& c : settings) {
+    Sweep(c, 77u, 15485863u, {}, true, [&](type_random_map_generator& gen) {
       int treasures = 0;
       for (const auto& o : gen.objects()) {
         const type_object_template& t = o->get_template();
@@ -534,8 +535,9 @@ TEST_F(RandomMapTest, TreasureStandsOnTheTerrainItIsMadeFor) {
             << o->entrance_x() << "," << o->entrance_y() << "," << o->level;
       }
       EXPECT_GT(treasures, 10);
-      if (HasFailure()) return;
-    }
+    });
+    if (HasFailure()) return;
+  }
 }
 
 // Water wheels ask for rivers: each river keeps to land, and every delta stands on the
@@ -548,15 +550,8 @@ TEST_F(RandomMapTest, RiversKeepToLandAndDeltasToTheMap) {
   tables.templates = EightPlayerTemplate();
   set_generator_clock(SweepClock);
   const TSweepCase settings[] = {{72, 1, 2, 2, 1, 0, 2}, {72, 2, 2, 2, 0, 0, 2}, {108, 1, 3, 3, 2, 0, 2}};
-  const int seeds = std::getenv("QV_RMG_SEEDS") ? std::atoi(std::getenv("QV_RMG_SEEDS")) : 2;
-  for (const TSweepCase& c : settings)
-    for (int s = 0; s < seeds; ++s) {
-      sweepSeed = 31u + 1299709u * static_cast<unsigned>(s);
-      SCOPED_TRACE(testing::Message() << c.size << "x" << c.levels << " water " << c.water << " seed " << sweepSeed);
-      type_random_map_generator gen(c.size, c.size, c.levels, c.humans, 2, c.computers, 8, c.water,
-                                    c.monsters + 3, nullptr, c.format);
-      ASSERT_TRUE(gen.generate());
-      CheckGeneratedMap(gen);
+  for (const TSweepCase& c : settings) {
+    Sweep(c, 31u, 1299709u, {}, true, [&](type_random_map_generator& gen) {
       type_random_map& grid = gen.grid();
       int wheels = 0, river_tiles = 0;
       for (const auto& o : gen.objects()) {
@@ -575,8 +570,9 @@ TEST_F(RandomMapTest, RiversKeepToLandAndDeltasToTheMap) {
           }
       EXPECT_GT(wheels, 0);
       EXPECT_GT(river_tiles, 0);
-      if (HasFailure()) return;
-    }
+    });
+    if (HasFailure()) return;
+  }
 }
 
 TEST_F(RandomMapTest, MissingObstacleTableFailsTheConstruction) {
