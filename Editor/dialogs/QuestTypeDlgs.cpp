@@ -140,7 +140,8 @@ void TQuestAmountsDlg<N>::OnAmountChanged(int i) {
 template <int N>
 void TQuestAmountsDlg<N>::LoadAmounts(const std::array<int, N>& values) {
   amounts = values;
-  nonZero = static_cast<int>(std::count_if(values.begin(), values.end(), [](int v) { return v > 0; }));
+  // Counted as the text changes count them: a negative amount from a file is non-zero too.
+  nonZero = static_cast<int>(std::count_if(values.begin(), values.end(), [](int v) { return v != 0; }));
   for (int i = 0; i < N; ++i)
     fields[i].Show(amounts[i]);
   this->SetComplete(nonZero != 0);

@@ -209,6 +209,43 @@ TEST_F(EditQuestDlgTest, LoadedAmountsAreShownAndComplete) {
   EXPECT_TRUE(QuestsAreEquivalent(*result, resources));
 }
 
+// A file may hold negative amounts; they count as set like any other non-zero
+// amount, so clearing one and typing another leaves OK enabled.
+TEST_F(EditQuestDlgTest, LoadedNegativeAmountsCountAsSet) {
+  TGameMap map = LandMap();
+  const TQuestAchievePrimarySkillLevel levels({-56, 0, 0, 0});
+  const TQuestBringResources resources({-5, 0, 0, 0, 0, 0, 0});
+  struct TCase {
+    const TQuest* quest;
+    int kind;
+    int firstEdit, step;
+  } cases[] = {{&levels, 2, TQuestAchievePrimarySkillLevelDlg::IdLevel0, 1},
+               {&resources, 7, TQuestBringResourcesDlg::IdAmount0, 2}};
+  for (const TCase& c : cases) {
+    std::unique_ptr<TQuest> result;
+    Run(map, c.quest, [&](Dlg& d) {
+      CDialog& k = Kind(d, c.kind);
+      EXPECT_EQ(d.GetSelectedKind(), c.kind);
+      EXPECT_TRUE(OK(d)) << "kind " << c.kind;
+      Type(k, c.firstEdit, "0");
+      EXPECT_FALSE(OK(d)) << "kind " << c.kind;
+      Type(k, c.firstEdit + c.step, "3");
+      EXPECT_TRUE(OK(d)) << "kind " << c.kind;
+      Type(k, c.firstEdit + c.step, "0");
+      EXPECT_FALSE(OK(d)) << "kind " << c.kind;
+      Type(k, c.firstEdit + c.step, "4");
+    }, &result);
+    ASSERT_NE(result, nullptr) << "kind " << c.kind;
+  }
+  // Untouched, the loaded amounts come back as stored.
+  for (const TCase& c : cases) {
+    std::unique_ptr<TQuest> result;
+    EXPECT_EQ(Run(map, c.quest, [](Dlg&) {}, &result), IDOK);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(QuestsAreEquivalent(*result, *c.quest)) << "kind " << c.kind;
+  }
+}
+
 TEST_F(EditQuestDlgTest, ArtifactListFollowsTheCapacity) {
   {
     TGameMap map = LandMap(0);
