@@ -64,8 +64,13 @@ void TMapSpecsSpellsPage::OnCheckChanged(int item) {
     return;
   const std::size_t spell = list.GetItemData(item);
   const int level = LevelIndex(spell);
-  if (spell >= spells.size() || level < 0)
+  if (spell >= spells.size())
     return;
+  // A spell of no level 1-5 in the table keeps no minimum; its bit still follows the check.
+  if (level < 0) {
+    spells.set(spell, list.GetCheck(item) != BST_CHECKED);
+    return;
+  }
   int& left = available[static_cast<std::size_t>(level)];
   if (list.GetCheck(item) == BST_CHECKED) {
     if (spells.test(spell)) {

@@ -102,6 +102,29 @@ TEST_F(MapSpecsAllowedPagesTest, EverySpellLevelKeepsOneSpell) {
   });
 }
 
+// A spell the table gives no level 1-5 keeps no minimum, but its check still counts.
+TEST_F(MapSpecsAllowedPagesTest, SpellsOutsideTheLevelsAreStoredAsChecked) {
+  using Page = TMapSpecsSpellsPage;
+  for (int level : {0, 6, -1}) {
+    SCOPED_TRACE(level);
+    TGameMap map = LandMap();
+    SpellTraits[3].level = level;
+    EXPECT_TRUE(Run<Page>(map, &TMapSpecsSheet::SpellsPage, [](Page& page) {
+      CCheckListBox& list = Checks(page, Page::IdList);
+      const int item = ItemOf(list, 3);
+      ASSERT_GE(item, 0);
+      Toggle(page, Page::IdList, item);
+      EXPECT_EQ(list.GetCheck(item), BST_UNCHECKED);
+      EXPECT_TRUE(page.GetWorkingSet().test(3));
+      Toggle(page, Page::IdList, item);
+      EXPECT_FALSE(page.GetWorkingSet().test(3));
+      Toggle(page, Page::IdList, item);
+    }));
+    EXPECT_TRUE(map.GetAllowedSpells().test(3));
+    EXPECT_EQ(map.GetAllowedSpells().count(), 1u);
+  }
+}
+
 TEST_F(MapSpecsAllowedPagesTest, LastArtifactBringsBackTheNextItem) {
   using Page = TMapSpecsArtifactsPage;
   TGameMap map = LandMap();
