@@ -4,12 +4,15 @@
 
 #include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/HeroPropsSheet.h"
+#include "Editor/dialogs/TownPropsGeneralPage.h"
+#include "Editor/dialogs/TownPropsSheet.h"
 #include "model/Town.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 #include "platform/ui/ModalScript.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -185,6 +188,35 @@ TEST_F(HeroSheetsTest, HeroInATownIsEditedInsideTheTownOfTheCopy) {
   ASSERT_TRUE(stored && stored->GetHeldHero());
   EXPECT_EQ(stored->GetHeldHero()->GetName(), "Visitor");
   EXPECT_TRUE(stored->GetHeldHero()->IsCustom(CustomName));
+}
+
+// A specific hero visiting a town takes another identity through the town sheet:
+// the town's OK keeps it and the map counts the heroes by their new ids.
+TEST_F(HeroSheetsTest, VisitingHeroTakesAnotherIdentityThroughTheTownSheet) {
+  TGameMap map = LandMap();
+  const int town = Add(map, Town(), 8, 8, 1);
+  TGameMap::TObjectPtr made = Create(map, Hero(1), 1);
+  map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(made.release())), false, town);
+  const int oldId = dynamic_cast<const TIdentifiedHero&>(HeroAt(map, town)).GetHeroId();
+  const std::set<int> free = map.GetAvailableHeroes(1);
+  ASSERT_FALSE(free.empty());
+  const int newId = *free.begin();
+  TTownPropsSheet sheet(nullptr, &map, 0, town);
+  Run<TTownPropsSheet>(sheet, [&](TTownPropsSheet& s) {
+    CPropertyPage& general = *s.GetPage(0);
+    TModalScript::PushDialog([&](CDialog& d) {
+      auto& heroSheet = static_cast<TNonRandomHeroPropsSheet&>(d);
+      Choose(heroSheet.GeneralPage(), Identified::IdHero, newId);
+      heroSheet.PressButton(IDOK);
+    });
+    Click(general, TTownPropsGeneralPage::IdEdit);
+    EXPECT_EQ(Text(general, TTownPropsGeneralPage::IdHeroName), map.GetHeroPrototype(newId).GetName());
+    s.PressButton(IDOK);
+  });
+  EXPECT_TRUE(sheet.IsModified());
+  EXPECT_EQ(dynamic_cast<const TIdentifiedHero&>(HeroAt(map, town)).GetHeroId(), newId);
+  EXPECT_EQ(map.GetAvailableHeroes(1).count(newId), 0u);
+  EXPECT_EQ(map.GetAvailableHeroes(1).count(oldId), 1u);
 }
 
 TEST_F(HeroSheetsTest, BlankNameAndEmptyArmyAreCountedAndCancelKeepsTheMap) {

@@ -3,6 +3,7 @@
 #include "UserTyping.h"
 
 #include "Editor/dialogs/ArmyDlg.h"
+#include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/EditTownEventSheet.h"
 #include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "Editor/dialogs/SelectHeroClassDlg.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 
 #include <climits>
+#include <set>
 #include <string>
 
 namespace {
@@ -275,6 +277,51 @@ TEST_F(TownPropsSheetTest, GarrisonSurvivesAnEditOfTheVisitingHero) {
     ASSERT_NE(TownOf(map).GetHeldHero(), nullptr);
     EXPECT_EQ(TownOf(map).GetHeldHero()->GetPatrolRadius(), 4);
     EXPECT_EQ(TownOf(map).GetGarrison().GetStack(0), (TArmyStack{5, 12}));
+  }
+}
+
+// Changes on every page, the visiting hero edited in between, then OK stores
+// each as shown; the same work ended with Cancel leaves the map alone.
+TEST_F(TownPropsSheetTest, EditsOnEveryPageAroundAVisitingHeroEdit) {
+  using G = TTownPropsGeneralPage;
+  for (int button : {IDOK, IDCANCEL}) {
+    TGameMap map = MapWithTown(2, 0, 1);
+    auto made = map.CreateObject(RandomHero(), 1);
+    map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(made.release())), false, townIndex);
+    const TGameMap before = map;
+    const bool changed = RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet& sheet) {
+      Click(p, G::IdCustomName);
+      Type(p, G::IdName, "Renamed");
+      sheet.SetActivePage(GarrisonTab);
+      Click(sheet.GarrisonPage(), TTownPropsGarrisonPage::IdCustom);
+      Choose(sheet.GarrisonPage().ArmyDialog(), TArmyDlg::IdCreature0, 7);
+      sheet.SetActivePage(GeneralTab);
+      Choose(p, G::IdOwner, 4);
+      TModalScript::PushDialog([](CDialog& d) {
+        auto& heroSheet = static_cast<TRandomHeroPropsSheet&>(d);
+        Choose(heroSheet.GeneralPage(), TRandomHeroPropsGeneralPage::IdPatrol, 3);
+        heroSheet.PressButton(IDOK);
+      });
+      Click(p, G::IdEdit);
+      EXPECT_EQ(Text(p, G::IdName), "Renamed");
+      sheet.SetActivePage(GarrisonTab);
+      EXPECT_EQ(ComboValue(sheet.GarrisonPage().ArmyDialog(), TArmyDlg::IdCreature0), 7);
+    }, button);
+    if (button == IDCANCEL) {
+      EXPECT_FALSE(changed);
+      EXPECT_TRUE(&TownOf(map) == &TownOf(before));
+      EXPECT_EQ(TownOf(map).GetOwner(), 1);
+      continue;
+    }
+    EXPECT_TRUE(changed);
+    const TTown& town = TownOf(map);
+    EXPECT_EQ(town.GetName(), "Renamed");
+    EXPECT_TRUE(town.HasFlag(TownCustomName));
+    EXPECT_EQ(town.GetOwner(), 4);
+    EXPECT_EQ(town.GetGarrison().GetStack(0), (TArmyStack{7, 1}));
+    ASSERT_NE(town.GetHeldHero(), nullptr);
+    EXPECT_EQ(town.GetHeldHero()->GetOwner(), 4);
+    EXPECT_EQ(town.GetHeldHero()->GetPatrolRadius(), 3);
   }
 }
 
