@@ -163,7 +163,9 @@ void THeroPropsGeneralPage::OnCustomExperience() {
 void THeroPropsGeneralPage::OnOK() {
   UpdateData(true);
   const int value = customExperience ? ParseCount(experience.GetWindowText()) : 0;
-  copyHero->SetCustom(CustomExperience, customExperience);
+  // The first two formats cannot store a custom experience of 0: their files read
+  // it back as none, and the save refuses it.
+  copyHero->SetCustom(CustomExperience, customExperience && (value != 0 || copyMap->GetFormat() >= 2));
   copyHero->SetExperience(value);
   const int item = patrol.GetCurSel();
   if (item >= 0)

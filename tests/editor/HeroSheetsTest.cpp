@@ -304,6 +304,27 @@ TEST_F(HeroSheetsTest, ExperienceBoxOffAndOnStartsFromZeroAndPatrolIsStored) {
   EXPECT_EQ(HeroAt(map, index).GetPatrolRadius(), 4);
 }
 
+// The first two formats store a hero's experience only when it is not 0 and
+// read a 0 back as no custom experience: the box on with 0 must not leave a
+// hero that no save of the map can write.
+TEST_F(HeroSheetsTest, CustomExperienceOfZeroKeepsTheMapSaveableInEveryFormat) {
+  for (int format : {0, 1, 2}) {
+    SCOPED_TRACE(format);
+    TGameMap map = LandMap(format);
+    const int index = AddSpecificHero(map);
+    TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+    const bool changed = Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
+      Click(s.GeneralPage(), Identified::IdCustomExperience);
+      EXPECT_EQ(Text(s.GeneralPage(), Identified::IdExperience), "0");
+      s.PressButton(IDOK);
+    });
+    EXPECT_EQ(changed, format == 2);
+    EXPECT_EQ(HeroAt(map, index).IsCustom(CustomExperience), format == 2);
+    EXPECT_EQ(HeroAt(map, index).GetExperience(), 0);
+    EXPECT_EQ(HeroAt(map, index).DescribeFormatLoss(format), "") << "the save would refuse the hero";
+  }
+}
+
 TEST_F(HeroSheetsTest, HeroListOffersFreeHeroesOfTheClassAndPrisonChangesClass) {
   TGameMap map = LandMap();
   const int index = AddSpecificHero(map, 9);
