@@ -322,8 +322,10 @@ TFindPosition FindObjectOnMap(const TGameMap& map, int pattern, TFindPosition st
                        map.HasUnderground() && map.GetLevel(1).GetFirstObject() != 0};
   if (!has[0] && !has[1])
     return {};
+  // An object lifted by a drag is selected but out of the level's order.
   if (start.index == 0 || start.level < 0 || start.level > 1 || !has[start.level] ||
-      !map.GetLevel(start.level).GetObject(start.index)) {
+      !map.GetLevel(start.level).GetObject(start.index) ||
+      map.GetLevel(start.level).GetLiftedObject() == start.index) {
     // No selection: find next starts at the very last object, find previous at the very first.
     if (!backwards)
       start = has[1] ? TFindPosition{1, map.GetLevel(1).GetLastObject()} : TFindPosition{0, map.GetLevel(0).GetLastObject()};

@@ -86,6 +86,24 @@ TEST_F(FindTest, SearchRunsOverBothLevelsAndComesBackToTheStartLast) {
   EXPECT_EQ(FindObjectOnMap(single, Class4, {0, only}, true), (TFindPosition{0, only}));
 }
 
+TEST_F(FindTest, AStartThatIsNoLongerInTheObjectOrderCountsAsNoSelection) {
+  // The selected object was removed, or is lifted by a drag: the search still
+  // runs over every object on the map, as without a selection.
+  TGameMap map = LandMap(2, true);
+  int a = Add(map, Thing(2), 3, 3);
+  int b = Add(map, Thing(4), 6, 3);
+  int c = Add(map, Thing(2), 9, 3);
+  int d = Add(map, Thing(4), 3, 3, -1, true);
+  map.RemoveObject(false, c);
+  map.LiftObject(false, a);
+  for (int start : {a, c})
+    for (bool backwards : {false, true}) {
+      TFindPosition expected = backwards ? TFindPosition{1, d} : TFindPosition{0, b};
+      EXPECT_EQ(FindObjectOnMap(map, Class4, {0, start}, backwards), expected) << start << " " << backwards;
+      EXPECT_EQ(FindObjectOnMap(map, Class2, {0, start}, backwards).index, 0) << "the lifted object is off the map";
+    }
+}
+
 TEST_F(FindTest, ObjectsOnlyUndergroundAreSearchedThere) {
   TGameMap map = LandMap(2, true);
   int under = Add(map, Thing(2), 4, 4, -1, true);

@@ -92,6 +92,26 @@ TEST_F(MapViewSearchTest, FindSelectsTheMatchAndShowsItsLevel) {
   EXPECT_EQ(TModalScript::SeenMessageBoxes().back().text, EditorText::Row<152>.c_str());
 }
 
+TEST_F(MapViewSearchTest, FindNextDuringADragSearchesTheWholeMap) {
+  view.SetTool(TMapView::ObjectTool);
+  const int dragged = Insert(2, 5, 5, false);
+  const int other = Insert(4, 9, 9, false);
+  TMapEditWnd* wnd = view.GetEditWnd();
+  ASSERT_NE(wnd, nullptr);
+  wnd->SetSelection(dragged);
+  view.PickUpObject(wnd, dragged);
+  ASSERT_EQ(doc->GetMap()->GetLevel(0).GetLiftedObject(), dragged);
+  view.SetFindPattern(1);  // class 4
+  view.OnCmdMsg(EditorCmd::FindNext, nullptr);
+  EXPECT_TRUE(TModalScript::SeenMessageBoxes().empty());
+  EXPECT_EQ(wnd->GetSelection(), other);
+  // The drag still ends where the user lets go.
+  view.PlaceObject(wnd, doc->GetMap()->GetLevel(0).GetObject(dragged), 14, 14);
+  int x = 0, y = 0;
+  EXPECT_TRUE(doc->GetMap()->GetObjectPosition(false, dragged, x, y));
+  EXPECT_EQ(x, 14);
+}
+
 TEST_F(MapViewSearchTest, ValidateShowsTheReportOfTheDocumentsMap) {
   TModalScript::PushDialog([](CDialog& d) {
     EXPECT_EQ(d.GetTemplateId(), 299u);
