@@ -135,6 +135,25 @@ TEST_F(MapValidationTest, ObjectsWithoutAFreeNeighbourAreUnreachable) {
   EXPECT_EQ(lines.size(), 2u) << "the half-open one is reachable";
 }
 
+TEST_F(MapValidationTest, AnUnreachableObjectIsNamedByItsEntranceAndLevel) {
+  TGameMap map = LandMap(2, true);
+  Add(map, Town(), 5, 5, 0);
+  Add(map, Town(), 20, 20, 1);
+  map.SetName("Levels");
+  map.SetDescription("An object walled in underground.");
+  // Two tiles wide, entered on its left tile, one tile left of its anchor.
+  TObjectType wide = MakeType({.def = "wide.def", .objectClass = 1, .width = 2, .height = 1,
+                               .trigger = Tiles({{1, 0}}), .terrains = 0x3ff});
+  ASSERT_NE(Add(map, wide, 30, 10, -1, false), 0);
+  ASSERT_NE(Add(map, wide, 30, 10, -1, true), 0);
+  // Underground, rock closes the entrance's other four sides that count; the
+  // object's own right tile closes the fifth.
+  for (auto [x, y] : std::initializer_list<std::pair<int, int>>{{30, 11}, {29, 11}, {28, 11}, {28, 10}})
+    map.GetMutableLevel(1).GetMutableTile(x, y).SetTerrain(9);
+  const std::string label = FormatCString(EditorText::Row<79>.c_str(), "Class1", 29, 10, 1);
+  EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(EditorText::Row<156>.c_str(), label.c_str())});
+}
+
 TEST_F(MapValidationTest, UnpairedObjectsAreReportedByKindAndSubtype) {
   struct TCase {
     std::vector<std::pair<int, int>> objects;  // class, subtype
@@ -221,6 +240,44 @@ TEST_F(MapValidationTest, SinglePlayerAndConditionsAlreadyDecided) {
     EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(EditorText::Row<111>.c_str(), "Art9")});
     Add(map, MakeType({.def = "art9.def", .objectClass = 5, .objectSubclass = 9, .terrains = 0xff}), 12, 30);
     EXPECT_EQ(Check(map), std::vector<std::string>{EditorText::Row<110>.c_str()});
+  }
+}
+
+TEST_F(MapValidationTest, LosingATownWeighsTheSidesThatCanBeHuman) {
+  struct TCase {
+    bool teamsOn;
+    int team0, team1;        // teams of players 0 and 1
+    bool human0, human1;     // their can-be-human flags
+    int loser;               // owner of the town the loss condition names
+    std::string expected;    // "" for the all-clear line
+  };
+  const std::string town0 = FormatCString(EditorText::Row<79>.c_str(), "", 5, 5, 0);
+  const std::string town1 = FormatCString(EditorText::Row<79>.c_str(), "", 20, 20, 0);
+  const std::vector<TCase> cases = {
+    {true, 0, 1, true, true, 0, FormatCString(EditorText::Row<129>.c_str(), town0.c_str())},
+    {true, 0, 1, true, false, 1,
+     FormatCString(EditorText::Row<128>.c_str(), town1.c_str(), FormatCString(EditorText::Row<93>.c_str(), 2).c_str())},
+    {true, 1, 1, true, false, 1, ""},  // a human ally stands on the loser's team
+    {true, 0, 0, true, true, 0, ""},
+    {false, 0, 0, true, true, 1, FormatCString(EditorText::Row<131>.c_str(), town1.c_str())},
+    {false, 0, 0, false, true, 0, FormatCString(EditorText::Row<130>.c_str(), town0.c_str(), "P0")},
+  };
+  for (const TCase& c : cases) {
+    TGameMap map = CleanMap();
+    TMapPlayers players = map.GetPlayers();
+    players[0].flags = static_cast<std::uint8_t>(TMapPlayer::CanBeComputer | (c.human0 ? TMapPlayer::CanBeHuman : 0));
+    players[1].flags = static_cast<std::uint8_t>(TMapPlayer::CanBeComputer | (c.human1 ? TMapPlayer::CanBeHuman : 0));
+    map.SetPlayers(players);
+    TMapTeams teams;
+    teams.teamsOn = c.teamsOn;
+    teams.SetTeam(0, c.team0);
+    teams.SetTeam(1, c.team1);
+    map.SetTeams(teams);
+    int first = map.GetLevel(0).GetFirstObject();
+    int town = c.loser == 0 ? first : map.GetLevel(0).GetNextObject(first);
+    map.SetLossCondition(std::make_unique<TLCLoseTown>(TObjectKey{false, town}));
+    EXPECT_EQ(Check(map), std::vector<std::string>{c.expected.empty() ? EditorText::Row<110>.c_str() : c.expected})
+        << &c - cases.data();
   }
 }
 
