@@ -7,6 +7,7 @@
 #include "CampaignEditor/ScenarioPropsGeneralPage.h"
 #include "CampaignEditor/ScenarioPropsPages.h"
 #include "CampaignEditor/ScenarioPropsSheet.h"
+#include "CampaignEditor/campaign/StartingOptions.h"
 #include "foundation/tables/GameTables.h"
 
 #include <QListWidget>
@@ -310,6 +311,46 @@ TEST_F(ScenarioPropsSheetTest, EveryCrossoverCreatureOfferedSurvivesASaveInTheCa
     EXPECT_EQ(read.GetScenario(0).GetCrossover(), offered) << "edition " << edition;
     Campaign().GetScenarioForWriting(0).SetCrossover(TScenarioCrossover());
   }
+}
+
+TEST_F(ScenarioPropsSheetTest, EveryPageLeftUntouchedChangesNothingForEveryCampaignTypeAndEdition) {
+  constexpr int FormatCodes[] = {14, 21, 28};
+  for (int edition = 0; edition < 3; ++edition)
+    for (int type = 1; type <= (edition == 2 ? CampaignTypeCount : 13); ++type) {
+      SCOPED_TRACE(testing::Message() << "type " << type << ", edition " << edition);
+      doc.SetModifiedFlag(false);
+      NewCampaign(doc, type);
+      doc.SetEditionIndex(edition);
+      const int last = Campaign().GetSlotCount() - 1;
+      for (int k = 0; k <= last; ++k) {
+        Campaign().SetScenarioMap(k, std::make_shared<TGzDeflatedScenarioMap>(
+                                         "m" + std::to_string(k) + ".ztm",
+                                         MapFileBytes(DemoMapHeader("Map"), FormatCodes[edition], edition), edition, false));
+        if (k > 0)
+          Campaign().SetPrerequisite(k, k - 1, true);
+      }
+      Campaign().GetScenarioForWriting(last).SetPrologue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{3, 5, "Before"}));
+      Campaign().SetScenarioStartingOptions(
+          last, std::make_unique<TScenarioOptionsCrossoverScenario>(
+                    std::vector<TScenarioOptionsCrossoverScenario::TEntry>{{0, 0}}));
+      {
+        TScenarioBonusList bonuses;
+        bonuses.push_back(std::make_unique<TScenarioBonusResource>(3, 500));
+        Campaign().SetScenarioStartingOptions(0, std::make_unique<TScenarioOptionsBonus>(0, std::move(bonuses)));
+      }
+      const TCampaign before = Campaign();
+      for (int slot : {0, last}) {
+        EXPECT_EQ(Run(slot,
+                      [](CPropertySheet& sheet) {
+                        for (Page page : {Prologue, Epilogue, Crossover, StartingOptions, General})
+                          Show(sheet, page);
+                        sheet.PressButton(IDOK);
+                      }),
+                  IDOK);
+        EXPECT_FALSE(modified) << "slot " << slot;
+      }
+      EXPECT_TRUE(Campaign().SharesBodyWith(before));
+    }
 }
 
 } // namespace

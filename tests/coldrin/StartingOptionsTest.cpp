@@ -11,6 +11,8 @@
 #include "model/HeroTables.h"
 #include "model/TownTraits.h"
 
+#include <QTest>
+
 namespace {
 
 enum Kind { Spell, Creature, Building, Artifact, Scroll, Primary, Secondary, Resource };
@@ -251,6 +253,111 @@ TEST_F(StartingOptionsPageTest, ThreeBonusesFillTheListAndSwitchingKindsDropsThe
   EXPECT_TRUE(doc.GetCampaign()->GetScenario(0).HasMap());
 }
 
+TEST_F(StartingOptionsPageTest, BonusesEditedAndRemovedAtTheListsEndsKeepTheirOrderAcrossPages) {
+  {
+    TScenarioBonusList bonuses;
+    bonuses.push_back(std::make_unique<TScenarioBonusSpell>(-3, 15));
+    bonuses.push_back(std::make_unique<TScenarioBonusResource>(6, 100));
+    bonuses.push_back(std::make_unique<TScenarioBonusSpell>(-3, 16));
+    doc.GetCampaign()->SetScenarioStartingOptions(0, std::make_unique<TScenarioOptionsBonus>(0, std::move(bonuses)));
+  }
+  doc.SetModifiedFlag(false);
+  Run(0, [](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    CDialog& option = page.Option(0);
+    auto* list = option.GetDlgItemAs<CListBox>(TScenarioOptionsBonusDlg::IdList);
+    CWnd* add = option.GetDlgItem(TScenarioStartingOptionsTypeDlg::IdAdd);
+    CWnd* edit = option.GetDlgItem(TScenarioStartingOptionsTypeDlg::IdEdit);
+    CWnd* remove = option.GetDlgItem(TScenarioStartingOptionsTypeDlg::IdRemove);
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_FALSE(add->IsWindowEnabled());
+    const std::string middle = list->GetText(1);
+    // The last entry edited into another kind stays last and selected.
+    list->SetCurSel(2);
+    option.OnChildNotify(TScenarioOptionsBonusDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+    TModalScript::PushDialog([](CDialog& d) {
+      d.GetDlgItemAs<CButton>(TEditStartingBonusDlg::RadioIds[Resource])->Click();
+      d.PressButton(IDOK);
+    });
+    option.OnChildNotify(TScenarioOptionsBonusDlg::IdList, TNotifyInfo{LBN_DBLCLK});
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetCurSel(), 2);
+    EXPECT_TRUE(edit->IsWindowEnabled());
+    EXPECT_TRUE(remove->IsWindowEnabled());
+    // Away to another page and back: the list is shown again as left.
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    ASSERT_TRUE(sheet.SetActivePage(4));
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetText(1), middle);
+    EXPECT_EQ(list->GetCurSel(), -1);
+    EXPECT_FALSE(edit->IsWindowEnabled());
+    EXPECT_FALSE(remove->IsWindowEnabled());
+    // Removing the first selects the new first; removing the last the new last.
+    list->SetCurSel(0);
+    option.OnChildNotify(TScenarioOptionsBonusDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+    option.GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdRemove)->Click();
+    EXPECT_EQ(list->GetCurSel(), 0);
+    EXPECT_EQ(list->GetText(0), middle);
+    EXPECT_TRUE(add->IsWindowEnabled());
+    list->SetCurSel(1);
+    option.OnChildNotify(TScenarioOptionsBonusDlg::IdList, TNotifyInfo{LBN_DELETEKEY});
+    EXPECT_EQ(list->GetCurSel(), 0);
+    option.OnChildNotify(TScenarioOptionsBonusDlg::IdList, TNotifyInfo{LBN_DELETEKEY});
+    EXPECT_EQ(list->GetCount(), 0);
+    EXPECT_FALSE(edit->IsWindowEnabled());
+    EXPECT_FALSE(remove->IsWindowEnabled());
+    sheet.PressButton(IDCANCEL);
+  });
+  // A second run stores the edits of the ends.
+  Run(0, [](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    CDialog& option = page.Option(0);
+    auto* list = option.GetDlgItemAs<CListBox>(TScenarioOptionsBonusDlg::IdList);
+    ASSERT_EQ(list->GetCount(), 3) << "Cancel kept nothing";
+    list->SetCurSel(2);
+    option.OnChildNotify(TScenarioOptionsBonusDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+    TModalScript::PushDialog([](CDialog& d) {
+      d.GetDlgItemAs<CButton>(TEditStartingBonusDlg::RadioIds[Resource])->Click();
+      d.PressButton(IDOK);
+    });
+    option.GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdEdit)->Click();
+    list->SetCurSel(0);
+    option.OnChildNotify(TScenarioOptionsBonusDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+    option.GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdRemove)->Click();
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    sheet.PressButton(IDOK);
+  });
+  auto* option = dynamic_cast<const TScenarioOptionsBonus*>(Stored(0));
+  ASSERT_NE(option, nullptr);
+  ASSERT_EQ(option->GetBonuses().size(), 2u);
+  EXPECT_TRUE(BonusesAreEquivalent(*option->GetBonuses()[0], TScenarioBonusResource(6, 100)));
+  EXPECT_TRUE(BonusesAreEquivalent(*option->GetBonuses()[1], TScenarioBonusResource(6, 1)));
+}
+
+TEST_F(StartingOptionsPageTest, EnterOnAFocusedListButtonPressesItAndDeleteRemovesTheEntry) {
+  Run(0, [](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    CDialog& option = page.Option(0);
+    auto* list = option.GetDlgItemAs<CListBox>(TScenarioOptionsBonusDlg::IdList);
+    QWidget* add = option.GetDlgItem(TScenarioStartingOptionsTypeDlg::IdAdd)->GetWidget();
+    for (int i = 0; i < 2; ++i) {
+      TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+      add->setFocus();
+      QTest::keyClick(add, Qt::Key_Return);
+    }
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_FALSE(sheet.IsEnded());
+    list->GetWidget()->setFocus();
+    list->SetCurSel(1);
+    option.OnChildNotify(TScenarioOptionsBonusDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+    QTest::keyClick(list->GetWidget(), Qt::Key_Delete);
+    EXPECT_EQ(list->GetCount(), 1);
+    EXPECT_EQ(list->GetCurSel(), 0);
+    QTest::keyClick(list->GetWidget(), Qt::Key_Return);
+    EXPECT_TRUE(sheet.IsEnded()) << "Enter on the list is the sheet's OK";
+  });
+  auto* option = dynamic_cast<const TScenarioOptionsBonus*>(Stored(0));
+  ASSERT_NE(option, nullptr);
+  EXPECT_EQ(option->GetBonuses().size(), 1u);
+}
+
 TEST_F(StartingOptionsPageTest, AStartingHeroEntryIsStoredAndAnEmptyOneFallsBackToBonuses) {
   Run(0, [](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
     page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdHero)->Click();
@@ -277,6 +384,123 @@ TEST_F(StartingOptionsPageTest, AStartingHeroEntryIsStoredAndAnEmptyOneFallsBack
   ASSERT_NE(bonus, nullptr);
   EXPECT_EQ(bonus->GetPlayer(), 0);
   EXPECT_TRUE(bonus->GetBonuses().empty());
+}
+
+TEST_F(StartingOptionsPageTest, HeroesTakenComeBackWhenTheKindIsSwitchedAndStayTakenAcrossPages) {
+  // The heroes the entry dialog offers, in order.
+  const auto offers = [](TScenarioPropsStartingOptionsPage& page, bool edit) {
+    std::vector<int> offered;
+    TModalScript::PushDialog([&](CDialog& d) {
+      const auto* heroes = d.GetDlgItemAs<CListBox>(TEditStartingHeroOptionDlg::IdHeroes);
+      for (int i = 0; i < heroes->GetCount(); ++i)
+        offered.push_back(ItemData(*heroes, i));
+      d.PressButton(IDCANCEL);
+    });
+    page.Option(2).GetDlgItemAs<CButton>(edit ? TScenarioStartingOptionsTypeDlg::IdEdit : TScenarioStartingOptionsTypeDlg::IdAdd)->Click();
+    return offered;
+  };
+  const auto add = [](TScenarioPropsStartingOptionsPage& page) {
+    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+    page.Option(2).GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdAdd)->Click();
+  };
+  Run(0, [&](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    auto* hero = page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdHero);
+    auto* list = page.Option(2).GetDlgItemAs<CListBox>(TScenarioOptionsStartingHeroDlg::IdList);
+    hero->Click();
+    const std::vector<int> all = offers(page, false);
+    ASSERT_GE(all.size(), 3u);
+    ASSERT_EQ(all[0], -1);
+    add(page);
+    add(page);
+    EXPECT_EQ(offers(page, false), std::vector<int>(all.begin() + 2, all.end()));
+    page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdBonus)->Click();
+    hero->Click();
+    EXPECT_EQ(list->GetCount(), 0);
+    EXPECT_EQ(offers(page, false), all) << "dropped entries give their heroes back";
+    add(page);
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    ASSERT_TRUE(sheet.SetActivePage(4));
+    EXPECT_EQ(page.GetKind(), 2);
+    ASSERT_EQ(list->GetCount(), 1);
+    EXPECT_EQ(offers(page, false), std::vector<int>(all.begin() + 1, all.end()));
+    list->SetCurSel(0);
+    page.Option(2).OnChildNotify(TScenarioOptionsStartingHeroDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+    EXPECT_EQ(offers(page, true), all) << "an edit offers its own hero as well";
+    sheet.PressButton(IDOK);
+  });
+  auto* heroes = dynamic_cast<const TScenarioOptionsStartingHero*>(Stored(0));
+  ASSERT_NE(heroes, nullptr);
+  EXPECT_EQ(heroes->GetEntries(), (std::vector<TScenarioOptionsStartingHero::TEntry>{{-1, 0}}));
+}
+
+TEST_F(StartingOptionsPageTest, CrossoverEntriesAtTheListsEndsGiveTheirScenarioBackAndTakeTheNewOne) {
+  doc.SetModifiedFlag(false);
+  NewCampaign(doc, 4);
+  TCampaign& campaign = *doc.GetCampaign();
+  ASSERT_GE(campaign.GetSlotCount(), 4);
+  for (int k = 0; k < 4; ++k)
+    campaign.SetScenarioMap(k, DemoScenarioMap("m" + std::to_string(k) + ".ztm", "Map " + std::to_string(k)));
+  for (int k = 1; k < 4; ++k)
+    campaign.SetPrerequisite(k, k - 1, true);
+  // The scenarios the entry dialog offers; it ends with OK picking the entry given, or Cancel.
+  const auto run = [](TScenarioPropsStartingOptionsPage& page, int button, int pick) {
+    std::vector<int> offered;
+    TModalScript::PushDialog([&](CDialog& d) {
+      auto* scenarios = d.GetDlgItemAs<CListBox>(TEditCrossoverScenarioOptionDlg::IdScenarios);
+      for (int i = 0; i < scenarios->GetCount(); ++i)
+        offered.push_back(ItemData(*scenarios, i));
+      if (pick < 0) {
+        d.PressButton(IDCANCEL);
+        return;
+      }
+      SelectItem(*scenarios, pick);
+      d.PressButton(IDOK);
+    });
+    page.Option(1).GetDlgItemAs<CButton>(button)->Click();
+    return offered;
+  };
+  const auto select = [](TScenarioPropsStartingOptionsPage& page, int index) {
+    page.Option(1).GetDlgItemAs<CListBox>(TScenarioOptionsCrossoverScenarioDlg::IdList)->SetCurSel(index);
+    page.Option(1).OnChildNotify(TScenarioOptionsCrossoverScenarioDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+  };
+  using Ids = std::vector<int>;
+  constexpr int Add = TScenarioStartingOptionsTypeDlg::IdAdd, Edit = TScenarioStartingOptionsTypeDlg::IdEdit;
+  Run(3, [&](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    auto* crossover = page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdCrossover);
+    auto* list = page.Option(1).GetDlgItemAs<CListBox>(TScenarioOptionsCrossoverScenarioDlg::IdList);
+    CWnd* add = page.Option(1).GetDlgItem(Add);
+    ASSERT_TRUE(crossover->IsWindowEnabled());
+    crossover->Click();
+    EXPECT_EQ(run(page, Add, 2), (Ids{0, 1, 2}));
+    EXPECT_EQ(run(page, Add, 0), (Ids{0, 1}));
+    EXPECT_EQ(run(page, Add, 1), (Ids{1}));
+    EXPECT_FALSE(add->IsWindowEnabled());
+    select(page, 2);
+    EXPECT_EQ(run(page, Edit, -1), (Ids{1})) << "only the edited entry's own scenario is free";
+    select(page, 0);
+    page.Option(1).GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdRemove)->Click();
+    ASSERT_TRUE(add->IsWindowEnabled());
+    select(page, 1);
+    EXPECT_EQ(run(page, Edit, 2), (Ids{1, 2})) << "the removed first entry gave its scenario back";
+    EXPECT_EQ(list->GetCurSel(), 1);
+    EXPECT_EQ(run(page, Add, 1), (Ids{1})) << "the edited last entry gave its scenario back";
+    // Away and back: the entries hold their scenarios still.
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    ASSERT_TRUE(sheet.SetActivePage(4));
+    EXPECT_EQ(page.GetKind(), 1);
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_FALSE(add->IsWindowEnabled());
+    select(page, 2);
+    EXPECT_EQ(run(page, Edit, -1), (Ids{1}));
+    page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdHero)->Click();
+    crossover->Click();
+    EXPECT_EQ(run(page, Add, -1), (Ids{0, 1, 2})) << "switching kinds gave every scenario back";
+    run(page, Add, 1);
+    sheet.PressButton(IDOK);
+  });
+  auto* stored = dynamic_cast<const TScenarioOptionsCrossoverScenario*>(Stored(3));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetEntries(), (std::vector<TScenarioOptionsCrossoverScenario::TEntry>{{1, 0}}));
 }
 
 TEST_F(StartingOptionsPageTest, AnEarlierScenarioCanCrossOver) {
