@@ -6,7 +6,10 @@
 #include "Editor/MapDoc.h"
 #include "foundation/Random.h"
 #include "model/MapFile.h"
+#include "model/MapLineFilter.h"
 #include "model/PlainObjects.h"
+#include "model/TerrainTransitions.h"
+#include "tools/gamedata/Random.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -275,6 +278,162 @@ TEST_F(MapDocToolsTest, ObjectBeingMovedPostponesTheAutosave) {
   EXPECT_EQ(copy.GetMap()->GetLevel(0).GetTile(7, 7).GetObjectCount(), 1u);
   TMapDoc::SetAutosaveInterval(0);
   ResetMapObjectTemplates();
+}
+
+// ---- random strokes on both levels through the document
+
+std::vector<std::uint32_t> LevelWords(const TGameMap& map, int level) {
+  std::vector<std::uint32_t> words;
+  for (int y = 0; y < map.GetSize(); ++y)
+    for (int x = 0; x < map.GetSize(); ++x) words.push_back(map.GetLevel(level).GetTile(x, y).GetWord());
+  return words;
+}
+
+// Every tile word of both levels.
+std::vector<std::uint32_t> TileWords(const TGameMap& map) {
+  std::vector<std::uint32_t> words = LevelWords(map, 0);
+  if (map.HasUnderground()) {
+    const std::vector<std::uint32_t> underground = LevelWords(map, 1);
+    words.insert(words.end(), underground.begin(), underground.end());
+  }
+  return words;
+}
+
+// The tile shows the terrain picture its neighbourhood asks for, and its river and
+// road cells, kept off water and rock, show the piece their neighbours ask for.
+::testing::AssertionResult TileIsSettled(const TMapLevel& level, int x, int y) {
+  const int n = level.GetSize();
+  const TMapTile& tile = level.GetTile(x, y);
+  const int terrain = tile.GetTerrain();
+  const TTransition want =
+      ClassifyTile([&](int tx, int ty) { return level.GetTile(tx, ty).GetTerrain(); }, n, n, x, y);
+  const TTerrainTypeTraits* traits = TerrainTraitsTable(terrain);
+  const int frame = tile.GetTerrainFrame();
+  TFlipPair shown{std::uint8_t(tile.IsMirrored(0)), std::uint8_t(tile.IsMirrored(1))};
+  if (terrain == 9) {
+    const auto& rock = dynamic_cast<const TRockTraits&>(*traits);
+    if (shown.h || shown.v || frame >= rock.FrameCount())
+      return ::testing::AssertionFailure() << "rock tile flipped or out of its table";
+    shown = {rock.Table()[frame].h, rock.Table()[frame].v};
+  }
+  const TFlipPair wantPair = want.transitionClass == 0 ? TFlipPair{} : want.pair;
+  if (traits->GetFrameClass(frame) != want.transitionClass || !(shown == wantPair))
+    return ::testing::AssertionFailure() << "terrain " << terrain << " frame " << frame << " wanted class "
+                                         << want.transitionClass;
+  const bool blocked = terrain == Water || terrain == 9;
+  struct TLine {
+    const char* what;
+    int type, frame, mirror;
+    const TLineFrameClasses& table;
+  };
+  const TLine lines[] = {{"river", tile.GetRiverType(), tile.GetRiverFrame(), 2, TLineFrameClasses::River()},
+                         {"road", tile.GetRoadType(), tile.GetRoadFrame(), 4, TLineFrameClasses::Road()}};
+  for (const TLine& line : lines) {
+    if (line.type == 0)
+      continue;
+    if (blocked)
+      return ::testing::AssertionFailure() << line.what << " on terrain " << terrain;
+    unsigned pattern = 0;
+    for (int d = 0; d < 8; ++d) {
+      const int nx = x + NeighbourOffsets[d].dx, ny = y + NeighbourOffsets[d].dy;
+      if (level.IsOnLevel(nx, ny)) {
+        const TMapTile& other = level.GetTile(nx, ny);
+        if ((line.mirror == 2 ? other.GetRiverType() : other.GetRoadType()) == line.type)
+          pattern |= 1u << d;
+      }
+    }
+    const TLinePiece piece = TMapLineFilter::ChoosePiece(pattern, line.table);
+    if (line.table.GetClass(line.frame) != piece.pieceClass || tile.IsMirrored(line.mirror) != (piece.flipH != 0) ||
+        tile.IsMirrored(line.mirror + 1) != (piece.flipV != 0))
+      return ::testing::AssertionFailure() << line.what << " frame " << line.frame << " wanted class "
+                                           << piece.pieceClass;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void ExpectLevelSettled(const TMapLevel& level) {
+  for (int y = 0; y < level.GetSize(); ++y)
+    for (int x = 0; x < level.GetSize(); ++x) ASSERT_TRUE(TileIsSettled(level, x, y)) << "tile " << x << "," << y;
+}
+
+// Brushes of every terrain, water and rock among them, across rivers and roads at
+// the edges and corners of both levels; each stroke is one undo step that gives
+// back exactly the tiles it found, and redo exactly the tiles it left.
+TEST_F(MapDocToolsTest, RandomStrokesOnBothLevelsLeaveEveryTileSettled) {
+  ASSERT_TRUE(doc->GetMap()->HasUnderground());
+  const int n = doc->GetMap()->GetSize();
+  gamedata::TRandom dice(2026);
+  // Land over most of both levels, so that lines have somewhere to go.
+  for (std::uint8_t level : {0, 1}) {
+    doc->BeginTerrainStroke(level, level == 0 ? Grass : 6);
+    doc->PaintTerrain(0, 0, n, n - 4);
+    doc->EndTerrainStroke();
+  }
+  int lineCells = 0;
+  auto coord = [&] {  // the edges and corners come up often
+    const int r = int(dice.Next() % 8);
+    return r == 0 ? 0 : r == 1 ? n - 1 : r == 2 ? 1 : int(dice.Next() % unsigned(n));
+  };
+  for (int stroke = 0; stroke < 80 && !HasFailure(); ++stroke) {
+    const std::uint8_t level = std::uint8_t(dice.Next() % 2);
+    const std::vector<std::uint32_t> before = TileWords(*doc->GetMap());
+    const std::vector<std::uint32_t> otherBefore = LevelWords(*doc->GetMap(), 1 - level);
+    const unsigned kind = dice.Next() % 6;
+    switch (kind) {
+      case 0:
+      case 1: {
+        doc->BeginTerrainStroke(level, int(dice.Next() % 10));
+        for (int k = 1 + int(dice.Next() % 3); k > 0; --k) {
+          const int brush = 1 + int(dice.Next() % 3);
+          const int x = std::min(coord(), n - brush), y = std::min(coord(), n - brush);
+          doc->PaintTerrain(x, y, brush, brush);
+        }
+        doc->EndTerrainStroke();
+        break;
+      }
+      case 2:
+        doc->BeginRiverStroke(level, 1 + int(dice.Next() % 4), coord(), coord());
+        for (int k = int(dice.Next() % 4); k > 0; --k) doc->AddRiverPoint(coord(), coord());
+        doc->EndRiverStroke();
+        break;
+      case 3:
+        doc->BeginRoadStroke(level, 1 + int(dice.Next() % 3), coord(), coord());
+        for (int k = int(dice.Next() % 4); k > 0; --k) doc->AddRoadPoint(coord(), coord());
+        doc->EndRoadStroke();
+        break;
+      case 4:
+        if (dice.Next() % 2) {
+          doc->BeginRiverErase(level);
+          doc->EraseRiverAt(coord(), coord());
+          doc->EndRiverErase();
+        } else {
+          doc->BeginRoadErase(level);
+          doc->EraseRoadAt(coord(), coord());
+          doc->EndRoadErase();
+        }
+        break;
+      default: {
+        const int brush = 1 + int(dice.Next() % 3);
+        doc->BeginErase(level);
+        doc->EraseArea(std::min(coord(), n - brush), std::min(coord(), n - brush), brush, brush);
+        doc->EndErase();
+      }
+    }
+    SCOPED_TRACE(::testing::Message() << "stroke " << stroke << " of kind " << kind << " on level " << int(level));
+    const TMapLevel& drawn = doc->GetMap()->GetLevel(level);
+    ExpectLevelSettled(drawn);
+    ASSERT_TRUE(LevelWords(*doc->GetMap(), 1 - level) == otherBefore) << "the other level is left alone";
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) lineCells += (drawn.GetTile(x, y).GetRiverType() != 0) + (drawn.GetTile(x, y).GetRoadType() != 0);
+    if (dice.Next() % 4 == 0) {
+      const std::vector<std::uint32_t> after = TileWords(*doc->GetMap());
+      doc->Undo();
+      ASSERT_TRUE(TileWords(*doc->GetMap()) == before) << "undo gives back the tiles the stroke found";
+      doc->Redo();
+      ASSERT_TRUE(TileWords(*doc->GetMap()) == after) << "redo gives back the tiles the stroke left";
+    }
+  }
+  EXPECT_GT(lineCells, 1000) << "the strokes drew rivers and roads";
 }
 
 } // namespace

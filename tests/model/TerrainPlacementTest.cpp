@@ -225,6 +225,67 @@ TEST(TerrainTransitions, ClassifyTransition) {
   }
 }
 
+// Every one of the 3^8 neighbourhoods against the rule groups written out as data:
+// groups in order, within a group the pairs in order, within a pair the tests in order.
+TEST(TerrainTransitions, EveryNeighbourhoodFollowsTheRuleGroups) {
+  enum { n, ne, e, se, s, sw, w, nw };
+  constexpr int D = EdgeDirt, S = EdgeSand;
+  struct TRule {
+    int group;
+    std::vector<std::pair<int, int>> tests;  // canonical position, edge value
+    int cls;
+    bool inverted;
+  };
+  const TRule rules[] = {
+      {1, {{e, D}, {s, D}, {ne, S}, {sw, S}}, 28, false}, {1, {{e, D}, {s, D}, {se, S}}, 27, false},
+      {2, {{n, D}, {w, D}, {se, D}}, 23, false},          {2, {{n, D}, {w, D}, {se, S}}, 25, false},
+      {2, {{n, S}, {w, S}, {se, S}}, 24, false},          {2, {{n, S}, {w, S}, {se, D}}, 26, false},
+      {3, {{e, S}, {s, D}, {sw, S}}, 8, true},            {3, {{e, S}, {s, D}}, 21, false},
+      {3, {{e, D}, {s, S}, {ne, S}}, 8, true},            {3, {{e, D}, {s, S}}, 22, false},
+      {4, {{e, D}, {s, D}, {sw, S}}, 17, false},          {4, {{e, D}, {s, D}, {ne, S}}, 18, false},
+      {5, {{n, D}, {w, D}}, 2, false},                    {5, {{n, S}, {w, S}}, 8, false},
+      {6, {{e, D}, {sw, S}}, 17, false},                  {6, {{s, D}, {ne, S}}, 18, false},
+      {6, {{e, S}, {sw, D}}, 21, false},                  {6, {{s, S}, {ne, D}}, 22, false},
+      {6, {{w, D}, {ne, D}}, 2, false},                   {6, {{n, D}, {sw, D}}, 2, false},
+      {6, {{w, S}, {ne, S}}, 8, false},                   {6, {{n, S}, {sw, S}}, 8, false},
+      {7, {{e, D}, {se, S}}, 19, false},                  {7, {{s, D}, {se, S}}, 20, false},
+      {8, {{n, D}}, 4, false},                            {8, {{n, S}}, 10, false},
+      {8, {{w, D}}, 3, false},                            {8, {{w, S}}, 9, false},
+      {9, {{nw, D}, {se, D}}, 14, false},                 {9, {{nw, D}, {se, S}}, 15, false},
+      {9, {{nw, S}, {se, S}}, 16, false},                 {10, {{se, D}}, 5, false},
+      {10, {{se, S}}, 11, false},
+  };
+  // Canonical position k of pair (H, V) is actual direction Actual[H * 2 + V][k].
+  const int actual[4][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {4, 3, 2, 1, 0, 7, 6, 5},
+                            {0, 7, 6, 5, 4, 3, 2, 1}, {4, 5, 6, 7, 0, 1, 2, 3}};
+  int wrong = 0;
+  for (int code = 0; code < 6561 && wrong < 10; ++code) {
+    int edges[8];
+    for (int k = 0, c = code; k < 8; ++k, c /= 3) edges[k] = c % 3;
+    TTransition want;
+    bool found = false;
+    for (int group = 1; group <= 10 && !found; ++group)
+      for (int pair = 0; pair < 4 && !found; ++pair)
+        for (const TRule& rule : rules) {
+          if (rule.group != group) continue;
+          bool holds = true;
+          for (auto [position, value] : rule.tests) holds = holds && edges[actual[pair][position]] == value;
+          if (!holds) continue;
+          const std::uint8_t flip = rule.inverted ? 1 : 0;
+          want = {rule.cls, {std::uint8_t((pair >> 1) ^ flip), std::uint8_t((pair & 1) ^ flip)}};
+          found = true;
+          break;
+        }
+    const TTransition got = ClassifyTransition(edges);
+    if (got.transitionClass != want.transitionClass || !(got.pair == want.pair)) {
+      ++wrong;
+      ADD_FAILURE() << "edges " << code << " (base 3, north first): class " << got.transitionClass << " pair "
+                    << int(got.pair.h) << int(got.pair.v) << ", wanted " << want.transitionClass << " pair "
+                    << int(want.pair.h) << int(want.pair.v);
+    }
+  }
+}
+
 TEST(TerrainTransitions, ClassAdjustmentsLookFurther) {
   struct TCase {
     const char* what;
