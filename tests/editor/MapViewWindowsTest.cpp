@@ -219,6 +219,59 @@ TEST_F(MapViewWindowsTest, PanelKeepsItsWidthAcrossPalettes) {
   EXPECT_EQ(toolkit.GetClientRect(), before);
 }
 
+// The object palette after the window is made very small or very large, shown
+// or hidden while it happens, scrolled to its end before: it fills the panel,
+// its scroll position stays in range and the visible cells are the bound ones.
+TEST_F(MapViewWindowsTest, PaletteFollowsTheWindowToVerySmallAndVeryLargeSizes) {
+  TToolkitWnd& toolkit = *view->GetToolkitWnd();
+  TObjectPaletteWnd& palette = *toolkit.GetObjectPalette();
+  int category = 0;
+  for (int k = 1; k < TObjectPaletteWnd::CategoryCount; ++k)
+    if (palette.GetTypes(k).size() > palette.GetTypes(category).size())
+      category = k;
+  const int count = static_cast<int>(palette.GetTypes(category).size());
+  ASSERT_GT(count, 12) << "the demo data fills a category beyond one screen";
+  const int contentHeight = (count + 2) / 3 * TObjectPaletteWnd::CellHeight;
+  const unsigned showPalette = category == 0    ? ObjectsDirt
+                               : category <= 8  ? ObjectsSand + static_cast<unsigned>(category - 1)
+                               : category == 9  ? ObjectsAllTerrain
+                               : category <= 13 ? ObjectsTowns + static_cast<unsigned>(category - 10)
+                                                : ObjectsTreasures;
+  const struct {
+    int width, height;
+    bool hidden;
+  } sizes[] = {{1000, 700, false}, {420, 290, false}, {330, 250, false}, {2400, 1800, false},
+               {400, 260, true},   {2400, 1800, true}, {1000, 700, false}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << (size.hidden ? " hidden" : ""));
+    ASSERT_TRUE(frame->ExecuteCommand(showPalette));
+    ASSERT_EQ(palette.GetCategory(), category);
+    palette.OnVScroll(SB_BOTTOM, 0);
+    if (size.hidden) {
+      ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
+    }
+    frame->MainWindow()->resize(size.width, size.height);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->ExecuteCommand(showPalette));
+    QApplication::processEvents();
+    ASSERT_EQ(toolkit.GetShownChild(), &palette);
+    const CRect client = palette.GetClientRect();
+    ASSERT_GT(toolkit.GetClientRect().Height(), 0);
+    EXPECT_EQ(palette.GetWidget()->size(), toolkit.GetWidget()->size());
+    const int scroll = palette.GetScrollPosition();
+    EXPECT_GE(scroll, 0);
+    EXPECT_LE(scroll, std::max(contentHeight - client.Height(), 0));
+    const int firstRow = scroll / TObjectPaletteWnd::CellHeight;
+    const int lastRow = (scroll + client.Height() - 1) / TObjectPaletteWnd::CellHeight;
+    EXPECT_EQ(palette.GetFirstBound(), static_cast<unsigned>(std::min(firstRow * 3, count)));
+    EXPECT_EQ(palette.GetBoundEnd(), static_cast<unsigned>(std::min((lastRow + 1) * 3, count)));
+    EXPECT_EQ(palette.CellAt(CPoint(1, client.Height() - 1)),
+              (client.Height() - 1 + scroll) / TObjectPaletteWnd::CellHeight * 3 < count
+                  ? (client.Height() - 1 + scroll) / TObjectPaletteWnd::CellHeight * 3
+                  : -1);
+  }
+}
+
 TEST_F(MapViewWindowsTest, PaletteCellPlacesItsObjectOnTheMap) {
   PaintGrass(40);
   ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
@@ -1051,4 +1104,47 @@ TEST_F(MapViewWindowsTest, StrokesAcrossEveryCornerUndoExactly) {
       }
     }
   }
+}
+
+// Clicks and drags on the mini map, at its corners, its middle and outside it,
+// on every map size at every zoom, with the view scrolled to the far corner of
+// the map shown before: the view never leaves the map, and the mini map's
+// frame and the rulers follow the editing window.
+TEST_F(MapViewWindowsTest, MiniMapClicksKeepTheViewOnEveryMapAndZoom) {
+  const CPoint points[] = {{0, 0}, {143, 143}, {0, 143}, {143, 0}, {72, 72}, {-40, -40}, {400, 400}, {-40, 400}};
+  for (int zoom = 0; zoom < 3; ++zoom)
+    for (int sizeIndex : {3, 0, 3}) {
+      Edit().ScrollBy(1000, 1000);
+      doc->SetNewMapParameters(TNewMapParameters(2, sizeIndex, true));
+      ASSERT_TRUE(doc->OnNewDocument());
+      view->OnInitialUpdate();
+      TMapView::SetZoomForAllViews(zoom);
+      const int n = doc->GetMap()->GetSize();
+      TMiniMapWnd& mini = *view->GetMiniMap();
+      auto check = [&](const char* what) {
+        SCOPED_TRACE(testing::Message() << "size " << n << " zoom " << zoom << " " << what);
+        const CPoint o = Edit().GetOrigin();
+        const CSize page = Edit().GetPageSize();
+        EXPECT_GE(o.x, 0);
+        EXPECT_GE(o.y, 0);
+        EXPECT_LE(o.x + page.cx, n);
+        EXPECT_LE(o.y + page.cy, n);
+        EXPECT_EQ(mini.GetViewOrigin(), o);
+        EXPECT_EQ(mini.GetViewExtent(), page);
+        EXPECT_EQ(view->GetFrameWnd()->GetHRuler()->GetOrigin(), o.x);
+        EXPECT_EQ(view->GetFrameWnd()->GetVRuler()->GetOrigin(), o.y);
+        EXPECT_EQ(view->GetFrameWnd()->GetHRuler()->GetMapSize(), n);
+      };
+      check("new map");
+      for (CPoint p : points) {
+        mini.OnLButtonDown(MK_LBUTTON, CPoint(72, 72));
+        mini.OnMouseMove(MK_LBUTTON, p);
+        mini.OnLButtonUp(0, p);
+        check("drag");
+        const CPoint inside(std::clamp(p.x, 0, 143), std::clamp(p.y, 0, 143));
+        mini.OnLButtonDown(MK_LBUTTON, inside);
+        mini.OnLButtonUp(0, inside);
+        check("click");
+      }
+    }
 }
