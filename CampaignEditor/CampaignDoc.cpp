@@ -189,10 +189,7 @@ std::unique_ptr<TGzDeflatedScenarioMap> TCampaignDoc::LoadScenarioMapFromFile(co
   std::vector<char> bytes;
   try {
     bytes = ReadWholeFile(path);
-  } catch (const CFileException&) {
-    CDocument::ReportSaveLoadException(path, std::current_exception(), false);
-    return nullptr;
-  } catch (const TRuntimeError&) {
+  } catch (const TRuntimeError&) {  // CFileException too
     CDocument::ReportSaveLoadException(path, std::current_exception(), false);
     return nullptr;
   }
