@@ -337,6 +337,13 @@ std::array<std::array<CSprite*, 3>, 10>& TownSprites() {
   return sprites;
 }
 
+// Town pictures that could not be loaded: asked for once, not at every paint (each
+// failed load shows the library's missing-sprite box).
+std::array<std::array<bool, 3>, 10>& MissingTownSprites() {
+  static std::array<std::array<bool, 3>, 10> missing{};
+  return missing;
+}
+
 } // namespace
 
 void ReleaseTownSprites() {
@@ -347,6 +354,7 @@ void ReleaseTownSprites() {
       sprite = nullptr;
     }
   }
+  MissingTownSprites() = {};
 }
 
 int TGUITown::GetTownSpriteColumn() const {
@@ -365,9 +373,14 @@ const CSprite& TGUITown::GetTownSprite() const {
   const int column = GetTownSpriteColumn();
   CSprite*& entry = TownSprites()[std::size_t(type)][std::size_t(column)];
   if (!entry) {
-    entry = ResourceManager::GetSprite(TownSpriteNames[std::size_t(type)][std::size_t(column)]);
-    if (!entry)
+    bool& missing = MissingTownSprites()[std::size_t(type)][std::size_t(column)];
+    if (missing)
       throw TRuntimeError();
+    entry = ResourceManager::GetSprite(TownSpriteNames[std::size_t(type)][std::size_t(column)]);
+    if (!entry) {
+      missing = true;
+      throw TRuntimeError();
+    }
   }
   return *entry;
 }

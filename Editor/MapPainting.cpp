@@ -75,11 +75,10 @@ std::array<CSprite*, 8>& FlagSprites() {
   return sprites;
 }
 
-CSprite* LoadOrFail(const char* name) {
-  CSprite* sprite = ResourceManager::GetSprite(name);
-  if (!sprite)
-    throw TRuntimeError();
-  return sprite;
+// Players whose flag picture could not be loaded, asked for once as above.
+std::array<bool, 8>& MissingFlagSprites() {
+  static std::array<bool, 8> missing{};
+  return missing;
 }
 
 } // namespace
@@ -110,8 +109,16 @@ CSprite* GetFlagSprite(int player) {
   if (player < 0 || player >= int(FlagSprites().size()))
     throw TRuntimeError();
   CSprite*& entry = FlagSprites()[std::size_t(player)];
-  if (!entry)
-    entry = LoadOrFail(FlagSpriteNames[std::size_t(player)]);
+  if (!entry) {
+    bool& missing = MissingFlagSprites()[std::size_t(player)];
+    if (missing)
+      throw TRuntimeError();
+    entry = ResourceManager::GetSprite(FlagSpriteNames[std::size_t(player)]);
+    if (!entry) {
+      missing = true;
+      throw TRuntimeError();
+    }
+  }
   return entry;
 }
 
@@ -127,6 +134,7 @@ void ReleaseObjectSpriteCaches() {
       sprite->Release();
     sprite = nullptr;
   }
+  MissingFlagSprites() = {};
   ReleaseTownSprites();
 }
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "CatalogueObjects.h"
@@ -14,9 +16,12 @@
 #include "Editor/MapPainting.h"
 #include "Editor/TileTagLayer.h"
 #include "EditorDemoData.h"
+#include "Libraries/ResourceManager/Archives.h"
+#include "Libraries/ResourceManager/ResourceName.h"
 #include "Libraries/ResourceManager/Sprite.h"
 #include "foundation/gdi/DIBSection.h"
 #include "foundation/gdi/MemoryDC.h"
+#include "foundation/tables/ObjectSpriteNames.h"
 #include "foundation/tables/TileSprites.h"
 #include "model/ObjectType.h"
 
@@ -196,6 +201,80 @@ TEST_F(MapDrawingTest, ObjectWithoutItsPictureIsDrawnAsNothing) {
   }
   ResourceManager::SetMissingResourceHook(previous);
   EXPECT_EQ(boxes, 2) << "the library's box (shown twice for one failed load), once for every paint after";
+}
+
+// The town and flag pictures have names of their own, not an object's def: when the
+// data files lack them the town and the hero's flag are drawn as nothing, and each
+// picture is asked for once, not at every paint.
+TEST_F(MapDrawingTest, TownAndFlagWithoutTheirPicturesAreAskedForOnce) {
+  // Types with their sprites' shapes, so that the objects stand on tiles.
+  ResetDefNameTable();
+  UseArchiveObjectShapes();
+  LoadEditorObjectTypes();
+  map = TGameMap(nullptr, 2, 0, false);
+  const int town = Place<TGUITown>(5, 5, 0);
+  ASSERT_NE(town, 0);
+  const int hero = Place<TGUIRandomHero>(1, 5, 0);
+  ASSERT_NE(hero, 0);
+
+  // A copy of the demo data whose sprite archives name none of those pictures: the
+  // last letter of each such entry's name moves on by one, which keeps the order.
+  ReleaseObjectSpriteCaches();
+  ReleaseTileSprites();
+  ResourceManager::CloseArchives();
+  const std::filesystem::path data = temp.Path() / "Data";
+  std::filesystem::copy(QV_BIN_DIR "/Data", data, std::filesystem::copy_options::recursive);
+  std::vector<std::string> hidden(FlagSpriteNames.begin(), FlagSpriteNames.end());
+  for (const auto& row : TownSpriteNames)
+    hidden.insert(hidden.end(), row.begin(), row.end());
+  int renamed = 0;
+  for (const char* archive : ResourceManager::kSpriteArchiveNames) {
+    std::fstream file(data / archive, std::ios::in | std::ios::out | std::ios::binary);
+    char head[12];
+    ASSERT_TRUE(file.read(head, sizeof head));
+    const std::uint32_t count = std::uint8_t(head[8]) | std::uint8_t(head[9]) << 8 | std::uint8_t(head[10]) << 16;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      char name[17] = {};
+      const std::streamoff at = 92 + 32 * std::streamoff(i);
+      file.seekg(at);
+      ASSERT_TRUE(file.read(name, 16));
+      if (std::none_of(hidden.begin(), hidden.end(),
+                       [&](const std::string& h) { return ResourceManager::CompareNames(h.c_str(), name) == 0; }))
+        continue;
+      ++name[std::strlen(name) - 1];
+      file.seekp(at);
+      ASSERT_TRUE(file.write(name, 16));
+      ++renamed;
+    }
+  }
+  ASSERT_EQ(renamed, int(hidden.size()));
+  ResourceManager::SetDataDirectory((data.string() + "/").c_str());
+  ASSERT_TRUE(ResourceManager::OpenArchives(true, true, nullptr));
+  LoadTileSprites();
+
+  int boxes = 0;
+  const auto previous = ResourceManager::SetMissingResourceHook([&boxes](const std::string&, const std::string&) { ++boxes; });
+  for (int round = 0; round < 2; ++round)
+    for (int zoom : {0, 1, 2}) {
+      SCOPED_TRACE(zoom);
+      EXPECT_NO_THROW(Drawn(zoom));
+    }
+  const auto& level = map.GetLevel(0);
+  for (int index : {town, hero}) {
+    const auto* object = dynamic_cast<const TGUIGameObject*>(level.GetObject(index));
+    ASSERT_NE(object, nullptr);
+    // A picture that is missing throws for the editing window to catch.
+    try {
+      object->HitTest(0, 0, 0, 0);
+    } catch (const TRuntimeError&) {
+    }
+  }
+  ResourceManager::SetMissingResourceHook(previous);
+  EXPECT_EQ(boxes, 4) << "the library's box twice for the town and twice for the flag, and not again";
+
+  SetObjectShapeSource(nullptr);
+  ResetDefNameTable();
+  LoadEditorObjectTypes();
 }
 
 TEST_F(MapDrawingTest, TaggedTilesAreTintedBlueOnlyWhileTagsExist) {
