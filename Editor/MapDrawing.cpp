@@ -1,5 +1,6 @@
 #include "Editor/MapDrawing.h"
 
+#include "Editor/GUIGameObject.h"
 #include "foundation/tables/MapColors.h"
 #include "model/GameMap.h"
 
@@ -48,7 +49,8 @@ void SetMapTileDrawer(TMapTileDrawer drawer) { InstalledDrawer() = std::move(dra
 
 std::uint16_t MiniMapColour(const TGameMap& map, std::uint8_t level, int x, int y) {
   const TMapLevel& lv = map.GetLevel(level);
-  std::uint16_t colour = TerrainColour(lv.GetTile(x, y).GetTerrain());
+  const int terrain = lv.GetTile(x, y).GetTerrain();
+  std::uint16_t colour = TerrainColour(terrain);
   // The last object that blocks the tile; an ownable one, once found, is only
   // replaced by another ownable one.
   const TGameObject* chosen = nullptr;
@@ -62,7 +64,8 @@ std::uint16_t MiniMapColour(const TGameMap& map, std::uint8_t level, int x, int 
     const int dx = ax - x, dy = ay - y;
     if (dx < 0 || dy < 0 || dx >= 8 || dy >= 6 || object->GetObjectType().IsPassableAt(dx, dy))
       continue;
-    const bool ownable = OwnerOf(object) != -2;
+    const auto* gui = dynamic_cast<const TGUIGameObject*>(object);
+    const bool ownable = gui ? gui->IsOwnable() : OwnerOf(object) != -2;
     if (chosenOwnable && !ownable)
       continue;
     chosen = object;
@@ -70,12 +73,16 @@ std::uint16_t MiniMapColour(const TGameMap& map, std::uint8_t level, int x, int 
   }
   if (!chosen)
     return colour;
+  // An editor object knows its colour: its owner's entry of the player colours, or
+  // the terrain's colour for its class.
+  if (const auto* gui = dynamic_cast<const TGUIGameObject*>(chosen))
+    return gui->GetMiniMapColour(terrain);
   const int owner = OwnerOf(chosen);
   if (owner >= 0 && owner < 8)
-    return PlayerColors[static_cast<std::size_t>(owner)] != 0 ? PlayerColors[static_cast<std::size_t>(owner)]
-                                                               : PackColor555(255, 255, 255);
+    return PlayerColors[static_cast<std::size_t>(owner + 1)] != 0 ? PlayerColors[static_cast<std::size_t>(owner + 1)]
+                                                                   : PackColor555(255, 255, 255);
   if (owner == -1)
-    return PlayerColors[8] != 0 ? PlayerColors[8] : PackColor555(160, 160, 160);
+    return PlayerColors[0] != 0 ? PlayerColors[0] : PackColor555(160, 160, 160);
   return Darken(colour);
 }
 

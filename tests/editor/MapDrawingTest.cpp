@@ -13,6 +13,7 @@
 
 #include "CatalogueObjects.h"
 #include "Editor/GUIGameObject.h"
+#include "Editor/MapDrawing.h"
 #include "Editor/MapPainting.h"
 #include "Editor/TileTagLayer.h"
 #include "EditorDemoData.h"
@@ -21,6 +22,7 @@
 #include "Libraries/ResourceManager/Sprite.h"
 #include "foundation/gdi/DIBSection.h"
 #include "foundation/gdi/MemoryDC.h"
+#include "foundation/tables/MapColors.h"
 #include "foundation/tables/ObjectSpriteNames.h"
 #include "foundation/tables/TileSprites.h"
 #include "model/ObjectType.h"
@@ -81,6 +83,30 @@ protected:
     Place<TGUIStandardSpecializedObject<TSign>>(3, 3, 0);
     Place<TGUIOwnableSpecializedObject<TMine>>(4, 1, -1);
   }
+
+  void TearDown() override {
+    if (shaped) {
+      SetObjectShapeSource(nullptr);
+      ResetDefNameTable();
+      LoadEditorObjectTypes();
+    }
+    TDemoDataTest::TearDown();
+  }
+
+  // Starts again on an empty grass map with types that carry their sprites' shapes,
+  // so that objects stand on (and block) tiles.
+  void UseShapedTypes() {
+    shaped = true;
+    ResetDefNameTable();
+    UseArchiveObjectShapes();
+    LoadEditorObjectTypes();
+    map = TGameMap(nullptr, 2, 0, false);
+    TMapLevel& level = map.GetMutableLevel(0);
+    for (int y = 0; y < level.GetSize(); ++y)
+      for (int x = 0; x < level.GetSize(); ++x)
+        level.GetMutableTile(x, y).SetTerrain(2);
+  }
+  bool shaped = false;
 
   template <class C>
   int Place(int x, int y, int owner) {
@@ -207,11 +233,7 @@ TEST_F(MapDrawingTest, ObjectWithoutItsPictureIsDrawnAsNothing) {
 // data files lack them the town and the hero's flag are drawn as nothing, and each
 // picture is asked for once, not at every paint.
 TEST_F(MapDrawingTest, TownAndFlagWithoutTheirPicturesAreAskedForOnce) {
-  // Types with their sprites' shapes, so that the objects stand on tiles.
-  ResetDefNameTable();
-  UseArchiveObjectShapes();
-  LoadEditorObjectTypes();
-  map = TGameMap(nullptr, 2, 0, false);
+  UseShapedTypes();
   const int town = Place<TGUITown>(5, 5, 0);
   ASSERT_NE(town, 0);
   const int hero = Place<TGUIRandomHero>(1, 5, 0);
@@ -271,10 +293,42 @@ TEST_F(MapDrawingTest, TownAndFlagWithoutTheirPicturesAreAskedForOnce) {
   }
   ResourceManager::SetMissingResourceHook(previous);
   EXPECT_EQ(boxes, 4) << "the library's box twice for the town and twice for the flag, and not again";
+}
 
-  SetObjectShapeSource(nullptr);
-  ResetDefNameTable();
-  LoadEditorObjectTypes();
+// A tile that an object blocks shows that object's own mini-map colour: the owner's
+// entry of the player colours for ownable objects (the first entry when unowned),
+// the terrain's colours for the others.
+TEST_F(MapDrawingTest, MiniMapTilesTakeTheBlockingObjectsMiniMapColour) {
+  UseShapedTypes();
+  const int placed[] = {
+      Place<TGUITown>(8, 6, 0),
+      Place<TGUIOwnableSpecializedObject<TMine>>(18, 6, 3),
+      Place<TGUIOwnableSpecializedObject<TMine>>(28, 6, -1),
+      Place<TGUIRandomHero>(8, 16, 7),
+      Place<TGUIStandardSpecializedObject<TSign>>(18, 16, 0),
+  };
+  const TMapLevel& level = map.GetLevel(0);
+  for (int index : placed) {
+    ASSERT_NE(index, 0);
+    const auto* object = dynamic_cast<const TGUIGameObject*>(level.GetObject(index));
+    ASSERT_NE(object, nullptr);
+    SCOPED_TRACE(testing::Message() << "class " << object->GetObjectClass());
+    int ax = 0, ay = 0;
+    ASSERT_TRUE(level.GetObjectPosition(index, ax, ay));
+    int blocked = 0;
+    for (int dy = 0; dy < TypeBlockHeight; ++dy)
+      for (int dx = 0; dx < TypeBlockWidth; ++dx) {
+        if (object->GetObjectType().IsPassableAt(dx, dy) || ax < dx || ay < dy)
+          continue;
+        ++blocked;
+        const int x = ax - dx, y = ay - dy;
+        EXPECT_EQ(MiniMapColour(map, 0, x, y), object->GetMiniMapColour(level.GetTile(x, y).GetTerrain()))
+            << x << ", " << y;
+      }
+    EXPECT_GT(blocked, 0);
+  }
+  const auto* town = dynamic_cast<const TGUIGameObject*>(level.GetObject(placed[0]));
+  EXPECT_EQ(town->GetMiniMapColour(2), PlayerColors[1]) << "player 0 is the entry after the colour of no owner";
 }
 
 TEST_F(MapDrawingTest, TaggedTilesAreTintedBlueOnlyWhileTagsExist) {
