@@ -1,5 +1,6 @@
 #include "Editor/ObjectPaletteWnd.h"
 
+#include "Editor/GUIGameObject.h"
 #include "Editor/MapPainting.h"
 #include "Libraries/ResourceManager/Sprite.h"
 #include "foundation/Bitmap.h"
@@ -329,7 +330,8 @@ void TObjectPaletteWnd::DrawCell(T16bppDIBSection& target, unsigned cell, bool a
   const auto* flagFrame = flag ? flag->GetFrame(0, 0) : nullptr;
   if (flagFrame)
     DrawShadowFrame(*flag, 0, 0, 0, 0, w, h, pixels, 0, 0, ScratchWidth, ScratchHeight, pitch);
-  DrawObjectFrame(*sprite, 0, 0, 0, 0, w, h, pixels, 0, 0, ScratchWidth, ScratchHeight, pitch, 0);
+  // Highlight pixels show the owner the palette offers (the colour of no owner for none).
+  DrawObjectFrame(*sprite, 0, 0, 0, 0, w, h, pixels, 0, 0, ScratchWidth, ScratchHeight, pitch, OwnerColour(owner));
   if (flagFrame)
     DrawObjectFrame(*flag, 0, 0, 0, 0, w, h, pixels, 0, 0, ScratchWidth, ScratchHeight, pitch, 0);
   // The longer side fits the inner 64 x 64, the other in proportion; small

@@ -2,6 +2,7 @@
 // against a golden picture and hand-checked pixels, exact redraw of any rectangle at
 // every zoom, tag tint, passability marks, the edge of the map and colour cycling.
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include "Editor/GUIGameObject.h"
 #include "Editor/MapDrawing.h"
 #include "Editor/MapPainting.h"
+#include "Editor/ObjectPaletteWnd.h"
 #include "Editor/TileTagLayer.h"
 #include "EditorDemoData.h"
 #include "Libraries/ResourceManager/Archives.h"
@@ -329,6 +331,60 @@ TEST_F(MapDrawingTest, MiniMapTilesTakeTheBlockingObjectsMiniMapColour) {
   }
   const auto* town = dynamic_cast<const TGUIGameObject*>(level.GetObject(placed[0]));
   EXPECT_EQ(town->GetMiniMapColour(2), PlayerColors[1]) << "player 0 is the entry after the colour of no owner";
+}
+
+// The object palette draws every type in the colour of the owner it offers (the
+// colour of no owner for none): a town picture's highlight band takes that colour.
+TEST_F(MapDrawingTest, ObjectPaletteDrawsTypesInTheOwnersColour) {
+  const auto categorised = std::find_if(EditorObjectTypes.begin(), EditorObjectTypes.end(),
+                                        [](const TObjectType& t) { return t.GetGroup() >= 1 && t.GetGroup() <= 5; });
+  ASSERT_NE(categorised, EditorObjectTypes.end());
+  TObjectType town = *categorised;
+  town.SetDefName(TownSpriteNames[0][0]);  // its picture has a band of highlight pixels
+  struct TRestore {
+    std::size_t size = EditorObjectTypes.size();
+    ~TRestore() { EditorObjectTypes.resize(size); }
+  } restore;
+  EditorObjectTypes.push_back(town);
+  struct TClient : TObjectPaletteWndClient {
+    bool IsObjectTypeAvailable(TObjectPaletteWnd*, const TObjectType&) override { return true; }
+    void OnObjectTypeChosen(TObjectPaletteWnd*, const TObjectType&) override {}
+  } client;
+  {
+    TObjectPaletteWnd palette(nullptr, &client);
+    const int category = TObjectPaletteWnd::CategoryCount - 5 + town.GetGroup() - 1;
+    const auto& types = palette.GetTypes(category);
+    const auto at = std::find(types.begin(), types.end(), &EditorObjectTypes.back());
+    ASSERT_NE(at, types.end());
+    const int cell = int(at - types.begin());
+    palette.SetCategory(category);
+    const int width = TObjectPaletteWnd::Columns * TObjectPaletteWnd::CellWidth;
+    const int height = (cell / 3 + 1) * TObjectPaletteWnd::CellHeight;
+    palette.OnSize(width, height);
+    const CRect rect((cell % 3) * TObjectPaletteWnd::CellWidth, (cell / 3) * TObjectPaletteWnd::CellHeight,
+                     (cell % 3 + 1) * TObjectPaletteWnd::CellWidth, (cell / 3 + 1) * TObjectPaletteWnd::CellHeight);
+    auto shows = [&](std::uint16_t colour) {
+      QImage image(width, height, QImage::Format_RGB555);
+      image.fill(Qt::black);
+      {
+        QPainter painter(&image);
+        CPaintDC dc(painter, CRect(0, 0, width, height));
+        palette.OnPaint(dc);
+      }
+      QImage one(1, 1, QImage::Format_RGB555);
+      *reinterpret_cast<std::uint16_t*>(one.scanLine(0)) = colour;
+      int count = 0;
+      for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+          count += image.pixel(x, y) == one.pixel(0, 0);
+      return count;
+    };
+    for (int owner : {-1, 0, 5}) {
+      SCOPED_TRACE(owner);
+      palette.SetOwner(owner);
+      EXPECT_GT(shows(OwnerColour(owner)), 0);
+    }
+  }
 }
 
 TEST_F(MapDrawingTest, TaggedTilesAreTintedBlueOnlyWhileTagsExist) {
