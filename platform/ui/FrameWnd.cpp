@@ -16,11 +16,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegion>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
@@ -586,12 +589,36 @@ bool CFrameWnd::SetWindowPlacement(const TWindowPlacement& p) {
     return false;
   const CRect& r = p.normalPosition;
   QRect wanted(r.left, r.top, r.Width(), r.Height());
-  // A rectangle off every screen (a display that is gone) comes back onto the first.
-  bool visible = false;
+  // Stored on a larger display or one that is gone: the window comes back whole onto
+  // the screen it overlaps most (else the first), so its menu and edges can be reached.
+  // A window that the screens hold as it is (across two of them, say) stays so.
+  QRegion desktop;
   for (QScreen* screen : QGuiApplication::screens())
-    visible = visible || screen->availableGeometry().intersects(wanted);
-  if (!visible && QGuiApplication::primaryScreen())
-    wanted.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+    desktop += screen->availableGeometry();
+  QScreen* target = nullptr;
+  if (!QRegion(wanted).subtracted(desktop).isEmpty()) {
+    long long most = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+      QRect common = screen->availableGeometry().intersected(wanted);
+      long long overlap = common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
+      if (overlap > most) {
+        most = overlap;
+        target = screen;
+      }
+    }
+    if (!target && (target = QGuiApplication::primaryScreen()) != nullptr)
+      wanted.moveTopLeft(target->availableGeometry().topLeft());
+  }
+  if (target) {
+    // Where the window's frame is known already, it must fit as well.
+    const QRect inner = MainWindow()->geometry(), outer = MainWindow()->frameGeometry();
+    const QMargins frameMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                                outer.bottom() - inner.bottom());
+    const QRect area = target->availableGeometry().marginsRemoved(frameMargins);
+    wanted.setSize(wanted.size().boundedTo(area.size()));
+    wanted.moveLeft(std::clamp(wanted.left(), area.left(), area.left() + area.width() - wanted.width()));
+    wanted.moveTop(std::clamp(wanted.top(), area.top(), area.top() + area.height() - wanted.height()));
+  }
   MainWindow()->setGeometry(wanted);
   if (p.showCmd != SW_HIDE)
     ShowWindow(p.showCmd);

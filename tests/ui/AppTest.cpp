@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QPainter>
@@ -244,6 +245,50 @@ TEST_F(AppTest, DamagedWindowPlacementIsIgnored) {
     frame.SetWindowPlacement(p);
   EXPECT_EQ(frame.GetWindowPlacement().normalPosition.Width(), 300);
   EXPECT_FALSE(frame.SetBarState({1, 2, 3, 4, 5})) << "a damaged bar layout is refused";
+}
+
+// A placement stored on a larger or another display: the window comes back whole onto
+// the screen, so that its menu, title and status bar can be reached.
+TEST_F(AppTest, WindowPlacementLargerThanTheScreenFitsOnIt) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect area = screen->availableGeometry();
+  const int w = area.width(), h = area.height();
+  struct TCase {
+    const char* what;
+    CRect stored;
+    QSize size; // as restored
+  };
+  const TCase cases[] = {
+      {"fits as it is", CRect(area.left() + 10, area.top() + 20, area.left() + 410, area.top() + 320), QSize(400, 300)},
+      {"larger than the screen", CRect(area.left() + 100, area.top() + 100, area.left() + 100 + 3 * w, area.top() + 100 + 2 * h),
+       QSize(w, h)},
+      {"reaching in from above and left", CRect(area.left() - 3 * w, area.top() - 2 * h, area.left() + 50, area.top() + 40),
+       QSize(w, h)},
+      {"hanging over the bottom right", CRect(area.right() - 20, area.bottom() - 20, area.right() + 380, area.bottom() + 280),
+       QSize(400, 300)},
+      {"off every screen", CRect(area.right() + 5000, area.top(), area.right() + 5400, area.top() + 300), QSize(400, 300)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.LoadFrame("frame"));
+    TWindowPlacement p;
+    p.showCmd = SW_SHOWNORMAL;
+    p.normalPosition = c.stored;
+    ASSERT_TRUE(frame.SetWindowPlacement(p));
+    // A platform that draws a frame may add its border on each side, and may place
+    // either the frame or the inside at the stored corner.
+    const QRect g = frame.MainWindow()->geometry(), outer = frame.MainWindow()->frameGeometry();
+    const QMargins border(g.left() - outer.left(), g.top() - outer.top(), outer.right() - g.right(),
+                          outer.bottom() - g.bottom());
+    EXPECT_EQ(g.size(), c.size);
+    EXPECT_TRUE(area.marginsAdded(border * 2).contains(outer))
+        << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+    if (area.contains(QRect(c.stored.left, c.stored.top, c.stored.Width(), c.stored.Height()))) {
+      EXPECT_EQ(g.topLeft(), QPoint(c.stored.left, c.stored.top)) << "a placement that fits stays where it was";
+    }
+  }
 }
 
 TEST_F(AppTest, PrivateClipboardFormatRoundTrip) {
