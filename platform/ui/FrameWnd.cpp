@@ -430,7 +430,10 @@ void CFrameWnd::AddRecentFiles(QMenu* menu, QAction* placeholder) {
   placeholder->setEnabled(false);
   for (std::size_t i = 0; i < count; ++i) {
     unsigned id = ID_FILE_MRU_FILE1 + static_cast<unsigned>(i);
-    auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(PathToQString((*list)[i])), menu);
+    // An ampersand in a name would mark a mnemonic and vanish from the label.
+    QString name = PathToQString((*list)[i]);
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name), menu);
     entry->setProperty(RecentProperty, true);
     entry->setProperty(CommandProperty, id);
     QObject::connect(entry, &QAction::triggered, entry, [this, id] { ExecuteCommand(id); });

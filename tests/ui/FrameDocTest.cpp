@@ -238,14 +238,33 @@ TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
   ASSERT_EQ(app.GetRecentFileList()->GetSize(), 2u);
   EXPECT_EQ((*app.GetRecentFileList())[0], Path("second.note"));
 
-  // The second recent file opens through its command.
-  app.Frame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 1);
+  // The File menu shows the entries numbered; an ampersand in a name shows as itself.
+  WriteFile(Path("R&D.note"), "research");
+  ASSERT_EQ(app.OpenDocumentFile(Path("R&D.note")), doc);
+  QMenu* fileMenu = app.Frame()->MainWindow()->menuBar()->actions()[0]->menu();
+  ASSERT_NE(fileMenu, nullptr);
+  emit fileMenu->aboutToShow();
+  std::vector<std::string> shown;
+  for (QAction* action : fileMenu->actions())
+    if (action->isVisible() && action->text().startsWith(QLatin1Char('&')) && action->text().size() > 1 &&
+        action->text()[1].isDigit())
+      shown.push_back(action->text().toStdString());
+  const auto escaped = [](std::string path) {
+    for (std::size_t at = path.find('&'); at != std::string::npos; at = path.find('&', at + 2))
+      path.insert(at, 1, '&');
+    return path;
+  };
+  EXPECT_EQ(shown, (std::vector<std::string>{"&1 " + escaped(Path("R&D.note")), "&2 " + escaped(Path("second.note")),
+                                             "&3 " + escaped(Path("first.note"))}));
+
+  // The third recent file opens through its command.
+  app.Frame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 2);
   EXPECT_EQ(doc->content, "hello");
   // A recent file that is gone leaves the list.
   std::remove(Path("second.note").c_str());
   TModalScript::PushMessageBox(IDOK);
-  app.Frame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 1);
-  EXPECT_EQ(app.GetRecentFileList()->GetSize(), 1u);
+  app.Frame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 2);
+  EXPECT_EQ(app.GetRecentFileList()->GetSize(), 2u);
 }
 
 // A file opened by a relative name (the command line, say) keeps pointing at the
