@@ -351,8 +351,14 @@ void CFrameWnd::OnUpdateFrameTitle() {
   if (!MainWindow())
     return;
   CDocument* doc = GetActiveDocument();
-  std::string text = doc && !doc->GetTitle().empty() ? doc->GetTitle() + " - " + title : title;
-  MainWindow()->setWindowTitle(ToQString(text));
+  if (!doc || doc->GetTitle().empty()) {
+    MainWindow()->setWindowTitle(ToQString(title));
+    return;
+  }
+  // A document with a file is titled with the file's name, spelt as the file system
+  // spells it; one without takes its title from the program's texts.
+  const QString name = doc->GetPathName().empty() ? ToQString(doc->GetTitle()) : PathToQString(doc->GetTitle());
+  MainWindow()->setWindowTitle(name + ToQString(" - " + title));
 }
 
 CDocument* CFrameWnd::GetActiveDocument() const { return activeView ? activeView->GetDocument() : nullptr; }

@@ -267,6 +267,18 @@ TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
   EXPECT_EQ(app.GetRecentFileList()->GetSize(), 2u);
 }
 
+// A file's name is shown in the title as the file system spells it; a title of the
+// program's own texts (a new document's) as the texts spell it.
+TEST_F(FrameDocTest, TitleShowsFileNamesAndTextsAsTheyAre) {
+  const std::string name = "K\xC3\xB6ln \xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0.note";  // UTF-8
+  WriteFile(Path(name.c_str()), "map");
+  ASSERT_EQ(app.OpenDocumentFile(Path(name.c_str())), app.Doc());
+  EXPECT_EQ(app.Frame()->MainWindow()->windowTitle(), QString::fromUtf8(name + " - "));
+  app.OnFileNew();
+  app.Doc()->SetTitle("Caf\xE9");  // Windows-1252, as the text tables are
+  EXPECT_EQ(app.Frame()->MainWindow()->windowTitle(), QString::fromUtf8("Caf\xC3\xA9 - "));
+}
+
 // A file opened by a relative name (the command line, say) keeps pointing at the
 // same file after the current folder changes: the document's path and its
 // recent-file entry are full paths, so the same file has one entry.
