@@ -293,6 +293,11 @@ struct TGameMap::_TImpl {
           --teams.team[p];
       --teams.teamCount;
     }
+    // An absent player's team means nothing, but a file may have given it one, and the
+    // map is saved with every player's team within the count.
+    for (int p = 0; p < MapPlayerCount; ++p)
+      if (!IsPresent(m, p) && teams.team[p] >= teams.teamCount)
+        teams.team[p] = 0;
   }
 
   // A hero's player mask never ends up without a player who is still there.

@@ -52,6 +52,13 @@ TEST_F(PlayersTest, PresenceFlagsAndTeamsFollowObjects) {
       {"teams with an empty team, as a file may hold: the whole last team merges into team 0",
        {0, 1, 2, 3}, Teams(true, 3, {2, 2, 0, 2}), {}, 3,
        {}, true, 2, {0, 0, 0, 0, 0, 0, 0, 0}},
+      // A file may give an absent player a team; once the count drops it must still fit.
+      {"an absent player in the last team, the last team merges into team 0",
+       {0, 1, 2, 3}, Teams(true, 3, {0, 1, 1, 2, 0, 0, 0, 2}), {}, 0,
+       {}, true, 2, {0, 0, 0, 1, 0, 0, 0, 0}},
+      {"an absent player in the last team, the last team empties",
+       {0, 1, 2, 3}, Teams(true, 3, {0, 0, 1, 2, 0, 0, 2, 1}), {}, 3,
+       {}, true, 2, {0, 0, 1, 0, 0, 0, 0, 0}},
   };
   for (const TPresenceCase& c : cases) {
     SCOPED_TRACE(c.name);
