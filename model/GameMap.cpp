@@ -481,7 +481,7 @@ struct TGameMap::_TImpl {
   }
 
   // Before a town leaves the map: random dwellings lose their link to a random town,
-  // and the owner's main town choice goes.
+  // and any main town choice of it goes.
   static void ForgetTown(TMap& m, const TObjectKey& key, const TTown& town) {
     if (town.GetObjectClass() == 77) {
       for (int level = 0; level < (m.HasUnderground() ? 2 : 1); ++level)
@@ -492,11 +492,12 @@ struct TGameMap::_TImpl {
                 ->SetLinkedTown(0);
         }
     }
-    const int owner = town.GetOwner();
-    if (IsPlayer(owner)) {
-      const TMapPlayer& player = m.GetPlayers()[owner];
+    // Not only the owner's: a town that changed hands stays its old owner's choice, and
+    // the key would otherwise name whatever takes the slot next.
+    for (int p = 0; p < MapPlayerCount; ++p) {
+      const TMapPlayer& player = m.GetPlayers()[p];
       if (player.HasFlag(TMapPlayer::HasMainTown) && player.mainTown == key)
-        Players(m)[owner].ClearMainTown();
+        Players(m)[p].ClearMainTown();
     }
   }
 

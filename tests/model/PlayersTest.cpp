@@ -200,4 +200,24 @@ TEST_F(PlayersTest, RemovingATownClearsMainTownAndGeneratorLinks) {
   EXPECT_FALSE(map.GetPlayers()[1].HasFlag(TMapPlayer::HasMainTown));
 }
 
+// A town that changed hands stays its old owner's main-town choice; once it is removed,
+// the choice must not pass to whatever object takes its slot next.
+TEST_F(PlayersTest, RemovingATownThatChangedHandsClearsTheOldOwnersMainTown) {
+  TGameMap map = LandMap();
+  const int town = Add(map, Town(), 4, 4, 1);
+  Add(map, Town(), 12, 4, 1);
+  TMapPlayers players = map.GetPlayers();
+  players[1].SetMainTown({false, town});
+  players[1].SetMainTownOption(true);
+  map.SetPlayers(players);
+  map.SetTownOwner(2, false, town);
+  ASSERT_TRUE(map.GetPlayers()[1].HasFlag(TMapPlayer::HasMainTown));
+  map.RemoveObject(false, town);
+  const int next = Add(map, Town(), 4, 4, 3);
+  ASSERT_EQ(next, town) << "the slot is taken again";
+  EXPECT_FALSE(map.GetPlayers()[1].HasFlag(TMapPlayer::HasMainTown));
+  EXPECT_FALSE(map.GetPlayers()[1].HasFlag(TMapPlayer::MainTownOption));
+  EXPECT_FALSE(BuildMapHeader(map).players[1].hasMainTown) << "player 3's town saved as player 1's main town";
+}
+
 }  // namespace
