@@ -266,8 +266,10 @@ struct TGameMap::_TImpl {
 
   static void RebuildTeamsAfterLeaving(TMap& m, int o) {
     TMapTeams& teams = Teams(m);
+    // Teams switched off keep no count or teams: the teams page stores them so, and
+    // would otherwise see a change on an OK that touched nothing.
     if (m.GetPlayerCount() == 2) {
-      teams.teamsOn = false;
+      teams = TMapTeams();
       return;
     }
     const int t = teams.team[o];
@@ -286,7 +288,8 @@ struct TGameMap::_TImpl {
         --teams.teamCount;
       }
     } else if (teams.teamCount == 2) {
-      teams.teamsOn = false;
+      teams = TMapTeams();
+      return;
     } else {
       for (int p = 0; p < MapPlayerCount; ++p)
         if (IsPresent(m, p) && teams.team[p] > t)

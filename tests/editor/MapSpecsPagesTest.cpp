@@ -124,6 +124,36 @@ TEST_F(MapSpecsPagesTest, SwitchingOffStoresNoTeams) {
   EXPECT_EQ(map.GetTeams(), TMapTeams());
 }
 
+// Teams that went off because players left hold nothing the page could show: an
+// untouched OK changes nothing.
+TEST_F(MapSpecsPagesTest, TeamsSwitchedOffByLeavingPlayersAreNoChange) {
+  struct TCase {
+    const char* name;
+    int players;
+    int teamCount;
+    std::array<int, MapPlayerCount> team;
+    std::vector<int> leaving;
+  };
+  const TCase cases[] = {
+      {"two players remain", 3, 2, {0, 1, 1}, {0}},
+      {"one of two teams empties", 4, 2, {0, 1, 1, 1}, {0}},
+      {"a team empties, then two players remain", 4, 3, {0, 1, 2, 2}, {0, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGameMap map = MapWithPlayers(c.players);
+    TMapTeams on;
+    on.teamsOn = true;
+    on.teamCount = c.teamCount;
+    on.team = c.team;
+    map.SetTeams(on);
+    for (int p : c.leaving)
+      map.RemoveObject(false, map.GetPlayerTowns(p).begin()->index);
+    ASSERT_FALSE(map.GetTeams().teamsOn);
+    EXPECT_FALSE(Run(map, [](Page& page) { EXPECT_FALSE(Enabled(page, Page::TeamButtonId(0, 0))); }));
+  }
+}
+
 namespace {
 using SkillsPage = TMapSpecsSecSkillsPage;
 
