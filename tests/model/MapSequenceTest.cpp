@@ -164,6 +164,42 @@ protected:
     }
   }
 
+  // Every special condition names an object of the class its kind needs.
+  static void ExpectConditionsName(const TGameMap& map) {
+    const auto town = [&](const TObjectKey& k) { return dynamic_cast<const TTown*>(map.FindObject(k)) != nullptr; };
+    const auto hero = [&](const TObjectKey& k) {
+      const TGameObject* object = map.FindObject(k);
+      const auto* t = dynamic_cast<const TTown*>(object);
+      return dynamic_cast<const TBasicHero*>(object) || (t && t->GetHeldHero());
+    };
+    const TVictoryCondition* v = map.GetVictoryCondition();
+    if (const auto* c = dynamic_cast<const TVCCaptureTown*>(v)) {
+      EXPECT_TRUE(town(c->town)) << "capture a town that is gone";
+    }
+    if (const auto* c = dynamic_cast<const TVCUpgradeTown*>(v)) {
+      EXPECT_TRUE(town(c->town)) << "upgrade a town that is gone";
+    }
+    if (const auto* c = dynamic_cast<const TVCTransportArtifact*>(v)) {
+      EXPECT_TRUE(town(c->town)) << "bring an artifact to a town that is gone";
+    }
+    if (const auto* c = dynamic_cast<const TVCBuildHolyGrailStruct*>(v)) {
+      EXPECT_TRUE(c->town == TObjectKey() || town(c->town)) << "build the grail in a town that is gone";
+    }
+    if (const auto* c = dynamic_cast<const TVCDefeatHero*>(v)) {
+      EXPECT_TRUE(hero(c->hero)) << "defeat a hero who is gone";
+    }
+    if (const auto* c = dynamic_cast<const TVCDefeatMonster*>(v)) {
+      EXPECT_TRUE(dynamic_cast<const TMonster*>(map.FindObject(c->monster))) << "defeat a monster that is gone";
+    }
+    const TLossCondition* l = map.GetLossCondition();
+    if (const auto* c = dynamic_cast<const TLCLoseTown*>(l)) {
+      EXPECT_TRUE(town(c->town)) << "lose a town that is gone";
+    }
+    if (const auto* c = dynamic_cast<const TLCLoseHero*>(l)) {
+      EXPECT_TRUE(hero(c->hero)) << "lose a hero who is gone";
+    }
+  }
+
   void ExpectFileAndTextsRoundTrip(const TGameMap& map) {
     std::string first;
     ASSERT_NO_THROW(first = Write(map)) << "the map can be saved";
@@ -268,9 +304,23 @@ protected:
         }
         break;
       case 5: {  // conditions naming objects
-        const auto towns = Keys<TTown>(map), heroes = Keys<TBasicHero>(map), monsters = Keys<TMonster>(map);
-        if (!towns.empty() && Rand() % 2)
+        const auto towns = Keys<TTown>(map), monsters = Keys<TMonster>(map);
+        auto heroes = Keys<TBasicHero>(map);
+        for (const TObjectKey& k : towns)
+          if (dynamic_cast<const TTown*>(map.FindObject(k))->GetHeldHero())
+            heroes.push_back(k);
+        const unsigned kind = Rand() % 6;
+        if (!towns.empty() && kind == 0)
           map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(true, true, Pick(towns)));
+        else if (!towns.empty() && kind == 1)
+          map.SetVictoryCondition(std::make_unique<TVCUpgradeTown>(false, true, Pick(towns), 2, 1));
+        else if (!towns.empty() && kind == 2)
+          map.SetVictoryCondition(std::make_unique<TVCTransportArtifact>(true, false, 7, Pick(towns)));
+        else if (kind == 3)
+          map.SetVictoryCondition(std::make_unique<TVCBuildHolyGrailStruct>(
+              true, true, towns.empty() || Rand() % 2 ? TObjectKey() : Pick(towns)));
+        else if (!heroes.empty() && kind == 4)
+          map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, Pick(heroes)));
         else if (!monsters.empty())
           map.SetVictoryCondition(std::make_unique<TVCDefeatMonster>(true, true, Pick(monsters)));
         if (!heroes.empty() && Rand() % 2)
@@ -298,8 +348,10 @@ protected:
         teams.teamsOn = present > 2 && Rand() % 3 != 0;
         if (teams.teamsOn) {
           teams.teamCount = 2 + static_cast<int>(Rand() % static_cast<unsigned>(present - 1));
+          // A file may give absent players a team as well.
+          const bool absentToo = Rand() % 2;
           for (int p = 0; p < MapPlayerCount; ++p)
-            if (map.PlayerHasTownOrHero(p))
+            if (absentToo || map.PlayerHasTownOrHero(p))
               teams.team[p] = static_cast<int>(Rand() % static_cast<unsigned>(teams.teamCount));
         }
         map.SetTeams(teams);
@@ -354,6 +406,35 @@ protected:
           map.LinkGeneratorToTown(Pick(dwellings), Pick(randomTowns));
         break;
       }
+      case 14: {  // the player page: human or computer only, behaviour, chosen town types
+        if (!IsPlayer(player) || !map.PlayerHasTownOrHero(player))
+          break;
+        TMapPlayers players = map.GetPlayers();
+        TMapPlayer& record = players[player];
+        record.flags ^= TMapPlayer::CanBeHuman;
+        // Someone stays playable by a human: the lowest present player, as the page does.
+        bool anyHuman = false;
+        for (const TMapPlayer& p : players)
+          anyHuman = anyHuman || p.HasFlag(TMapPlayer::CanBeHuman);
+        for (int p = 0; p < MapPlayerCount && !anyHuman; ++p)
+          if (map.PlayerHasTownOrHero(p)) {
+            players[p].flags |= TMapPlayer::CanBeHuman;
+            anyHuman = true;
+          }
+        record.aiTactic = static_cast<int>(Rand() % 4);
+        // Only the newest format keeps town types of the user's choice.
+        if (map.GetFormat() == 2 && Rand() % 2) {
+          record.flags |= TMapPlayer::CustomTownTypes;
+          record.townTypes = std::bitset<TownTypeCount>(Rand() % 511 + 1);
+          record.anyTownType = record.townTypes.all();
+        } else {
+          record.flags &= static_cast<std::uint8_t>(~TMapPlayer::CustomTownTypes);
+          record.townTypes.reset();
+          record.anyTownType = false;
+        }
+        map.SetPlayers(players);
+        break;
+      }
       case 13:  // the second level goes or comes; the format is raised
         if (Rand() % 4 != 0)
           break;
@@ -374,7 +455,7 @@ TEST_F(MapSequenceTest, CountsReferencesFileAndTextsHoldThroughEditing) {
       TGameMap map = SeededMap(format, seed);
       SeedRand(seed * 77);
       for (int step = 0; step < 115; ++step) {
-        const int op = static_cast<int>(Rand() % 14);
+        const int op = static_cast<int>(Rand() % 15);
         SCOPED_TRACE(testing::Message() << "format " << format << ", seed " << seed << ", step " << step
                                         << ", operation " << op);
         const TGameMap before = map;
@@ -387,6 +468,7 @@ TEST_F(MapSequenceTest, CountsReferencesFileAndTextsHoldThroughEditing) {
         EXPECT_TRUE(Write(before) == beforeBytes) << "the copy taken before the step changed";
         ExpectCountsKept(map);
         ExpectLinksName(map);
+        ExpectConditionsName(map);
         ExpectFileAndTextsRoundTrip(map);
         if (HasFailure())
           return;
