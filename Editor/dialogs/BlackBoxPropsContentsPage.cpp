@@ -407,7 +407,8 @@ std::optional<std::uintptr_t> TCreaturesDlg::EditEntry(std::optional<std::uintpt
       current ? std::make_unique<TEditCreatureStackDlg>(
                     this, std::pair{EntryPairFirst(*current), EntryPairSecond(*current)}, formatIndex, all)
               : std::make_unique<TEditCreatureStackDlg>(this, formatIndex, all);
-  if (dlg->DoModal() != IDOK || dlg->creature < 0)
+  // A stored random creature (-2 .. -15) stays editable; only an empty type gives nothing.
+  if (dlg->DoModal() != IDOK || dlg->creature == -1)
     return std::nullopt;
   return EntryPair(dlg->creature, dlg->count);
 }

@@ -200,6 +200,26 @@ TEST_F(BlackBoxContentsPageTest, StoredStacksOfNegativeTypesAreKept) {
   EXPECT_EQ(box.GetContents().GetCreatures(), before.GetCreatures());
 }
 
+// Such a stack can still be edited: a new count is taken and the creature kept.
+TEST_F(BlackBoxContentsPageTest, EditedCountOfARandomStackIsTaken) {
+  auto box = Make<TBlackBox>(6);
+  box.GetMutableContents().SetCreatures({{12, 5}, {-3, 10}});
+  TBlackBoxPropsSheet sheet(nullptr, &box, 2);
+  RunContents(sheet, 9, [](Page&, CDialog& creatures) {
+    Select(creatures, TCreaturesDlg::IdList, 1);
+    TModalScript::PushDialog([](CDialog& e) {
+      EXPECT_EQ(ComboValue(e, TEditCreatureStackDlg::IdCreature), -3);
+      Type(e, TEditCreatureStackDlg::IdCount, "25");
+      e.PressButton(IDOK);
+    });
+    Click(creatures, 1492);
+    EXPECT_EQ(TModalScript::Pending(), 0u);
+    EXPECT_EQ(creatures.GetDlgItemAs<CListBox>(TCreaturesDlg::IdList)->GetText(1), "-3\t25");
+  });
+  EXPECT_TRUE(sheet.IsModified());
+  EXPECT_EQ(box.GetContents().GetCreatures(), (std::vector<TArmyStack>{{12, 5}, {-3, 25}}));
+}
+
 TEST_F(BlackBoxContentsPageTest, ListCategoriesShowTheirHeadersAndButtons) {
   struct Case {
     int category;
