@@ -14,6 +14,7 @@
 #include "Editor/ObjectEditDispatch.h"
 #include "Editor/dialogs/MapSpecsAvailableHeroesPage.h"
 #include "Editor/dialogs/MapSpecsSheet.h"
+#include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "foundation/GzDeflateBuf.h"
 #include "foundation/GzInflateBuf.h"
 #include "foundation/RawIStream.h"
@@ -30,12 +31,18 @@
 #include "model/SeersHut.h"
 #include "model/Town.h"
 #include "model/Treasure.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/PropertySheet.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -550,4 +557,234 @@ TEST_F(ReadMapDriveTest, MapsWhoseValuesDisagree) {
       if (const std::string path = SaveAndPatch(doc); !path.empty())
         Drive(path);
     }
+}
+
+namespace {
+
+// A user who tries the controls of a dialog in any order: boxes and radios are
+// clicked, lists get a selection (or none), edits get a text and lose the focus,
+// and push buttons run the dialog they open, tried the same way and closed with OK
+// or Cancel. Disabled controls and items are left alone, as the user must. The
+// choices come from the program's own generator, so every run is the same.
+class TControlPoker {
+public:
+  explicit TControlPoker(std::uint32_t seed) : state(seed) {}
+
+  void Poke(CWnd& window, int depth = 0) {
+    std::vector<CWnd*> controls;
+    for (QWidget* widget : window.GetWidget()->findChildren<QWidget*>())
+      if (CWnd* c = CWnd::FromWidget(widget);
+          c && dynamic_cast<CControl*>(c) && std::find(controls.begin(), controls.end(), c) == controls.end())
+        controls.push_back(c);
+    for (CWnd* c : controls) {
+      if (!c->IsWindowEnabled() || !c->GetParent() || Next() % 3 == 0)
+        continue;
+      CWnd& owner = *c->GetParent();
+      const int id = c->GetDlgCtrlID();
+      QWidget* widget = c->GetWidget();
+      if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
+        static_cast<CButton*>(c)->Click();
+      } else if (qobject_cast<QPushButton*>(widget)) {
+        if (id == IDOK || id == IDCANCEL || id == IDHELP || depth > 0)
+          continue;
+        const std::size_t queued = TModalScript::Pending();
+        TModalScript::PushDialog([this, depth](CDialog& d) {
+          Poke(d, depth + 1);
+          if (!d.IsEnded())
+            d.PressButton(Next() % 4 == 0 ? IDCANCEL : IDOK);
+          if (!d.IsEnded())
+            d.PressButton(IDCANCEL);
+        });
+        static_cast<CButton*>(c)->Click();
+        // A button that opened nothing leaves its step unused: the script starts afresh.
+        if (TModalScript::Pending() > queued)
+          TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
+      } else if (auto* checks = dynamic_cast<CCheckListBox*>(c)) {
+        if (checks->GetCount() == 0)
+          continue;
+        const int item = Next() % checks->GetCount();
+        if (!IsCheckListItemEnabled(*checks, item))
+          continue;
+        checks->SetCheck(item, checks->GetCheck(item) ? BST_UNCHECKED : BST_CHECKED);
+        TNotifyInfo info{CLBN_CHKCHANGE};
+        info.item = item;
+        owner.OnChildNotify(id, info);
+      } else if (auto* list = dynamic_cast<CListBox*>(c)) {
+        list->SetCurSel(Next() % (list->GetCount() + 1) - 1);
+        owner.OnChildNotify(id, TNotifyInfo{LBN_SELCHANGE});
+      } else if (auto* combo = dynamic_cast<CComboBox*>(c)) {
+        if (combo->GetCount() == 0)
+          continue;
+        combo->SetCurSel(Next() % combo->GetCount());
+        owner.OnChildNotify(id, TNotifyInfo{CBN_SELCHANGE});
+      } else if (auto* edit = dynamic_cast<CEdit*>(c)) {
+        static const char* const texts[] = {"",     "0",   "1",      "7",    "-3",   "99",   "127", "672",
+                                            "4000", "9999", "99999", "123456", "2147483647", "x", "a\r\nb"};
+        edit->SetWindowText(texts[Next() % std::size(texts)]);
+        owner.OnChildNotify(id, TNotifyInfo{EN_KILLFOCUS});
+      }
+    }
+  }
+
+  int Next() {
+    state = state * 214013u + 2531011u;
+    return static_cast<int>(state >> 16 & 0x7fff);
+  }
+
+private:
+  std::uint32_t state;
+};
+
+// The map as its file holds it.
+std::string MapBytes(const TGameMap& map) {
+  std::stringbuf buffer;
+  TRawOStream out(&buffer);
+  map.Write(out);
+  out.Flush();
+  return buffer.str();
+}
+
+}  // namespace
+
+// The editor of every simple object, opened on values a file holds but the controls
+// cannot show (counts beyond the edits, ids beyond the lists, empty stacks between
+// full ones, empty sets), in each format: an untouched OK changes nothing, Cancel
+// after trying every page changes nothing, and whatever OK stores saves in the
+// map's own format, reads back the same, and goes away again with undo.
+TEST_F(ReadMapDriveTest, ObjectEditorsTriedAtRandomKeepTheMapTrue) {
+  const TArmy gaps = ArmyOf({{-1, 0}, {5, 10}, {-1, 0}, {7, 32767}, {CreatureCount - 1, 12000}, {140, 3}, {-3, 7}});
+  auto build = [&](TGameMap& map) {
+    const bool old = map.GetFormat() == 0;
+    const int unlisted = old ? 127 : ArtifactCount - 1;
+    Put<TTown>(map, false, 3, 3, 1);
+    Put<TMonster>(map, false, 10, 3, -1, [&](TMonster& m) {
+      m.SetCount(4000);
+      m.SetBehaviour(7);
+      m.SetArtifact(unlisted);
+      m.SetResource(0, 99999);
+      m.SetMessage("two\nlines");
+    });
+    Put<TGarrison>(map, false, 15, 3, 2, [&](TGarrison& g) {
+      g.SetArmy(gaps);
+      g.SetRemovableUnits(old);
+    });
+    Put<TBlackBox>(map, false, 20, 3, -1, [&](TBlackBox& b) {
+      TBlackBoxContents& c = b.GetMutableContents();
+      c.SetExperience(2000000000);
+      c.SetMana(-5000);
+      c.SetMorale(-7);
+      TResourceAmounts r;
+      r[0] = std::numeric_limits<int>::min();
+      r[1] = 123456789;
+      c.SetResources(r);
+      c.SetPrimarySkills({{-5, 120, 99, -128}});
+      c.SetSecondarySkills({{27, 3}, {0, 0}, {5, 7}});
+      c.SetArtifacts({unlisted, 0, unlisted});
+      c.SetSpells({SpellCount - 1, 0, 70});
+      c.SetCreatures({{CreatureCount - 1, 5}, {140, 0}, {-1, 0}, {3, 32767}, {-4, 9}});
+      b.SetHasGuards(true);
+      b.SetGuards(gaps);
+    });
+    Put<TEvent>(map, false, 25, 3, -1, [&](TEvent& e) {
+      e.GetMutableContents().SetCreatures({{CreatureCount - 1, 5}, {3, 32767}});
+      e.SetPlayerAllowed(3, false);
+      e.SetComputerFlag(true);
+      e.SetCancelAfterVisit(false);
+      e.SetGuards(gaps);
+    });
+    Put<TGameResource>(map, false, 30, 3, -1, [&](TGameResource& r) {
+      r.SetAmount(123456789);
+      r.SetHasGuards(true);
+      r.SetGuards(gaps);
+    });
+    Put<TGameArtifact>(map, false, 3, 9, -1, [&](TGameArtifact& a) {
+      a.SetGuards(gaps);
+      a.SetMessage("m");
+    });
+    Put<TSpellScroll>(map, false, 8, 9, -1, [](TSpellScroll& s) { s.SetSpell(SpellCount - 1); });
+    Put<TShrine>(map, false, 13, 9, -1, [](TShrine& s) { s.SetSpell(SpellCount - 1); });
+    Put<TScholar>(map, false, 18, 9, -1, [](TScholar& s) {
+      s.SetBonusKind(1);
+      s.SetPrimarySkill(3);
+    });
+    Put<TWitchHut>(map, false, 23, 9, -1, [&](TWitchHut& w) {
+      if (!old)
+        w.SetSkills(TWitchHutSkills(1u << 27));
+    });
+    Put<THolyGrail>(map, false, 28, 9, -1, [](THolyGrail& g) { g.SetRadius(127); });
+    Put<TSign>(map, false, 33, 9, -1, [](TSign& s) { s.SetMessage(std::string(140, 'a') + "\n" + "b"); });
+    Put<TAbandonedMine>(map, false, 3, 15, -1, [](TAbandonedMine& m) { m.SetResources(TResourceSet(1)); });
+    Put<TMine>(map, false, 8, 15, 9);
+    Put<TRandomGenerator>(map, false, 13, 15, 3, [](TRandomGenerator& g) { g.SetAllowedAlignments(TAlignmentSet()); });
+    Put<TRandomlyLeveledGenerator>(map, false, 18, 15, -1, [](TRandomlyLeveledGenerator& g) {
+      g.SetMinimumLevel(6);
+      g.SetMaximumLevel(6);
+    });
+    Put<TRandomlyAlignedGenerator>(map, false, 23, 15, -1, [](TRandomlyAlignedGenerator& g) { g.SetLinkedTown(777); });
+    Put<TTown>(map, true, 3, 3, -1);
+    Put<TRandomGenerator>(map, true, 10, 3, -1);
+  };
+  for (int format : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    TMapDoc written;
+    NewLandMap(written, format);
+    build(*written.GetMap());
+    const std::string path = SaveAndPatch(written);
+    ASSERT_FALSE(path.empty());
+    TMapDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    const std::string opened = MapBytes(*doc.GetMap());
+    int changes = 0;
+    // Round 0 touches nothing; the others try every page, the last of them cancels.
+    for (int round = 0; round < 4; ++round) {
+      const int button = round == 3 ? IDCANCEL : IDOK;
+      TControlPoker poker(static_cast<std::uint32_t>(1 + round + 10 * format));
+      for (int z = 0; z < 2; ++z)
+        for (int index : ObjectIndexes(doc, z)) {
+          SCOPED_TRACE(testing::Message() << "round " << round << " level " << z << " class "
+                                          << doc.GetMap()->FindObject(z != 0, index)->GetObjectClass());
+          TGameMap copy = *doc.GetMap();
+          TModalScript::PushDialog([&poker, round, button](CDialog& d) {
+            if (auto* sheet = dynamic_cast<CPropertySheet*>(&d)) {
+              for (int p = sheet->GetPageCount() - 1; p >= 0; --p) {
+                sheet->SetActivePage(p);
+                if (round > 0)
+                  poker.Poke(*sheet->GetPage(p));
+              }
+            } else if (round > 0) {
+              poker.Poke(d);
+            }
+            if (!d.IsEnded())
+              d.PressButton(d.GetDlgItem(IDOK)->IsWindowEnabled() ? button : IDCANCEL);
+          });
+          const bool changed = TObjectEditDispatch(nullptr).EditObject(copy, static_cast<std::uint8_t>(z), index);
+          EXPECT_EQ(TModalScript::Pending(), 0u);
+          std::string edited;
+          ASSERT_NO_THROW(edited = MapBytes(copy)) << "the map cannot be saved any more";
+          // A scholar keeps the values of the kinds it does not have, which its file
+          // leaves out: a change may be reported that the file does not show.
+          if (!changed) {
+            EXPECT_EQ(edited, opened) << "a change was not reported";
+          }
+          if (round == 0 || button == IDCANCEL) {
+            EXPECT_FALSE(changed);
+            continue;
+          }
+          if (!changed)
+            continue;
+          ++changes;
+          TMapDoc saved;
+          NewLandMap(saved, format);
+          saved.SetMap(copy);
+          TMapDoc back;
+          ASSERT_TRUE(back.OnOpenDocument(SaveAndPatch(saved)));
+          EXPECT_EQ(MapBytes(*back.GetMap()), edited) << "what OK stored reads back differently";
+          doc.Checkpoint();
+          doc.SetMap(copy);
+          doc.Undo();
+          EXPECT_EQ(MapBytes(*doc.GetMap()), opened) << "undo did not give back the map";
+        }
+    }
+    EXPECT_GT(changes, 10);
+  }
 }
