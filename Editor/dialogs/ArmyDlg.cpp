@@ -150,11 +150,17 @@ void TArmyDlg::CommitCounts() {
 void TArmyDlg::OnOK() {
   if (IsWindowEnabled())
     CommitCounts();
+  // A row left as the caller's stack keeps it as it is: the army holds the counts it
+  // is given within its limits, and a file's count may be any 16-bit number.
+  TArmy applied = *army;
   bool differs = false;
   for (int i = 0; i < ArmySlotCount; ++i) {
-    result.SetStack(i, rows[i].creature, rows[i].count);
-    differs = differs || !(result.GetStack(i) == army->GetStack(i));
+    if (rows[i].creature == army->GetStack(i).type && rows[i].count == army->GetStack(i).count)
+      continue;
+    applied.SetStack(i, rows[i].creature, rows[i].count);
+    differs = differs || !(applied.GetStack(i) == army->GetStack(i));
   }
+  result = applied;
   modified = modified || differs;
 }
 

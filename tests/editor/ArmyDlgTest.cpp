@@ -4,11 +4,13 @@
 #include "Editor/dialogs/ArmyDlg.h"
 #include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/EditCreatureStackDlg.h"
+#include "foundation/RawIStream.h"
 #include "foundation/tables/GameTables.h"
 #include "model/TownTraits.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -227,6 +229,31 @@ TEST_F(ArmyDlgTest, CountAboveTheEditsDigitsSurvivesAnUntouchedApply) {
     Count(d, 0).SetWindowText("500");
     dlg.OnOK();
     EXPECT_EQ(dlg.result.GetStack(0).count, 500);
+  });
+}
+
+// A file holds each count as a signed 16-bit number: a negative one is kept by an
+// untouched apply as well, and only a count typed over it replaces it.
+TEST_F(ArmyDlgTest, NegativeCountOfAFileSurvivesAnUntouchedApply) {
+  std::string bytes;
+  for (int v : {3, -5, 4, 10, -1, 0, 6, -32768, -1, 0, -1, 0, -1, 0}) {
+    bytes += static_cast<char>(v & 0xff);
+    bytes += static_cast<char>(v >> 8 & 0xff);
+  }
+  std::stringbuf buffer(bytes);
+  TRawIStream in(&buffer);
+  army.Read(in, 28);
+  ASSERT_EQ(army.GetStack(0), (TArmyStack{3, -5}));
+  TArmyDlg dlg(&army, 2, false);
+  InOwner(dlg, [&](CDialog& d) {
+    dlg.OnOK();
+    EXPECT_FALSE(dlg.modified);
+    EXPECT_EQ(dlg.result, army);
+    Count(d, 0).SetWindowText("7");
+    dlg.OnOK();
+    EXPECT_TRUE(dlg.modified);
+    EXPECT_EQ(dlg.result.GetStack(0), (TArmyStack{3, 7}));
+    EXPECT_EQ(dlg.result.GetStack(3), (TArmyStack{6, -32768}));
   });
 }
 
