@@ -660,5 +660,8 @@ void TBlackBoxPropsContentsPage::WriteBack(TBlackBoxContents& contents) const {
   contents.SetSecondarySkills(GetSecondarySkills());
   contents.SetArtifacts(GetArtifacts());
   contents.SetSpells(GetSpells());
-  contents.SetCreatures(GetCreatures());
+  // Stacks left as they were keep their counts: the contents hold the counts they are
+  // given within the army's limits, and a file's count may be any 16-bit number.
+  if (GetCreatures() != contents.GetCreatures())
+    contents.SetCreatures(GetCreatures());
 }

@@ -8,11 +8,13 @@
 #include "Editor/dialogs/EventPropsSheet.h"
 #include "Editor/dialogs/PickArtifact.h"
 #include "Editor/dialogs/ResourceQuantitiesDlg.h"
+#include "foundation/RawIStream.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -198,6 +200,29 @@ TEST_F(BlackBoxContentsPageTest, StoredStacksOfNegativeTypesAreKept) {
   EXPECT_TRUE(changed.IsModified());
   EXPECT_EQ(box.GetContents().GetExperience(), 40);
   EXPECT_EQ(box.GetContents().GetCreatures(), before.GetCreatures());
+}
+
+// A file holds each stack count as a signed 16-bit number: a negative one stays as
+// it is when another category is changed and the whole contents are written.
+TEST_F(BlackBoxContentsPageTest, NegativeStackCountsOfAFileSurviveAChangeElsewhere) {
+  std::string bytes(4 + 4 + 2 + 7 * 4 + 4 + 3, '\0');
+  bytes += '\2';
+  for (int v : {3, -5, 4, 10}) {
+    bytes += static_cast<char>(v & 0xff);
+    bytes += static_cast<char>(v >> 8 & 0xff);
+  }
+  bytes += std::string(8, '\0');
+  std::stringbuf buffer(bytes);
+  TRawIStream in(&buffer);
+  auto box = Make<TBlackBox>(6);
+  box.GetMutableContents().Read(in, 28);
+  const std::vector<TArmyStack> stacks = {{3, -5}, {4, 10}};
+  ASSERT_EQ(box.GetContents().GetCreatures(), stacks);
+  TBlackBoxPropsSheet sheet(nullptr, &box, 2);
+  RunContents(sheet, 0, [](Page&, CDialog& experience) { Type(experience, TExperienceBonusDlg::IdEdit, "40"); });
+  EXPECT_TRUE(sheet.IsModified());
+  EXPECT_EQ(box.GetContents().GetExperience(), 40);
+  EXPECT_EQ(box.GetContents().GetCreatures(), stacks);
 }
 
 // Such a stack can still be edited: a new count is taken and the creature kept.
