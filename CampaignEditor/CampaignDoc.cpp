@@ -8,6 +8,7 @@
 #include "foundation/MFCFileBuf.h"
 #include "foundation/tables/FormatCString.h"
 #include "platform/core/Folders.h"
+#include "platform/core/TextCodec.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -298,10 +299,10 @@ void TCampaignDoc::OnImportTexts() {
     std::istream in(&buffer);
     copy.ImportTexts(in);
   } catch (const TCampaign::TImportTextFailure&) {
-    AfxMessageBox(FormatCString(CampaignText::Text<1, 44>, path), MB_OK | MB_ICONSTOP);
+    AfxMessageBox(FormatCString(CampaignText::Text<1, 44>, PathToText(path)), MB_OK | MB_ICONSTOP);
     return;
   }
   *campaign = std::move(copy);
   SetModifiedFlag(true);
-  AfxMessageBox(FormatCString(CampaignText::Text<1, 45>, path), MB_OK);
+  AfxMessageBox(FormatCString(CampaignText::Text<1, 45>, PathToText(path)), MB_OK);
 }

@@ -7,6 +7,7 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 #include "platform/core/File.h"
+#include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBox.h"
 
 #include <cerrno>
@@ -103,7 +104,7 @@ void TMapDoc::OnImportTexts() {
     std::istream in(&buffer);
     copy.ImportText(in);
   } catch (const TGameMap::TImportTextFailure&) {
-    AfxMessageBox(FormatCString(EditorText::Row<139>.c_str(), path.c_str()), MB_OK | MB_ICONSTOP);
+    AfxMessageBox(FormatCString(EditorText::Row<139>.c_str(), PathToText(path).c_str()), MB_OK | MB_ICONSTOP);
     return;
   } catch (...) {
     ReportSaveLoadException(path, std::current_exception(), false);
@@ -113,5 +114,5 @@ void TMapDoc::OnImportTexts() {
   Checkpoint();
   *map = copy;
   SetModifiedFlag(true);
-  AfxMessageBox(FormatCString(EditorText::Row<140>.c_str(), path.c_str()), MB_OK);
+  AfxMessageBox(FormatCString(EditorText::Row<140>.c_str(), PathToText(path).c_str()), MB_OK);
 }

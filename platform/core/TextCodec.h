@@ -11,3 +11,6 @@ std::string Win1252ToUtf8(std::string_view bytes);
 // Characters without a Windows-1252 byte become '?'; malformed UTF-8 sequences
 // become '?' too, one per bad byte.
 std::string Utf8ToWin1252(std::string_view utf8);
+
+// A file name (UTF-8, as the file system spells it) put into a program text.
+inline std::string PathToText(std::string_view path) { return Utf8ToWin1252(path); }

@@ -1,6 +1,7 @@
 #include "platform/ui/Document.h"
 
 #include "platform/core/File.h"
+#include "platform/core/TextCodec.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -147,7 +148,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
 
 void CDocument::ReportSaveLoadException(const std::string& path, std::exception_ptr failure, bool saving) {
   std::string reason = FailureText(failure);
-  std::string text = (saving ? "Failed to save document " : "Failed to open document ") + path + ".";
+  std::string text = (saving ? "Failed to save document " : "Failed to open document ") + PathToText(path) + ".";
   if (!reason.empty())
     text += "\n\n" + reason;
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
@@ -156,7 +157,7 @@ void CDocument::ReportSaveLoadException(const std::string& path, std::exception_
 bool CDocument::SaveModified() {
   if (!IsModified())
     return true;
-  std::string name = pathName.empty() ? title : FileNameOf(pathName);
+  std::string name = pathName.empty() ? title : PathToText(FileNameOf(pathName));
   switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
   case IDCANCEL: return false;
   case IDYES: return DoFileSave();

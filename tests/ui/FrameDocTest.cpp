@@ -279,6 +279,25 @@ TEST_F(FrameDocTest, TitleShowsFileNamesAndTextsAsTheyAre) {
   EXPECT_EQ(app.Frame()->MainWindow()->windowTitle(), QString::fromUtf8("Caf\xC3\xA9 - "));
 }
 
+// Message boxes take the program's texts (Windows-1252): a file name put into one is
+// converted from the file system's spelling, as the window title shows it.
+TEST_F(FrameDocTest, MessagesSpellFileNamesAsTheTitleDoes) {
+  TDoc* doc = app.Doc();
+  const std::string good = "K\xC3\xB6ln.note", bad = "M\xC3\xBCll.note";  // UTF-8
+  WriteFile(Path(good.c_str()), "map");
+  WriteFile(Path(bad.c_str()), "bad");
+  ASSERT_EQ(app.OpenDocumentFile(Path(good.c_str())), doc);
+  doc->SetModifiedFlag();
+  TModalScript::PushMessageBox(IDCANCEL);
+  app.Frame()->ExecuteCommand(ID_FILE_NEW);
+  EXPECT_EQ(TModalScript::SeenMessageBoxes().back().text, "Save changes to K\xF6ln.note?");
+  doc->SetModifiedFlag(false);
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_EQ(app.OpenDocumentFile(Path(bad.c_str())), nullptr);
+  EXPECT_NE(TModalScript::SeenMessageBoxes().back().text.find("M\xFCll.note."), std::string::npos)
+      << TModalScript::SeenMessageBoxes().back().text;
+}
+
 // A file opened by a relative name (the command line, say) keeps pointing at the
 // same file after the current folder changes: the document's path and its
 // recent-file entry are full paths, so the same file has one entry.
