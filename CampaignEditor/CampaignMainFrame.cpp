@@ -154,6 +154,9 @@ int TCampaignMainFrame::OnCreate() {
   AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_E), ColdrinCmd::ExtractScenarioMaps);
   AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_Return), ColdrinCmd::CampaignProperties);
   AddAccelerator(QKeySequence(Qt::Key_Return), ColdrinCmd::ScenarioProperties);
+  // The number pad's Enter is a key of its own here, but the same Enter to the user.
+  AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_Enter), ColdrinCmd::CampaignProperties);
+  AddAccelerator(QKeySequence(Qt::Key_Enter), ColdrinCmd::ScenarioProperties);
   AddAccelerator(QKeySequence(Qt::Key_F1), ID_HELP);
 
   const int a = statusBar.GetAverageCharWidth();

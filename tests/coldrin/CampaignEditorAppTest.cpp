@@ -4,11 +4,20 @@
 
 #include "CampaignEditor/CampaignDoc.h"
 #include "CampaignEditor/CampaignEditorApp.h"
+#include "CampaignEditor/CampaignMainFrame.h"
+#include "CampaignEditor/CampaignPropsDlg.h"
+#include "CampaignEditor/CampaignView.h"
+#include "CampaignEditor/ScenarioPropsSheet.h"
 #include "platform/gdi/Menu.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
+
 #include <filesystem>
+#include <typeinfo>
 
 namespace {
 
@@ -120,6 +129,51 @@ TEST_F(CampaignEditorAppTest, EveryOfferedCommandReachesAHandler) {
     const CCmdUI ui = frame->QueryCommand(id);
     EXPECT_TRUE(ui.enabled.value_or(true)) << "command " << id << " has no handler";
   }
+}
+
+// Enter opens the selected scenario's sheet and Ctrl+Enter the campaign's
+// properties, from the main keys and the number pad alike, wherever the focus is.
+TEST_F(CampaignEditorAppTest, BothEnterKeysReachScenarioAndCampaignProperties) {
+  auto app = Start({});
+  ASSERT_TRUE(app->InitInstance());
+  auto* frame = dynamic_cast<TCampaignMainFrame*>(app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<TCampaignView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetMapWnd(), nullptr);
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* what;
+  } cases[] = {
+      {Qt::Key_Return, Qt::NoModifier, "Enter: the scenario"},
+      {Qt::Key_Enter, Qt::KeypadModifier, "pad Enter: the scenario"},
+      {Qt::Key_Return, Qt::ControlModifier, "Ctrl+Enter: the campaign"},
+      {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, "Ctrl+pad Enter: the campaign"},
+  };
+  for (bool mapFocused : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(mapFocused ? "the region map has the focus" : "the main window has the focus");
+      std::string opened;
+      TModalScript::PushDialog([&opened](CDialog& d) {
+        opened = typeid(d).name();
+        d.PressButton(IDCANCEL);
+      });
+      frame->MainWindow()->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(frame->MainWindow()));
+      QWidget* target = mapFocused ? view->GetMapWnd()->GetWidget() : frame->MainWindow();
+      if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+      if (mapFocused)
+        target->setFocus();
+      QTest::keyClick(target, c.key, c.modifiers);
+      QApplication::processEvents();
+      const char* expected = (c.modifiers & Qt::ControlModifier) ? typeid(TCampaignPropsDlg).name()
+                                                                 : typeid(TScenarioPropsSheet).name();
+      ASSERT_FALSE(opened.empty()) << "no dialog opened";
+      EXPECT_EQ(opened, expected);
+    }
 }
 
 TEST_F(CampaignEditorAppTest, HelpContentsAndF1AskForTheHelpContents) {
