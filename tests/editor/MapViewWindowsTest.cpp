@@ -22,6 +22,7 @@
 #include "platform/ui/WinApp.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMainWindow>
 #include <QHelpEvent>
 #include <QTest>
@@ -917,6 +918,89 @@ TEST_F(MapViewWindowsTest, EveryOfferedCommandReachesAHandler) {
     CCmdUI ui(id);
     EXPECT_TRUE(frame->OnCmdMsg(id, &ui)) << "command " << id << " has no handler";
   }
+}
+
+// Every command that a menu item, tool bar button or key offers is enabled exactly
+// as its rule says, in a few states of the editor: a fresh two-level map, a
+// selected object in the object tool, a map without an underground, and an object
+// held by the mouse.
+TEST_F(MapViewWindowsTest, EveryOfferedCommandIsEnabledByItsRule) {
+  std::vector<unsigned> offered;
+  std::function<void(const CMenu&)> collect = [&](const CMenu& menu) {
+    for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos) {
+      if (menu.IsSeparator(pos))
+        continue;
+      if (const CMenu* popup = menu.GetSubMenu(pos))
+        collect(*popup);
+      else
+        offered.push_back(static_cast<unsigned>(menu.GetMenuItemID(pos)));
+    }
+  };
+  ASSERT_NE(frame->GetMenu(), nullptr);
+  collect(*frame->GetMenu());
+  for (unsigned bar : {MainToolBarId, ToolsToolBarId})
+    for (unsigned id : frame->GetToolBar(bar)->GetButtons())
+      if (id != 0)
+        offered.push_back(id);
+  // Keys that no menu item offers.
+  offered.insert(offered.end(), {ScrollLeft, ScrollRight, ScrollUp, ScrollDown, ObjectHelp});
+  QApplication::clipboard()->clear();
+
+  struct TState {
+    const char* what;
+    bool selected, underground, held;
+  };
+  auto check = [&](const TState& state) {
+    SCOPED_TRACE(state.what);
+    const bool objectTool = view->GetTool() == TMapView::ObjectTool;
+    for (unsigned id : offered) {
+      if (id == ID_HELP_FINDER || id == ID_FILE_MRU_FILE1)
+        continue;  // left to the class library; the recent files have their own test
+      bool expected = true;
+      switch (id) {
+      case ToggleLevel: expected = state.underground; break;
+      case ID_EDIT_UNDO: expected = !state.held && doc->CanUndo(); break;
+      case ID_EDIT_REDO: expected = !state.held && doc->CanRedo(); break;
+      case ID_EDIT_COPY:
+      case ObjectHelp: expected = state.selected; break;
+      case ID_EDIT_CUT:
+      case DeleteObject:
+      case ObjectProperties: expected = state.selected && !state.held; break;
+      case ID_EDIT_PASTE:
+      case FindNext:
+      case FindPrevious:
+      case FillObstacles: expected = false; break;
+      case ID_EDIT_FIND: expected = objectTool; break;
+      case ZoomIn: expected = EditorSettings().zoom < 2; break;
+      case ZoomOut: expected = EditorSettings().zoom > 0; break;
+      case ID_FILE_SAVE:
+      case ID_FILE_SAVE_AS:
+      case ExportTexts:
+      case ImportTexts:
+      case MapSpecifications: expected = !state.held; break;
+      default: break;
+      }
+      EXPECT_EQ(frame->QueryCommand(id).enabled.value_or(true), expected) << "command " << id;
+    }
+  };
+
+  PaintGrass(40);
+  check({"a fresh map", false, true, false});
+  const int index = PlaceTreasure(10, 10);
+  ASSERT_NE(index, 0);
+  Edit().SetSelection(index);
+  ASSERT_EQ(Edit().GetSelection(), index);
+  check({"an object selected", true, true, false});
+  Edit().OnLButtonDown(MK_LBUTTON, PointOf(10, 10));
+  Edit().OnMouseMove(MK_LBUTTON, PointOf(14, 12));
+  ASSERT_NE(doc->GetMap()->GetLevel(0).GetLiftedObject(), 0);
+  check({"an object held", true, true, true});
+  Edit().OnLButtonUp(0, PointOf(14, 12));
+
+  doc->SetNewMapParameters(TNewMapParameters(2, 0, false));
+  ASSERT_TRUE(doc->OnNewDocument());
+  view->OnInitialUpdate();
+  check({"one level", false, false, false});
 }
 
 // A new map made from the keyboard while the mouse still paints ends the
