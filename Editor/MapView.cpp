@@ -368,6 +368,11 @@ void TMapView::OnUpdate(CView*, std::intptr_t hint, void*) {
   case TUpdateHint::MapReset:
     frameWnd->ClearMap();
     miniMap->ClearMap();
+    // A copy or palette choice still in the mouse goes with the map: the editing
+    // window no longer drags it, and kept here it would stand in for the next
+    // object picked up.
+    heldObject.reset();
+    draggedObject = nullptr;
     frameWnd->SetTags(nullptr);
     tags.reset();
     tagHistory.clear();

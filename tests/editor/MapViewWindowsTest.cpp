@@ -1031,6 +1031,48 @@ TEST_F(MapViewWindowsTest, NewMapDuringAStrokeEndsIt) {
   }
 }
 
+// A new map made from the keyboard while the mouse holds a copy of an object or a
+// palette choice drops what it holds: the next object moved on the new map is
+// moved, not swapped for the old map's object.
+TEST_F(MapViewWindowsTest, NewMapDropsTheObjectTheMouseHolds) {
+  for (bool fromPalette : {false, true}) {
+    SCOPED_TRACE(fromPalette ? "a palette choice held" : "a copy held");
+    PaintGrass(40);
+    const int index = PlaceTreasure(10, 10);
+    ASSERT_NE(index, 0);
+    if (fromPalette) {
+      view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5, 5));
+    } else {
+      Edit().OnLButtonDown(MK_LBUTTON | MK_CONTROL, PointOf(10, 10));
+      Edit().OnMouseMove(MK_LBUTTON | MK_CONTROL, PointOf(14, 12));
+    }
+    ASSERT_NE(Edit().GetDraggedObject(), nullptr);
+    ASSERT_EQ(doc->GetMap()->GetLevel(0).GetLiftedObject(), 0);
+    TModalScript::PushMessageBox(IDNO);
+    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+    Edit().OnMouseMove(0, PointOf(12, 12));
+    Edit().OnLButtonUp(0, PointOf(12, 12));
+    EXPECT_EQ(ObjectCount(), 0u) << "nothing from the old map lands on the new one";
+
+    PaintGrass(40);
+    const int moved = PlaceTreasure(8, 8);
+    ASSERT_NE(moved, 0);
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(8, 8));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(10, 8));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(12, 10));
+    ASSERT_NE(doc->GetMap()->GetLevel(0).GetLiftedObject(), 0);
+    const CPoint at = Edit().GetDragTile();
+    Edit().OnLButtonUp(0, PointOf(12, 10));
+    EXPECT_EQ(doc->GetMap()->GetLevel(0).GetLiftedObject(), 0) << "the moved object is back on the map";
+    EXPECT_EQ(ObjectCount(), 1u);
+    int x = -1, y = -1;
+    EXPECT_TRUE(doc->GetMap()->GetLevel(0).GetObjectPosition(moved, x, y));
+    EXPECT_EQ(CPoint(x, y), at);
+    EXPECT_TRUE(frame->QueryCommand(ID_FILE_SAVE).enabled.value_or(true));
+  }
+}
+
 // A click picks the object whose picture is under the point, not any object
 // listed on the tile: the transparent margin of a sprite picks nothing.
 TEST_F(MapViewWindowsTest, ClicksPickObjectsByTheirPixels) {
