@@ -425,6 +425,10 @@ void TMapView::OnUpdate(CView*, std::intptr_t hint, void*) {
     if (level == 1 && map && !map->HasUnderground())
       level = 0;
     frameWnd->SetMap(map, level);
+    // The editing window has let go of a copy or palette choice it dragged; kept
+    // here it would stand in for the next object picked up.
+    heldObject.reset();
+    draggedObject = nullptr;
     frameWnd->SetOrigin(origin);
     miniMap->SetMap(map, tags.get(), level);
     miniMap->SetViewOrigin(origin);

@@ -1031,33 +1031,53 @@ TEST_F(MapViewWindowsTest, NewMapDuringAStrokeEndsIt) {
   }
 }
 
-// A new map made from the keyboard while the mouse holds a copy of an object or a
-// palette choice drops what it holds: the next object moved on the new map is
-// moved, not swapped for the old map's object.
-TEST_F(MapViewWindowsTest, NewMapDropsTheObjectTheMouseHolds) {
-  for (bool fromPalette : {false, true}) {
-    SCOPED_TRACE(fromPalette ? "a palette choice held" : "a copy held");
+// A new map, or an undo or redo, made from the keyboard while the mouse holds a copy
+// of an object or a palette choice lets go of what it holds: the next object
+// moved is moved, not swapped for what was held.
+TEST_F(MapViewWindowsTest, NewMapUndoAndRedoDropTheObjectTheMouseHolds) {
+  enum TLetGo { NewMap, Undo, Redo };
+  const struct {
+    bool fromPalette;
+    TLetGo letGo;
+    const char* what;
+  } cases[] = {{false, NewMap, "a copy held, a new map"},  {true, NewMap, "a palette choice held, a new map"},
+               {false, Undo, "a copy held, undo"},         {true, Undo, "a palette choice held, undo"},
+               {false, Redo, "a copy held, redo"},         {true, Redo, "a palette choice held, redo"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     PaintGrass(40);
-    const int index = PlaceTreasure(10, 10);
-    ASSERT_NE(index, 0);
-    if (fromPalette) {
+    int moved = PlaceTreasure(8, 8);
+    ASSERT_NE(moved, 0);
+    doc->Checkpoint();
+    if (c.letGo == Redo) {
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+      ASSERT_TRUE(doc->CanRedo());
+    }
+    if (c.fromPalette) {
       view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5, 5));
     } else {
-      Edit().OnLButtonDown(MK_LBUTTON | MK_CONTROL, PointOf(10, 10));
-      Edit().OnMouseMove(MK_LBUTTON | MK_CONTROL, PointOf(14, 12));
+      Edit().OnLButtonDown(MK_LBUTTON | MK_CONTROL, PointOf(8, 8));
+      Edit().OnMouseMove(MK_LBUTTON | MK_CONTROL, PointOf(12, 10));
     }
     ASSERT_NE(Edit().GetDraggedObject(), nullptr);
     ASSERT_EQ(doc->GetMap()->GetLevel(0).GetLiftedObject(), 0);
-    TModalScript::PushMessageBox(IDNO);
-    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
-    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
-    Edit().OnMouseMove(0, PointOf(12, 12));
-    Edit().OnLButtonUp(0, PointOf(12, 12));
-    EXPECT_EQ(ObjectCount(), 0u) << "nothing from the old map lands on the new one";
+    if (c.letGo == NewMap) {
+      TModalScript::PushMessageBox(IDNO);
+      TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+      ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+    } else {
+      ASSERT_TRUE(frame->ExecuteCommand(c.letGo == Undo ? ID_EDIT_UNDO : ID_EDIT_REDO));
+    }
+    const std::size_t before = c.letGo == NewMap ? 0u : 1u;
+    Edit().OnMouseMove(0, PointOf(14, 14));
+    Edit().OnLButtonUp(0, PointOf(14, 14));
+    EXPECT_EQ(ObjectCount(), before) << "nothing held lands on the map";
 
-    PaintGrass(40);
-    const int moved = PlaceTreasure(8, 8);
-    ASSERT_NE(moved, 0);
+    if (c.letGo == NewMap) {
+      PaintGrass(40);
+      moved = PlaceTreasure(8, 8);
+      ASSERT_NE(moved, 0);
+    }
     Edit().OnLButtonDown(MK_LBUTTON, PointOf(8, 8));
     Edit().OnMouseMove(MK_LBUTTON, PointOf(10, 8));
     Edit().OnMouseMove(MK_LBUTTON, PointOf(12, 10));
@@ -1070,6 +1090,10 @@ TEST_F(MapViewWindowsTest, NewMapDropsTheObjectTheMouseHolds) {
     EXPECT_TRUE(doc->GetMap()->GetLevel(0).GetObjectPosition(moved, x, y));
     EXPECT_EQ(CPoint(x, y), at);
     EXPECT_TRUE(frame->QueryCommand(ID_FILE_SAVE).enabled.value_or(true));
+    // The next case starts on a new map.
+    TModalScript::PushMessageBox(IDNO);
+    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
   }
 }
 
