@@ -1097,6 +1097,31 @@ TEST_F(MapViewWindowsTest, NewMapUndoAndRedoDropTheObjectTheMouseHolds) {
   }
 }
 
+// The map specifications take the underground away while the underground is shown
+// and the mouse holds a palette choice: the view goes back to the surface and
+// nothing lands on the level that is gone.
+TEST_F(MapViewWindowsTest, UndergroundRemovedWhileAChoiceIsHeldOnIt) {
+  ASSERT_TRUE(doc->GetMap()->HasUnderground());
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  ASSERT_EQ(view->GetLevel(), 1);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsAllTerrain));
+  view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5, 5));
+  ASSERT_NE(Edit().GetDraggedObject(), nullptr);
+  Edit().OnMouseMove(0, PointOf(10, 10));
+  TModalScript::PushDialog([](CDialog& d) {
+    auto& sheet = static_cast<TMapSpecsSheet&>(d);
+    sheet.GeneralPage().GetDlgItemAs<CButton>(TMapSpecsGeneralPage::IdTwoLevels)->Click();
+    TModalScript::PushMessageBox(IDYES);
+    d.PressButton(IDOK);
+  });
+  ASSERT_TRUE(frame->ExecuteCommand(MapSpecifications));
+  ASSERT_FALSE(doc->GetMap()->HasUnderground());
+  EXPECT_EQ(view->GetLevel(), 0);
+  EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
+  Edit().OnLButtonUp(0, PointOf(10, 10));
+  EXPECT_FALSE(doc->GetMap()->HasUnderground());
+}
+
 // A click picks the object whose picture is under the point, not any object
 // listed on the tile: the transparent margin of a sprite picks nothing.
 TEST_F(MapViewWindowsTest, ClicksPickObjectsByTheirPixels) {
