@@ -177,6 +177,26 @@ TEST_F(CampaignDocTest, ExtractAsksBeforeReplacingAndNoKeepsTheFile) {
   EXPECT_EQ(ReadBytes(temp.File("first.ztm")), Campaign().GetScenario(0).GetMap()->GetBytes());
 }
 
+// Any name the campaign file may hold is extracted under that very name: odd
+// characters, bytes that are not UTF-8, and a name as long as a folder entry may be.
+TEST_F(CampaignDocTest, ExtractWritesEveryStorableNameAsItIs) {
+  const std::string names[] = {
+      "a b&c%s'\"*?<>|.ztm", "-starts-with-dash.ztm", "ends with a dot.", "\xc3\xa9t\xc3\xa9.ztm", "\xe9t\xe9.ztm",
+      std::string(251, 'n') + ".ztm",
+  };
+  TScopedCurrentFolder here(temp.Path().string());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(IsPlainMapFileName(name));
+    Campaign().SetScenarioMap(0, DemoScenarioMap(name, "First"));
+    const std::size_t seen = SeenBoxTexts().size();
+    doc.OnExtractScenarioMaps();
+    ASSERT_EQ(SeenBoxTexts().size(), seen) << SeenBoxTexts().back();
+    EXPECT_EQ(ReadBytes(temp.File(name)), Campaign().GetScenario(0).GetMap()->GetBytes());
+    std::filesystem::remove(temp.File(name));
+  }
+}
+
 // A write that fails half way (the file system refuses to grow a file past 64 bytes),
 // or meets a read-only file, is reported and leaves the earlier file as it was; a
 // write through a symbolic link replaces the file it points to.
