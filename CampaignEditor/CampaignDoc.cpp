@@ -14,7 +14,6 @@
 #include "platform/ui/WinApp.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <limits>
 #include <new>
@@ -73,14 +72,7 @@ std::vector<char> ReadWholeFile(const std::string& path) {
 // beside it.
 void WriteWholeFile(const std::string& path, const char* data, std::size_t size) {
   const std::string target = GetReplaceTarget(path);
-  const std::string suffix = ".writing-" + std::to_string(::getpid());
-  std::string temporary = target + suffix;
-  // A name near the longest a folder entry may be leaves no room for the suffix:
-  // the temporary then takes only as much of the name as fits.
-  const std::size_t slash = target.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  if (target.size() - nameStart + suffix.size() > NAME_MAX)
-    temporary = target.substr(0, nameStart + NAME_MAX - suffix.size()) + suffix;
+  const std::string temporary = GetTemporaryBeside(target, "writing");
   CFile file;
   try {
     CFileException error(CFileException::none, 0, path);

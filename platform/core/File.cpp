@@ -1,6 +1,8 @@
 #include "platform/core/File.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -202,4 +204,13 @@ std::string GetReplaceTarget(const std::string& path) {
       ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
     throw CFileException(CFileException::accessDenied, EACCES, path);
   return target;
+}
+
+std::string GetTemporaryBeside(const std::string& target, const std::string& tag) {
+  const std::string suffix = "." + tag + "-" + std::to_string(::getpid());
+  const std::size_t slash = target.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t most = NAME_MAX;
+  const std::size_t kept = most > suffix.size() ? most - suffix.size() : 0;
+  return target.substr(0, nameStart + std::min(target.size() - nameStart, kept)) + suffix;
 }

@@ -97,3 +97,8 @@ private:
 // was), else `path` itself. Raises CFileException when that file exists but is
 // read-only, which the rename would not respect.
 std::string GetReplaceTarget(const std::string& path);
+
+// The name of the file a safe write fills before renaming it over `target`: beside
+// it, ending in "." `tag` "-" the process id. A name too long for the suffix gives
+// up as much of its end as the folder entry needs.
+std::string GetTemporaryBeside(const std::string& target, const std::string& tag);

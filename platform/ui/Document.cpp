@@ -121,7 +121,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
   try {
     const std::string target = GetReplaceTarget(path);
     // Beside the file, so that the final rename stays on one file system.
-    temporary = target + ".saving-" + std::to_string(::getpid());
+    temporary = GetTemporaryBeside(target, "saving");
     std::filebuf file;
     if (!file.open(temporary, std::ios::out | std::ios::binary | std::ios::trunc))
       throw TDocFileError("Cannot create the file " + path + ".");

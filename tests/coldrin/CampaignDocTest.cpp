@@ -67,12 +67,15 @@ TEST_F(CampaignDocTest, FileNewAsksForTypeAndEditionOrIsAbandoned) {
   EXPECT_EQ(doc.GetNextCampaignType(), 1);
 }
 
+// Also under a name as long as a folder entry may be.
 TEST_F(CampaignDocTest, SafeSaveThenOpenGivesTheCampaignBack) {
   Campaign().SetName("Round trip");
   Campaign().SetScenarioMap(1, DemoScenarioMap("second.ztm", "Second"));
-  const std::string path = temp.File("trip.ztc");
+  for (const std::string& name : {std::string("trip.ztc"), std::string(251, 't') + ".ztc"}) {
+  SCOPED_TRACE(name);
+  const std::string path = temp.File(name);
   WriteBytes(path, {'o', 'l', 'd'});
-  ASSERT_TRUE(doc.OnSaveDocument(path));
+  ASSERT_TRUE(doc.OnSaveDocument(path)) << SeenBoxTexts().back();
   EXPECT_FALSE(doc.IsModified());
   for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
     EXPECT_EQ(entry.path().string().find(".saving-"), std::string::npos) << entry.path();
@@ -86,6 +89,7 @@ TEST_F(CampaignDocTest, SafeSaveThenOpenGivesTheCampaignBack) {
   ASSERT_TRUE(map);
   EXPECT_EQ(map->GetTitle(), "Second");
   EXPECT_EQ(map->GetBytes(), Campaign().GetScenario(1).GetMap()->GetBytes());
+  }
 }
 
 TEST_F(CampaignDocTest, FailedSaveKeepsTheOldFile) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "TempDir.h"
 #include "platform/core/File.h"
@@ -94,6 +99,25 @@ TEST(File, FailuresCarryCauseAndName) {
   CFile(path, CFile::modeCreate | CFile::modeWrite).Close();
   CFile readOnly(path, CFile::modeRead);
   EXPECT_THROW(readOnly.Write("x", 1), CFileException);
+}
+
+// The temporary of a safe write lies beside its target and can be created whatever
+// the target's name: a name too long for the suffix keeps only what fits.
+TEST(File, TemporaryBesideFitsAFolderEntry) {
+  TTempDir dir;
+  const std::string suffix = ".saving-" + std::to_string(::getpid());
+  for (const std::size_t length : {std::size_t(8), NAME_MAX - suffix.size(), NAME_MAX - suffix.size() + 1,
+                                   std::size_t(NAME_MAX)}) {
+    SCOPED_TRACE(length);
+    const std::string target = dir.File(std::string(length, 'n'));
+    const std::string temporary = GetTemporaryBeside(target, "saving");
+    const std::string name = temporary.substr(dir.Path().string().size() + 1);
+    EXPECT_EQ(temporary.substr(0, dir.Path().string().size() + 1), dir.Path().string() + "/");
+    EXPECT_EQ(name, std::string(std::min(length, NAME_MAX - suffix.size()), 'n') + suffix);
+    EXPECT_NO_THROW(CFile(temporary, CFile::modeCreate | CFile::modeWrite).Close());
+    std::filesystem::remove(temporary);
+  }
+  EXPECT_EQ(GetTemporaryBeside("relative", "saving"), "relative" + suffix);
 }
 
 TEST(SharedFile, GrowsInStepsAndHandsOutExactlyItsBytes) {
