@@ -154,6 +154,16 @@ void TCampaignMapWnd::OnPaint(CPaintDC& dc) {
 }
 
 void TCampaignMapWnd::OnSize(int cx, int cy) {
+  // The bars take their room only when the map does not fit, and then both do.
+  const CRect window = GetWindowRect();
+  const bool fits = window.Width() - 2 * EdgeWidth >= RegionMapWidth && window.Height() - 2 * EdgeHeight >= RegionMapHeight;
+  const CRect before = GetClientRect();
+  ShowScrollBar(SB_BOTH, !fits);
+  const CRect after = GetClientRect();
+  if (after != before) {
+    cx = after.Width();
+    cy = after.Height();
+  }
   if (cx > 0 && cy > 0)
     surface.Resize(cx, cy);
   const int pageX = std::max(cx, 0), pageY = std::max(cy, 0);

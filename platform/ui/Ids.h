@@ -81,6 +81,7 @@ constexpr unsigned LVIS_SELECTED = 0x2;
 // Scroll bars and scroll codes.
 constexpr int SB_HORZ = 0;
 constexpr int SB_VERT = 1;
+constexpr int SB_BOTH = 3;
 constexpr int SB_LINEUP = 0;
 constexpr int SB_LINEDOWN = 1;
 constexpr int SB_PAGEUP = 2;

@@ -331,8 +331,8 @@ void CWnd::LayoutScrollBars() {
   int w = widget->width(), h = widget->height();
   QScrollBar* v = Bar(SB_VERT);
   QScrollBar* hb = Bar(SB_HORZ);
-  int vw = v ? v->sizeHint().width() : 0;
-  int hh = hb ? hb->sizeHint().height() : 0;
+  int vw = v && !v->isHidden() ? v->sizeHint().width() : 0;
+  int hh = hb && !hb->isHidden() ? hb->sizeHint().height() : 0;
   if (v)
     v->setGeometry(w - vw, 0, vw, h - hh);
   if (hb)
@@ -343,9 +343,9 @@ CRect CWnd::GetClientRect() const {
   if (!widget)
     return {};
   int w = widget->width(), h = widget->height();
-  if (QScrollBar* v = Bar(SB_VERT))
+  if (QScrollBar* v = Bar(SB_VERT); v && !v->isHidden())
     w -= v->sizeHint().width();
-  if (QScrollBar* hb = Bar(SB_HORZ))
+  if (QScrollBar* hb = Bar(SB_HORZ); hb && !hb->isHidden())
     h -= hb->sizeHint().height();
   return CRect(0, 0, std::max(w, 0), std::max(h, 0));
 }
@@ -531,6 +531,13 @@ void CWnd::SetScrollPos(int bar, int pos) {
     QSignalBlocker quiet(s);
     s->setValue(pos);
   }
+}
+
+void CWnd::ShowScrollBar(int bar, bool show) {
+  for (int one : {SB_HORZ, SB_VERT})
+    if (QScrollBar* s = Bar(one); s && (bar == one || bar == SB_BOTH))
+      s->setHidden(!show);
+  LayoutScrollBars();
 }
 
 int CWnd::GetScrollPos(int bar) const {

@@ -119,6 +119,8 @@ public:
   // Scroll bars of own windows. A page that covers the whole range disables the bar.
   void SetScrollInfo(int bar, int minPos, int maxPos, int page, int pos);
   void SetScrollPos(int bar, int pos);
+  // A hidden bar takes no room from the client area (SB_BOTH for both bars).
+  void ShowScrollBar(int bar, bool show);
   int GetScrollPos(int bar) const;
   // The largest position: max - page + 1, at least min.
   int GetScrollLimit(int bar) const;

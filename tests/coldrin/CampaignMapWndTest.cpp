@@ -159,6 +159,31 @@ TEST_F(CampaignMapWndTest, AStatePictureLargerThanTheShapeIsDrawnWhole) {
   EXPECT_EQ(wnd->HitTestRegion(beyondShape), 3) << "the shape still decides hits";
 }
 
+// At its largest the window shows the whole map without scroll bars; as soon as
+// either side is too small, both bars take their room.
+TEST_F(CampaignMapWndTest, ScrollBarsShowOnlyWhenTheMapDoesNotFit) {
+  const CSize most = TCampaignMapWnd::GetDefaultSize();
+  struct TCase {
+    CSize size;
+    bool bars;
+  } cases[] = {{most, false}, {CSize(most.cx, most.cy - 5), true}, {CSize(most.cx - 5, most.cy), true}, {most, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size.cx << "x" << c.size.cy);
+    wnd->MoveWindow(CRect(0, 0, c.size.cx, c.size.cy));
+    // As the window system reports the new size (the parent is not shown here).
+    wnd->OnSize(wnd->GetClientRect().Width(), wnd->GetClientRect().Height());
+    const CRect client = wnd->GetClientRect();
+    EXPECT_EQ(client.Width() < c.size.cx, c.bars);
+    EXPECT_EQ(client.Height() < c.size.cy, c.bars);
+    if (!c.bars) {
+      EXPECT_GE(client.Width(), RegionMapWidth);
+      EXPECT_GE(client.Height(), RegionMapHeight);
+    }
+    EXPECT_EQ(wnd->GetSurface().GetWidth(), client.Width());
+    EXPECT_EQ(wnd->GetSurface().GetHeight(), client.Height());
+  }
+}
+
 TEST_F(CampaignMapWndTest, ScrollingStaysInsideTheMap) {
   EXPECT_EQ(TCampaignMapWnd::GetDefaultSize(), CSize(RegionMapWidth + 4, RegionMapHeight + 4));
   wnd->MoveWindow(CRect(0, 0, 200, 300));
