@@ -16,8 +16,6 @@
 #include <ostream>
 #include <string>
 
-#include <unistd.h>
-
 std::string ProposedTextFileName(const std::string& title, const std::string& extension) {
   std::string name = title;
   std::size_t dot = name.rfind('.');
@@ -58,7 +56,7 @@ void TMapDoc::OnExportTexts() {
     ReportSaveLoadException(path, std::current_exception(), true);
     return;
   }
-  const std::string temporary = target + ".exporting-" + std::to_string(::getpid());
+  const std::string temporary = GetTemporaryBeside(target, "exporting");
   CFile file;
   CFileException error(CFileException::none, 0, path);
   if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite, &error)) {

@@ -65,6 +65,11 @@ TEST_F(MapDocCommandsTest, ExportedTextsImportBackAsOneUndoStep) {
   Export(doc, path);
   EXPECT_NE(ReadBytes(path).find("Exported name"), std::string::npos);
   EXPECT_TRUE(SeenBoxTexts().empty()) << "no message on success";
+  // A name as long as a folder entry may be: the file written first beside it must fit too.
+  const std::string longest = temp.File(std::string(251, 'n') + ".txt");
+  Export(doc, longest);
+  EXPECT_NE(ReadBytes(longest).find("Exported name"), std::string::npos);
+  EXPECT_TRUE(SeenBoxTexts().empty()) << "no message on success";
 
   doc.GetMap()->SetName("Changed");
   doc.SetModifiedFlag(false);
