@@ -102,6 +102,43 @@ protected:
     return n;
   }
 
+  // The map specifications' two-levels box cleared and the question answered Yes.
+  void TakeUndergroundAway() {
+    TModalScript::PushDialog([](CDialog& d) {
+      auto& sheet = static_cast<TMapSpecsSheet&>(d);
+      sheet.GeneralPage().GetDlgItemAs<CButton>(TMapSpecsGeneralPage::IdTwoLevels)->Click();
+      TModalScript::PushMessageBox(IDYES);
+      d.PressButton(IDOK);
+    });
+    ASSERT_TRUE(frame->ExecuteCommand(MapSpecifications));
+  }
+
+  // The commands that the menu items and tool bar buttons offer.
+  std::vector<unsigned> OfferedCommands() const {
+    std::vector<unsigned> offered;
+    std::function<void(const CMenu&)> collect = [&](const CMenu& menu) {
+      for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos) {
+        if (menu.IsSeparator(pos))
+          continue;
+        if (const CMenu* popup = menu.GetSubMenu(pos))
+          collect(*popup);
+        else
+          offered.push_back(static_cast<unsigned>(menu.GetMenuItemID(pos)));
+      }
+    };
+    EXPECT_NE(frame->GetMenu(), nullptr);
+    if (frame->GetMenu())
+      collect(*frame->GetMenu());
+    for (unsigned bar : {MainToolBarId, ToolsToolBarId}) {
+      EXPECT_NE(frame->GetToolBar(bar), nullptr);
+      if (frame->GetToolBar(bar))
+        for (unsigned id : frame->GetToolBar(bar)->GetButtons())
+          if (id != 0)
+            offered.push_back(id);
+    }
+    return offered;
+  }
+
   std::unique_ptr<TMapEditorApp> app;
   TMainFrame* frame = nullptr;
   TMapView* view = nullptr;
@@ -507,13 +544,7 @@ TEST_F(MapViewWindowsTest, LevelToggleNeedsAnUnderground) {
 // brought back are kept like any others.
 TEST_F(MapViewWindowsTest, TagLayerFollowsAnUndergroundThatUndoAndRedoBringAndTake) {
   ASSERT_TRUE(doc->GetMap()->HasUnderground());
-  TModalScript::PushDialog([](CDialog& d) {
-    auto& sheet = static_cast<TMapSpecsSheet&>(d);
-    sheet.GeneralPage().GetDlgItemAs<CButton>(TMapSpecsGeneralPage::IdTwoLevels)->Click();
-    TModalScript::PushMessageBox(IDYES);
-    d.PressButton(IDOK);
-  });
-  ASSERT_TRUE(frame->ExecuteCommand(MapSpecifications));
+  TakeUndergroundAway();
   ASSERT_FALSE(doc->GetMap()->HasUnderground());
   EXPECT_EQ(view->GetTags()->GetLevelCount(), 1);
 
@@ -892,25 +923,7 @@ TEST_F(MapViewWindowsTest, BothEnterKeysReachPropertiesAndMapSpecifications) {
 // the route (application, frame, view, document, editing window), whether or not
 // it is enabled just now. Help is left to the class library and has none here.
 TEST_F(MapViewWindowsTest, EveryOfferedCommandReachesAHandler) {
-  std::vector<unsigned> offered;
-  std::function<void(const CMenu&)> collect = [&](const CMenu& menu) {
-    for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos) {
-      if (menu.IsSeparator(pos))
-        continue;
-      if (const CMenu* popup = menu.GetSubMenu(pos))
-        collect(*popup);
-      else
-        offered.push_back(static_cast<unsigned>(menu.GetMenuItemID(pos)));
-    }
-  };
-  ASSERT_NE(frame->GetMenu(), nullptr);
-  collect(*frame->GetMenu());
-  for (unsigned bar : {MainToolBarId, ToolsToolBarId}) {
-    ASSERT_NE(frame->GetToolBar(bar), nullptr);
-    for (unsigned id : frame->GetToolBar(bar)->GetButtons())
-      if (id != 0)
-        offered.push_back(id);
-  }
+  const std::vector<unsigned> offered = OfferedCommands();
   EXPECT_GE(offered.size(), 60u);
   for (unsigned id : offered) {
     if (id == ID_HELP_FINDER || id == ID_HELP || id == ID_CONTEXT_HELP)
@@ -925,23 +938,7 @@ TEST_F(MapViewWindowsTest, EveryOfferedCommandReachesAHandler) {
 // selected object in the object tool, a map without an underground, and an object
 // held by the mouse.
 TEST_F(MapViewWindowsTest, EveryOfferedCommandIsEnabledByItsRule) {
-  std::vector<unsigned> offered;
-  std::function<void(const CMenu&)> collect = [&](const CMenu& menu) {
-    for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos) {
-      if (menu.IsSeparator(pos))
-        continue;
-      if (const CMenu* popup = menu.GetSubMenu(pos))
-        collect(*popup);
-      else
-        offered.push_back(static_cast<unsigned>(menu.GetMenuItemID(pos)));
-    }
-  };
-  ASSERT_NE(frame->GetMenu(), nullptr);
-  collect(*frame->GetMenu());
-  for (unsigned bar : {MainToolBarId, ToolsToolBarId})
-    for (unsigned id : frame->GetToolBar(bar)->GetButtons())
-      if (id != 0)
-        offered.push_back(id);
+  std::vector<unsigned> offered = OfferedCommands();
   // Keys that no menu item offers.
   offered.insert(offered.end(), {ScrollLeft, ScrollRight, ScrollUp, ScrollDown, ObjectHelp});
   QApplication::clipboard()->clear();
@@ -1108,13 +1105,7 @@ TEST_F(MapViewWindowsTest, UndergroundRemovedWhileAChoiceIsHeldOnIt) {
   view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5, 5));
   ASSERT_NE(Edit().GetDraggedObject(), nullptr);
   Edit().OnMouseMove(0, PointOf(10, 10));
-  TModalScript::PushDialog([](CDialog& d) {
-    auto& sheet = static_cast<TMapSpecsSheet&>(d);
-    sheet.GeneralPage().GetDlgItemAs<CButton>(TMapSpecsGeneralPage::IdTwoLevels)->Click();
-    TModalScript::PushMessageBox(IDYES);
-    d.PressButton(IDOK);
-  });
-  ASSERT_TRUE(frame->ExecuteCommand(MapSpecifications));
+  TakeUndergroundAway();
   ASSERT_FALSE(doc->GetMap()->HasUnderground());
   EXPECT_EQ(view->GetLevel(), 0);
   EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
