@@ -332,29 +332,17 @@ std::uint16_t TGUIBasicHero::GetMiniMapColour(int) const { return OwnerColour(Ge
 
 namespace {
 
-std::array<std::array<CSprite*, 3>, 10>& TownSprites() {
-  static std::array<std::array<CSprite*, 3>, 10> sprites{};
+std::array<std::array<TSpriteSlot, 3>, 10>& TownSprites() {
+  static std::array<std::array<TSpriteSlot, 3>, 10> sprites{};
   return sprites;
-}
-
-// Town pictures that could not be loaded: asked for once, not at every paint (each
-// failed load shows the library's missing-sprite box).
-std::array<std::array<bool, 3>, 10>& MissingTownSprites() {
-  static std::array<std::array<bool, 3>, 10> missing{};
-  return missing;
 }
 
 } // namespace
 
 void ReleaseTownSprites() {
-  for (auto& row : TownSprites()) {
-    for (CSprite*& sprite : row) {
-      if (sprite)
-        sprite->Release();
-      sprite = nullptr;
-    }
-  }
-  MissingTownSprites() = {};
+  for (auto& row : TownSprites())
+    for (TSpriteSlot& slot : row)
+      slot.Release();
 }
 
 int TGUITown::GetTownSpriteColumn() const {
@@ -371,18 +359,8 @@ const CSprite& TGUITown::GetTownSprite() const {
   if (type < 0 || type >= int(TownSpriteNames.size()))
     throw TRuntimeError();
   const int column = GetTownSpriteColumn();
-  CSprite*& entry = TownSprites()[std::size_t(type)][std::size_t(column)];
-  if (!entry) {
-    bool& missing = MissingTownSprites()[std::size_t(type)][std::size_t(column)];
-    if (missing)
-      throw TRuntimeError();
-    entry = ResourceManager::GetSprite(TownSpriteNames[std::size_t(type)][std::size_t(column)]);
-    if (!entry) {
-      missing = true;
-      throw TRuntimeError();
-    }
-  }
-  return *entry;
+  return TownSprites()[std::size_t(type)][std::size_t(column)].Get(
+      TownSpriteNames[std::size_t(type)][std::size_t(column)]);
 }
 
 void TGUITown::DrawWithoutMark(unsigned step, CDC& dc, T16bppDIBSection& target, int x, int y, int zoom) const {

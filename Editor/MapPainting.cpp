@@ -54,31 +54,38 @@ void DrawShadowFrame(const CSprite& sprite, int zoom, int frame, int sx, int sy,
 
 // Sprite caches ------------------------------------------------------------------------
 
+CSprite& TSpriteSlot::Get(const char* name) {
+  if (!sprite) {
+    if (missing)
+      throw TRuntimeError();
+    sprite = ResourceManager::GetSprite(name);
+    if (!sprite) {
+      missing = true;
+      throw TRuntimeError();
+    }
+  }
+  return *sprite;
+}
+
+void TSpriteSlot::Release() {
+  if (sprite)
+    sprite->Release();
+  sprite = nullptr;
+  missing = false;
+}
+
 namespace {
 
-std::vector<CSprite*>& ObjectSprites() {
+std::vector<TSpriteSlot>& ObjectSprites() {
   // Never destroyed: the program releases the cache from an exit handler that
   // may run after the statics made later than it are gone.
-  static auto* sprites = new std::vector<CSprite*>;
+  static auto* sprites = new std::vector<TSpriteSlot>;
   return *sprites;
 }
 
-// Def-name indexes whose sprite could not be loaded: asked for once, not at every paint
-// (each failed load shows the library's missing-sprite box).
-std::vector<bool>& MissingObjectSprites() {
-  static auto* missing = new std::vector<bool>;
-  return *missing;
-}
-
-std::array<CSprite*, 8>& FlagSprites() {
-  static std::array<CSprite*, 8> sprites{};
+std::array<TSpriteSlot, 8>& FlagSprites() {
+  static std::array<TSpriteSlot, 8> sprites{};
   return sprites;
-}
-
-// Players whose flag picture could not be loaded, asked for once as above.
-std::array<bool, 8>& MissingFlagSprites() {
-  static std::array<bool, 8> missing{};
-  return missing;
 }
 
 } // namespace
@@ -89,52 +96,22 @@ CSprite* GetObjectTypeSprite(const TObjectType& type) {
     throw TRuntimeError();
   auto& cache = ObjectSprites();
   if (cache.size() < std::size_t(index) + 1)
-    cache.resize(std::size_t(index) + 1, nullptr);
-  auto& missing = MissingObjectSprites();
-  if (missing.size() < cache.size())
-    missing.resize(cache.size(), false);
-  if (!cache[std::size_t(index)]) {
-    if (missing[std::size_t(index)])
-      throw TRuntimeError();
-    cache[std::size_t(index)] = ResourceManager::GetSprite(type.GetDefName().c_str());
-    if (!cache[std::size_t(index)]) {
-      missing[std::size_t(index)] = true;
-      throw TRuntimeError();
-    }
-  }
-  return cache[std::size_t(index)];
+    cache.resize(std::size_t(index) + 1);
+  return &cache[std::size_t(index)].Get(type.GetDefName().c_str());
 }
 
 CSprite* GetFlagSprite(int player) {
   if (player < 0 || player >= int(FlagSprites().size()))
     throw TRuntimeError();
-  CSprite*& entry = FlagSprites()[std::size_t(player)];
-  if (!entry) {
-    bool& missing = MissingFlagSprites()[std::size_t(player)];
-    if (missing)
-      throw TRuntimeError();
-    entry = ResourceManager::GetSprite(FlagSpriteNames[std::size_t(player)]);
-    if (!entry) {
-      missing = true;
-      throw TRuntimeError();
-    }
-  }
-  return entry;
+  return &FlagSprites()[std::size_t(player)].Get(FlagSpriteNames[std::size_t(player)]);
 }
 
 void ReleaseObjectSpriteCaches() {
-  for (CSprite*& sprite : ObjectSprites()) {
-    if (sprite)
-      sprite->Release();
-  }
+  for (TSpriteSlot& slot : ObjectSprites())
+    slot.Release();
   ObjectSprites().clear();
-  MissingObjectSprites().clear();
-  for (CSprite*& sprite : FlagSprites()) {
-    if (sprite)
-      sprite->Release();
-    sprite = nullptr;
-  }
-  MissingFlagSprites() = {};
+  for (TSpriteSlot& slot : FlagSprites())
+    slot.Release();
   ReleaseTownSprites();
 }
 

@@ -49,6 +49,20 @@ struct TMapDrawParams {
   COLORREF background = RGB(0, 0, 0);   // beyond the map's edge
 };
 
+// One cached picture of the game data: loaded at its first use and held until
+// Release. A picture that fails to load is remembered as missing until then, so the
+// library's missing-sprite box shows once rather than at every paint; Get throws
+// TRuntimeError for it.
+class TSpriteSlot {
+public:
+  ResourceManager::CSprite& Get(const char* name);
+  void Release();
+
+private:
+  ResourceManager::CSprite* sprite = nullptr;
+  bool missing = false;
+};
+
 // Draws rect (client pixels = pixels of target, which dc has selected) of the level:
 // terrain, rivers, roads, flat objects, shadows, standing objects, tag tint, grid,
 // passability, and the background outside the map. Each object piece is clipped to
