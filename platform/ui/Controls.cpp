@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QValidator>
@@ -444,7 +445,12 @@ std::string CEdit::GetWindowText() const {
   if (auto* line = LineEdit())
     return FromQString(line->text());
   if (auto* edit = TextEdit()) {
-    QString q = edit->toPlainText();
+    // The plain text would turn non-breaking spaces into spaces, so an untouched
+    // text would come back changed; only the line breaks are taken apart here.
+    QString q = edit->document()->toRawText();
+    for (QChar& c : q)
+      if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+        c = QLatin1Char('\n');
     q.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     return FromQString(q);
   }

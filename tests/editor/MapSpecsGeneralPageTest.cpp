@@ -56,17 +56,21 @@ TEST_F(MapSpecsGeneralPageTest, RaisingTheEditionAndTextsReachTheMap) {
   }));
 }
 
-// A full description whose line breaks take two characters in the edit is
-// neither cut nor reported as changed by an OK that touched nothing.
+// A full description whose line breaks take two characters in the edit, or one
+// with non-breaking spaces and blanks at its ends, is neither cut nor changed
+// nor reported as changed by an OK that touched nothing.
 TEST_F(MapSpecsGeneralPageTest, FullDescriptionWithLineBreaksSurvivesAnUntouchedOK) {
-  TGameMap map = LandMap(2);
-  std::string description;
+  std::string full;
   for (int i = 0; i < 30; ++i)
-    description += std::string(9, static_cast<char>('a' + i % 26)) + '\n';
-  map.SetDescription(description);
-  ASSERT_EQ(map.GetDescription().size(), 300u);
-  EXPECT_FALSE(RunGeneral(map, [](Page&) {}));
-  EXPECT_EQ(map.GetDescription(), description);
+    full += std::string(9, static_cast<char>('a' + i % 26)) + '\n';
+  ASSERT_EQ(full.size(), 300u);
+  for (const std::string& description : {full, std::string("Attention\xA0!\n\n  Fin\xA0\xA0 \n")}) {
+    TGameMap map = LandMap(2);
+    map.SetDescription(description);
+    ASSERT_EQ(map.GetDescription(), description);
+    EXPECT_FALSE(RunGeneral(map, [](Page&) {}));
+    EXPECT_EQ(map.GetDescription(), description);
+  }
 }
 
 TEST_F(MapSpecsGeneralPageTest, LevelLimitIsClampedOnLeavingTheFieldAndOnOK) {

@@ -304,6 +304,31 @@ TEST_F(NotificationTest, EditLimitHoldsBackTypingOnly) {
   EXPECT_EQ(r.edit.GetWindowText(), "caf\xE9 \x80");
 }
 
+// An untouched OK stores what the edit gives back, so every text the program
+// puts in must come back byte for byte.
+TEST_F(NotificationTest, EditGivesBackTheTextItWasGiven) {
+  TRecorder r;
+  r.Build();
+  std::string everyByte;
+  for (int c = 1; c < 256; ++c)
+    if (c != '\r' && c != '\n')
+      everyByte += static_cast<char>(c);
+  const std::string texts[] = {everyByte, "  two  spaces  ", "\xA0non-breaking\xA0", "tab\tin", std::string("nul\0in", 6)};
+  CEdit line, multi;
+  line.Create(&r, 710, WS_VISIBLE | ES_AUTOHSCROLL);
+  multi.Create(&r, 711, WS_VISIBLE | ES_MULTILINE);
+  for (const std::string& text : texts) {
+    line.SetWindowText(text);
+    EXPECT_EQ(line.GetWindowText(), text);
+    multi.SetWindowText(text);
+    EXPECT_EQ(multi.GetWindowText(), text);
+  }
+  for (const char* lines : {"one\r\ntwo", "\r\nfirst empty", "last empty\r\n", "\r\n\r\n", "a\xA0\r\n\xA0" "b "}) {
+    multi.SetWindowText(lines);
+    EXPECT_EQ(multi.GetWindowText(), lines);
+  }
+}
+
 TEST_F(NotificationTest, TreeItemsCarryDataBoldAndExpansion) {
   TRecorder r;
   r.Build();
