@@ -98,7 +98,16 @@ public:
     while (p < size - s && p < before - s && input[p] == last[p])
       ++p;
     const int removed = before - p - s;
-    const int inserted = size - p - s;
+    int inserted = size - p - s;
+    // A one-line edit takes what is pasted or dropped up to its first line break,
+    // as the desktop platform does: a name copied with its line end stays one line.
+    for (int i = p; i < p + inserted; ++i)
+      if (input[i] == QLatin1Char('\r') || input[i] == QLatin1Char('\n')) {
+        input.remove(i, p + inserted - i);
+        inserted = i - p;
+        pos = i;
+        break;
+      }
     if (digitsOnly &&
         std::any_of(input.begin() + p, input.begin() + p + inserted, [](QChar c) { return c < u'0' || c > u'9'; }))
       return Invalid;

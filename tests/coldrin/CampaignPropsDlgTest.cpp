@@ -6,6 +6,10 @@
 #include "CampaignEditor/CampaignPropsDlg.h"
 #include "CampaignEditor/CampaignView.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
 namespace {
 
 std::vector<int> Types(CDialog& d) {
@@ -93,6 +97,26 @@ TEST_F(CampaignPropsDlgTest, TextsAtTheirLimitsSurviveAnUntouchedOk) {
     EXPECT_EQ(doc.GetCampaign()->GetName(), c.name);
     EXPECT_EQ(doc.GetCampaign()->GetDescription(), c.description);
   }
+}
+
+// A name copied from a text file brings its line end along: the name edit keeps
+// the first line only, so the campaign's exported texts still read back.
+TEST_F(CampaignPropsDlgTest, APastedNameKeepsItsFirstLineAndTheTextsReadBack) {
+  TCampaignPropsDlg dialog(nullptr, doc);
+  TModalScript::PushDialog([](CDialog& d) {
+    QWidget* name = d.GetDlgItem(TCampaignPropsDlg::IdName)->GetWidget();
+    name->setFocus();
+    QGuiApplication::clipboard()->setText("Elves\r\nof the north\r\n");
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    d.PressButton(IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(doc.GetCampaign()->GetName(), "Elves");
+  std::ostringstream out;
+  doc.GetCampaign()->ExportTexts(out);
+  TCampaign copy = *doc.GetCampaign();
+  std::istringstream in(out.str());
+  EXPECT_NO_THROW(copy.ImportTexts(in));
 }
 
 TEST_F(CampaignPropsDlgTest, ChangesReachTheDocumentOnOkOnly) {

@@ -224,12 +224,12 @@ TEST_F(NotificationTest, EditLimitHoldsBackTypingOnly) {
   struct TKind {
     const char* name;
     unsigned style;
-    bool combo;
+    bool combo, multiLine;
   };
-  const TKind kinds[] = {{"line", WS_VISIBLE | ES_AUTOHSCROLL, false},
-                         {"digits", WS_VISIBLE | ES_NUMBER, false},
-                         {"multi-line", WS_VISIBLE | ES_MULTILINE, false},
-                         {"combo box", WS_VISIBLE | CBS_DROPDOWN | ES_NUMBER, true}};
+  const TKind kinds[] = {{"line", WS_VISIBLE | ES_AUTOHSCROLL, false, false},
+                         {"digits", WS_VISIBLE | ES_NUMBER, false, false},
+                         {"multi-line", WS_VISIBLE | ES_MULTILINE, false, true},
+                         {"combo box", WS_VISIBLE | CBS_DROPDOWN | ES_NUMBER, true, false}};
   int id = 600;
   for (const TKind& kind : kinds) {
     SCOPED_TRACE(kind.name);
@@ -272,6 +272,13 @@ TEST_F(NotificationTest, EditLimitHoldsBackTypingOnly) {
     QGuiApplication::clipboard()->setText("23456");
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(control->GetWindowText(), "1234") << "a paste keeps what fits";
+    if (!kind.multiLine) {
+      control->SetWindowText("1");
+      key(Qt::Key_End);
+      QGuiApplication::clipboard()->setText("2\r\n34\r\n");
+      key(Qt::Key_V, Qt::ControlModifier);
+      EXPECT_EQ(control->GetWindowText(), "12") << "a one-line edit takes a paste up to its first line break";
+    }
     control->SetWindowText("9876543");
     key(Qt::Key_A, Qt::ControlModifier);
     type("5");
