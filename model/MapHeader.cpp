@@ -360,11 +360,17 @@ TMapHeader::TMapHeader(TRawIStream& in, int v) {
       if (t >= teamCount)
         t = 0;
   }
-  heroesForHire.set();
-  if (v >= 16)
+  // The older files know heroes 0-127 only; the heroes after them are not in their
+  // edition, so none of those is for hire.
+  heroesForHire.reset();
+  if (v >= 16) {
     ReadBitSet(in, heroesForHire, 20, HeroCount);
-  else if (v >= 8)
-    ReadBitSet(in, heroesForHire, 16, 128);
+  } else {
+    for (std::size_t i = 0; i < 128; ++i)
+      heroesForHire.set(i);
+    if (v >= 8)
+      ReadBitSet(in, heroesForHire, 16, 128);
+  }
   if (v > 16) {
     const int n = ReadCount(in, "hero placeholders");
     for (int i = 0; i < n; ++i) {

@@ -131,6 +131,28 @@ TEST_F(ScenarioMapTest, FormatCodesAndEditionLimits) {
   }
 }
 
+// The oldest map files name heroes 0-127 only: the heroes after them do not exist in
+// that edition and must not be offered for the scenario.
+TEST_F(ScenarioMapTest, AllowedHeroesAreThoseTheFileCanName) {
+  const struct {
+    int code;
+    int formatIndex;
+    int edition;
+    int named;  // heroes the file's set holds
+  } cases[] = {{14, 0, 0, 128}, {15, 0, 1, 128}, {14, 0, 2, 128}, {21, 1, 1, 156}, {28, 2, 2, 156}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    TMapHeader header = DemoMapHeader("Heroes");
+    header.heroesForHire.set().reset(12);
+    const TGzDeflatedScenarioMap map = Make(MapFileBytes(header, c.code, c.formatIndex), c.edition, true);
+    EXPECT_FALSE(map.IsHeroAllowed(12));
+    EXPECT_TRUE(map.IsHeroAllowed(127));
+    EXPECT_EQ(map.GetAllowedHeroes().count(), static_cast<std::size_t>(c.named - 1));
+    EXPECT_EQ(map.IsHeroAllowed(128), c.named > 128);
+    EXPECT_EQ(map.IsHeroAllowed(155), c.named > 128);
+  }
+}
+
 TEST_F(ScenarioMapTest, UnplayableMapsAreRefused) {
   TMapHeader notPlayable = DemoMapHeader("U");
   notPlayable.playable = false;
