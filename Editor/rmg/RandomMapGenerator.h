@@ -180,6 +180,8 @@ private:
   void mark_shipyard_sea(const type_object& shipyard);
   void seal_around(int x, int y, int level, int colour);
   bool place_anywhere(type_object_template& tmpl, type_zone& zone, t_map_point& where);
+  // Whether place_anywhere would find a place, without drawing.
+  bool fits_anywhere(type_object_template& tmpl, type_zone& zone);
   type_object_template* shipyard_template = nullptr;
   type_object_template* gate_template = nullptr;
   bool shipyard_chosen = false;

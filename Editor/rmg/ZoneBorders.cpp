@@ -181,6 +181,13 @@ bool type_random_map_generator::place_anywhere(type_object_template& tmpl, type_
   return true;
 }
 
+bool type_random_map_generator::fits_anywhere(type_object_template& tmpl, type_zone& zone) {
+  for (int y = std::max(zone.min_y, 0); y < std::min(zone.max_y + 6, m_grid.get_height()); ++y)
+    for (int x = std::max(zone.min_x, 0); x < std::min(zone.max_x + 8, m_grid.get_width()); ++x)
+      if (m_grid.can_place(tmpl, x, y, zone.level, zone.id(), zone.terrain)) return true;
+  return false;
+}
+
 int type_random_map_generator::place_border_guards(int x, int y, int level, int count,
                                                    type_zone& key_zone) {
   const int colour = lowest_key_colour;
@@ -491,11 +498,16 @@ void type_random_map_generator::monolith_pair(type_zone& a, type_zone_connection
     if (g > 0)
       if (type_object* guard = make_guard(g, zone)) place_guard_on(*this, guard, ex, ey + 1, zone.level);
   };
+  // A monolith whose other end finds no room (a zone without tiles, or one too full)
+  // would stand alone, leading nowhere: then the pair is not made at all.
   if (i < static_cast<int>(two_way.size())) {
+    if (!fits_anywhere(*two_way[i], a) || !fits_anywhere(*two_way[i], b)) return;
     put(two_way[i], a, b, two_way_monoliths);
     put(two_way[i], b, a, two_way_monoliths);
   } else {
     const auto& [entrance, exit] = one_way[i - two_way.size()];
+    for (type_zone* z : {&a, &b})
+      if (!fits_anywhere(*entrance, *z) || !fits_anywhere(*exit, *z)) return;
     put(entrance, a, b, one_way_monoliths);
     put(exit, a, b, one_way_monoliths);
     put(entrance, b, a, one_way_monoliths);

@@ -334,6 +334,21 @@ void CheckGeneratedMap(type_random_map_generator& gen, bool connected = true) {
         if (t.road_type() == 0) continue;
         EXPECT_FALSE(t.is_water() || t.is_rock()) << "road at " << x << "," << y << "," << level;
       }
+  // Monoliths come in working sets: a two-way one never alone, a one-way entrance
+  // never without an exit of its kind, nor an exit without an entrance.
+  std::map<std::pair<int, int>, int> monoliths;  // (class, subclass)
+  for (const auto& o : gen.objects()) {
+    const int c = o->object_class();
+    if (c == 43 || c == 44 || c == 45) ++monoliths[{c, o->get_template().subclass()}];
+  }
+  for (const auto& [kind, n] : monoliths) {
+    const auto [c, s] = kind;
+    if (c == 45) {
+      EXPECT_NE(n, 1) << "a lone two-way monolith of subclass " << s;
+    } else {
+      EXPECT_TRUE(monoliths.count({c == 43 ? 44 : 43, s})) << "a one-way monolith of class " << c << " and subclass " << s << " without its other end";
+    }
+  }
   // Start zones go underground only with a town type that lives there.
   for (const auto& z : gen.zones)
     if (z->definition->is_start() && z->level == 1) {
