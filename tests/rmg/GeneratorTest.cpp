@@ -590,6 +590,37 @@ TEST_F(RandomMapTest, RiversKeepToLandAndDeltasToTheMap) {
   }
 }
 
+// A seer's hut asks only for an artifact that the map's edition has: the oldest holds
+// artifacts 0-126, the first expansion 0-128 (as the editor's own pickers offer them).
+TEST_F(RandomMapTest, QuestArtifactsBelongToTheMapsEdition) {
+  // Treasure artifacts on both sides of the editions' limits.
+  for (int a = 0; a < ArtifactCount; ++a) ArtifactTraits[a].classBit = a >= 110 && a <= 140 ? 2 : 4;
+  tables.templates = EightPlayerTemplate();
+  // Treasure of the values that quests have.
+  for (std::size_t r = 3; r < tables.templates.size(); ++r) {
+    tables.templates[r][67] = "2000";
+    tables.templates[r][68] = "12000";
+    tables.templates[r][69] = "40";
+  }
+  set_generator_clock(SweepClock);
+  const int editionArtifacts[3] = {127, 129, 144};
+  for (int format = 0; format < 3; ++format) {
+    int quests = 0;
+    for (std::uint32_t seed = 1; seed <= 2; ++seed) {
+      sweepSeed = seed * 7919u;
+      SCOPED_TRACE(testing::Message() << "format " << format << " seed " << sweepSeed);
+      type_random_map_generator gen(72, 72, 1, 2, 2, 2, 2, 0, 3, nullptr, format);
+      ASSERT_TRUE(gen.generate());
+      for (const auto& o : gen.objects())
+        if (const auto* hut = dynamic_cast<const type_seer_hut*>(o.get()); hut && hut->quest_artifact >= 0) {
+          ++quests;
+          EXPECT_LT(hut->quest_artifact, editionArtifacts[format]);
+        }
+    }
+    EXPECT_GT(quests, 0) << "format " << format;
+  }
+}
+
 TEST_F(RandomMapTest, MissingObstacleTableFailsTheConstruction) {
   tables.hasObstacles = false;
   type_random_map_parameters parameters(36, 36, 1);
