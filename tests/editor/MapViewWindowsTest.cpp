@@ -15,6 +15,7 @@
 #include "Editor/dialogs/MapSpecsGeneralPage.h"
 #include "Editor/dialogs/MapSpecsSheet.h"
 #include "Libraries/ResourceManager/Resource.h"
+#include "foundation/RawOStream.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/ObjectType.h"
 #include "platform/gdi/Menu.h"
@@ -31,6 +32,7 @@
 #include <bit>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -437,6 +439,58 @@ TEST_F(MapViewWindowsTest, CutAndPasteCommandsMoveAnObjectThroughTheClipboard) {
     ASSERT_TRUE(CClipboard::Open()) << "the failed paste closed the clipboard";
     CClipboard::Close();
   }
+}
+
+// Paste while the mouse holds a copy (Ctrl-drag) places the clipboard's object
+// and leaves the copy in the mouse; each is an undo step, and undoing both, or a
+// cut and its paste, gives back the map's exact bytes.
+TEST_F(MapViewWindowsTest, PasteWhileACopyIsHeldAndUndoGiveBackTheExactMap) {
+  PaintGrass(40);
+  auto bytes = [&] {
+    std::stringbuf buffer;
+    TRawOStream out(&buffer);
+    doc->GetMap()->Write(out);
+    return buffer.str();
+  };
+  const int index = PlaceTreasure(10, 10);
+  ASSERT_NE(index, 0);
+  doc->Checkpoint();
+  Edit().SetSelectMode();
+  Edit().SetSelection(index);
+  const std::string start = bytes();
+  const std::size_t undo = doc->GetUndoCount();
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+  EXPECT_EQ(ObjectCount(), 1u);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_TRUE(bytes() == start) << "cut, paste, undo twice";
+  EXPECT_EQ(doc->GetUndoPosition(), undo);
+
+  Edit().SetSelection(index);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+  Edit().OnLButtonDown(MK_LBUTTON | MK_CONTROL, PointOf(10, 10));
+  Edit().OnMouseMove(MK_LBUTTON | MK_CONTROL, PointOf(14, 12));
+  Edit().OnMouseMove(MK_LBUTTON | MK_CONTROL, PointOf(20, 16));
+  const TGameObject* held = Edit().GetDraggedObject();
+  ASSERT_NE(held, nullptr);
+  ASSERT_EQ(doc->GetMap()->GetLevel(0).GetLiftedObject(), 0);
+  ASSERT_TRUE(frame->QueryCommand(ID_EDIT_PASTE).enabled.value_or(false));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+  EXPECT_EQ(ObjectCount(), 2u);
+  EXPECT_EQ(Edit().GetDraggedObject(), held) << "the copy stays in the mouse";
+  const CPoint at = Edit().GetDragTile();
+  Edit().OnLButtonUp(0, PointOf(20, 16));
+  EXPECT_EQ(ObjectCount(), 3u);
+  const int last = doc->GetMap()->GetLevel(0).GetLastObject();
+  int x = -1, y = -1;
+  ASSERT_TRUE(doc->GetMap()->GetLevel(0).GetObjectPosition(last, x, y));
+  EXPECT_EQ(CPoint(x, y), at);
+  EXPECT_EQ(doc->GetUndoCount(), undo + 2);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_TRUE(bytes() == start) << "paste and drop of the copy, undo twice";
+  EXPECT_TRUE(SeenBoxTexts().empty());
 }
 
 TEST_F(MapViewWindowsTest, PaletteCategoriesFollowTheEditorTerrainsAndGroups) {

@@ -150,6 +150,70 @@ TEST_F(MapFileBodyTest, SeededMapsRoundTripRawAndThroughGzip) {
     }
 }
 
+// Every object of a seeded map of each format, pasted into a seeded map of each
+// format (heroes and towns already there): the target then saves, and reads back
+// with every object's record, its players, teams and heroes unchanged.
+TEST_F(MapFileBodyTest, PastedObjectsSaveAndReadBackTheSame) {
+  // Type and data of every object in the layout of the format given.
+  auto records = [](const TGameMap& map, int format) {
+    std::vector<std::string> all;
+    for (int z = 0; z < (map.HasUnderground() ? 2 : 1); ++z)
+      for (int i = map.GetLevel(z).GetFirstObject(); i != 0; i = map.GetLevel(z).GetNextObject(i)) {
+        const TGameObject& object = *map.GetLevel(z).GetObject(i);
+        std::stringbuf buffer;
+        TRawOStream out(&buffer);
+        WriteObjectType(out, object.GetObjectType());
+        object.WriteToStream(out, format);
+        all.push_back(buffer.str());
+      }
+    return all;
+  };
+  for (int pair = 0; pair < MapFormatCount * MapFormatCount; ++pair) {
+    const int from = pair / MapFormatCount, f = pair % MapFormatCount;
+    SCOPED_TRACE(testing::Message() << "format " << from << " to " << f);
+    const TGameMap source = SeededMap(from, 7);
+    TGameMap target = SeededMap(f, 99);
+    int pasted = 0;
+    for (int z = 0; z < 2; ++z)
+      for (int i = source.GetLevel(z).GetFirstObject(); i != 0; i = source.GetLevel(z).GetNextObject(i)) {
+        std::stringbuf buffer;
+        TRawOStream out(&buffer);
+        source.WriteObject(out, *source.GetLevel(z).GetObject(i));
+        TRawIStream in(&buffer);
+        // Between two maps through the record; within one map a dragged copy (a town keeps its hero).
+        const TGameMap::TObjectPtr object =
+            from == f ? source.GetLevel(z).GetObject(i)->Clone() : target.ReadObject(in, 28);
+        ASSERT_TRUE(object);
+        bool done = false;
+        for (int y = 1; y < target.GetSize() && !done; ++y)
+          for (int x = 1; x < target.GetSize() && !done; ++x)
+            try {
+              target.AddObject(z != 0, object->Clone(), x, y);
+              ++pasted;
+              done = true;
+            } catch (const TPlaceObjFailureInvalidPlacement&) {
+            } catch (const TPlaceObjectFailure&) {
+              done = true;
+            }
+      }
+    EXPECT_GT(pasted, 20);
+    std::string body;
+    ASSERT_NO_THROW(body = Write(target));
+    const TGameMap back = Read(body, f);
+    EXPECT_EQ(back.GetHeroCount(), target.GetHeroCount());
+    EXPECT_EQ(back.GetTownCount(), target.GetTownCount());
+    EXPECT_EQ(back.GetPlayers(), target.GetPlayers());
+    EXPECT_EQ(back.GetUsedHeroes(), target.GetUsedHeroes());
+    EXPECT_EQ(back.GetTeams(), target.GetTeams());
+    for (int h = 0; f == 2 && h < HeroCount; ++h)  // the older formats keep no prototypes
+      EXPECT_EQ(back.GetHeroPrototype(h), target.GetHeroPrototype(h)) << "hero " << h;
+    const std::vector<std::string> held = records(target, f), read = records(back, f);
+    ASSERT_EQ(read.size(), held.size());
+    for (std::size_t i = 0; i < held.size(); ++i)
+      EXPECT_TRUE(read[i] == held[i]) << i << ": " << objtest::Hex(held[i]) << "\nread back as\n" << objtest::Hex(read[i]);
+  }
+}
+
 TEST_F(MapFileBodyTest, TownHoldingAHeroWritesTwoRecordsAtOnePlace) {
   TGameMap map = LandMap(2);
   const int town = Add(map, Town(2), 10, 10, 4);
