@@ -41,6 +41,15 @@ using namespace EditorCmd;
 
 constexpr int Grass = 2;
 
+// The map as its file holds it.
+std::string MapBytes(const TGameMap& map) {
+  std::stringbuf buffer;
+  TRawOStream out(&buffer);
+  map.Write(out);
+  out.Flush();
+  return buffer.str();
+}
+
 } // namespace
 
 class MapViewWindowsTest : public TEditorTest {
@@ -1367,4 +1376,152 @@ TEST_F(MapViewWindowsTest, MiniMapClicksKeepTheViewOnEveryMapAndZoom) {
         check("click");
       }
     }
+}
+
+// Every kind of edit the user makes, after a save: undo gives back the saved map
+// byte for byte and clears the modified mark, redo gives back the edited map and
+// sets it again, the selection never names an object that is gone, and a new edit
+// after an undo leaves nothing to redo.
+TEST_F(MapViewWindowsTest, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
+  auto click = [&](int x, int y, unsigned keys = 0) {
+    Edit().OnMouseMove(keys, PointOf(x, y));
+    Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(x, y));
+    Edit().OnLButtonUp(keys, PointOf(x, y));
+    Edit().OnCaptureChanged();
+  };
+  auto drag = [&](CPoint from, CPoint to, unsigned keys = 0) {
+    Edit().OnMouseMove(keys, PointOf(from.x, from.y));
+    Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(from.x, from.y));
+    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf((from.x + to.x) / 2, (from.y + to.y) / 2));
+    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf(to.x, to.y));
+    Edit().OnLButtonUp(keys, PointOf(to.x, to.y));
+    Edit().OnCaptureChanged();
+  };
+  int treasure = 0;
+  auto select = [&] {
+    ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+    Edit().SetSelectMode();
+    Edit().SetSelection(treasure);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+  } cases[] = {
+      {"terrain 2x2 at a corner", [&] { ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 1)); click(0, 0); }},
+      {"terrain 4x4 on the underground",
+       [&] {
+         ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+         ASSERT_TRUE(frame->ExecuteCommand(TerrainDirt + Grass));
+         ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 2));
+         click(21, 16);
+       }},
+      {"river", [&] { ASSERT_TRUE(frame->ExecuteCommand(RiverClear)); drag({3, 14}, {9, 14}); }},
+      {"road", [&] { ASSERT_TRUE(frame->ExecuteCommand(RoadDirt)); drag({3, 16}, {9, 16}); }},
+      {"erase", [&] { ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 2)); click(8, 8); }},
+      {"place from the palette",
+       [&] {
+         ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+         view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5, 5));
+         ASSERT_NE(Edit().GetDraggedObject(), nullptr);
+         Edit().OnMouseMove(MK_LBUTTON, PointOf(16, 12));
+         Edit().OnLButtonUp(0, PointOf(16, 12));
+         Edit().OnCaptureChanged();
+       }},
+      {"move", [&] { ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures)); drag({8, 8}, {14, 12}); }},
+      {"copy-drag", [&] { ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures)); drag({8, 8}, {14, 12}, MK_CONTROL); }},
+      {"delete", [&] { select(); ASSERT_TRUE(frame->ExecuteCommand(DeleteObject)); }},
+      {"cut", [&] { select(); ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT)); }},
+      {"paste",
+       [&] {
+         select();
+         ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+         ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+       }},
+      {"properties",
+       [&] {
+         select();
+         TMapView::SetObjectEditor([](CWnd*, TGameMap& copy, std::uint8_t, int) {
+           copy.SetName("Edited");
+           return true;
+         });
+         ASSERT_TRUE(frame->ExecuteCommand(ObjectProperties));
+         InstallObjectEditDispatch();
+       }},
+      {"map name",
+       [&] {
+         TModalScript::PushDialog([](CDialog& d) {
+           auto& sheet = static_cast<TMapSpecsSheet&>(d);
+           sheet.GeneralPage().GetDlgItem(TMapSpecsGeneralPage::IdName)->SetWindowText("Renamed");
+           d.PressButton(IDOK);
+         });
+         ASSERT_TRUE(frame->ExecuteCommand(MapSpecifications));
+       }},
+      {"underground removed while shown",
+       [&] {
+         ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+         TakeUndergroundAway();
+       }},
+      {"obstacles filled",
+       [&] {
+         ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));
+         drag({16, 2}, {21, 7});
+         ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
+       }},
+      {"terrain variants", [&] { ASSERT_TRUE(frame->ExecuteCommand(EditorCmd::RechooseTerrainVariants)); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->SetNewMapParameters(TNewMapParameters(2, 0, true));
+    ASSERT_TRUE(doc->OnNewDocument());
+    view->OnInitialUpdate();
+    ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
+    PaintGrass(36);
+    treasure = PlaceTreasure(8, 8);
+    ASSERT_NE(treasure, 0);
+    const std::string path = temp.File("saved" + std::to_string(n++) + ".ztm");
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    ASSERT_FALSE(doc->IsModified());
+    const std::string saved = MapBytes(*doc->GetMap());
+    const std::size_t undo = doc->GetUndoCount();
+
+    c.edit();
+    const std::string edited = MapBytes(*doc->GetMap());
+    ASSERT_TRUE(edited != saved) << "the edit changed nothing " << testing::PrintToString(SeenBoxTexts());
+    EXPECT_EQ(doc->GetUndoCount(), undo + 1) << "one undo step";
+    EXPECT_TRUE(doc->IsModified());
+    auto selectionIsReal = [&](const char* when) {
+      const int s = Edit().GetSelection();
+      EXPECT_TRUE(s == 0 || doc->GetMap()->FindObject(view->GetLevel() != 0, s) != nullptr) << when;
+      EXPECT_EQ(doc->GetMap()->GetLevel(0).GetLiftedObject(), 0) << when;
+    };
+    selectionIsReal("after the edit");
+
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    EXPECT_TRUE(MapBytes(*doc->GetMap()) == saved) << "undo";
+    EXPECT_FALSE(doc->IsModified()) << "back at the saved map";
+    selectionIsReal("after undo");
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+    EXPECT_TRUE(MapBytes(*doc->GetMap()) == edited) << "redo";
+    EXPECT_TRUE(doc->IsModified());
+    selectionIsReal("after redo");
+
+    // Saved again, undone and redone: the mark follows the new saved state.
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(MapBytes(*doc->GetMap()) == edited);
+
+    // A new edit after an undo leaves nothing to redo.
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    if (view->GetLevel() != 0) {
+      ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    }
+    ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1));
+    click(20, 15);
+    EXPECT_FALSE(doc->CanRedo());
+    EXPECT_FALSE(frame->QueryCommand(ID_EDIT_REDO).enabled.value_or(true));
+  }
 }
