@@ -240,6 +240,9 @@ bool TMapView::OnCmdMsg(unsigned id, CCmdUI* ui) {
 void TMapView::SetTool(int kind) {
   if (kind == toolKind)
     return;
+  // A tool chosen from the menu while the mouse still holds a stroke or a moved
+  // object: what the mouse began ends with the tool that began it.
+  EndMouseHold();
   if (toolKind == ObjectTool && statusUI)
     statusUI->HideObjectPane();
   if (toolKind == ObstacleTool) {
@@ -300,11 +303,15 @@ void TMapView::ApplyBrushSize(int sizeIndex) {
 
 void TMapView::ApplyObstacleBrush() { ApplyBrushSize(obstacleBrush % 4); }
 
+void TMapView::EndMouseHold() {
+  if (CWnd* edit = GetEditWnd(); edit && CWnd::GetCapture() == edit)
+    CWnd::ReleaseCapture();
+}
+
 void TMapView::SetLevel(std::uint8_t level_) {
   // A drag or stroke that holds the mouse ends on the level it began on, as a
   // release there would end it; otherwise a lifted object stays off the map.
-  if (CWnd* edit = GetEditWnd(); edit && CWnd::GetCapture() == edit)
-    CWnd::ReleaseCapture();
+  EndMouseHold();
   level = level_;
   TMapDoc* doc = GetMapDoc();
   const TGameMap* map = doc ? doc->GetMap() : nullptr;

@@ -157,6 +157,8 @@ private:
   void FillTagArea(const CRect& rect, int tag, bool border, int ringFrom);
   void ApplyTagOperation(const CRect& rect);
   void RunToolStroke(TStrokeStep step, const CRect& rect);
+  // A drag or stroke that holds the mouse ends as a release would end it.
+  void EndMouseHold();
   void CreateChildren();
   void LayoutChildren(int cx, int cy);
   void RepaintTiles(const CRect& tiles);

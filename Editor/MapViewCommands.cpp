@@ -87,6 +87,9 @@ void TMapView::MapViewCommands() {
     const int type = RiverTypes[i];
     MapCommand(RiverCommands[i], [this, type] {
       SetTool(RiverTool);
+      // A river stroke held by the mouse ends as it began: placing or erasing.
+      if (riverType != type)
+        EndMouseHold();
       riverType = type;
     });
     MapUpdate(RiverCommands[i], [this, type](CCmdUI& ui) { ui.SetRadio(toolKind == RiverTool && riverType == type); });
@@ -95,6 +98,8 @@ void TMapView::MapViewCommands() {
     const int type = RoadTypes[i];
     MapCommand(RoadCommands[i], [this, type] {
       SetTool(RoadTool);
+      if (roadType != type)
+        EndMouseHold();
       roadType = type;
     });
     MapUpdate(RoadCommands[i], [this, type](CCmdUI& ui) { ui.SetRadio(toolKind == RoadTool && roadType == type); });

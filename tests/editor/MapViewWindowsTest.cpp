@@ -773,6 +773,62 @@ TEST_F(MapViewWindowsTest, LevelSwitchDuringADragPlacesTheObjectOnItsOwnLevel) {
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
+// A tool or river or road type chosen from the menu by the keyboard while the
+// mouse still holds a stroke or a moved object: what the mouse began ends as a
+// release would end it, as one undo step, and the next stroke uses the new choice.
+TEST_F(MapViewWindowsTest, ToolChosenWhileTheMouseHoldsAStrokeOrObjectEndsItFirst) {
+  const struct {
+    unsigned begun, chosen;
+    bool move;
+  } cases[] = {{RiverClear, RiverErase, false},      {RiverClear, ToolTerrain, false},
+               {RoadDirt, TerrainBrush1 + 1, false}, {RoadErase, RoadGravel, false},
+               {TerrainBrush1, ToolRivers, false},   {EraseBrush1, ObjectsAllTerrain, false},
+               {ObjectsTreasures, ToolTerrain, true}, {ObjectsTreasures, RiverClear, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.begun << " then " << c.chosen);
+    doc->SetNewMapParameters(TNewMapParameters(2, 0, true));
+    ASSERT_TRUE(doc->OnNewDocument());
+    view->OnInitialUpdate();
+    ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
+    PaintGrass(36);
+    const int treasure = PlaceTreasure(16, 14);
+    ASSERT_NE(treasure, 0);
+    // Something to take away for the erasers.
+    doc->BeginRiverStroke(0, 1, 4, 6);
+    doc->AddRiverPoint(12, 6);
+    doc->EndRiverStroke();
+    doc->BeginRoadStroke(0, 1, 4, 10);
+    doc->AddRoadPoint(12, 10);
+    doc->EndRoadStroke();
+    const std::string before = MapBytes(*doc->GetMap());
+    const std::size_t undo = doc->GetUndoCount();
+
+    ASSERT_TRUE(frame->ExecuteCommand(c.begun));
+    const CPoint from = c.move ? CPoint(16, 14) : CPoint(4, c.begun == RoadErase ? 10 : 6);
+    Edit().OnMouseMove(0, PointOf(from.x, from.y));
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(from.x, from.y));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(from.x + 2, from.y));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(from.x + 4, from.y + 1));
+    ASSERT_TRUE(doc->IsToolOperationPending() || doc->HasLiftedObject());
+    ASSERT_TRUE(frame->ExecuteCommand(c.chosen));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(from.x + 6, from.y + 2));
+    Edit().OnLButtonUp(0, PointOf(from.x + 6, from.y + 2));
+    Edit().OnCaptureChanged();
+
+    EXPECT_FALSE(doc->IsToolOperationPending()) << "the stroke never ended";
+    EXPECT_FALSE(doc->HasLiftedObject()) << "the moved object stayed off the map";
+    EXPECT_EQ(ObjectCount(), 1u);
+    EXPECT_EQ(doc->GetUndoCount(), undo + 1);
+    EXPECT_TRUE(frame->QueryCommand(ID_FILE_SAVE).enabled.value_or(true));
+    const std::string edited = MapBytes(*doc->GetMap());
+    EXPECT_TRUE(edited != before);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    EXPECT_TRUE(MapBytes(*doc->GetMap()) == before);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+    EXPECT_TRUE(MapBytes(*doc->GetMap()) == edited);
+  }
+}
+
 // While the mouse holds a lifted object or a tool stroke, the commands that
 // would write the map to a file or change it are off and do nothing if they
 // arrive anyway: no save, no undo step, no dialog holds a map that lacks the
