@@ -1581,3 +1581,189 @@ TEST_F(MapViewWindowsTest, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
     EXPECT_FALSE(frame->QueryCommand(ID_EDIT_REDO).enabled.value_or(true));
   }
 }
+
+// A long session of random edits, saves, undos and redos, and of commands given
+// from the keyboard while the mouse holds a stroke, a moved object, a copy or a
+// palette choice: every change of the map comes with an undo step, undo and redo
+// walk back and forth through the same bytes, an unsaved map is marked modified,
+// the selection names a real object and nothing is left held.
+TEST_F(MapViewWindowsTest, RandomEditingSessionKeepsEveryChangeUndoable) {
+  // Random placements meet every refusal of the model; their message boxes get OK.
+  TModalScript::Stop();
+  TModalScript::Start([](const std::string&) {});
+  std::uint32_t seed = 12345;
+  auto rnd = [&seed](std::size_t n) {
+    seed = seed * 214013u + 2531011u;
+    return static_cast<int>((seed >> 16 & 0x7fff) % n);
+  };
+  doc->SetNewMapParameters(TNewMapParameters(2, 0, true));
+  ASSERT_TRUE(doc->OnNewDocument());
+  view->OnInitialUpdate();
+  PaintGrass(36);
+  const std::string path = temp.File("session.ztm");
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  // The map after each undo step as far as known ("" where not), the current
+  // step, and the step last saved (-1 none left, -2 not known).
+  std::vector<std::string> states(doc->GetUndoCount() + 1);
+  std::size_t pos = doc->GetUndoPosition();
+  states[pos] = MapBytes(*doc->GetMap());
+  long saved = static_cast<long>(pos);
+  auto known = [&](std::size_t i) { return !states[i].empty(); };
+  // After an action that took at most one step (or, unsure, any number of steps).
+  auto follow = [&](int before, bool unsure) {
+    const std::string now = MapBytes(*doc->GetMap());
+    if (doc->GetCurrentChangeId() == before) {
+      EXPECT_TRUE(!known(pos) || now == states[pos]) << "a change without an undo step";
+    } else if (unsure) {
+      states.assign(doc->GetUndoCount() + 1, std::string());
+      pos = doc->GetUndoPosition();
+      states[pos] = now;
+      saved = doc->IsModified() ? -2 : static_cast<long>(pos);
+    } else {
+      states.resize(pos + 1);
+      if (saved > static_cast<long>(pos))
+        saved = -1;
+      states.push_back(now);
+      ++pos;
+      if (states.size() > TMapDoc::MaxUndoEntries + 1) {
+        states.erase(states.begin());
+        --pos;
+        if (saved >= 0)
+          --saved;
+      }
+    }
+    if (saved == -1 || (saved >= 0 && known(std::size_t(saved)) && now != states[std::size_t(saved)])) {
+      EXPECT_TRUE(doc->IsModified()) << "an unsaved change is not marked";
+    }
+  };
+  auto walk = [&](unsigned command) {
+    if (view->GetTool() == TMapView::ObstacleTool)
+      frame->ExecuteCommand(ToolTerrain);  // leaves the tags' own timeline
+    const bool undo = command == ID_EDIT_UNDO;
+    if (!(undo ? doc->CanUndo() : doc->CanRedo()))
+      return;
+    ASSERT_TRUE(frame->ExecuteCommand(command));
+    pos = undo ? pos - 1 : pos + 1;
+    const std::string now = MapBytes(*doc->GetMap());
+    EXPECT_TRUE(!known(pos) || now == states[pos]) << (undo ? "undo" : "redo");
+    states[pos] = now;
+    if (saved >= 0 && known(std::size_t(saved)) && now != states[std::size_t(saved)]) {
+      EXPECT_TRUE(doc->IsModified());
+    }
+  };
+  const CSize page = Edit().GetPageSize();
+  auto tile = [&] { return CPoint(rnd(std::size_t(page.cx)), rnd(std::size_t(page.cy))); };
+  auto down = [&](CPoint a, unsigned keys) {
+    Edit().OnMouseMove(keys, PointOf(a.x, a.y));
+    Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(a.x, a.y));
+  };
+  auto up = [&](CPoint b, unsigned keys) {
+    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf(b.x, b.y));
+    Edit().OnLButtonUp(keys, PointOf(b.x, b.y));
+    Edit().OnCaptureChanged();
+  };
+  const unsigned tools[] = {TerrainBrush1, TerrainBrush1 + 1, TerrainBrush1 + 2, RiverClear, RiverClear + 2, RiverErase,
+                            RoadDirt,      RoadGravel,        RoadErase,         EraseBrush1, EraseBrush1 + 1,
+                            ObstacleMark1 + 1};
+  const unsigned palettes[] = {ObjectsDirt,  ObjectsSand,      ObjectsSand + 3, ObjectsSand + 7,
+                               ObjectsTowns, ObjectsTowns + 2, ObjectsTreasures};
+  const unsigned onObjects[] = {DeleteObject, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
+  const unsigned whileHeld[] = {ToolTerrain, RiverErase,    RoadGravel,   ObjectsTowns,  ObstacleMark1 + 2,
+                                ToggleLevel, ZoomIn,        ZoomOut,      ScrollRight,   ID_EDIT_UNDO,
+                                ID_EDIT_REDO, DeleteObject, ID_EDIT_PASTE, ID_EDIT_CUT,  FillObstacles,
+                                EditorCmd::RechooseTerrainVariants, OwnerPlayer1, BrushArea, TerrainDirt + 3, RiverClear + 1};
+  for (int step = 0; step < 300 && !HasFailure(); ++step) {
+    const int action = rnd(12);
+    SCOPED_TRACE(testing::Message() << "step " << step << " action " << action);
+    const int before = doc->GetCurrentChangeId();
+    switch (action) {
+    case 0:
+    case 1:
+      ASSERT_TRUE(frame->ExecuteCommand(tools[rnd(std::size(tools))]));
+      if (view->GetTool() == TMapView::TerrainTool)
+        frame->ExecuteCommand(TerrainDirt + unsigned(rnd(10)));
+      down(tile(), 0);
+      up(tile(), 0);
+      if (view->GetTool() == TMapView::ObstacleTool)
+        frame->ExecuteCommand(FillObstacles);
+      follow(before, false);
+      break;
+    case 2:
+      ASSERT_TRUE(frame->ExecuteCommand(palettes[rnd(std::size(palettes))]));
+      view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5 + 66 * rnd(3), 5 + 66 * rnd(3)));
+      up(tile(), 0);
+      follow(before, false);
+      break;
+    case 3: {
+      ASSERT_TRUE(frame->ExecuteCommand(ObjectsAllTerrain));
+      const unsigned keys = rnd(2) ? MK_CONTROL : 0;
+      down(tile(), keys);
+      up(tile(), keys);
+      follow(before, false);
+      break;
+    }
+    case 4: {
+      ASSERT_TRUE(frame->ExecuteCommand(ObjectsAllTerrain));
+      const CPoint t = tile();
+      down(t, 0);
+      up(t, 0);
+      frame->ExecuteCommand(onObjects[rnd(std::size(onObjects))]);
+      follow(before, false);
+      break;
+    }
+    case 5:
+      if (rnd(3) == 0 && doc->GetMap()->HasUnderground()) {
+        TakeUndergroundAway();
+      } else {
+        TModalScript::PushDialog([step](CDialog& d) {
+          static_cast<TMapSpecsSheet&>(d).GeneralPage().GetDlgItem(TMapSpecsGeneralPage::IdName)->SetWindowText(
+              "Map " + std::to_string(step));
+          d.PressButton(IDOK);
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(MapSpecifications));
+      }
+      follow(before, false);
+      break;
+    case 6:
+    case 7:
+      walk(ID_EDIT_UNDO);
+      break;
+    case 8:
+      walk(ID_EDIT_REDO);
+      break;
+    case 9:
+      ASSERT_TRUE(doc->OnSaveDocument(path));
+      saved = static_cast<long>(pos);
+      states[pos] = MapBytes(*doc->GetMap());
+      break;
+    case 10:
+      if (doc->GetMap()->HasUnderground()) {
+        ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+      }
+      break;
+    default: {
+      // A stroke, a move, a copy or a palette choice held while a command arrives.
+      const unsigned begins[] = {TerrainBrush1 + 1, RiverClear, RiverErase,        RoadDirt,        RoadErase,
+                                 EraseBrush1,       ObstacleMark1 + 1, ObjectsAllTerrain, ObjectsTreasures};
+      const unsigned begun = begins[rnd(std::size(begins))];
+      ASSERT_TRUE(frame->ExecuteCommand(begun));
+      if (begun == ObjectsTreasures)
+        view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5 + 66 * rnd(3), 5));
+      else
+        down(tile(), rnd(3) == 0 ? MK_CONTROL : 0);
+      const CPoint t = tile();
+      Edit().OnMouseMove(MK_LBUTTON, PointOf(t.x, t.y));
+      frame->ExecuteCommand(whileHeld[rnd(std::size(whileHeld))]);
+      up(tile(), 0);
+      follow(before, true);
+      break;
+    }
+    }
+    EXPECT_EQ(doc->GetUndoPosition(), pos);
+    const int selected = Edit().GetSelection();
+    EXPECT_TRUE(selected == 0 || doc->GetMap()->FindObject(view->GetLevel() != 0, selected));
+    EXPECT_FALSE(doc->HasLiftedObject());
+    EXPECT_FALSE(doc->IsToolOperationPending());
+    EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
+  }
+}
