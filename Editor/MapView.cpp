@@ -293,6 +293,9 @@ void TMapView::SetTool(int kind) {
 void TMapView::ApplyBrushSize(int sizeIndex) {
   if (!frameWnd)
     return;
+  // A stroke held by the mouse ends with the brush that began it: a brush stroke
+  // ended in area mode would fill a rectangle from the map's corner.
+  EndMouseHold();
   if (sizeIndex >= 3)
     frameWnd->SetRectangleMode();
   else {

@@ -773,9 +773,9 @@ TEST_F(MapViewWindowsTest, LevelSwitchDuringADragPlacesTheObjectOnItsOwnLevel) {
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
-// A tool or river or road type chosen from the menu by the keyboard while the
-// mouse still holds a stroke or a moved object: what the mouse began ends as a
-// release would end it, as one undo step, and the next stroke uses the new choice.
+// A tool, a brush size or a river or road type chosen from the menu by the
+// keyboard while the mouse still holds a stroke or a moved object: what the mouse
+// began ends as a release would end it, as one undo step.
 TEST_F(MapViewWindowsTest, ToolChosenWhileTheMouseHoldsAStrokeOrObjectEndsItFirst) {
   const struct {
     unsigned begun, chosen;
@@ -783,7 +783,9 @@ TEST_F(MapViewWindowsTest, ToolChosenWhileTheMouseHoldsAStrokeOrObjectEndsItFirs
   } cases[] = {{RiverClear, RiverErase, false},      {RiverClear, ToolTerrain, false},
                {RoadDirt, TerrainBrush1 + 1, false}, {RoadErase, RoadGravel, false},
                {TerrainBrush1, ToolRivers, false},   {EraseBrush1, ObjectsAllTerrain, false},
-               {ObjectsTreasures, ToolTerrain, true}, {ObjectsTreasures, RiverClear, true}};
+               {ObjectsTreasures, ToolTerrain, true}, {ObjectsTreasures, RiverClear, true},
+               {TerrainBrush1, BrushArea, false},     {EraseBrush1 + 1, EraseBrush1 + 3, false},
+               {TerrainBrush1 + 3, TerrainBrush1, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.begun << " then " << c.chosen);
     doc->SetNewMapParameters(TNewMapParameters(2, 0, true));
@@ -809,7 +811,7 @@ TEST_F(MapViewWindowsTest, ToolChosenWhileTheMouseHoldsAStrokeOrObjectEndsItFirs
     Edit().OnLButtonDown(MK_LBUTTON, PointOf(from.x, from.y));
     Edit().OnMouseMove(MK_LBUTTON, PointOf(from.x + 2, from.y));
     Edit().OnMouseMove(MK_LBUTTON, PointOf(from.x + 4, from.y + 1));
-    ASSERT_TRUE(doc->IsToolOperationPending() || doc->HasLiftedObject());
+    ASSERT_EQ(CWnd::GetCapture(), &Edit()) << "the mouse holds what it began";
     ASSERT_TRUE(frame->ExecuteCommand(c.chosen));
     Edit().OnMouseMove(MK_LBUTTON, PointOf(from.x + 6, from.y + 2));
     Edit().OnLButtonUp(0, PointOf(from.x + 6, from.y + 2));
