@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +51,15 @@ void CDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
   // Kept as a full path: the current folder changes while the document is open.
   std::error_code error;
   std::filesystem::path full = path.empty() ? std::filesystem::path() : std::filesystem::absolute(path, error);
-  pathName = error || path.empty() ? path : full.lexically_normal().string();
+  std::filesystem::path tidy = full.lexically_normal();
+  // ".." after a linked folder means the parent of the link's target, so only the
+  // system can take it out; the file's own name stays, link or not.
+  if (!error && std::find(full.begin(), full.end(), "..") != full.end()) {
+    std::filesystem::path folder = std::filesystem::weakly_canonical(full.parent_path(), error);
+    if (!error)
+      tidy = folder / full.filename();
+  }
+  pathName = error || path.empty() ? path : tidy.string();
   SetTitle(FileNameOf(pathName));
   if (addToRecentFiles && AfxGetApp())
     AfxGetApp()->AddToRecentFileList(pathName);

@@ -326,6 +326,25 @@ TEST_F(FrameDocTest, RelativeNameBecomesAFullPath) {
   EXPECT_EQ(ReadFile(Path("rel.note")), "saved");
 }
 
+// ".." after a linked folder leads to the parent of the link's target, where the
+// system opened the file: the save must go back there, not to a file of that name
+// beside the link.
+TEST_F(FrameDocTest, NameThroughALinkedFolderAndUpKeepsItsFile) {
+  TDoc* doc = app.Doc();
+  ASSERT_TRUE(QDir(dir.path()).mkpath("deep/down"));
+  ASSERT_EQ(::symlink("deep/down", Path("link").c_str()), 0);
+  WriteFile(Path("deep/map.note"), "opened");
+  WriteFile(Path("map.note"), "bystander");
+  ASSERT_EQ(app.OpenDocumentFile(Path("link/../map.note").c_str()), doc);
+  EXPECT_EQ(doc->content, "opened");
+  EXPECT_EQ(doc->GetPathName(), Path("deep/map.note"));
+  doc->content = "saved";
+  doc->SetModifiedFlag();
+  EXPECT_TRUE(doc->DoFileSave());
+  EXPECT_EQ(ReadFile(Path("deep/map.note")), "saved");
+  EXPECT_EQ(ReadFile(Path("map.note")), "bystander");
+}
+
 TEST_F(FrameDocTest, FailedSaveKeepsTheOldFileAndReports) {
   TDoc* doc = app.Doc();
   WriteFile(Path("keep.note"), "original");
