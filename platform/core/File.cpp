@@ -1,5 +1,7 @@
 #include "platform/core/File.h"
 
+#include "platform/core/TextCodec.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -13,8 +15,9 @@
 
 namespace {
 
+// Shown in message boxes, whose texts are in the program's code page.
 std::string Describe(int osError, const std::string& fileName) {
-  std::string text = fileName.empty() ? std::string("file") : fileName;
+  std::string text = fileName.empty() ? std::string("file") : PathToText(fileName);
   text += ": ";
   text += osError ? std::strerror(osError) : "failure";
   return text;

@@ -102,7 +102,8 @@ bool CDocument::OnNewDocument() {
 bool CDocument::OnOpenDocument(const std::string& path) {
   std::filebuf file;
   if (!file.open(path, std::ios::in | std::ios::binary)) {
-    ReportSaveLoadException(path, std::make_exception_ptr(TDocFileError("Cannot open the file " + path + ".")), false);
+    ReportSaveLoadException(
+        path, std::make_exception_ptr(TDocFileError("Cannot open the file " + PathToText(path) + ".")), false);
     return false;
   }
   DeleteContents();
@@ -133,7 +134,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     temporary = GetTemporaryBeside(target, "saving");
     std::filebuf file;
     if (!file.open(temporary, std::ios::out | std::ios::binary | std::ios::trunc))
-      throw TDocFileError("Cannot create the file " + path + ".");
+      throw TDocFileError("Cannot create the file " + PathToText(path) + ".");
     try {
       CArchive archive(file, false, path);
       Serialize(archive);
@@ -142,9 +143,9 @@ bool CDocument::OnSaveDocument(const std::string& path) {
       throw;
     }
     if (!file.close())
-      throw TDocFileError("Cannot write the file " + path + ".");
+      throw TDocFileError("Cannot write the file " + PathToText(path) + ".");
     if (std::rename(temporary.c_str(), target.c_str()) != 0)
-      throw TDocFileError("Cannot replace the file " + path + ".");
+      throw TDocFileError("Cannot replace the file " + PathToText(path) + ".");
   } catch (...) {
     if (!temporary.empty())
       std::remove(temporary.c_str());

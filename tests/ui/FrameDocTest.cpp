@@ -2,6 +2,7 @@
 // template: new, open, save, save as, the save-or-discard question, failures.
 #include "UiTest.h"
 
+#include "platform/core/TextCodec.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
@@ -296,6 +297,23 @@ TEST_F(FrameDocTest, MessagesSpellFileNamesAsTheTitleDoes) {
   EXPECT_EQ(app.OpenDocumentFile(Path(bad.c_str())), nullptr);
   EXPECT_NE(TModalScript::SeenMessageBoxes().back().text.find("M\xFCll.note."), std::string::npos)
       << TModalScript::SeenMessageBoxes().back().text;
+
+  // The reason below the first line names the file too: a missing file, and a
+  // read-only one that a save refuses.
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_EQ(app.OpenDocumentFile(Path("M\xC3\xBCll-gone.note")), nullptr);
+  const std::string missing = TModalScript::SeenMessageBoxes().back().text;
+  EXPECT_EQ(missing.find('\xC3'), std::string::npos) << missing;
+  EXPECT_NE(missing.find("\n\nCannot open the file " + PathToText(Path("M\xC3\xBCll-gone.note"))), std::string::npos)
+      << missing;
+  ASSERT_EQ(app.OpenDocumentFile(Path(good.c_str())), doc);
+  ASSERT_EQ(::chmod(Path(good.c_str()).c_str(), 0444), 0);
+  doc->SetModifiedFlag();
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_FALSE(doc->DoFileSave());
+  const std::string refused = TModalScript::SeenMessageBoxes().back().text;
+  EXPECT_EQ(refused.find('\xC3'), std::string::npos) << refused;
+  EXPECT_NE(refused.find("\n\n" + PathToText(Path(good.c_str()))), std::string::npos) << refused;
 }
 
 // A file opened by a relative name (the command line, say) keeps pointing at the
