@@ -198,6 +198,14 @@ std::vector<TWalkEntry> WalkObjects(const TGameMap& map) {
       level.GetObjectPosition(i, x, y);
       const TGameObject* object = level.GetObject(i);
       walk.push_back({z == 1, i, x, y, object});
+      // A hero record right after a town at the town's place reads back as its visitor:
+      // a hero standing there on its own goes before the town.
+      const int objectClass = object->GetObjectClass();
+      if ((objectClass == 34 || objectClass == 70) && walk.size() > 1) {
+        const TWalkEntry& before = walk[walk.size() - 2];
+        if (before.underground == (z == 1) && before.x == x && before.y == y && dynamic_cast<const TTown*>(before.object))
+          std::swap(walk[walk.size() - 2], walk.back());
+      }
       if (const auto* town = dynamic_cast<const TTown*>(object))
         if (const THero* hero = town->GetHeldHero())
           walk.push_back({z == 1, i, x, y, hero});

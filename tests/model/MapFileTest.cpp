@@ -227,6 +227,45 @@ TEST_F(MapFileBodyTest, TownHoldingAHeroWritesTwoRecordsAtOnePlace) {
   EXPECT_EQ(back.GetHeroCount(), 1u);
 }
 
+// A hero standing on a town's passable corner, at the town's own position, placed right
+// after the town: the file must not turn it into the town's visitor.
+TEST_F(MapFileBodyTest, HeroOnATownsCornerStaysOnTheMap) {
+  const TObjectType town = MakeType({.def = "cornertown.def",
+                                     .objectClass = 98,
+                                     .objectSubclass = 1,
+                                     .width = 3,
+                                     .height = 2,
+                                     .blocked = Block(3, 2) & ~Tiles({{0, 0}}),
+                                     .trigger = Tiles({{1, 0}}),
+                                     .terrains = 0xff});
+  for (const bool random : {false, true}) {
+    SCOPED_TRACE(random ? "random hero" : "hero");
+    TGameMap map = LandMap(2);
+    Add(map, town, 10, 10, 3);
+    const int heroIndex = Add(map, random ? RandomHero() : Hero(1), 10, 10, 3);
+    ASSERT_NE(heroIndex, 0);
+    map.SetLossCondition(std::make_unique<TLCLoseHero>(TObjectKey{false, heroIndex}));
+    const std::string first = Write(map);
+    const TGameMap back = Read(first, 2);
+    EXPECT_EQ(back.GetHeroCount(), 1u);
+    int towns = 0, heroes = 0;
+    for (int i = back.GetLevel(0).GetFirstObject(); i != 0; i = back.GetLevel(0).GetNextObject(i)) {
+      const TGameObject* object = back.FindObject(false, i);
+      if (const auto* t = dynamic_cast<const TTown*>(object)) {
+        ++towns;
+        EXPECT_FALSE(t->GetHeldHero()) << "the hero became the town's visitor";
+      }
+      heroes += dynamic_cast<const THero*>(object) ? 1 : 0;
+    }
+    EXPECT_EQ(towns, 1);
+    EXPECT_EQ(heroes, 1);
+    const auto* lose = dynamic_cast<const TLCLoseHero*>(back.GetLossCondition());
+    ASSERT_TRUE(lose);
+    EXPECT_TRUE(dynamic_cast<const THero*>(back.FindObject(lose->hero)));
+    EXPECT_TRUE(Write(back) == first) << "the saved map reads back the same";
+  }
+}
+
 // What a model state becomes after one write and read.
 TEST_F(MapFileBodyTest, ReadingNormalises) {
   TGameMap map = LandMap(2);
