@@ -435,6 +435,23 @@ protected:
         map.SetPlayers(players);
         break;
       }
+      case 15:  // copy (or cut) and paste: the clipboard record placed elsewhere
+        if (const auto all = Keys(map); !all.empty()) {
+          const TObjectKey k = Pick(all);
+          // Some types of these tests allow terrain 9, which no type record holds.
+          if (map.FindObject(k)->GetObjectType().GetTerrains() > 0x1ff)
+            break;
+          std::stringbuf buffer;
+          TRawOStream out(&buffer);
+          map.WriteObject(out, *map.FindObject(k));
+          out.Flush();
+          if (Rand() % 2)
+            map.RemoveObject(k.underground, k.index);
+          std::stringbuf record(buffer.str(), std::ios::in);
+          TRawIStream in(&record);
+          map.AddObject(map.HasUnderground() && Rand() % 2, map.ReadObject(in, 28), spot(), spot());
+        }
+        break;
       case 13:  // the second level goes or comes; the format is raised
         if (Rand() % 4 != 0)
           break;
@@ -455,7 +472,7 @@ TEST_F(MapSequenceTest, CountsReferencesFileAndTextsHoldThroughEditing) {
       TGameMap map = SeededMap(format, seed);
       SeedRand(seed * 77);
       for (int step = 0; step < 115; ++step) {
-        const int op = static_cast<int>(Rand() % 15);
+        const int op = static_cast<int>(Rand() % 16);
         SCOPED_TRACE(testing::Message() << "format " << format << ", seed " << seed << ", step " << step
                                         << ", operation " << op);
         const TGameMap before = map;
