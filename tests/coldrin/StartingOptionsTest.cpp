@@ -4,6 +4,7 @@
 
 #include "CampaignEditor/CampaignDlgHelpers.h"
 #include "CampaignEditor/CampaignDoc.h"
+#include "CampaignEditor/ScenarioPropsGeneralPage.h"
 #include "CampaignEditor/ScenarioPropsSheet.h"
 #include "CampaignEditor/StartingBonusDlg.h"
 #include "CampaignEditor/StartingOptionsPage.h"
@@ -519,6 +520,63 @@ TEST_F(StartingOptionsPageTest, AnEarlierScenarioCanCrossOver) {
   auto* crossover = dynamic_cast<const TScenarioOptionsCrossoverScenario*>(Stored(1));
   ASSERT_NE(crossover, nullptr);
   EXPECT_EQ(crossover->GetEntries(), (std::vector<TScenarioOptionsCrossoverScenario::TEntry>{{0, 0}}));
+}
+
+// A map replaced on the general page: the starting options page shows the option as
+// the campaign fitted it to the new map, and OK stores what it shows.
+TEST_F(StartingOptionsPageTest, AMapReplacedInTheSheetShowsTheFittedOption) {
+  const auto header = [](bool withPlayer1, const std::string& heroName) {
+    TMapHeader h = DemoMapHeader("Map");
+    if (withPlayer1) {
+      TMapHeaderPlayer& p1 = h.players[1];
+      p1.canBeHuman = p1.canBeComputer = p1.hasMainTown = true;
+      p1.mainTownType = 4;
+      p1.mainTown = {20, 20, 0};
+      p1.heroes = {{9, heroName}};
+    }
+    return h;
+  };
+  const struct {
+    bool withPlayer1;
+    int player;  // shown and stored
+  } cases[] = {{true, 1}, {false, 0}};
+  for (const auto& c : cases) {
+    TCampaign& campaign = *doc.GetCampaign();
+    campaign.SetScenarioMap(0, std::make_shared<TGzDeflatedScenarioMap>("a.ztm", MapFileBytes(header(true, "Nine"), 28, 2), 2, false));
+    auto choice = std::make_unique<TScenarioOptionsBonus>(1);
+    choice->AddBonus(std::make_unique<TScenarioBonusBuilding>(5));
+    choice->AddBonus(std::make_unique<TScenarioBonusArtifact>(9, 9));
+    choice->AddBonus(std::make_unique<TScenarioBonusSpell>(AnyPlayerHero, 15));
+    campaign.SetScenarioStartingOptions(0, std::move(choice));
+    const std::string path = temp.File("b.ztm");
+    WriteBytes(path, MapFileBytes(header(c.withPlayer1, "Renamed Nine"), 28, 2));
+
+    TScenarioPropsSheet sheet(nullptr, doc, 0);
+    TModalScript::PushDialog([&](CDialog& d) {
+      auto& s = static_cast<CPropertySheet&>(d);
+      // The option page seen first hands its option back when left.
+      ASSERT_TRUE(s.SetActivePage(4));
+      ASSERT_TRUE(s.SetActivePage(0));
+      TModalScript::PushFileDialog(path);
+      s.GetPage(0)->GetDlgItemAs<CButton>(TScenarioPropsGeneralPage::IdReplace)->Click();
+      ASSERT_TRUE(s.SetActivePage(4));
+      auto& page = static_cast<TScenarioPropsStartingOptionsPage&>(*s.GetPage(4));
+      EXPECT_EQ(page.GetKind(), 0);
+      EXPECT_EQ(SelectedData(*page.Option(0).GetDlgItemAs<CComboBox>(TScenarioOptionsBonusDlg::IdPlayers)), c.player);
+      auto* list = page.Option(0).GetDlgItemAs<CListBox>(TScenarioOptionsBonusDlg::IdList);
+      ASSERT_EQ(list->GetCount(), int(c.withPlayer1 ? 3 : 1));
+      if (c.withPlayer1) {
+        EXPECT_NE(list->GetText(1).find("Renamed Nine"), std::string::npos) << list->GetText(1);
+      }
+      s.PressButton(IDOK);
+    });
+    sheet.DoModal();
+    auto* stored = dynamic_cast<const TScenarioOptionsBonus*>(Stored(0));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetPlayer(), c.player);
+    EXPECT_EQ(stored->GetBonuses().size(), c.withPlayer1 ? 3u : 1u);
+    EXPECT_EQ(doc.GetCampaign()->GetScenario(0).GetMap()->GetFileName(), "b.ztm");
+  }
 }
 
 } // namespace
