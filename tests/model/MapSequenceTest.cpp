@@ -376,7 +376,7 @@ protected:
         break;
       }
       case 11:  // quests that name a hero (also one in a town) or a monster
-        if (const auto locations = Keys<TQuestLocation>(map); !locations.empty() && map.GetFormat() == 2) {
+        if (const auto locations = Keys<TQuestLocation>(map); !locations.empty() && map.GetFormat() >= 1) {
           std::vector<std::uint32_t> heroes, monsters;
           for (const TObjectKey& k : Keys(map)) {
             const TGameObject* object = map.FindObject(k);
