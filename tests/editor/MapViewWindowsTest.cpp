@@ -15,9 +15,12 @@
 #include "Editor/dialogs/MapSpecsGeneralPage.h"
 #include "Editor/dialogs/MapSpecsSheet.h"
 #include "Libraries/ResourceManager/Resource.h"
+#include "foundation/RawIStream.h"
 #include "foundation/RawOStream.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "model/Conditions.h"
 #include "model/ObjectType.h"
+#include "model/Town.h"
 #include "platform/gdi/Menu.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/WinApp.h"
@@ -29,6 +32,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <functional>
@@ -1581,6 +1585,128 @@ TEST_F(MapViewWindowsTest, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
     click(20, 15);
     EXPECT_FALSE(doc->CanRedo());
     EXPECT_FALSE(frame->QueryCommand(ID_EDIT_REDO).enabled.value_or(true));
+  }
+}
+
+// A town made its owner's main town and named by both special conditions, then
+// moved, copied, cut, pasted and deleted through the editing window, each step undone and
+// redone: after every step the main town and the conditions name that town (or
+// nothing once it is gone), and the map saves, reads back and imports its own
+// texts unchanged.
+TEST_F(MapViewWindowsTest, MainTownAndTownConditionsFollowTheTownThroughEveryEdit) {
+  auto drag = [&](CPoint from, CPoint to, unsigned keys = 0) {
+    Edit().OnMouseMove(keys, PointOf(from.x, from.y));
+    Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(from.x, from.y));
+    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf((from.x + to.x) / 2, (from.y + to.y) / 2));
+    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf(to.x, to.y));
+    Edit().OnLButtonUp(keys, PointOf(to.x, to.y));
+    Edit().OnCaptureChanged();
+  };
+  // The town the main town names, checked against the conditions, the file and the texts.
+  auto check = [&](bool townThere) {
+    const TGameMap& map = *doc->GetMap();
+    const TMapPlayer& player = map.GetPlayers()[0];
+    const auto* capture = dynamic_cast<const TVCCaptureTown*>(map.GetVictoryCondition());
+    const auto* lose = dynamic_cast<const TLCLoseTown*>(map.GetLossCondition());
+    if (townThere) {
+      ASSERT_TRUE(player.HasFlag(TMapPlayer::HasMainTown));
+      const auto* town = dynamic_cast<const TTown*>(map.FindObject(player.mainTown));
+      ASSERT_NE(town, nullptr);
+      EXPECT_EQ(town->GetOwner(), 0);
+      EXPECT_EQ(town->GetName(), "Capital");
+      ASSERT_TRUE(capture && lose);
+      EXPECT_EQ(capture->town, player.mainTown);
+      EXPECT_EQ(lose->town, player.mainTown);
+    } else {
+      EXPECT_FALSE(player.HasFlag(TMapPlayer::HasMainTown));
+      EXPECT_EQ(capture, nullptr);
+      EXPECT_EQ(lose, nullptr);
+    }
+    const std::string bytes = MapBytes(map);
+    std::stringbuf buffer(bytes);
+    TRawIStream in(&buffer);
+    const TGameMap back(nullptr, map.GetFormat(), in, GetFormatCode(map.GetFormat()));
+    EXPECT_TRUE(MapBytes(back) == bytes) << "the saved map reads back the same";
+    // The reader numbers the objects in file order: the main town is the town at the same place.
+    const TMapPlayer& backPlayer = back.GetPlayers()[0];
+    EXPECT_EQ(backPlayer.flags, player.flags);
+    if (townThere) {
+      int x = 0, y = 0, backX = -1, backY = -1;
+      map.GetObjectPosition(false, player.mainTown.index, x, y);
+      back.GetObjectPosition(false, backPlayer.mainTown.index, backX, backY);
+      EXPECT_EQ(CPoint(backX, backY), CPoint(x, y));
+    }
+    std::ostringstream text, backText;
+    map.ExportText(text);
+    back.ExportText(backText);
+    EXPECT_EQ(backText.str(), text.str());
+    TGameMap imported = map;
+    std::istringstream textIn(text.str());
+    ASSERT_NO_THROW(imported.ImportText(textIn));
+    EXPECT_TRUE(MapBytes(imported) == bytes) << "the unchanged texts import unchanged";
+  };
+
+  for (int format = 0; format < MapFormatCount; ++format) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    doc->SetNewMapParameters(TNewMapParameters(format, 0, false));
+    ASSERT_TRUE(doc->OnNewDocument());
+    view->OnInitialUpdate();
+    PaintGrass(36);
+    ASSERT_TRUE(frame->ExecuteCommand(ObjectsTowns));
+    const auto& types = view->GetToolkitWnd()->GetObjectPalette()->GetTypes(10);
+    const auto townType = std::find_if(types.begin(), types.end(),
+                                       [](const TObjectType* t) { return t->GetObjectClass() == 98; });
+    ASSERT_NE(townType, types.end());
+    TGameMap& map = *doc->GetMap();
+    const int town = map.AddObject(false, map.CreateObject(**townType, 0), 10, 10).index;
+    // Another town of the player keeps it present when the first one goes.
+    map.AddObject(false, map.CreateObject(**townType, 0), 28, 28);
+    auto* named = dynamic_cast<TTown*>(map.GetMutableObject(false, town));
+    ASSERT_NE(named, nullptr);
+    named->SetFlag(TownCustomName, true);
+    named->SetName("Capital");
+    TMapPlayers players = map.GetPlayers();
+    players[0].SetMainTown({false, town});
+    players[0].SetMainTownOption(true);
+    map.SetPlayers(players);
+    map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(true, true, TObjectKey{false, town}));
+    map.SetLossCondition(std::make_unique<TLCLoseTown>(TObjectKey{false, town}));
+    check(true);
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(map.GetObjectPosition(false, town, x, y));
+    const struct {
+      const char* what;
+      std::function<void()> edit;
+      bool townThere;
+    } steps[] = {
+        {"move", [&] { drag({x - 1, y}, {x + 4, y + 5}); }, true},
+        {"copy-drag", [&] { drag({x - 1, y}, {x + 4, y + 5}, MK_CONTROL); }, true},
+        {"cut", [&] { Edit().SetSelection(town); ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT)); }, false},
+        {"delete", [&] { Edit().SetSelection(town); ASSERT_TRUE(frame->ExecuteCommand(DeleteObject)); }, false},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.what);
+      const std::string before = MapBytes(*doc->GetMap());
+      ASSERT_TRUE(frame->ExecuteCommand(ObjectsTowns));
+      Edit().SetSelectMode();
+      step.edit();
+      ASSERT_FALSE(MapBytes(*doc->GetMap()) == before) << "the step changed nothing";
+      check(step.townThere);
+      if (std::string(step.what) == "cut") {
+        // The pasted town is a new town: neither main town nor named by a condition.
+        ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+        check(false);
+        ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+      }
+      const std::string edited = MapBytes(*doc->GetMap());
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+      EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << "undo";
+      check(true);
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+      EXPECT_TRUE(MapBytes(*doc->GetMap()) == edited) << "redo";
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    }
   }
 }
 
