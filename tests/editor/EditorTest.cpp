@@ -9,10 +9,12 @@
 #include "model/GameMap.h"
 #include "Editor/MapDrawing.h"
 #include "Libraries/ResourceManager/Resource.h"
+#include "foundation/RawOStream.h"
 
 #include <QtGlobal>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -33,6 +35,14 @@ std::vector<std::string> SplitTabs(const std::string& row) {
 }
 
 } // namespace
+
+std::string MapBytes(const TGameMap& map) {
+  std::stringbuf buffer;
+  TRawOStream out(&buffer);
+  map.Write(out);
+  out.Flush();
+  return buffer.str();
+}
 
 TScopedEnv::TScopedEnv(const char* name_, const std::string& value) : name(name_), old(qgetenv(name_)), had(qEnvironmentVariableIsSet(name_)) {
   if (value.empty())

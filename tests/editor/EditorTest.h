@@ -27,6 +27,9 @@ private:
   bool had;
 };
 
+// The map as its file holds it.
+std::string MapBytes(const TGameMap& map);
+
 class TEditorTest : public ::testing::Test {
 protected:
   TEditorTest();

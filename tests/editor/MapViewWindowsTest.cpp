@@ -45,15 +45,6 @@ using namespace EditorCmd;
 
 constexpr int Grass = 2;
 
-// The map as its file holds it.
-std::string MapBytes(const TGameMap& map) {
-  std::stringbuf buffer;
-  TRawOStream out(&buffer);
-  map.Write(out);
-  out.Flush();
-  return buffer.str();
-}
-
 } // namespace
 
 class MapViewWindowsTest : public TEditorTest {
@@ -459,12 +450,7 @@ TEST_F(MapViewWindowsTest, CutAndPasteCommandsMoveAnObjectThroughTheClipboard) {
 // cut and its paste, gives back the map's exact bytes.
 TEST_F(MapViewWindowsTest, PasteWhileACopyIsHeldAndUndoGiveBackTheExactMap) {
   PaintGrass(40);
-  auto bytes = [&] {
-    std::stringbuf buffer;
-    TRawOStream out(&buffer);
-    doc->GetMap()->Write(out);
-    return buffer.str();
-  };
+  auto bytes = [&] { return MapBytes(*doc->GetMap()); };
   const int index = PlaceTreasure(10, 10);
   ASSERT_NE(index, 0);
   doc->Checkpoint();

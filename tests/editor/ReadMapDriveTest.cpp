@@ -635,15 +635,6 @@ private:
   std::uint32_t state;
 };
 
-// The map as its file holds it.
-std::string MapBytes(const TGameMap& map) {
-  std::stringbuf buffer;
-  TRawOStream out(&buffer);
-  map.Write(out);
-  out.Flush();
-  return buffer.str();
-}
-
 }  // namespace
 
 // The editor of every simple object, opened on values a file holds but the controls
