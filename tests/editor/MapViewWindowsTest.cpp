@@ -84,6 +84,15 @@ protected:
     const CPoint origin = Edit().GetOrigin();
     return CPoint((x - origin.x) * s + s / 2, (y - origin.y) * s + s / 2);
   }
+  // A mouse drag over the editing window from one tile to another, through the tile between.
+  void DragTiles(CPoint from, CPoint to, unsigned keys = 0) {
+    Edit().OnMouseMove(keys, PointOf(from.x, from.y));
+    Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(from.x, from.y));
+    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf((from.x + to.x) / 2, (from.y + to.y) / 2));
+    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf(to.x, to.y));
+    Edit().OnLButtonUp(keys, PointOf(to.x, to.y));
+    Edit().OnCaptureChanged();
+  }
   // The new map is water; roads and most objects need land.
   void PaintGrass(int size) {
     doc->BeginTerrainStroke(0, Grass);
@@ -1437,14 +1446,6 @@ TEST_F(MapViewWindowsTest, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
     Edit().OnLButtonUp(keys, PointOf(x, y));
     Edit().OnCaptureChanged();
   };
-  auto drag = [&](CPoint from, CPoint to, unsigned keys = 0) {
-    Edit().OnMouseMove(keys, PointOf(from.x, from.y));
-    Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(from.x, from.y));
-    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf((from.x + to.x) / 2, (from.y + to.y) / 2));
-    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf(to.x, to.y));
-    Edit().OnLButtonUp(keys, PointOf(to.x, to.y));
-    Edit().OnCaptureChanged();
-  };
   int treasure = 0;
   auto select = [&] {
     ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
@@ -1463,8 +1464,8 @@ TEST_F(MapViewWindowsTest, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
          ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 2));
          click(21, 16);
        }},
-      {"river", [&] { ASSERT_TRUE(frame->ExecuteCommand(RiverClear)); drag({3, 14}, {9, 14}); }},
-      {"road", [&] { ASSERT_TRUE(frame->ExecuteCommand(RoadDirt)); drag({3, 16}, {9, 16}); }},
+      {"river", [&] { ASSERT_TRUE(frame->ExecuteCommand(RiverClear)); DragTiles({3, 14}, {9, 14}); }},
+      {"road", [&] { ASSERT_TRUE(frame->ExecuteCommand(RoadDirt)); DragTiles({3, 16}, {9, 16}); }},
       {"erase", [&] { ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 2)); click(8, 8); }},
       {"place from the palette",
        [&] {
@@ -1475,8 +1476,8 @@ TEST_F(MapViewWindowsTest, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
          Edit().OnLButtonUp(0, PointOf(16, 12));
          Edit().OnCaptureChanged();
        }},
-      {"move", [&] { ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures)); drag({8, 8}, {14, 12}); }},
-      {"copy-drag", [&] { ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures)); drag({8, 8}, {14, 12}, MK_CONTROL); }},
+      {"move", [&] { ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures)); DragTiles({8, 8}, {14, 12}); }},
+      {"copy-drag", [&] { ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures)); DragTiles({8, 8}, {14, 12}, MK_CONTROL); }},
       {"delete", [&] { select(); ASSERT_TRUE(frame->ExecuteCommand(DeleteObject)); }},
       {"cut", [&] { select(); ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT)); }},
       {"paste",
@@ -1512,7 +1513,7 @@ TEST_F(MapViewWindowsTest, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
       {"obstacles filled",
        [&] {
          ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));
-         drag({16, 2}, {21, 7});
+         DragTiles({16, 2}, {21, 7});
          ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
        }},
       {"terrain variants", [&] { ASSERT_TRUE(frame->ExecuteCommand(EditorCmd::RechooseTerrainVariants)); }},
@@ -1580,14 +1581,6 @@ TEST_F(MapViewWindowsTest, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
 // nothing once it is gone), and the map saves, reads back and imports its own
 // texts unchanged.
 TEST_F(MapViewWindowsTest, MainTownAndTownConditionsFollowTheTownThroughEveryEdit) {
-  auto drag = [&](CPoint from, CPoint to, unsigned keys = 0) {
-    Edit().OnMouseMove(keys, PointOf(from.x, from.y));
-    Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(from.x, from.y));
-    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf((from.x + to.x) / 2, (from.y + to.y) / 2));
-    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf(to.x, to.y));
-    Edit().OnLButtonUp(keys, PointOf(to.x, to.y));
-    Edit().OnCaptureChanged();
-  };
   // The town the main town names, checked against the conditions, the file and the texts.
   auto check = [&](bool townThere) {
     const TGameMap& map = *doc->GetMap();
@@ -1666,8 +1659,8 @@ TEST_F(MapViewWindowsTest, MainTownAndTownConditionsFollowTheTownThroughEveryEdi
       std::function<void()> edit;
       bool townThere;
     } steps[] = {
-        {"move", [&] { drag({x - 1, y}, {x + 4, y + 5}); }, true},
-        {"copy-drag", [&] { drag({x - 1, y}, {x + 4, y + 5}, MK_CONTROL); }, true},
+        {"move", [&] { DragTiles({x - 1, y}, {x + 4, y + 5}); }, true},
+        {"copy-drag", [&] { DragTiles({x - 1, y}, {x + 4, y + 5}, MK_CONTROL); }, true},
         {"cut", [&] { Edit().SetSelection(town); ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT)); }, false},
         {"delete", [&] { Edit().SetSelection(town); ASSERT_TRUE(frame->ExecuteCommand(DeleteObject)); }, false},
     };
