@@ -105,10 +105,6 @@ void AddObjectItems(CListBox& list, const TGameMap& map, const std::vector<TObje
     list.SetItemData(list.AddString(ObjectItemText(map, keys[i], heroOfTown)), i);
 }
 
-int EditionArtifactCount(int formatIndex) {
-  return formatIndex >= 2 ? 144 : formatIndex == 1 ? 129 : 127;
-}
-
 bool IsOfferedArtifact(int artifact) {
   if (!IsValidArtifact(artifact))
     return false;

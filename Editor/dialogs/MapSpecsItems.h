@@ -27,7 +27,5 @@ std::string ObjectItemText(const TGameMap& map, const TObjectKey& key, bool hero
 void AddObjectItems(CListBox& list, const TGameMap& map, const std::vector<TObjectKey>& keys,
                     bool heroOfTown = false);
 
-// How many artifacts the edition knows: 127, 129 or 144.
-int EditionArtifactCount(int formatIndex);
 // An artifact of one of the four ordinary rarity classes that the lists offer.
 bool IsOfferedArtifact(int artifact);

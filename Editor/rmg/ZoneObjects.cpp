@@ -626,11 +626,10 @@ void type_random_map_generator::recompute_lowest_key_colour() {
 }
 
 bool type_random_map_generator::place_quest(t_quest_artifact& quest) {
-  // Only artifacts the map's edition has: the oldest ends before 127, the first
-  // expansion after 128; a hut asking for another could never be satisfied there.
-  const int edition_artifacts = m_map_format == 0 ? 127 : m_map_format == 1 ? 129 : ArtifactCount;
+  // Only artifacts the map's edition has: a hut asking for another could never be
+  // satisfied there.
   std::vector<int> candidates;
-  for (int i = 0; i < std::min(edition_artifacts, ArtifactCount); ++i)
+  for (int i = 0; i < EditionArtifactCount(m_map_format); ++i)
     if (ArtifactTraits[i].classBit == 2 && !ArtifactTraits[i].hidden && !artifact_used[i])
       candidates.push_back(i);
   if (candidates.size() < 20) quests_running_out = true;

@@ -45,6 +45,8 @@ struct TArtifactTraits {
 };
 extern std::array<TArtifactTraits, ArtifactCount> ArtifactTraits;
 inline bool IsValidArtifact(int a) { return a >= 0 && a < ArtifactCount; }
+// How many artifacts the edition of a map format knows: 127, 129 or 144.
+inline int EditionArtifactCount(int formatIndex) { return formatIndex >= 2 ? ArtifactCount : formatIndex == 1 ? 129 : 127; }
 
 // Sets of equipment slots as bit masks over slots 0..18.
 extern const std::array<std::uint32_t, ArtifactSlotKindCount> ArtifactSlotKinds;
