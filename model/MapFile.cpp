@@ -19,6 +19,9 @@
 
 namespace {
 
+// A hero or random hero record right after a town at its place is the town's visitor.
+bool IsVisitorClass(int objectClass) { return objectClass == 34 || objectClass == 70; }
+
 constexpr int MaxRumorsRead = 30;
 constexpr std::size_t NameLimit = 30;
 constexpr std::size_t DescriptionLimit = 300;
@@ -201,7 +204,7 @@ std::vector<TWalkEntry> WalkObjects(const TGameMap& map) {
       // A hero record right after a town at the town's place reads back as its visitor:
       // a hero standing there on its own goes before the town.
       const int objectClass = object->GetObjectClass();
-      if ((objectClass == 34 || objectClass == 70) && walk.size() > 1) {
+      if (IsVisitorClass(objectClass) && walk.size() > 1) {
         const TWalkEntry& before = walk[walk.size() - 2];
         if (before.underground == (z == 1) && before.x == x && before.y == y && dynamic_cast<const TTown*>(before.object))
           std::swap(walk[walk.size() - 2], walk.back());
@@ -747,7 +750,7 @@ void ReadObjects(TRawIStream& in, TGameMap& map, int v, const std::vector<TObjec
     CheckRecordHead(next, map, types.size());
     const TObjectType& nextType = types[static_cast<std::size_t>(next.type)];
     const int nextClass = nextType.GetObjectClass();
-    if (next.x != head.x || next.y != head.y || next.level != head.level || (nextClass != 34 && nextClass != 70)) {
+    if (next.x != head.x || next.y != head.y || next.level != head.level || !IsVisitorClass(nextClass)) {
       pending = next;
       continue;
     }
