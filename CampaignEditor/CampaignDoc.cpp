@@ -223,6 +223,7 @@ void TCampaignDoc::OnReloadScenarioMaps() {
     return;
   CWaitCursor wait;
   const std::string folder = MapFolder();
+  bool reloaded = false;
   for (int slot = 0; slot < campaign->GetSlotCount(); ++slot) {
     const TScenarioMapPtr& stored = campaign->GetScenario(slot).GetMap();
     if (!stored)
@@ -232,8 +233,12 @@ void TCampaignDoc::OnReloadScenarioMaps() {
     if (auto map = LoadScenarioMapFromFile(folder + stored->GetFileName())) {
       campaign->SetScenarioMap(slot, std::move(map));
       SetModifiedFlag(true);
+      reloaded = true;
     }
   }
+  // A map's title may have changed under the views.
+  if (reloaded)
+    UpdateAllViews(nullptr);
 }
 
 void TCampaignDoc::OnExtractScenarioMaps() {

@@ -230,7 +230,12 @@ void TCampaignMapWnd::OnMouseMove(unsigned, CPoint point) {
   }
   // The text is taken afresh on every move: the scenario under the mouse may have
   // got or lost its map since the tool was registered.
-  AddToolTip(unsigned(slot + 1), RegionRect(slot), ToolTipText(slot));
+  RefreshToolTip();
+}
+
+void TCampaignMapWnd::RefreshToolTip() {
+  if (LoadedCampaign() && hovered < int(regions.size()))
+    AddToolTip(unsigned(hovered + 1), RegionRect(hovered), ToolTipText(hovered));
 }
 
 void TCampaignMapWnd::Scroll(int bar, int code, int pos) {

@@ -53,6 +53,8 @@ public:
   const T16bppDIBSection& GetSurface() const { return surface; }
   // Draws the part of the map under the client rectangle into the off-screen picture.
   void Compose(const CRect& clip);
+  // Gives the tool under the resting mouse the scenario's text as it is now.
+  void RefreshToolTip();
 
   void OnPaint(CPaintDC& dc) override;
   void OnSize(int cx, int cy) override;

@@ -30,8 +30,11 @@ void TCampaignView::OnInitialUpdate() {
 }
 
 void TCampaignView::OnUpdate(CView*, std::intptr_t, void*) {
-  if (mapWnd)
-    mapWnd->Invalidate();
+  if (!mapWnd)
+    return;
+  // The mouse may rest on a region whose scenario has just changed.
+  mapWnd->RefreshToolTip();
+  mapWnd->Invalidate();
 }
 
 void TCampaignView::OnSize(int cx, int cy) {

@@ -2,21 +2,26 @@
 // campaign, a command-line file that fails to load, and the folder of opened files.
 #include "ColdrinTest.h"
 
+#include "CampaignEditor/CampaignDlgHelpers.h"
 #include "CampaignEditor/CampaignDoc.h"
 #include "CampaignEditor/CampaignEditorApp.h"
 #include "CampaignEditor/CampaignMainFrame.h"
 #include "CampaignEditor/CampaignPropsDlg.h"
 #include "CampaignEditor/CampaignView.h"
+#include "CampaignEditor/ScenarioPropsGeneralPage.h"
 #include "CampaignEditor/ScenarioPropsSheet.h"
 #include "platform/gdi/Menu.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMainWindow>
 #include <QTest>
+#include <QToolTip>
 
 #include <filesystem>
+#include <functional>
 #include <typeinfo>
 
 namespace {
@@ -196,6 +201,56 @@ TEST_F(CampaignEditorAppTest, AboutBoxShowsTheVersionFromTheTextTable) {
     d.PressButton(IDOK);
   });
   app->OnAppAbout();
+}
+
+// The tool tip under a mouse that rests on a region names the scenario as it is
+// after a command given by the keys: a reload, the scenario's sheet.
+TEST_F(CampaignEditorAppTest, TheToolTipUnderARestingMouseFollowsTheCampaign) {
+  auto app = Start({});
+  ASSERT_TRUE(app->InitInstance());
+  CFrameWnd* frame = app->m_pMainWnd;
+  auto* view = dynamic_cast<TCampaignView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  TCampaignMapWnd* wnd = view->GetMapWnd();
+  TCampaign& campaign = *Document(*app)->GetCampaign();
+  TScopedCurrentFolder here(temp.Path().string());
+  campaign.SetScenarioMap(1, DemoScenarioMap("one.ztm", "Old title"));
+  const std::string chosen = WriteMapFile("zero.ztm", "Chosen");
+  const CPoint centre0{79, 89}, centre1{225, 94};
+  const struct {
+    const char* what;
+    CPoint at;
+    std::function<void()> act;
+    std::string expected;
+  } cases[] = {
+      {"reload", centre1,
+       [&] {
+         WriteMapFile("one.ztm", "New title");
+         frame->ExecuteCommand(ColdrinCmd::ReloadScenarioMaps);
+       },
+       "New title - " + campaign.GetRegionName(1)},
+      {"scenario sheet", centre0,
+       [&] {
+         TModalScript::PushDialog([&](CDialog& d) {
+           auto& sheet = static_cast<CPropertySheet&>(d);
+           TModalScript::PushFileDialog(chosen);
+           sheet.GetPage(0)->GetDlgItemAs<CButton>(TScenarioPropsGeneralPage::IdChoose)->Click();
+           sheet.PressButton(IDOK);
+         });
+         frame->ExecuteCommand(ColdrinCmd::ScenarioProperties);
+       },
+       "Chosen - " + campaign.GetRegionName(0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    wnd->OnMouseMove(0, c.at);
+    c.act();
+    QHelpEvent help(QEvent::ToolTip, QPoint(c.at.x, c.at.y), wnd->GetWidget()->mapToGlobal(QPoint(c.at.x, c.at.y)));
+    QApplication::sendEvent(wnd->GetWidget(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), c.expected);
+    QToolTip::hideText();
+  }
+  EXPECT_TRUE(SeenBoxTexts().empty()) << SeenBoxTexts().front();
 }
 
 } // namespace
