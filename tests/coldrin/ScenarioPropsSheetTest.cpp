@@ -353,4 +353,74 @@ TEST_F(ScenarioPropsSheetTest, EveryPageLeftUntouchedChangesNothingForEveryCampa
     }
 }
 
+// One campaign through the document's commands: what each sheet shows after a text
+// import, a reload and a save with reopening is what the document holds, and an
+// untouched OK writes nothing back.
+TEST_F(ScenarioPropsSheetTest, SheetsShowTheCampaignAfterImportReloadAndReopen) {
+  TScopedCurrentFolder here(temp.Path().string());
+  const char* const titles[] = {"Alpha", "Beta", "Gamma"};
+  for (int slot = 0; slot < 3; ++slot) {
+    const std::string path = WriteMapFile(std::string(1, char('a' + slot)) + ".ztm", titles[slot]);
+    Run(slot, [&](CPropertySheet& sheet) {
+      CPropertyPage& page = Show(sheet, General);
+      TModalScript::PushFileDialog(path);
+      Item<CButton>(page, TScenarioPropsGeneralPage::IdChoose).Click();
+      Item<CEdit>(page, TScenarioPropsGeneralPage::IdText).SetWindowText("Story " + std::to_string(slot) + "\r\nend");
+      if (slot > 0)
+        Item<CCheckListBox>(page, TScenarioPropsGeneralPage::IdPrerequisites).List()->item(slot - 1)->setCheckState(Qt::Checked);
+      CPropertyPage& prologue = Show(sheet, Prologue);
+      Item<CButton>(prologue, TScenarioPropsProloguePageBase::IdCheck).Click();
+      Item<CEdit>(prologue, TScenarioPropsProloguePageBase::IdText).SetWindowText("Before " + std::to_string(slot));
+      sheet.PressButton(IDOK);
+    });
+  }
+  ASSERT_TRUE(Campaign().IsPrerequisite(2, 0));
+
+  const std::string textPath = temp.File("texts.txt");
+  TModalScript::PushFileDialog(textPath);
+  doc.OnExportTexts();
+  std::vector<char> bytes = ReadBytes(textPath);
+  std::string text(bytes.begin(), bytes.end());
+  text.replace(text.find("Story 1"), 7, "Tale 1");
+  text.replace(text.find("Before 2"), 8, "Prelude 2");
+  WriteBytes(textPath, std::vector<char>(text.begin(), text.end()));
+  TModalScript::PushFileDialog(textPath);
+  TModalScript::PushMessageBox(IDOK);
+  doc.OnImportTexts();
+  WriteMapFile("a.ztm", "Alpha renamed");
+  doc.OnReloadScenarioMaps();
+
+  const std::string saved = temp.File("thread.ztc");
+  ASSERT_TRUE(doc.OnSaveDocument(saved));
+  TCampaignDoc reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(saved));
+  const std::string again = temp.File("again.ztc");
+  ASSERT_TRUE(reopened.OnSaveDocument(again));
+  EXPECT_TRUE(ReadBytes(again) == ReadBytes(saved));
+
+  const std::string texts[] = {"Story 0\r\nend", "Tale 1\r\nend", "Story 2\r\nend"};
+  const std::string prologues[] = {"Before 0", "Before 1", "Prelude 2"};
+  for (TCampaignDoc* shown : {&doc, &reopened})
+    for (int slot = 0; slot < 3; ++slot) {
+      SCOPED_TRACE(testing::Message() << (shown == &doc ? "edited" : "reopened") << ", slot " << slot);
+      const TCampaign before = *shown->GetCampaign();
+      TScenarioPropsSheet props(nullptr, *shown, slot);
+      TModalScript::PushDialog([&](CDialog& d) {
+        auto& sheet = static_cast<CPropertySheet&>(d);
+        CPropertyPage& page = Show(sheet, General);
+        EXPECT_EQ(Item<CStatic>(page, TScenarioPropsGeneralPage::IdTitle).GetWindowText(),
+                  slot == 0 ? "Alpha renamed" : titles[slot]);
+        EXPECT_EQ(Item<CEdit>(page, TScenarioPropsGeneralPage::IdText).GetWindowText(), texts[slot]);
+        CPropertyPage& prologue = Show(sheet, Prologue);
+        EXPECT_EQ(Item<CEdit>(prologue, TScenarioPropsProloguePageBase::IdText).GetWindowText(), prologues[slot]);
+        for (Page other : {Epilogue, Crossover, StartingOptions, General})
+          Show(sheet, other);
+        sheet.PressButton(IDOK);
+      });
+      EXPECT_EQ(props.DoModal(), IDOK);
+      EXPECT_FALSE(props.IsModified());
+      EXPECT_TRUE(shown->GetCampaign()->SharesBodyWith(before));
+    }
+}
+
 } // namespace
