@@ -170,6 +170,73 @@ TEST_F(TownPropsSheetTest, OwnerChangeThatLosesTheHeroAsksFirst) {
   EXPECT_EQ(TownOf(map).GetHeldHero(), nullptr);
 }
 
+// The owner chosen away and back leaves the player's record, the teams and the
+// heroes' player masks as they were, even when the player had nothing else on the
+// map and the sheet stores other changes; a real owner change still lets the
+// player leave.
+TEST_F(TownPropsSheetTest, OwnerAwayAndBackKeepsThePlayersSetUp) {
+  using G = TTownPropsGeneralPage;
+  struct Case {
+    const char* what;
+    bool visitor;
+    bool garrison;
+    int finalOwner;
+  };
+  for (const Case& c : {Case{"garrison too", false, true, 1}, Case{"visiting hero", true, false, 1},
+                        Case{"moved for good", false, true, 3}}) {
+    SCOPED_TRACE(c.what);
+    TGameMap map = MapWithTown(2, 0, 1);
+    Add(map, Town(), 10, 4, 3);
+    Add(map, Town(), 16, 4, 5);
+    if (c.visitor) {
+      auto hero = map.CreateObject(Hero(), 1);
+      map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(hero.release())), false, townIndex);
+    }
+    TMapPlayers players = map.GetPlayers();
+    players[1].aiTactic = 2;
+    players[1].SetMainTown({false, townIndex});
+    players[1].SetMainTownOption(true);
+    players[1].flags |= TMapPlayer::CustomTownTypes;
+    players[1].townTypes.set(2);
+    map.SetPlayers(players);
+    TMapTeams teams;
+    teams.teamsOn = true;
+    teams.teamCount = 3;
+    teams.team = {0, 0, 0, 1, 0, 2, 0, 0};
+    map.SetTeams(teams);
+    THeroPrototype prototype = map.GetHeroPrototype(0);
+    prototype.SetPlayerMask(1u << 3);
+    map.SetHeroPrototype(0, prototype);
+    const TGameMap before = map;
+
+    EXPECT_TRUE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet& sheet) {
+      Choose(p, G::IdOwner, 3);
+      if (c.finalOwner != 3)
+        Choose(p, G::IdOwner, c.finalOwner);
+      if (c.garrison) {
+        sheet.SetActivePage(GarrisonTab);
+        Click(sheet.GarrisonPage(), TTownPropsGarrisonPage::IdCustom);
+      }
+    }));
+    EXPECT_EQ(TownOf(map).GetOwner(), c.finalOwner);
+    EXPECT_EQ(TownOf(map).HasFlag(TownCustomGarrison), c.garrison);
+    if (c.finalOwner == 3) {
+      EXPECT_FALSE(map.PlayerHasTownOrHero(1));
+      EXPECT_EQ(map.GetPlayers()[1], TMapPlayer());
+      EXPECT_EQ(map.GetTeams().teamCount, 2);
+      continue;
+    }
+    for (int p = 0; p < PlayerCount; ++p) {
+      EXPECT_EQ(map.GetPlayers()[p], before.GetPlayers()[p]) << "player " << p;
+      EXPECT_EQ(map.GetPlayers()[p].flags, before.GetPlayers()[p].flags) << "player " << p;
+    }
+    EXPECT_EQ(map.GetTeams(), before.GetTeams());
+    for (int h = 0; h < HeroCount; ++h)
+      EXPECT_EQ(map.GetHeroPrototype(h).GetPlayerMask(), before.GetHeroPrototype(h).GetPlayerMask()) << "hero " << h;
+    EXPECT_EQ(map.GetPlayerCount(), 3u);
+  }
+}
+
 TEST_F(TownPropsSheetTest, CreateOffersTheClassesTheOwnerMayHave) {
   using G = TTownPropsGeneralPage;
   TGameMap map = MapWithTown(2, 0, 0);
