@@ -285,7 +285,9 @@ public:
   void add_object(const TObjectType& type, int x, int y) override {
     map.InsertObject(level != 0, map.CreateObject(type, -1), x, y);
   }
-  void remove_object(t_handle handle) override { map.EraseObject(level != 0, Index(handle)); }
+  // Through the map's own removal: a hero, monster or town from a file may lack an
+  // entrance too, and its counts, identifier, quests and conditions must go with it.
+  void remove_object(t_handle handle) override { map.RemoveObject(level != 0, Index(handle)); }
 
 private:
   static int Index(t_handle handle) { return static_cast<int>(reinterpret_cast<std::intptr_t>(handle)); }

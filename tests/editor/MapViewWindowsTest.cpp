@@ -1,6 +1,7 @@
 // The map view's windows in the running program: the frame window with its
 // rulers, the mini map, the toolkits and the object palette, driven as the user
 // drives them, down to painted terrain and placed objects.
+#include "CatalogueObjects.h"
 #include "EditorTest.h"
 
 #include "Editor/EditorIds.h"
@@ -19,7 +20,11 @@
 #include "foundation/RawOStream.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/Conditions.h"
+#include "model/Hero.h"
+#include "model/Monster.h"
 #include "model/ObjectType.h"
+#include "model/Quest.h"
+#include "model/SeersHut.h"
 #include "model/Town.h"
 #include "platform/gdi/Menu.h"
 #include "platform/ui/Clipboard.h"
@@ -1000,6 +1005,69 @@ TEST_F(MapViewWindowsTest, FillingTaggedTilesPlacesObstaclesInOneUndoStep) {
     ASSERT_TRUE(level.GetObjectPosition(i, x, y));
     EXPECT_TRUE(x >= 4 && x <= 12 && y >= 4 && y <= 12) << x << "," << y;
   }
+}
+
+// Filling removes every object without an entrance that lies wholly on tagged tiles.
+// The catalogue's heroes and monsters all have one, but a map file may carry a type
+// record without: such a hero or monster leaves as a delete would take it, with its
+// count, the loss condition and the quest that name it, and the map saves as it reads.
+TEST_F(MapViewWindowsTest, FillingTakesAHeroOrMonsterWithoutAnEntranceAsADeleteWould) {
+  doc->SetNewMapParameters(TNewMapParameters(2, 0, false));
+  ASSERT_TRUE(doc->OnNewDocument());
+  view->OnInitialUpdate();
+  PaintGrass(36);
+  TGameMap& map = *doc->GetMap();
+  auto withoutEntrance = [&](TGameMap::TObjectPtr& object, int owner, int x, int y) {
+    TObjectType type = object->GetObjectType();
+    type.SetTriggerMask(0);
+    return map.AddObject(false, map.CreateObject(type, owner), x, y).index;
+  };
+  int hero = 0, monster = 0, hut = 0;
+  ASSERT_TRUE(TakeCatalogueObject<THero>(map, 0, [&](TGameMap::TObjectPtr& o) {
+    return (hero = withoutEntrance(o, 0, 8, 8)) != 0;
+  }));
+  ASSERT_TRUE(TakeCatalogueObject<TMonster>(map, -1, [&](TGameMap::TObjectPtr& o) {
+    return (monster = withoutEntrance(o, -1, 12, 8)) != 0;
+  }));
+  ASSERT_TRUE(TakeCatalogueObject<TSeersHut>(map, -1, [&](TGameMap::TObjectPtr& o) {
+    return (hut = map.AddObject(false, std::move(o), 28, 28).index) != 0;
+  }));
+  const auto* named = dynamic_cast<const TMonster*>(map.FindObject(false, monster));
+  ASSERT_NE(named, nullptr);
+  map.SetQuest({false, hut}, std::make_unique<TQuestDefeatMonster>(named->GetIdentifier()));
+  map.SetLossCondition(std::make_unique<TLCLoseHero>(TObjectKey{false, hero}));
+  const std::string path = temp.File("without-entrances.ztm");
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  view->OnInitialUpdate();
+  ASSERT_EQ(doc->GetMap()->GetHeroCount(), 1u);
+  ASSERT_NE(doc->GetMap()->GetLossCondition(), nullptr);
+  const std::string opened = MapBytes(*doc->GetMap());
+
+  ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));
+  DragTiles({4, 4}, {16, 12});
+  ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
+  const TGameMap& filled = *doc->GetMap();
+  const TMapLevel& level = filled.GetLevel(0);
+  for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+    EXPECT_EQ(dynamic_cast<const TBasicHero*>(level.GetObject(i)), nullptr) << "the hero is gone";
+    EXPECT_EQ(dynamic_cast<const TMonster*>(level.GetObject(i)), nullptr) << "the monster is gone";
+  }
+  EXPECT_EQ(filled.GetHeroCount(), 0u);
+  EXPECT_EQ(filled.GetLossCondition(), nullptr);
+  const auto* location = dynamic_cast<const TSeersHut*>(filled.FindObject(false, hut));
+  ASSERT_NE(location, nullptr);
+  EXPECT_EQ(location->GetQuest(), nullptr);
+  const std::string bytes = MapBytes(filled);
+  std::stringbuf buffer(bytes);
+  TRawIStream in(&buffer);
+  const TGameMap back(nullptr, filled.GetFormat(), in, GetFormatCode(filled.GetFormat()));
+  EXPECT_TRUE(MapBytes(back) == bytes) << "the saved map reads back the same";
+
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_TRUE(MapBytes(*doc->GetMap()) == opened) << "undo";
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+  EXPECT_TRUE(MapBytes(*doc->GetMap()) == bytes) << "redo";
 }
 
 // Enter and Ctrl+Enter act alike from the main keys and from the number pad.
