@@ -41,6 +41,7 @@
 #include <bit>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -1004,6 +1005,80 @@ TEST_F(MapViewWindowsTest, FillingTaggedTilesPlacesObstaclesInOneUndoStep) {
     int x = 0, y = 0;
     ASSERT_TRUE(level.GetObjectPosition(i, x, y));
     EXPECT_TRUE(x >= 4 && x <= 12 && y >= 4 && y <= 12) << x << "," << y;
+  }
+}
+
+// Objects of every kind on an underground tagged from edge to edge, in each format:
+// filling keeps each of them, lays no obstacle over a tile that one of them blocks or
+// enters by, leaves the surface alone, and the map saves, reads back and imports its
+// own texts unchanged; one undo gives back the exact map.
+TEST_F(MapViewWindowsTest, FillingAroundObjectsOnTheUndergroundLeavesThemAndTheirEntrances) {
+  for (int format = 0; format < MapFormatCount; ++format) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    doc->SetNewMapParameters(TNewMapParameters(format, 0, true));
+    ASSERT_TRUE(doc->OnNewDocument());
+    view->OnInitialUpdate();
+    doc->BeginTerrainStroke(1, Grass);
+    doc->PaintTerrain(0, 0, 36, 36);
+    doc->EndTerrainStroke();
+    TGameMap& map = *doc->GetMap();
+    std::set<int> objects;
+    CPoint at(3, 5);
+    TakeCatalogueObject<TGameObject>(map, 0, [&](TGameMap::TObjectPtr& object) {
+      if (object->GetObjectType().HasTrigger() && map.CanPlaceObject(true, *object, at.x, at.y)) {
+        objects.insert(map.AddObject(true, std::move(object), at.x, at.y).index);
+        at = at.x > 28 ? CPoint(3, at.y + 5) : CPoint(at.x + 5, at.y);
+      }
+      return at.y > 33;
+    });
+    ASSERT_GT(objects.size(), 20u);
+    const std::string before = MapBytes(map);
+    ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 7));  // tag with border, rectangle
+    DragTiles({0, 0}, {35, 35});
+    ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
+
+    const TGameMap& filled = *doc->GetMap();
+    EXPECT_EQ(filled.GetLevel(0).GetFirstObject(), 0) << "the surface stays empty";
+    const TMapLevel& level = filled.GetLevel(1);
+    std::size_t obstacles = 0;
+    for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+      if (objects.count(i))
+        continue;
+      ++obstacles;
+      int ox = 0, oy = 0;
+      level.GetObjectPosition(i, ox, oy);
+      const TObjectType& obstacle = level.GetObject(i)->GetObjectType();
+      for (int k : objects) {
+        ASSERT_NE(level.GetObject(k), nullptr) << "an object went";
+        int kx = 0, ky = 0;
+        level.GetObjectPosition(k, kx, ky);
+        const TObjectType& type = level.GetObject(k)->GetObjectType();
+        for (int dy = 0; dy < TypeBlockHeight; ++dy)
+          for (int dx = 0; dx < TypeBlockWidth; ++dx) {
+            const int odx = ox - (kx - dx), ody = oy - (ky - dy);
+            if ((type.IsPassableAt(dx, dy) && !type.IsTriggerAt(dx, dy)) || odx < 0 || ody < 0 ||
+                odx >= TypeBlockWidth || ody >= TypeBlockHeight)
+              continue;
+            EXPECT_TRUE(obstacle.IsPassableAt(odx, ody))
+                << "an obstacle on (" << kx - dx << ", " << ky - dy << ") of class " << type.GetObjectClass();
+          }
+      }
+    }
+    EXPECT_GT(obstacles, 0u);
+    const std::string bytes = MapBytes(filled);
+    std::stringbuf buffer(bytes);
+    TRawIStream in(&buffer);
+    const TGameMap back(nullptr, filled.GetFormat(), in, GetFormatCode(filled.GetFormat()));
+    EXPECT_TRUE(MapBytes(back) == bytes) << "the saved map reads back the same";
+    std::ostringstream text;
+    filled.ExportText(text);
+    TGameMap imported = filled;
+    std::istringstream textIn(text.str());
+    ASSERT_NO_THROW(imported.ImportText(textIn));
+    EXPECT_TRUE(MapBytes(imported) == bytes);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << "undo";
   }
 }
 
