@@ -263,7 +263,9 @@ bool TMapDoc::SaveModified() {
 }
 
 bool TMapDoc::AskToReopenAutosaveCopy() {
-  if (!offerAutosaveReopen)
+  // The first map of a document, or the next one after a copy was taken over.
+  bool inherited = autosaveOwner.load() && inheritedCopy.exchange(false);
+  if (!offerAutosaveReopen && !inherited)
     return false;
   offerAutosaveReopen = false;
   autosaveCopyChosen = autosaveOwner.load() && PathExists(autosavePath) &&

@@ -253,6 +253,9 @@ private:
   std::uint8_t eraseLevel = 0;
 
   std::atomic<bool> autosaveOwner{false};
+  // Ownership came from an editor that ended without closing and left its copy:
+  // the copy is kept, neither overwritten nor deleted, until it has been offered.
+  std::atomic<bool> inheritedCopy{false};
   std::string autosavePath;
   std::unique_ptr<CNamedMutex> autosaveMutex;
   TThread watcherThread;

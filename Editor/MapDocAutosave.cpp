@@ -84,7 +84,7 @@ bool TMapDoc::IsAutosaveFileTheMapsOwn() const {
 
 void TMapDoc::StopAutosave() {
   DocumentRegistry().erase(this);
-  if (autosaveOwner.load() && !IsAutosaveFileTheMapsOwn())
+  if (autosaveOwner.load() && !inheritedCopy.load() && !IsAutosaveFileTheMapsOwn())
     std::remove(autosavePath.c_str());
   stopEvent.SetEvent();
   watcherThread.Join();
@@ -96,10 +96,14 @@ void TMapDoc::AutosaveWatcherThread() {
   bool owned = autosaveMutex->Lock(0);
   autosaveOwner = owned;
   firstTryDone.SetEvent();
-  while (!owned) {
-    if (stopEvent.Lock(0))
-      return;
-    owned = autosaveMutex->Lock(PollMs);
+  if (!owned) {
+    do {
+      if (stopEvent.Lock(0))
+        return;
+    } while (!autosaveMutex->Lock(PollMs));
+    // An owner that ends normally deletes its copy before it lets go; a copy still
+    // there belongs to one that did not, and this editor has not offered it yet.
+    inheritedCopy = PathExists(autosavePath);
   }
   autosaveOwner = true;
   stopEvent.Lock();
@@ -120,7 +124,7 @@ void TMapDoc::CheckAutosaveAt(std::uint32_t now) {
     return;
   // Late idle time keeps the schedule's phase.
   autosaveTick = now - elapsed % period;
-  if (!autosaveOwner.load() || !GetMap() || IsAutosaveFileTheMapsOwn())
+  if (!autosaveOwner.load() || inheritedCopy.load() || !GetMap() || IsAutosaveFileTheMapsOwn())
     return;
   auto slash = autosavePath.rfind('/');
   if (slash != std::string::npos && slash > 0) {

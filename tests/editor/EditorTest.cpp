@@ -13,8 +13,10 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -42,6 +44,16 @@ std::string MapBytes(const TGameMap& map) {
   map.Write(out);
   out.Flush();
   return buffer.str();
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 TScopedEnv::TScopedEnv(const char* name_, const std::string& value) : name(name_), old(qgetenv(name_)), had(qEnvironmentVariableIsSet(name_)) {

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ private:
 
 // The map as its file holds it.
 std::string MapBytes(const TGameMap& map);
+
+// Polls until the condition holds (true) or the time is up (false): for what another
+// thread or process brings about.
+bool WaitFor(const std::function<bool()>& condition, int ms = 5000);
 
 class TEditorTest : public ::testing::Test {
 protected:

@@ -1,12 +1,15 @@
 // Saving and opening maps through the document on the demo data.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "Editor/MapDoc.h"
 #include "EditorDemoData.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "platform/core/NamedMutex.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -89,5 +92,67 @@ TEST_F(MapDocFileTest, UnreadableAutosaveCopyEndsWithANewMap) {
   EXPECT_EQ(doc.GetMap()->GetSize(), 72);
   EXPECT_FALSE(doc.IsModified());
 }
+
+#ifdef QV_MUTEX_HOLDER
+// The other editor dies and leaves its copy while this one runs: taking the file over
+// must neither overwrite nor delete that copy; it is offered at this editor's next
+// new map, or, if there is none, by the next editor to start.
+TEST_F(MapDocFileTest, CopyOfAnEditorThatDiedWhileThisOneRanIsOfferedNotOverwritten) {
+  const std::string autosave = TMapDoc::BuildAutosavePath(".ztm");
+  auto edit = [](TMapDoc& doc, int x) {
+    doc.Checkpoint();
+    doc.GetMap()->GetMutableLevel(0).GetMutableTile(x, 0).SetTerrain(2);
+    doc.RepaintTiles(0, x, 0, 1, 1);
+  };
+  std::string crashedBytes;
+  {
+    auto crashed = std::make_unique<TMapDoc>();
+    ASSERT_TRUE(crashed->OnNewDocument());
+    edit(*crashed, 3);
+    ASSERT_TRUE(crashed->OnSaveDocument(temp.File("crashed.ztm")));
+    crashedBytes = ReadBytes(temp.File("crashed.ztm"));
+  }
+  for (bool newMapAfterwards : {false, true}) {
+    SCOPED_TRACE(newMapAfterwards ? "a new map afterwards" : "ends at once");
+    const std::string name = TMapDoc::BuildAutosaveMutexName(autosave);
+    FILE* holder = ::popen((std::string("'") + QV_MUTEX_HOLDER + "' '" + name + "' 5000").c_str(), "w");
+    ASSERT_NE(holder, nullptr);
+    CNamedMutex probe(name);
+    ASSERT_TRUE(WaitFor([&] {
+      if (!probe.Lock(0))
+        return true;
+      probe.Unlock();
+      return false;
+    })) << "the other process never took the mutex";
+    auto doc = std::make_unique<TMapDoc>();
+    ASSERT_FALSE(doc->IsAutosaveOwner());
+    ASSERT_TRUE(doc->OnNewDocument());
+    edit(*doc, 9);
+
+    std::ofstream(autosave, std::ios::binary) << crashedBytes;
+    ::pclose(holder); // ends without deleting its copy, as a killed editor does
+    ASSERT_TRUE(WaitFor([&] { return doc->IsAutosaveOwner(); }));
+    TMapDoc::SetAutosaveInterval(1);
+    doc->CheckAutosaveAt(doc->GetAutosaveTick() + 60000);
+    TMapDoc::SetAutosaveInterval(0);
+    EXPECT_EQ(ReadBytes(autosave), crashedBytes) << "the copy was overwritten";
+    if (newMapAfterwards) {
+      doc->SetModifiedFlag(false);
+      TModalScript::PushMessageBox(IDYES);
+      ASSERT_TRUE(doc->OnNewDocument());
+      ASSERT_EQ(SeenBoxTexts().size(), 1u);
+      EXPECT_EQ(SeenBoxTexts()[0], EditorText::Row<137>.c_str());
+      EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(3, 0).GetTerrain(), 2) << "the recovered map";
+      EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(9, 0).GetTerrain(), 8);
+      doc->SetModifiedFlag(false);
+      doc.reset();
+      EXPECT_FALSE(std::filesystem::exists(autosave)) << "once offered, it is this editor's copy";
+    } else {
+      doc.reset();
+      EXPECT_EQ(ReadBytes(autosave), crashedBytes) << "the copy was deleted";
+    }
+  }
+}
+#endif
 
 } // namespace
