@@ -43,6 +43,37 @@ std::int32_t GetInt(const std::vector<std::uint8_t>& in, std::size_t at) {
   return static_cast<std::int32_t>(u);
 }
 
+// Stored on a larger display or one that is gone: a window comes back whole onto the
+// screen it overlaps most (else the first), so that it can be reached. One that the
+// screens hold as it is (across two of them, say) stays so. The margins are those of
+// the window's frame, where it has one.
+QRect OntoScreens(QRect wanted, const QMargins& frameMargins) {
+  QRegion desktop;
+  for (QScreen* screen : QGuiApplication::screens())
+    desktop += screen->availableGeometry();
+  if (QRegion(wanted).subtracted(desktop).isEmpty())
+    return wanted;
+  QScreen* target = nullptr;
+  long long most = 0;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    QRect common = screen->availableGeometry().intersected(wanted);
+    long long overlap = common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
+    if (overlap > most) {
+      most = overlap;
+      target = screen;
+    }
+  }
+  if (!target && (target = QGuiApplication::primaryScreen()) != nullptr)
+    wanted.moveTopLeft(target->availableGeometry().topLeft());
+  if (!target)
+    return wanted;
+  const QRect area = target->availableGeometry().marginsRemoved(frameMargins);
+  wanted.setSize(wanted.size().boundedTo(area.size()));
+  wanted.moveLeft(std::clamp(wanted.left(), area.left(), area.left() + area.width() - wanted.width()));
+  wanted.moveTop(std::clamp(wanted.top(), area.top(), area.top() + area.height() - wanted.height()));
+  return wanted;
+}
+
 } // namespace
 
 // The main window: closing asks the frame, dropped files go to it.
@@ -575,8 +606,14 @@ bool CFrameWnd::SetBarState(const std::vector<std::uint8_t>& bytes) {
   if (!MainWindow() || bytes.empty())
     return false;
   // Qt checks the record and refuses a damaged one.
-  return MainWindow()->restoreState(
-      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())), 1);
+  if (!MainWindow()->restoreState(
+          QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())), 1))
+    return false;
+  // Qt puts a floating bar back wherever it was, screen or not.
+  for (auto& [id, bar] : toolBars)
+    if (QWidget* w = bar->GetWidget(); w && w->isWindow())
+      w->setGeometry(OntoScreens(w->geometry(), {}));
+  return true;
 }
 
 TWindowPlacement CFrameWnd::GetWindowPlacement() const {
@@ -597,38 +634,11 @@ bool CFrameWnd::SetWindowPlacement(const TWindowPlacement& p) {
   if (!MainWindow() || p.normalPosition.IsRectEmpty())
     return false;
   const CRect& r = p.normalPosition;
-  QRect wanted(r.left, r.top, r.Width(), r.Height());
-  // Stored on a larger display or one that is gone: the window comes back whole onto
-  // the screen it overlaps most (else the first), so its menu and edges can be reached.
-  // A window that the screens hold as it is (across two of them, say) stays so.
-  QRegion desktop;
-  for (QScreen* screen : QGuiApplication::screens())
-    desktop += screen->availableGeometry();
-  QScreen* target = nullptr;
-  if (!QRegion(wanted).subtracted(desktop).isEmpty()) {
-    long long most = 0;
-    for (QScreen* screen : QGuiApplication::screens()) {
-      QRect common = screen->availableGeometry().intersected(wanted);
-      long long overlap = common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
-      if (overlap > most) {
-        most = overlap;
-        target = screen;
-      }
-    }
-    if (!target && (target = QGuiApplication::primaryScreen()) != nullptr)
-      wanted.moveTopLeft(target->availableGeometry().topLeft());
-  }
-  if (target) {
-    // Where the window's frame is known already, it must fit as well.
-    const QRect inner = MainWindow()->geometry(), outer = MainWindow()->frameGeometry();
-    const QMargins frameMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                                outer.bottom() - inner.bottom());
-    const QRect area = target->availableGeometry().marginsRemoved(frameMargins);
-    wanted.setSize(wanted.size().boundedTo(area.size()));
-    wanted.moveLeft(std::clamp(wanted.left(), area.left(), area.left() + area.width() - wanted.width()));
-    wanted.moveTop(std::clamp(wanted.top(), area.top(), area.top() + area.height() - wanted.height()));
-  }
-  MainWindow()->setGeometry(wanted);
+  // Where the window's frame is known already, it must fit as well.
+  const QRect inner = MainWindow()->geometry(), outer = MainWindow()->frameGeometry();
+  const QMargins frameMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                              outer.bottom() - inner.bottom());
+  MainWindow()->setGeometry(OntoScreens(QRect(r.left, r.top, r.Width(), r.Height()), frameMargins));
   if (p.showCmd != SW_HIDE)
     ShowWindow(p.showCmd);
   return true;

@@ -10,13 +10,16 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -216,6 +219,59 @@ TEST_F(FrameDocTest, BarsToggleAndTheirLayoutRoundTrips) {
   EXPECT_EQ(status.GetPaneText(2), "3x4x1");
   EXPECT_FALSE(status.SetPaneText(7, "x")) << "no such pane";
   EXPECT_GT(status.GetTextExtent("444x444x4"), status.GetAverageCharWidth());
+}
+
+// A bar the user left floating on a display that is gone (a second screen, a larger
+// one) comes back onto a screen, whole where it fits; one that fits stays where it was.
+TEST_F(FrameDocTest, FloatingBarStoredOffTheScreensComesBackOntoOne) {
+  TFrame& frame = *app.Frame();
+  frame.ActivateFrame();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  // Qt's record after a bar's object name: shown flag, position, size, then the floating
+  // rectangle packed into two words (bit 0 floating; x and y offset by 0x7fff).
+  auto floatingAt = [&](QRect r) {
+    std::vector<std::uint8_t> state = frame.GetBarState();
+    QString name = frame.bar.GetWidget()->objectName();
+    std::vector<std::uint8_t> utf16;
+    for (QChar ch : name) {
+      utf16.push_back(static_cast<std::uint8_t>(ch.unicode() >> 8));
+      utf16.push_back(static_cast<std::uint8_t>(ch.unicode()));
+    }
+    auto at = std::search(state.begin(), state.end(), utf16.begin(), utf16.end());
+    EXPECT_NE(at, state.end());
+    auto put = [&](std::size_t where, std::uint32_t v) {
+      for (int i = 0; i < 4; ++i)
+        state.at(where + i) = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    };
+    const std::size_t geometry = static_cast<std::size_t>(at - state.begin()) + utf16.size() + 1 + 4 + 4;
+    put(geometry, 1u | (static_cast<std::uint32_t>(r.x() + 0x7fff) & 0xffff) << 1 |
+                      static_cast<std::uint32_t>(r.width()) << 17);
+    put(geometry + 4, (static_cast<std::uint32_t>(r.y() + 0x7fff) & 0xffff) | static_cast<std::uint32_t>(r.height()) << 16);
+    return state;
+  };
+  struct TCase {
+    const char* what;
+    QRect stored;
+    bool staysPut;
+  };
+  const TCase cases[] = {
+      {"on the screen", QRect(area.left() + 30, area.top() + 40, 120, 30), true},
+      {"off to the right", QRect(area.right() + 20000, area.top() + 10, 120, 30), false},
+      {"above and left", QRect(area.left() - 9000, area.top() - 7000, 120, 30), false},
+      {"over the bottom edge", QRect(area.left() + 50, area.bottom() - 10, 120, 30), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(frame.SetBarState(floatingAt(c.stored)));
+    QWidget* bar = frame.bar.GetWidget();
+    ASSERT_TRUE(bar->isWindow()) << "the record was not taken as a floating bar";
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(area.contains(bar->geometry()))
+        << bar->x() << "," << bar->y() << " " << bar->width() << "x" << bar->height();
+    if (c.staysPut) {
+      EXPECT_EQ(bar->pos(), c.stored.topLeft());
+    }
+  }
 }
 
 TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
