@@ -1,6 +1,8 @@
 #include "EditorTest.h"
 
 #include "Editor/MainFrame.h"
+#include "Editor/MapDoc.h"
+#include "platform/core/NamedMutex.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "platform/ui/WinApp.h"
 #include "tools/gamedata/EditorCommandTexts.h"
@@ -55,6 +57,25 @@ bool WaitFor(const std::function<bool()>& condition, int ms) {
   }
   return true;
 }
+
+#ifdef QV_MUTEX_HOLDER
+FILE* HoldAutosaveMutexInAnotherProcess() {
+  const std::string name = TMapDoc::BuildAutosaveMutexName(TMapDoc::BuildAutosavePath(".ztm"));
+  FILE* holder = ::popen((std::string("'") + QV_MUTEX_HOLDER + "' '" + name + "' 5000").c_str(), "w");
+  if (!holder)
+    return nullptr;
+  CNamedMutex probe(name);
+  if (WaitFor([&] {
+        if (!probe.Lock(0))
+          return true;
+        probe.Unlock();
+        return false;
+      }))
+    return holder;
+  ::pclose(holder);
+  return nullptr;
+}
+#endif
 
 TScopedEnv::TScopedEnv(const char* name_, const std::string& value) : name(name_), old(qgetenv(name_)), had(qEnvironmentVariableIsSet(name_)) {
   if (value.empty())

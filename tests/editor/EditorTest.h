@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ std::string MapBytes(const TGameMap& map);
 // Polls until the condition holds (true) or the time is up (false): for what another
 // thread or process brings about.
 bool WaitFor(const std::function<bool()>& condition, int ms = 5000);
+
+#ifdef QV_MUTEX_HOLDER
+// Another process that holds the autosave file's mutex, as another running editor does,
+// until pclose ends it; null when it never took the mutex.
+FILE* HoldAutosaveMutexInAnotherProcess();
+#endif
 
 class TEditorTest : public ::testing::Test {
 protected:

@@ -1,7 +1,6 @@
 // Saving and opening maps through the document on the demo data.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,7 +8,6 @@
 #include "Editor/MapDoc.h"
 #include "EditorDemoData.h"
 #include "foundation/tables/EditorTextTable.h"
-#include "platform/core/NamedMutex.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -114,16 +112,8 @@ TEST_F(MapDocFileTest, CopyOfAnEditorThatDiedWhileThisOneRanIsOfferedNotOverwrit
   }
   for (bool newMapAfterwards : {false, true}) {
     SCOPED_TRACE(newMapAfterwards ? "a new map afterwards" : "ends at once");
-    const std::string name = TMapDoc::BuildAutosaveMutexName(autosave);
-    FILE* holder = ::popen((std::string("'") + QV_MUTEX_HOLDER + "' '" + name + "' 5000").c_str(), "w");
-    ASSERT_NE(holder, nullptr);
-    CNamedMutex probe(name);
-    ASSERT_TRUE(WaitFor([&] {
-      if (!probe.Lock(0))
-        return true;
-      probe.Unlock();
-      return false;
-    })) << "the other process never took the mutex";
+    FILE* holder = HoldAutosaveMutexInAnotherProcess();
+    ASSERT_NE(holder, nullptr) << "the other process never took the mutex";
     auto doc = std::make_unique<TMapDoc>();
     ASSERT_FALSE(doc->IsAutosaveOwner());
     ASSERT_TRUE(doc->OnNewDocument());

@@ -6,7 +6,6 @@
 #include "Editor/MapDoc.h"
 #include "foundation/GzDeflateBuf.h"
 #include "foundation/RawOStream.h"
-#include "platform/core/NamedMutex.h"
 #include "platform/core/TickCount.h"
 
 #include <chrono>
@@ -277,17 +276,8 @@ TEST_F(MapDocTest, OneDocumentOwnsTheAutosaveFileAndHandsItOn) {
 
 #ifdef QV_MUTEX_HOLDER
 TEST_F(MapDocTest, AnotherProcessHoldingTheMutexKeepsOwnershipUntilItEnds) {
-  std::string name = TMapDoc::BuildAutosaveMutexName(TMapDoc::BuildAutosavePath(".ztm"));
-  std::string command = std::string("'") + QV_MUTEX_HOLDER + "' '" + name + "' 5000";
-  FILE* holder = ::popen(command.c_str(), "w");
-  ASSERT_NE(holder, nullptr);
-  CNamedMutex probe(name);
-  ASSERT_TRUE(WaitFor([&] {
-    if (!probe.Lock(0))
-      return true;
-    probe.Unlock();
-    return false;
-  })) << "the other process never took the mutex";
+  FILE* holder = HoldAutosaveMutexInAnotherProcess();
+  ASSERT_NE(holder, nullptr) << "the other process never took the mutex";
 
   THintView view;
   std::ofstream(TMapDoc::BuildAutosavePath(".ztm")) << "from a crashed editor";
