@@ -14,6 +14,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Ids.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalScript.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -567,6 +568,11 @@ void TMapEditWnd::StartDrag() {
   pressed = 0;
   if (GetCapture() == this)
     ReleaseCapture();
+  // A dialog opened from the keys while the button is down ends the press, as the
+  // desktop ends it: picked up inside the dialog, the object would be off the map
+  // the dialog copied, and that copy would then take the map's place.
+  if (TModalDepth::Current() > 0)
+    return;
   if (pressCopy)
     controller->CopyObjectForDrag(this, index);
   else

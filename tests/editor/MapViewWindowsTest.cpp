@@ -114,6 +114,12 @@ protected:
       return 0;
     return doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*types[0], -1), x, y).index;
   }
+  // A new empty map of the format and levels, 36 tiles a side, shown from its start.
+  void NewMap(int format, bool twoLevels) {
+    doc->SetNewMapParameters(TNewMapParameters(format, 0, twoLevels));
+    ASSERT_TRUE(doc->OnNewDocument());
+    view->OnInitialUpdate();
+  }
   int Terrain(int x, int y) { return doc->GetMap()->GetLevel(0).GetTile(x, y).GetTerrain(); }
   std::size_t ObjectCount() {
     const TMapLevel& level = doc->GetMap()->GetLevel(0);
@@ -1354,6 +1360,62 @@ TEST_F(MapViewWindowsTest, NewMapUndoAndRedoDropTheObjectTheMouseHolds) {
     TModalScript::PushMessageBox(IDNO);
     TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
     ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+  }
+}
+
+// A dialog opened from the keys while the mouse button still presses an object
+// (before the press became a drag) ends the press. Picked up inside the dialog,
+// the object was off the map the dialog had copied; the map taken from that copy
+// left the undo history a step holding the lifted object, and undoing to it left
+// the map with an object off it and nothing in the mouse: saving refused for good.
+TEST_F(MapViewWindowsTest, DialogOpenedDuringAPressEndsThePress) {
+  const struct {
+    unsigned command;
+    bool changeMap;
+    const char* what;
+  } cases[] = {{MapSpecifications, true, "map specifications that take the underground away"},
+               {MapSpecifications, false, "map specifications cancelled"},
+               {ValidateMap, false, "validation"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewMap(2, true);
+    PaintGrass(40);
+    const int index = PlaceTreasure(10, 10);
+    ASSERT_NE(index, 0);
+    Edit().SetSelectMode();
+    Edit().OnMouseMove(0, PointOf(10, 10));
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(10, 10));
+    ASSERT_EQ(CWnd::GetCapture(), &Edit());
+    const std::size_t undo = doc->GetUndoCount();
+    TModalScript::PushDialog([&](CDialog& d) {
+      // The press-and-hold time runs out while the dialog is open.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return CWnd::GetCapture() != &Edit() || doc->HasLiftedObject(); }, 5000));
+      EXPECT_FALSE(doc->HasLiftedObject()) << "picked up while the dialog runs";
+      if (c.changeMap) {
+        static_cast<TMapSpecsSheet&>(d).GeneralPage().GetDlgItemAs<CButton>(TMapSpecsGeneralPage::IdTwoLevels)->Click();
+        TModalScript::PushMessageBox(IDYES);
+        d.PressButton(IDOK);
+      } else {
+        d.PressButton(IDCANCEL);
+      }
+    });
+    ASSERT_TRUE(frame->ExecuteCommand(c.command));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(12, 10));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(14, 12));
+    Edit().OnLButtonUp(0, PointOf(14, 12));
+    Edit().OnCaptureChanged();
+
+    EXPECT_EQ(doc->GetUndoCount(), undo + (c.changeMap ? 1 : 0));
+    EXPECT_EQ(doc->GetMap()->HasUnderground(), !c.changeMap);
+    int x = -1, y = -1;
+    EXPECT_TRUE(doc->GetMap()->GetLevel(0).GetObjectPosition(index, x, y));
+    EXPECT_EQ(CPoint(x, y), CPoint(10, 10)) << "the object stays where it was pressed";
+    // Every step back keeps the object on the map and the map savable.
+    while (doc->CanUndo()) {
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+      EXPECT_FALSE(doc->HasLiftedObject());
+      EXPECT_TRUE(frame->QueryCommand(ID_FILE_SAVE).enabled.value_or(true));
+    }
   }
 }
 
