@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <bit>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -1203,9 +1204,10 @@ TEST_F(MapViewWindowsTest, EveryOfferedCommandReachesAHandler) {
 }
 
 // Every command that a menu item, tool bar button or key offers is enabled exactly
-// as its rule says, in a few states of the editor: a fresh two-level map, a
-// selected object in the object tool, a map without an underground, and an object
-// held by the mouse.
+// as its rule says, in the states the editor can be in: maps of each format and
+// levels, a selection or none, the clipboard holding an object or text, an object,
+// a copy or a stroke held by the mouse, obstacle tags, the underground taken away
+// while shown, and a failed open.
 TEST_F(MapViewWindowsTest, EveryOfferedCommandIsEnabledByItsRule) {
   std::vector<unsigned> offered = OfferedCommands();
   // Keys that no menu item offers.
@@ -1215,27 +1217,32 @@ TEST_F(MapViewWindowsTest, EveryOfferedCommandIsEnabledByItsRule) {
   struct TState {
     const char* what;
     bool selected, underground, held;
+    bool clipboardObject = false;
+    bool tags = false;
   };
   auto check = [&](const TState& state) {
     SCOPED_TRACE(state.what);
     const bool objectTool = view->GetTool() == TMapView::ObjectTool;
+    const bool obstacleTool = view->GetTool() == TMapView::ObstacleTool;
     for (unsigned id : offered) {
       if (id == ID_HELP_FINDER || id == ID_FILE_MRU_FILE1)
         continue;  // left to the class library; the recent files have their own test
       bool expected = true;
       switch (id) {
       case ToggleLevel: expected = state.underground; break;
-      case ID_EDIT_UNDO: expected = !state.held && doc->CanUndo(); break;
-      case ID_EDIT_REDO: expected = !state.held && doc->CanRedo(); break;
+      case ID_EDIT_UNDO: expected = !state.held && (doc->CanUndo() || (obstacleTool && view->GetTagHistoryPos() > 0)); break;
+      case ID_EDIT_REDO:
+        expected = !state.held && (doc->CanRedo() || (obstacleTool && view->GetTagHistoryPos() < view->GetTagHistorySize()));
+        break;
       case ID_EDIT_COPY:
       case ObjectHelp: expected = state.selected; break;
       case ID_EDIT_CUT:
       case DeleteObject:
       case ObjectProperties: expected = state.selected && !state.held; break;
-      case ID_EDIT_PASTE:
+      case ID_EDIT_PASTE: expected = state.clipboardObject && !state.held; break;
+      case FillObstacles: expected = state.tags && !state.held; break;
       case FindNext:
-      case FindPrevious:
-      case FillObstacles: expected = false; break;
+      case FindPrevious: expected = false; break;
       case ID_EDIT_FIND: expected = objectTool; break;
       case ZoomIn: expected = EditorSettings().zoom < 2; break;
       case ZoomOut: expected = EditorSettings().zoom > 0; break;
@@ -1248,6 +1255,17 @@ TEST_F(MapViewWindowsTest, EveryOfferedCommandIsEnabledByItsRule) {
       }
       EXPECT_EQ(frame->QueryCommand(id).enabled.value_or(true), expected) << "command " << id;
     }
+    EXPECT_TRUE(view->GetLevel() == 0 || doc->GetMap()->HasUnderground()) << "a level the map lacks is shown";
+  };
+  auto press = [&](CPoint tile, unsigned keys) {
+    Edit().OnMouseMove(keys, PointOf(tile.x, tile.y));
+    Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(tile.x, tile.y));
+    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf(tile.x + 2, tile.y));
+    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf(tile.x + 4, tile.y + 2));
+  };
+  auto release = [&] {
+    Edit().OnLButtonUp(0, PointOf(20, 20));
+    Edit().OnCaptureChanged();
   };
 
   PaintGrass(40);
@@ -1263,10 +1281,57 @@ TEST_F(MapViewWindowsTest, EveryOfferedCommandIsEnabledByItsRule) {
   check({"an object held", true, true, true});
   Edit().OnLButtonUp(0, PointOf(14, 12));
 
-  doc->SetNewMapParameters(TNewMapParameters(2, 0, false));
-  ASSERT_TRUE(doc->OnNewDocument());
-  view->OnInitialUpdate();
+  NewMap(2, false);
   check({"one level", false, false, false});
+
+  for (int format : {0, 1}) {
+    SCOPED_TRACE(format);
+    NewMap(format, true);
+    PaintGrass(36);
+    const int placed = PlaceTreasure(10, 10);
+    ASSERT_NE(placed, 0);
+    Edit().SetSelection(placed);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+    check({"an object copied", true, true, false, true});
+    press({10, 10}, MK_CONTROL);
+    ASSERT_NE(Edit().GetDraggedObject(), nullptr);
+    check({"a copy held by the mouse", true, true, false, true});
+    release();
+    QApplication::clipboard()->setText("not an object");
+    check({"text on the clipboard", true, true, false});
+  }
+
+  ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 1));
+  press({4, 4}, 0);
+  ASSERT_TRUE(doc->IsToolOperationPending());
+  check({"a terrain stroke held", false, true, true});
+  release();
+
+  ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 4));
+  press({6, 6}, 0);
+  check({"obstacle tags being painted", false, true, false, false, true});
+  release();
+  check({"obstacle tags", false, true, false, false, true});
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+
+  // The underground shown, then taken away again by Redo.
+  TakeUndergroundAway();
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  ASSERT_EQ(view->GetLevel(), 1);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+  check({"the underground taken away while shown", false, false, false});
+
+  // A failed open leaves a new map behind.
+  const std::string damaged = temp.File("damaged.ztm");
+  std::ofstream(damaged) << "not a map";
+  doc->SetModifiedFlag(false);
+  const std::size_t boxes = SeenBoxTexts().size();
+  TModalScript::PushFileDialog(damaged);
+  TModalScript::PushMessageBox(IDOK);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+  ASSERT_EQ(SeenBoxTexts().size(), boxes + 1) << "the failure is reported";
+  check({"after a failed open", false, doc->GetMap()->HasUnderground(), false});
 }
 
 // A new map made from the keyboard while the mouse still paints ends the
@@ -1361,6 +1426,76 @@ TEST_F(MapViewWindowsTest, NewMapUndoAndRedoDropTheObjectTheMouseHolds) {
     TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
     ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
   }
+}
+
+// Another map opened from the keyboard (open, a recent file, new) while the
+// mouse holds an object, a copy, a palette choice or a stroke, the old map's
+// changes given up: the next map is exactly the file or the new map, and the
+// release that follows puts nothing on it.
+TEST_F(MapViewWindowsTest, AnotherMapWhileTheMouseHoldsSomethingIsLeftWhole) {
+  NewMap(1, false);
+  PaintGrass(36);
+  ASSERT_NE(PlaceTreasure(5, 5), 0);
+  const std::string other = temp.File("other.ztm");
+  ASSERT_TRUE(doc->OnSaveDocument(other));
+  const std::string otherBytes = MapBytes(*doc->GetMap());
+  app->AddToRecentFileList(other);
+
+  const struct {
+    const char* what;
+    unsigned tool;  // 0: the object tool
+    unsigned keys;
+    bool palette;
+  } holds[] = {{"an object lifted", 0, 0, false},
+               {"a copy held", 0, MK_CONTROL, false},
+               {"a palette choice held", 0, 0, true},
+               {"a terrain stroke", TerrainBrush1 + 1, 0, false},
+               {"an obstacle tag stroke", ObstacleMark1 + 1, 0, false}};
+  for (const auto& h : holds)
+    for (unsigned command : {unsigned(ID_FILE_OPEN), unsigned(ID_FILE_MRU_FILE1), unsigned(ID_FILE_NEW)}) {
+      SCOPED_TRACE(testing::Message() << h.what << ", command " << command);
+      NewMap(2, true);
+      PaintGrass(36);
+      ASSERT_TRUE(frame->ExecuteCommand(h.tool ? h.tool : ObjectsTreasures));
+      const int placed = PlaceTreasure(10, 10);
+      ASSERT_NE(placed, 0);
+      if (!h.tool) {
+        Edit().SetSelectMode();
+        Edit().SetSelection(placed);
+      }
+      const CPoint from = h.tool ? PointOf(4, 4) : PointOf(10, 10);
+      if (h.palette) {
+        view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5, 5));
+        Edit().OnMouseMove(0, PointOf(15, 15));
+      } else {
+        Edit().OnMouseMove(h.keys, from);
+        Edit().OnLButtonDown(MK_LBUTTON | h.keys, from);
+        Edit().OnMouseMove(MK_LBUTTON | h.keys, CPoint(from.x + 2 * Edit().GetTileSize(), from.y));
+        Edit().OnMouseMove(MK_LBUTTON | h.keys, CPoint(from.x + 4 * Edit().GetTileSize(), from.y + Edit().GetTileSize()));
+      }
+      if (command == ID_FILE_OPEN)
+        TModalScript::PushFileDialog(other);
+      TModalScript::PushMessageBox(IDNO);  // the painted map is given up
+      if (command == ID_FILE_NEW)
+        TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+      ASSERT_TRUE(frame->ExecuteCommand(command));
+      ASSERT_EQ(TModalScript::Pending(), 0u);
+      Edit().OnMouseMove(MK_LBUTTON, PointOf(12, 12));
+      Edit().OnLButtonUp(0, PointOf(12, 12));
+      Edit().OnCaptureChanged();
+
+      EXPECT_FALSE(doc->HasLiftedObject());
+      EXPECT_FALSE(doc->IsToolOperationPending());
+      EXPECT_FALSE(doc->IsModified());
+      EXPECT_FALSE(doc->CanUndo());
+      if (command == ID_FILE_NEW) {
+        EXPECT_EQ(ObjectCount(), 0u);
+        EXPECT_TRUE(doc->GetPathName().empty());
+      } else {
+        EXPECT_TRUE(MapBytes(*doc->GetMap()) == otherBytes);
+        EXPECT_EQ(doc->GetPathName(), other);
+      }
+    }
 }
 
 // A dialog opened from the keys while the mouse button still presses an object
@@ -2079,3 +2214,5 @@ TEST_F(MapViewWindowsTest, RandomEditingSessionKeepsEveryChangeUndoable) {
     EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
   }
 }
+
+
