@@ -1284,7 +1284,9 @@ void TGameMap::SetFormat(int format) {
         object = town->GetHeldHero();
       const auto* hero = dynamic_cast<const TIdentifiedHero*>(object);
       if (hero && hero->GetHeroId() == 4) {
-        SetHeroId(level == 1, i, 144);
+        // A damaged file may already hold hero 144; two of one id could not be read back.
+        if (!GetUsedHeroes()[144])
+          SetHeroId(level == 1, i, 144);
         found = true;
       }
     }

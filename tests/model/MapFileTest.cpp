@@ -335,6 +335,45 @@ TEST_F(MapFileBodyTest, ReadingNormalises) {
   EXPECT_EQ(dropped.GetLevel(0).GetFirstObject(), dropped.GetLevel(0).GetLastObject());
 }
 
+// A damaged file of the oldest format may already hold hero 144, which that edition
+// lacks. Raising the format must not give hero 4 that id too: the saved map has to
+// open and read back the same.
+TEST_F(MapFileBodyTest, RaisingADamagedOldestFormatKeepsHeroIdsUnique) {
+  const std::function<void(TGameMap&)> holders[] = {
+      [&](TGameMap& m) { m.AddObject(false, factory.CreateNonRandomHero(Hero(0), 1, 144), 20, 20); },
+      [&](TGameMap& m) { m.AddObject(false, factory.CreatePrison(Prison(), 144), 20, 20); },
+      [&](TGameMap& m) {
+        const int town = m.AddObject(false, factory.CreateTown(Town(0), 2), 20, 20).index;
+        auto hero = factory.CreateNonRandomHero(Hero(0), 2, 144);
+        m.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(hero.release())), false, town);
+      },
+  };
+  for (std::size_t h = 0; h < std::size(holders); ++h) {
+    TGameMap map = LandMap(1);
+    holders[h](map);
+    ASSERT_TRUE(map.GetUsedHeroes()[144]) << h;
+    // Lowering only stores the index: the map now stands for such a damaged file.
+    map.SetFormat(0);
+    TAllowedHeroes withheld = map.GetAllowedHeroes();
+    withheld.reset(4);
+    map.SetAllowedHeroes(withheld);
+    map.AddObject(false, factory.CreateNonRandomHero(Hero(0), 1, 4), 5, 5);
+    ASSERT_TRUE(map.GetUsedHeroes()[4]) << h;
+    const TGameMap old = Read(Write(map), 0, 14);
+    for (int to : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "holder " << h << ", format " << to);
+      TGameMap raised = old;
+      raised.SetFormat(to);
+      EXPECT_EQ(raised.GetHeroCount(), 2u);
+      EXPECT_TRUE(raised.GetUsedHeroes()[4] && raised.GetUsedHeroes()[144]);
+      const std::string bytes = Write(raised);
+      const TGameMap back = Read(bytes, to);
+      EXPECT_EQ(back.GetUsedHeroes(), raised.GetUsedHeroes());
+      EXPECT_TRUE(Write(back) == bytes);
+    }
+  }
+}
+
 TEST_F(MapFileBodyTest, TownNotFollowedByItsHeroKeepsTheNextRecordAsAnObject) {
   TBody body;
   body.header.players[1].canBeHuman = true;
