@@ -15,15 +15,18 @@
 #include "CatalogueObjects.h"
 #include "Editor/GUIGameObject.h"
 #include "Editor/MapDrawing.h"
+#include "Editor/MapValidation.h"
 #include "Editor/MapPainting.h"
 #include "Editor/ObjectPaletteWnd.h"
 #include "Editor/TileTagLayer.h"
 #include "EditorDemoData.h"
+#include "EditorTest.h"
 #include "Libraries/ResourceManager/Archives.h"
 #include "Libraries/ResourceManager/ResourceName.h"
 #include "Libraries/ResourceManager/Sprite.h"
 #include "foundation/gdi/DIBSection.h"
 #include "foundation/gdi/MemoryDC.h"
+#include "foundation/tables/GameTables.h"
 #include "foundation/tables/MapColors.h"
 #include "foundation/tables/ObjectSpriteNames.h"
 #include "foundation/tables/TileSprites.h"
@@ -535,6 +538,126 @@ TEST_F(MapDrawingTest, EveryCatalogueTypeAtTheEdgesStaysWithinTheMap) {
     }
   }
   EXPECT_GT(placedCount, EditorObjectTypes.size());
+}
+
+// A catalogue may name types whose shape fills the whole 8 x 6 block, with the entrance
+// on any edge of it, and sprites the archives lack: in each corner of both levels they
+// are placed, drawn at every zoom, validated, and saved and reopened byte for byte.
+TEST_F(MapDrawingTest, FullBlockTypesWithEdgeEntrancesPlaceDrawAndSaveAtTheCorners) {
+  ResetDefNameTable();
+  const std::string bigShape = GetShapeResourceName("FullBlock");
+  SetObjectShapeSource([bigShape](const std::string& name, std::string& bytes) {
+    if (name != bigShape) {
+      std::vector<std::uint8_t> data;
+      if (!ResourceManager::ReadSpriteListResource("SetDefName", name.c_str(), data))
+        return false;
+      bytes.assign(data.begin(), data.end());
+      return true;
+    }
+    bytes.assign(14, '\0');
+    bytes[0] = TypeBlockWidth;
+    bytes[1] = TypeBlockHeight;
+    bytes.replace(2, 6, 6, char(0xff));
+    return true;
+  });
+  LoadEditorObjectTypes();
+  struct TShapelessAgain {
+    ~TShapelessAgain() {
+      SetObjectShapeSource(nullptr);
+      ResetDefNameTable();
+      LoadEditorObjectTypes();
+    }
+  } shapelessAgain;
+  for (int group = 1; group <= 5; ++group) {
+    const auto base = std::find_if(EditorObjectTypes.begin(), EditorObjectTypes.end(), [&](const TObjectType& t) {
+      return t.GetGroup() == group && t.GetObjectClass() != 36 && t.GetObjectClass() != 87;
+    });
+    ASSERT_NE(base, EditorObjectTypes.end());
+    const int corners[][2] = {{0, 0}, {7, 0}, {0, 5}, {7, 5}, {3, 5}};
+    for (const auto& entrance : corners) {
+      TObjectType type = *base;
+      type.SetDefName("FullBlock");
+      type.SetPassability(0);
+      type.SetTriggerMask(TTileMask(1) << TObjectType::BitNumber(entrance[0], entrance[1]));
+      type.SetTerrains(0x1ff);
+      SCOPED_TRACE(testing::Message() << "class " << type.GetObjectClass() << ", entrance " << entrance[0] << ","
+                                      << entrance[1]);
+      TGameMap m(nullptr, 2, 0, true);
+      const int n = m.GetSize();
+      for (int z = 0; z < 2; ++z)
+        for (int y = 0; y < n; ++y)
+          for (int x = 0; x < n; ++x)
+            m.GetMutableLevel(z).GetMutableTile(x, y).SetTerrain(2);
+      const int places[][3] = {{7, 5, 0}, {n - 1, n - 1, 0}, {7, n - 1, 0}, {n - 1, 5, 0}, {20, 20, 1}};
+      for (const auto& at : places)
+        EXPECT_NO_THROW(m.AddObject(at[2] == 1, m.CreateObject(type, 0), at[0], at[1])) << at[0] << "," << at[1];
+      for (int zoom : {0, 1, 2})
+        for (int z = 0; z < 2; ++z) {
+          T16bppDIBSection dib(n * (32 >> zoom), n * (32 >> zoom));
+          TMapDrawParams params;
+          params.map = &m;
+          params.level = z;
+          params.zoom = zoom;
+          params.showPassability = true;
+          TMemoryDC dc;
+          ASSERT_NE(dc.SelectObject(&dib), nullptr);
+          const CRect all(0, 0, dib.GetWidth(), dib.GetHeight());
+          dc.SelectClipRect(&all);
+          DrawMapRect(dc, dib, all, params);
+          dc.SelectObject(static_cast<CBitmap*>(nullptr));
+        }
+      TMapValidationFunc validation(m);
+      validation.Validate();
+      const std::string body = MapBytes(m);
+      std::stringbuf buffer(body);
+      TRawIStream in(&buffer);
+      const TGameMap back(nullptr, 2, in, GetFormatCode(2));
+      EXPECT_EQ(MapBytes(back), body);
+      std::size_t count = 0;
+      for (int z = 0; z < 2; ++z)
+        for (int i = back.GetLevel(z).GetFirstObject(); i != 0; i = back.GetLevel(z).GetNextObject(i))
+          ++count;
+      EXPECT_EQ(count, std::size(places));
+    }
+  }
+}
+
+// Every class a catalogue record may name, with subclasses at the ends of their tables,
+// is created, saved and reopened byte for byte in each format that takes it.
+TEST_F(MapDrawingTest, EveryClassACatalogueMayNameSavesAndReopensInEachFormat) {
+  UseShapedTypes();
+  const auto base = std::find_if(EditorObjectTypes.begin(), EditorObjectTypes.end(), [](const TObjectType& t) {
+    return t.GetWidth() == 1 && t.GetHeight() == 1 && t.HasTrigger();
+  });
+  ASSERT_NE(base, EditorObjectTypes.end());
+  int saved = 0;
+  for (int c = 0; c < ObjectClassCount; ++c)
+    for (int s : {0, 1, 6, 7, 8, 17, 79, 143, 144, 150, 1000}) {
+      if (c == 36 || !IsValidObjectSubclass(c, s))
+        continue;  // the grail keeps away from the edge: its own tests place it
+      for (int f = 0; f < 3; ++f) {
+        TObjectType type = *base;
+        type.SetObjectClass(c);
+        type.SetObjectSubclass(s);
+        type.SetTerrains(0x1ff);
+        TGameMap m(nullptr, f, 0, false);
+        TGameMap::TObjectPtr object;
+        try {
+          object = m.CreateObject(type, 0);
+        } catch (const TCreateObjectFailure&) {
+          continue;  // a class this format or the editor does not place
+        }
+        SCOPED_TRACE(testing::Message() << "class " << c << "/" << s << ", format " << f);
+        ASSERT_NO_THROW(m.AddObject(false, std::move(object), 5, 5));
+        const std::string body = MapBytes(m);
+        std::stringbuf buffer(body);
+        TRawIStream in(&buffer);
+        const TGameMap back(nullptr, f, in, GetFormatCode(f));
+        EXPECT_EQ(MapBytes(back), body);
+        ++saved;
+      }
+    }
+  EXPECT_GT(saved, 1000);
 }
 
 }  // namespace
