@@ -172,3 +172,61 @@ TEST_F(ModelMapScenarioTest, OptionsFittedToAReplacedMapSaveAndReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The largest maps, filled with objects and with texts at their limits, in every format:
+// a campaign stores them byte for byte, reads their headers (the hero in the far corner
+// of the underground included) and saves and reads back the same.
+TEST_F(ModelMapScenarioTest, LargestFullMapsAreCarriedWhole) {
+  for (int format = 0; format < 3; ++format) {
+    SCOPED_TRACE(format);
+    TGameMap map(&client, format, 3, true);
+    for (int level = 0; level < 2; ++level)
+      for (int y = 0; y < map.GetSize(); ++y)
+        for (int x = 0; x < map.GetSize(); ++x)
+          map.GetMutableLevel(level).GetMutableTile(x, y).SetTerrain(2);
+    map.SetName(std::string(30, 'N'));
+    map.SetDescription(std::string(150, 'D') + "\n" + std::string(149, 'E'));
+    const int town = Add(map, Town(3), 140, 140, 0);
+    AddHero(map, 0, 17, 0, 0, std::string(12, 'Z'));
+    map.AddObject(true, factory.CreateNonRandomHero(Hero(), 0, 18), 143, 143);
+    for (int i = 0; i < 3000; ++i)
+      Add(map, Monster(), 2 + (i % 70) * 2, 10 + (i / 70) * 2, -1, i % 2 == 1);
+    TMapPlayers players = map.GetPlayers();
+    players[0].SetMainTown({false, town});
+    map.SetPlayers(players);
+    map.SetRumors(std::vector<TRumor>(30, TRumor{std::string(60, 'r'), std::string(300, 'x')}));
+    std::vector<TTimedEvent> events(500);
+    for (TTimedEvent& event : events) {
+      event.name = std::string(60, 'e');
+      event.message = std::string(format == 0 ? 300 : 5000, 'm');
+    }
+    map.SetTimedEvents(events);
+    if (format == 2)
+      for (int id = 0; id < HeroCount; ++id) {
+        THeroPrototype hero = map.GetHeroPrototype(id);
+        hero.SetName(std::string(12, static_cast<char>('A' + id % 26)));
+        hero.SetBiography(std::string(30000, 'b'));
+        map.SetHeroPrototype(id, hero);
+      }
+    const TByteVector bytes = FileBytes(map);
+    TCampaign campaign(4);
+    for (int slot = 0; slot < 4; ++slot)
+      campaign.SetScenarioMap(slot, std::make_shared<TGzDeflatedScenarioMap>("m.ztm", bytes, 2, false));
+    const auto& scenario = dynamic_cast<const TGzDeflatedScenarioMap&>(*campaign.GetScenario(0).GetMap());
+    EXPECT_EQ(scenario.GetBytes(), bytes);
+    EXPECT_EQ(scenario.GetTitle(), std::string(30, 'N'));
+    if (format > 0) {
+      // Hero 18 keeps the map's own name for it in the newest format.
+      const std::string hero18 = format == 2 ? std::string(12, 'S') : "Hero18";
+      EXPECT_EQ(scenario.GetPlayer(0).heroes, (THeroNames{{17, std::string(12, 'Z')}, {18, hero18}}));
+    }
+    const TByteVector saved = WriteCampaignBytes(campaign, 2);
+    const auto [read, edition] = ReadCampaignBytes(saved);
+    EXPECT_EQ(WriteCampaignBytes(read, edition), saved);
+    EXPECT_EQ(read.GetScenario(3).GetMap()->GetBytes(), bytes);
+  }
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 
 #include "Editor/dialogs/MapSpecsGeneralPage.h"
 #include "Editor/dialogs/MapSpecsLossCondPage.h"
+#include "Editor/dialogs/MapSpecsRumorsPage.h"
+#include "Editor/dialogs/MapSpecsTimedEventsPage.h"
 #include "Editor/dialogs/MapSpecsVictoryCondPage.h"
 #include "model/Hero.h"
 
@@ -156,4 +158,51 @@ TEST_F(MapSpecsWholeSheetTest, RaisingTheEditionWinsOverPagesOpenedBefore) {
   }));
   EXPECT_EQ(map.GetFormat(), 1);
   EXPECT_EQ(map.GetAllowedHeroes(), expected.GetAllowedHeroes());
+}
+
+// Full lists of texts at their length limits, line breaks included: the lists refuse
+// more, and opening entries and pressing OK everywhere changes none of them.
+TEST_F(MapSpecsWholeSheetTest, FullListsOfLongestTextsComeBackUntouched) {
+  using Rumors = TMapSpecsRumorsPage;
+  using Events = TMapSpecsTimedEventsPage;
+  for (int format : {0, 1, 2}) {
+    SCOPED_TRACE(format);
+    TGameMap map = PopulatedMap(format);
+    const std::string longest = std::string(149, 'a') + "\n" + std::string(150, 'b');
+    map.SetRumors(std::vector<TRumor>(Rumors::MaxRumors, TRumor{std::string(60, 'r'), longest}));
+    std::vector<TTimedEvent> events(Events::MaxEvents);
+    for (int i = 0; i < Events::MaxEvents; ++i) {
+      events[i].name = "Event " + std::to_string(i);
+      events[i].message = longest;
+      events[i].firstDay = 671 - i;
+    }
+    map.SetTimedEvents(events);
+    const TGameMap before = map;
+    TMapSpecsSheet sheet(nullptr, &map, 0);
+    TModalScript::PushDialog([](CDialog& d) {
+      auto& s = static_cast<TMapSpecsSheet&>(d);
+      const auto openEntries = [&s](CPropertyPage& page, int list, int add, int edit,
+                                    std::initializer_list<int> items) {
+        s.SetActivePage(&page);
+        EXPECT_FALSE(page.GetDlgItem(add)->IsWindowEnabled());
+        for (int i : items) {
+          Choose(page, list, i);
+          TModalScript::PushDialog([](CDialog& e) { e.PressButton(IDOK); });
+          page.PressButton(edit);
+        }
+      };
+      openEntries(s.RumorsPage(), Rumors::IdList, Rumors::IdAdd, Rumors::IdEdit, {0, Rumors::MaxRumors - 1});
+      openEntries(s.TimedEventsPage(), Events::IdList, Events::IdAdd, Events::IdEdit, {0, Events::MaxEvents - 1});
+      d.PressButton(IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_FALSE(sheet.RumorsPage().IsModified());
+    EXPECT_FALSE(sheet.TimedEventsPage().IsModified());
+    ASSERT_EQ(map.GetRumors().size(), before.GetRumors().size());
+    for (std::size_t i = 0; i < map.GetRumors().size(); ++i)
+      EXPECT_EQ(map.GetRumors()[i].text, before.GetRumors()[i].text) << i;
+    ASSERT_EQ(map.GetTimedEvents().size(), before.GetTimedEvents().size());
+    for (std::size_t i = 0; i < map.GetTimedEvents().size(); ++i)
+      EXPECT_EQ(map.GetTimedEvents()[i].message, before.GetTimedEvents()[i].message) << i;
+  }
 }
