@@ -648,4 +648,65 @@ TEST_F(RandomMapTest, HumansTakeHumanStartsFirstAndComputersTheRest) {
   EXPECT_EQ(gen.start_owners[2], 1);
 }
 
+// Catalogues whose towns and mines fill the whole 8 x 6 block with the entrance in a
+// corner or on the top edge, whose obstacles fill the block or block nothing, or whose
+// towns, mines and resources have no entrance: the generator still makes maps that keep
+// their rules.
+TEST_F(RandomMapTest, CataloguesOfOddShapesStillGiveMapsThatKeepTheirRules) {
+  set_generator_clock(SweepClock);
+  tables.templates = EightPlayerTemplate();
+  const TObjectTypeList world = WorldTypes();
+  auto shaped = [](const TObjectType& t, const std::string& prefix, int width, int height) {
+    return MakeType({.def = prefix + t.GetDefName(), .objectClass = t.GetObjectClass(),
+                     .objectSubclass = t.GetObjectSubclass(), .width = width, .height = height,
+                     .terrains = t.GetTerrains()});
+  };
+  auto withEntrance = [](TObjectType t, TTileMask passable, int dx, int dy) {
+    t.SetPassability(passable);
+    t.SetTriggerMask(dx < 0 ? 0 : TTileMask(1) << TObjectType::BitNumber(dx, dy));
+    return t;
+  };
+  const TTileMask topLeft = TTileMask(1) << TObjectType::BitNumber(0, 5);
+  struct TVariant {
+    const char* what;
+    std::function<void(TObjectTypeList&, const TObjectType&)> change;
+  };
+  const TVariant variants[] = {
+    {"full-block towns and mines, entrance top left ",
+     [&](TObjectTypeList& list, const TObjectType& t) {
+       const int c = t.GetObjectClass();
+       list.push_back(c == 98 || c == 53 ? withEntrance(shaped(t, "big", 8, 6), 0, 7, 5) : t);
+     }},
+    {"full-block and non-blocking obstacles ",
+     [&](TObjectTypeList& list, const TObjectType& t) {
+       list.push_back(t);
+       if (t.GetObjectClass() == 114) {
+         list.push_back(withEntrance(shaped(t, "big", 8, 6), 0, -1, 0));
+         list.push_back(withEntrance(shaped(t, "open", 2, 2), AllTilesMask, -1, 0));
+       }
+     }},
+    {"objects blocking one top-edge tile, their entrance ",
+     [&](TObjectTypeList& list, const TObjectType& t) {
+       const int c = t.GetObjectClass();
+       const bool odd = c == 98 || c == 53 || c == 54 || c == 79;
+       list.push_back(odd ? withEntrance(shaped(t, "edge", 8, 6), AllTilesMask & ~topLeft, 0, 5) : t);
+     }},
+    {"towns, mines and resources without an entrance ",
+     [&](TObjectTypeList& list, const TObjectType& t) {
+       const int c = t.GetObjectClass();
+       list.push_back(c == 98 || c == 53 || c == 79 ? withEntrance(shaped(t, "shut", 2, 2), AllTilesMask, -1, 0) : t);
+     }},
+  };
+  for (const TVariant& v : variants) {
+    tables.types.clear();
+    for (const TObjectType& t : world)
+      v.change(tables.types, t);
+    for (const TSweepCase& c : {TSweepCase{36, 2, 1, 1, 2, 0, 0}, TSweepCase{72, 1, 4, 4, 0, 0, 1}}) {
+      Sweep(c, 500u, 13u, v.what, false);
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
 }  // namespace
