@@ -25,7 +25,8 @@ public:
 
   // The pixel range of a tile along an axis (end exclusive), and the tile of a pixel.
   static int TileStart(int tile, int mapSize) { return PictureWidth * tile / mapSize; }
-  static int TileOfPixel(int pixel, int mapSize) { return mapSize * pixel / PictureWidth; }
+  // The tile whose cell holds the pixel: the last tile starting at or before it.
+  static int TileOfPixel(int pixel, int mapSize) { return ((pixel + 1) * mapSize - 1) / PictureWidth; }
   // The picture of the last paint (tests look at its pixels).
   const T16bppDIBSection& GetPicture() const { return picture; }
   // Draws the clip box of the map into the picture (what a paint copies).

@@ -2215,4 +2215,202 @@ TEST_F(MapViewWindowsTest, RandomEditingSessionKeepsEveryChangeUndoable) {
   }
 }
 
+namespace {
 
+// What the main window shows now, as the screen holds it.
+QImage Grab(QWidget* top) {
+  QApplication::processEvents();
+  return top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What it shows once it stays the same: the timers that hide the brush frame and
+// the cursor tile (the test's mouse is not over the window) have run.
+QImage Shown(QWidget* top) {
+  QImage last = Grab(top);
+  for (int i = 0; i < 20; ++i) {
+    QTest::qWait(150);
+    QImage now = Grab(top);
+    if (now == last)
+      break;
+    last = now;
+  }
+  return last;
+}
+
+// The same window after every part of it has been painted anew.
+QImage Repainted(QWidget* top) {
+  top->update();
+  for (QWidget* w : top->findChildren<QWidget*>())
+    w->update();
+  return Grab(top);
+}
+
+// The smallest rectangle holding every differing pixel, named by the widget under its first one.
+std::string Difference(QWidget* top, const QImage& a, const QImage& b) {
+  if (a.size() != b.size())
+    return "sizes differ";
+  QRect box;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y))
+        box |= QRect(x, y, 1, 1);
+  if (box.isNull())
+    return {};
+  QWidget* w = top->childAt(box.topLeft());
+  std::ostringstream s;
+  s << box.x() << "," << box.y() << " " << box.width() << "x" << box.height() << " in "
+    << (w ? w->metaObject()->className() : "top") << (w ? " " + w->objectName().toStdString() : "");
+  return s.str();
+}
+
+} // namespace
+
+// Every kind of edit, its undo and its redo: what the screen shows is what a full
+// repaint of every window paints (no region left unpainted, no stale overlay).
+TEST_F(MapViewWindowsTest, ScreenShowsTheMapAfterEveryKindOfEdit) {
+  QWidget* top = frame->MainWindow();
+  top->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+  auto click = [&](int x, int y, unsigned keys = 0) {
+    Edit().OnMouseMove(keys, PointOf(x, y));
+    Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(x, y));
+    Edit().OnLButtonUp(keys, PointOf(x, y));
+    Edit().OnCaptureChanged();
+  };
+  int treasure = 0;
+  auto select = [&] {
+    ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+    Edit().SetSelectMode();
+    Edit().SetSelection(treasure);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+  } cases[] = {
+      {"terrain", [&] { ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 1)); click(2, 2); }},
+      {"river", [&] { ASSERT_TRUE(frame->ExecuteCommand(RiverClear)); DragTiles({3, 14}, {9, 14}); }},
+      {"road", [&] { ASSERT_TRUE(frame->ExecuteCommand(RoadDirt)); DragTiles({3, 16}, {9, 16}); }},
+      {"erase", [&] { ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 2)); click(8, 8); }},
+      {"place from the palette",
+       [&] {
+         ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+         view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5, 5));
+         Edit().OnMouseMove(MK_LBUTTON, PointOf(16, 12));
+         Edit().OnLButtonUp(0, PointOf(16, 12));
+         Edit().OnCaptureChanged();
+       }},
+      {"move", [&] { ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures)); DragTiles({8, 8}, {14, 12}); }},
+      {"copy-drag", [&] { ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures)); DragTiles({8, 8}, {14, 12}, MK_CONTROL); }},
+      {"delete", [&] { select(); ASSERT_TRUE(frame->ExecuteCommand(DeleteObject)); }},
+      {"cut", [&] { select(); ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT)); }},
+      {"paste",
+       [&] {
+         select();
+         ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+         ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+       }},
+      {"properties",
+       [&] {
+         select();
+         TMapView::SetObjectEditor([](CWnd*, TGameMap& copy, std::uint8_t, int) {
+           copy.SetName("Edited");
+           return true;
+         });
+         ASSERT_TRUE(frame->ExecuteCommand(ObjectProperties));
+         InstallObjectEditDispatch();
+       }},
+      {"level", [&] { ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel)); }},
+      {"underground removed while shown",
+       [&] {
+         ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+         TakeUndergroundAway();
+       }},
+      {"obstacles filled",
+       [&] {
+         ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));
+         DragTiles({16, 2}, {21, 7});
+         ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
+       }},
+      {"terrain variants", [&] { ASSERT_TRUE(frame->ExecuteCommand(EditorCmd::RechooseTerrainVariants)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->SetNewMapParameters(TNewMapParameters(2, 0, true));
+    ASSERT_TRUE(doc->OnNewDocument());
+    view->OnInitialUpdate();
+    ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
+    PaintGrass(36);
+    treasure = PlaceTreasure(8, 8);
+    ASSERT_NE(treasure, 0);
+    doc->UpdateAllViews(nullptr);
+    Shown(top);
+    for (const char* step : {"edit", "undo", "redo"}) {
+      SCOPED_TRACE(step);
+      if (std::string(step) == "edit")
+        c.edit();
+      else
+        ASSERT_TRUE(frame->ExecuteCommand(std::string(step) == "undo" ? ID_EDIT_UNDO : ID_EDIT_REDO));
+      const QImage shown = Shown(top);
+      const QImage fresh = Repainted(top);
+      EXPECT_EQ(Difference(top, shown, fresh), "") << "a region left unpainted";
+    }
+  }
+}
+
+// New maps of other sizes, Save As and Open, each followed by scrolling: the screen
+// holds what a full repaint paints (no stale view frame on the 108-tile mini map,
+// whose cells are one or two pixels wide), the scroll ranges follow the map's size
+// and the title names the file.
+TEST_F(MapViewWindowsTest, ScreenShowsTheMapAfterOpenNewAndSaveAs) {
+  QWidget* top = frame->MainWindow();
+  top->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const QImage shown = Shown(top);
+    const QImage fresh = Repainted(top);
+    EXPECT_EQ(Difference(top, shown, fresh), "") << "a region left unpainted";
+    const int size = doc->GetMap()->GetSize();
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      EXPECT_LE(Edit().GetScrollPos(bar), std::max(Edit().GetScrollLimit(bar), 0));
+      EXPECT_EQ(Edit().GetScrollLimit(bar), std::max(0, size - (bar == SB_HORZ ? Edit().GetPageSize().cx : Edit().GetPageSize().cy)))
+          << "bar " << bar << " size " << size;
+    }
+    const CPoint o = Edit().GetOrigin();
+    EXPECT_TRUE(o.x >= 0 && o.y >= 0 && o.x + Edit().GetPageSize().cx <= std::max(size, Edit().GetPageSize().cx))
+        << o.x << "," << o.y;
+  };
+  TMapDoc::SetNewMapDialog([](CWnd*, TNewMapParameters& p) {
+    p = TNewMapParameters(2, 2, true);
+    return true;
+  });
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+  check("new108");
+  PaintGrass(108);
+  ASSERT_NE(PlaceTreasure(100, 100), 0);
+  Edit().OnVScroll(SB_BOTTOM, 0);
+  Edit().OnHScroll(SB_BOTTOM, 0);
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  check("scrolled");
+  const std::string big = temp.File("big.ztm");
+  TModalScript::PushFileDialog(big);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE_AS));
+  check("savedas");
+  EXPECT_TRUE(top->windowTitle().startsWith("big.ztm - "));
+  TMapDoc::SetNewMapDialog([](CWnd*, TNewMapParameters& p) {
+    p = TNewMapParameters(0, 0, false);
+    return true;
+  });
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+  check("new36");
+  EXPECT_FALSE(top->windowTitle().contains("big.ztm"));
+  TModalScript::PushFileDialog(big);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+  check("opened");
+  EXPECT_TRUE(top->windowTitle().startsWith("big.ztm - "));
+  Edit().OnVScroll(SB_BOTTOM, 0);
+  check("vscrolled");
+  Edit().OnHScroll(SB_BOTTOM, 0);
+  check("scrolled again");
+  TMapDoc::SetNewMapDialog(nullptr);
+}

@@ -53,6 +53,12 @@ TEST_F(MiniMapPaletteTest, MiniMapCellsSplitThePictureByMapSize) {
     }
     EXPECT_EQ(TMiniMapWnd::TileStart(c.size, c.size), TMiniMapWnd::PictureWidth);
     EXPECT_EQ(TMiniMapWnd::TileOfPixel(TMiniMapWnd::PictureWidth - 1, c.size), c.size - 1);
+    // A partial repaint redraws the tiles of its pixels; each pixel must name the cell it lies in.
+    for (int pixel = 0; pixel < TMiniMapWnd::PictureWidth; ++pixel) {
+      const int tile = TMiniMapWnd::TileOfPixel(pixel, c.size);
+      EXPECT_TRUE(TMiniMapWnd::TileStart(tile, c.size) <= pixel && pixel < TMiniMapWnd::TileStart(tile + 1, c.size))
+          << c.size << " pixel " << pixel << " tile " << tile;
+    }
   }
 }
 
