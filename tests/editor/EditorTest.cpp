@@ -10,6 +10,9 @@
 #include "ui/TestApplication.h"
 #include "model/GameMap.h"
 #include "Editor/MapDrawing.h"
+#include "Editor/MapPainting.h"
+#include "foundation/gdi/DIBSection.h"
+#include "foundation/gdi/MemoryDC.h"
 #include "Libraries/ResourceManager/Resource.h"
 #include "foundation/RawOStream.h"
 
@@ -46,6 +49,22 @@ std::string MapBytes(const TGameMap& map) {
   map.Write(out);
   out.Flush();
   return buffer.str();
+}
+
+void DrawMapInto(T16bppDIBSection& picture, const TGameMap& map, int level, int zoom, CPoint origin, bool grid) {
+  TMapDrawParams params;
+  params.map = &map;
+  params.level = level;
+  params.zoom = zoom;
+  params.origin = origin;
+  params.showGrid = grid;
+  params.showPassability = true;
+  TMemoryDC dc;
+  ASSERT_NE(dc.SelectObject(&picture), nullptr);
+  const CRect all(0, 0, picture.GetWidth(), picture.GetHeight());
+  dc.SelectClipRect(&all);
+  DrawMapRect(dc, picture, all, params);
+  dc.SelectObject(static_cast<CBitmap*>(nullptr));
 }
 
 bool WaitFor(const std::function<bool()>& condition, int ms) {

@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "platform/ui/ModalScript.h"
 #include "model/GameMap.h"
+#include "platform/gdi/GdiTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,13 @@ private:
 
 // The map as its file holds it.
 std::string MapBytes(const TGameMap& map);
+
+class T16bppDIBSection;
+
+// Draws a level of the map into the whole picture, from the tile at origin, with
+// passability marks and, when asked, the grid.
+void DrawMapInto(T16bppDIBSection& picture, const TGameMap& map, int level, int zoom, CPoint origin = CPoint(),
+                 bool grid = false);
 
 // Polls until the condition holds (true) or the time is up (false): for what another
 // thread or process brings about.

@@ -448,6 +448,18 @@ TEST_F(MapDrawingTest, ColourCyclingRotatesWaterLavaAndRiverPalettes) {
   EXPECT_EQ(std::memcmp(lava->GetColors(), l.data(), sizeof l), 0);
 }
 
+// The other tests work on types without shapes: a test that loads the catalogue with
+// other shapes loads it that way again when it ends.
+struct TShapelessCatalogueAgain {
+  TShapelessCatalogueAgain() = default;
+  TShapelessCatalogueAgain(const TShapelessCatalogueAgain&) = delete;
+  TShapelessCatalogueAgain& operator=(const TShapelessCatalogueAgain&) = delete;
+  ~TShapelessCatalogueAgain() {
+    SetObjectShapeSource(nullptr);
+    ResetDefNameTable();
+    LoadEditorObjectTypes();
+  }
+};
 
 // Every catalogue type at the corners and edges of the smallest and the largest map,
 // on both levels: refused exactly when a covered tile is off the map (not on the map
@@ -458,13 +470,7 @@ TEST_F(MapDrawingTest, EveryCatalogueTypeAtTheEdgesStaysWithinTheMap) {
   ResetDefNameTable();
   UseArchiveObjectShapes();
   LoadEditorObjectTypes();
-  struct TShapelessAgain {
-    ~TShapelessAgain() {
-      SetObjectShapeSource(nullptr);
-      ResetDefNameTable();
-      LoadEditorObjectTypes();
-    }
-  } shapelessAgain;
+  const TShapelessCatalogueAgain shapelessAgain;
   std::size_t placedCount = 0;
   for (int sizeIndex : {0, 3}) {
     TGameMap edges(nullptr, 2, sizeIndex, true);
@@ -519,18 +525,8 @@ TEST_F(MapDrawingTest, EveryCatalogueTypeAtTheEdgesStaysWithinTheMap) {
             for (int zoom : {0, 2}) {
               const int tile = 32 >> zoom;
               T16bppDIBSection dib(4 * tile, 4 * tile);
-              TMapDrawParams params;
-              params.map = &edges;
-              params.level = level;
-              params.zoom = zoom;
-              params.showPassability = true;
-              params.origin = CPoint(std::clamp(x - 1, -1, n - 3), std::clamp(y - 1, -1, n - 3));
-              TMemoryDC dc;
-              ASSERT_NE(dc.SelectObject(&dib), nullptr);
-              const CRect all(0, 0, dib.GetWidth(), dib.GetHeight());
-              dc.SelectClipRect(&all);
-              DrawMapRect(dc, dib, all, params);
-              dc.SelectObject(static_cast<CBitmap*>(nullptr));
+              ASSERT_NO_FATAL_FAILURE(DrawMapInto(
+                  dib, edges, level, zoom, CPoint(std::clamp(x - 1, -1, n - 3), std::clamp(y - 1, -1, n - 3))));
             }
             edges.RemoveObject(level == 1, index);
           }
@@ -561,13 +557,7 @@ TEST_F(MapDrawingTest, FullBlockTypesWithEdgeEntrancesPlaceDrawAndSaveAtTheCorne
     return true;
   });
   LoadEditorObjectTypes();
-  struct TShapelessAgain {
-    ~TShapelessAgain() {
-      SetObjectShapeSource(nullptr);
-      ResetDefNameTable();
-      LoadEditorObjectTypes();
-    }
-  } shapelessAgain;
+  const TShapelessCatalogueAgain shapelessAgain;
   for (int group = 1; group <= 5; ++group) {
     const auto base = std::find_if(EditorObjectTypes.begin(), EditorObjectTypes.end(), [&](const TObjectType& t) {
       return t.GetGroup() == group && t.GetObjectClass() != 36 && t.GetObjectClass() != 87;
@@ -594,17 +584,7 @@ TEST_F(MapDrawingTest, FullBlockTypesWithEdgeEntrancesPlaceDrawAndSaveAtTheCorne
       for (int zoom : {0, 1, 2})
         for (int z = 0; z < 2; ++z) {
           T16bppDIBSection dib(n * (32 >> zoom), n * (32 >> zoom));
-          TMapDrawParams params;
-          params.map = &m;
-          params.level = z;
-          params.zoom = zoom;
-          params.showPassability = true;
-          TMemoryDC dc;
-          ASSERT_NE(dc.SelectObject(&dib), nullptr);
-          const CRect all(0, 0, dib.GetWidth(), dib.GetHeight());
-          dc.SelectClipRect(&all);
-          DrawMapRect(dc, dib, all, params);
-          dc.SelectObject(static_cast<CBitmap*>(nullptr));
+          ASSERT_NO_FATAL_FAILURE(DrawMapInto(dib, m, z, zoom));
         }
       TMapValidationFunc validation(m);
       validation.Validate();

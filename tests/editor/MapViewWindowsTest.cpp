@@ -130,6 +130,86 @@ protected:
     return n;
   }
 
+  // One click on a tile with the current tool.
+  void ClickTile(int x, int y, unsigned keys = 0) {
+    Edit().OnMouseMove(keys, PointOf(x, y));
+    Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(x, y));
+    Edit().OnLButtonUp(keys, PointOf(x, y));
+    Edit().OnCaptureChanged();
+  }
+  // A new two-level grass map of the newest format holding one treasure at (8, 8),
+  // the map every kind of edit below starts from.
+  void NewEditMap() {
+    NewMap(2, true);
+    ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
+    PaintGrass(36);
+    editTreasure = PlaceTreasure(8, 8);
+    ASSERT_NE(editTreasure, 0);
+  }
+  void SelectEditTreasure() {
+    ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+    Edit().SetSelectMode();
+    Edit().SetSelection(editTreasure);
+  }
+  struct TEditKind {
+    const char* what;
+    std::function<void()> edit;
+  };
+  // Strokes, object edits and whole-map commands on the map NewEditMap makes.
+  std::vector<TEditKind> EditKinds() {
+    return {
+        {"river", [this] { ASSERT_TRUE(frame->ExecuteCommand(RiverClear)); DragTiles({3, 14}, {9, 14}); }},
+        {"road", [this] { ASSERT_TRUE(frame->ExecuteCommand(RoadDirt)); DragTiles({3, 16}, {9, 16}); }},
+        {"erase", [this] { ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 2)); ClickTile(8, 8); }},
+        {"place from the palette",
+         [this] {
+           ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+           view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5, 5));
+           ASSERT_NE(Edit().GetDraggedObject(), nullptr);
+           Edit().OnMouseMove(MK_LBUTTON, PointOf(16, 12));
+           Edit().OnLButtonUp(0, PointOf(16, 12));
+           Edit().OnCaptureChanged();
+         }},
+        {"move", [this] { ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures)); DragTiles({8, 8}, {14, 12}); }},
+        {"copy-drag",
+         [this] {
+           ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+           DragTiles({8, 8}, {14, 12}, MK_CONTROL);
+         }},
+        {"delete", [this] { SelectEditTreasure(); ASSERT_TRUE(frame->ExecuteCommand(DeleteObject)); }},
+        {"cut", [this] { SelectEditTreasure(); ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT)); }},
+        {"paste",
+         [this] {
+           SelectEditTreasure();
+           ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+           ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+         }},
+        {"properties",
+         [this] {
+           SelectEditTreasure();
+           TMapView::SetObjectEditor([](CWnd*, TGameMap& copy, std::uint8_t, int) {
+             copy.SetName("Edited");
+             return true;
+           });
+           ASSERT_TRUE(frame->ExecuteCommand(ObjectProperties));
+           InstallObjectEditDispatch();
+         }},
+        {"underground removed while shown",
+         [this] {
+           ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+           TakeUndergroundAway();
+         }},
+        {"obstacles filled",
+         [this] {
+           ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));
+           DragTiles({16, 2}, {21, 7});
+           ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
+         }},
+        {"terrain variants",
+         [this] { ASSERT_TRUE(frame->ExecuteCommand(EditorCmd::RechooseTerrainVariants)); }},
+    };
+  }
+
   // The map specifications' two-levels box cleared and the question answered Yes.
   void TakeUndergroundAway() {
     TModalScript::PushDialog([](CDialog& d) {
@@ -171,6 +251,7 @@ protected:
   TMainFrame* frame = nullptr;
   TMapView* view = nullptr;
   TMapDoc* doc = nullptr;
+  int editTreasure = 0;
 };
 
 TEST_F(MapViewWindowsTest, LayoutPutsThePanelRightOfTheFrameAndTheRulersAlongTheTiles) {
@@ -1780,61 +1861,14 @@ TEST_F(MapViewWindowsTest, MiniMapClicksKeepTheViewOnEveryMapAndZoom) {
 // sets it again, the selection never names an object that is gone, and a new edit
 // after an undo leaves nothing to redo.
 TEST_F(MapViewWindowsTest, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
-  auto click = [&](int x, int y, unsigned keys = 0) {
-    Edit().OnMouseMove(keys, PointOf(x, y));
-    Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(x, y));
-    Edit().OnLButtonUp(keys, PointOf(x, y));
-    Edit().OnCaptureChanged();
-  };
-  int treasure = 0;
-  auto select = [&] {
-    ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
-    Edit().SetSelectMode();
-    Edit().SetSelection(treasure);
-  };
-  const struct {
-    const char* what;
-    std::function<void()> edit;
-  } cases[] = {
-      {"terrain 2x2 at a corner", [&] { ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 1)); click(0, 0); }},
+  std::vector<TEditKind> cases = {
+      {"terrain 2x2 at a corner", [&] { ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 1)); ClickTile(0, 0); }},
       {"terrain 4x4 on the underground",
        [&] {
          ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
          ASSERT_TRUE(frame->ExecuteCommand(TerrainDirt + Grass));
          ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 2));
-         click(21, 16);
-       }},
-      {"river", [&] { ASSERT_TRUE(frame->ExecuteCommand(RiverClear)); DragTiles({3, 14}, {9, 14}); }},
-      {"road", [&] { ASSERT_TRUE(frame->ExecuteCommand(RoadDirt)); DragTiles({3, 16}, {9, 16}); }},
-      {"erase", [&] { ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 2)); click(8, 8); }},
-      {"place from the palette",
-       [&] {
-         ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
-         view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5, 5));
-         ASSERT_NE(Edit().GetDraggedObject(), nullptr);
-         Edit().OnMouseMove(MK_LBUTTON, PointOf(16, 12));
-         Edit().OnLButtonUp(0, PointOf(16, 12));
-         Edit().OnCaptureChanged();
-       }},
-      {"move", [&] { ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures)); DragTiles({8, 8}, {14, 12}); }},
-      {"copy-drag", [&] { ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures)); DragTiles({8, 8}, {14, 12}, MK_CONTROL); }},
-      {"delete", [&] { select(); ASSERT_TRUE(frame->ExecuteCommand(DeleteObject)); }},
-      {"cut", [&] { select(); ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT)); }},
-      {"paste",
-       [&] {
-         select();
-         ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
-         ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
-       }},
-      {"properties",
-       [&] {
-         select();
-         TMapView::SetObjectEditor([](CWnd*, TGameMap& copy, std::uint8_t, int) {
-           copy.SetName("Edited");
-           return true;
-         });
-         ASSERT_TRUE(frame->ExecuteCommand(ObjectProperties));
-         InstallObjectEditDispatch();
+         ClickTile(21, 16);
        }},
       {"map name",
        [&] {
@@ -1845,29 +1879,13 @@ TEST_F(MapViewWindowsTest, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
          });
          ASSERT_TRUE(frame->ExecuteCommand(MapSpecifications));
        }},
-      {"underground removed while shown",
-       [&] {
-         ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
-         TakeUndergroundAway();
-       }},
-      {"obstacles filled",
-       [&] {
-         ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));
-         DragTiles({16, 2}, {21, 7});
-         ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
-       }},
-      {"terrain variants", [&] { ASSERT_TRUE(frame->ExecuteCommand(EditorCmd::RechooseTerrainVariants)); }},
   };
+  for (TEditKind& kind : EditKinds())
+    cases.push_back(std::move(kind));
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    doc->SetNewMapParameters(TNewMapParameters(2, 0, true));
-    ASSERT_TRUE(doc->OnNewDocument());
-    view->OnInitialUpdate();
-    ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
-    PaintGrass(36);
-    treasure = PlaceTreasure(8, 8);
-    ASSERT_NE(treasure, 0);
+    ASSERT_NO_FATAL_FAILURE(NewEditMap());
     const std::string path = temp.File("saved" + std::to_string(n++) + ".ztm");
     ASSERT_TRUE(doc->OnSaveDocument(path));
     ASSERT_FALSE(doc->IsModified());
@@ -1909,7 +1927,7 @@ TEST_F(MapViewWindowsTest, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
       ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
     }
     ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1));
-    click(20, 15);
+    ClickTile(20, 15);
     EXPECT_FALSE(doc->CanRedo());
     EXPECT_FALSE(frame->QueryCommand(ID_EDIT_REDO).enabled.value_or(true));
   }
@@ -2271,77 +2289,15 @@ TEST_F(MapViewWindowsTest, ScreenShowsTheMapAfterEveryKindOfEdit) {
   QWidget* top = frame->MainWindow();
   top->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
-  auto click = [&](int x, int y, unsigned keys = 0) {
-    Edit().OnMouseMove(keys, PointOf(x, y));
-    Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(x, y));
-    Edit().OnLButtonUp(keys, PointOf(x, y));
-    Edit().OnCaptureChanged();
-  };
-  int treasure = 0;
-  auto select = [&] {
-    ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
-    Edit().SetSelectMode();
-    Edit().SetSelection(treasure);
-  };
-  const struct {
-    const char* what;
-    std::function<void()> edit;
-  } cases[] = {
-      {"terrain", [&] { ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 1)); click(2, 2); }},
-      {"river", [&] { ASSERT_TRUE(frame->ExecuteCommand(RiverClear)); DragTiles({3, 14}, {9, 14}); }},
-      {"road", [&] { ASSERT_TRUE(frame->ExecuteCommand(RoadDirt)); DragTiles({3, 16}, {9, 16}); }},
-      {"erase", [&] { ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 2)); click(8, 8); }},
-      {"place from the palette",
-       [&] {
-         ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
-         view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5, 5));
-         Edit().OnMouseMove(MK_LBUTTON, PointOf(16, 12));
-         Edit().OnLButtonUp(0, PointOf(16, 12));
-         Edit().OnCaptureChanged();
-       }},
-      {"move", [&] { ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures)); DragTiles({8, 8}, {14, 12}); }},
-      {"copy-drag", [&] { ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures)); DragTiles({8, 8}, {14, 12}, MK_CONTROL); }},
-      {"delete", [&] { select(); ASSERT_TRUE(frame->ExecuteCommand(DeleteObject)); }},
-      {"cut", [&] { select(); ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT)); }},
-      {"paste",
-       [&] {
-         select();
-         ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
-         ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
-       }},
-      {"properties",
-       [&] {
-         select();
-         TMapView::SetObjectEditor([](CWnd*, TGameMap& copy, std::uint8_t, int) {
-           copy.SetName("Edited");
-           return true;
-         });
-         ASSERT_TRUE(frame->ExecuteCommand(ObjectProperties));
-         InstallObjectEditDispatch();
-       }},
+  std::vector<TEditKind> cases = {
+      {"terrain", [&] { ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 1)); ClickTile(2, 2); }},
       {"level", [&] { ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel)); }},
-      {"underground removed while shown",
-       [&] {
-         ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
-         TakeUndergroundAway();
-       }},
-      {"obstacles filled",
-       [&] {
-         ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));
-         DragTiles({16, 2}, {21, 7});
-         ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
-       }},
-      {"terrain variants", [&] { ASSERT_TRUE(frame->ExecuteCommand(EditorCmd::RechooseTerrainVariants)); }},
   };
+  for (TEditKind& kind : EditKinds())
+    cases.push_back(std::move(kind));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    doc->SetNewMapParameters(TNewMapParameters(2, 0, true));
-    ASSERT_TRUE(doc->OnNewDocument());
-    view->OnInitialUpdate();
-    ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
-    PaintGrass(36);
-    treasure = PlaceTreasure(8, 8);
-    ASSERT_NE(treasure, 0);
+    ASSERT_NO_FATAL_FAILURE(NewEditMap());
     doc->UpdateAllViews(nullptr);
     Shown(top);
     for (const char* step : {"edit", "undo", "redo"}) {

@@ -147,18 +147,7 @@ protected:
       for (int zoom : zooms) {
         const int side = map.GetSize() * (32 >> zoom);
         T16bppDIBSection dib(side, side);
-        TMapDrawParams params;
-        params.map = &map;
-        params.level = z;
-        params.zoom = zoom;
-        params.showGrid = true;
-        params.showPassability = true;
-        TMemoryDC dc;
-        ASSERT_NE(dc.SelectObject(&dib), nullptr);
-        const CRect rect(0, 0, side, side);
-        dc.SelectClipRect(&rect);
-        DrawMapRect(dc, dib, rect, params);
-        dc.SelectObject(static_cast<CBitmap*>(nullptr));
+        ASSERT_NO_FATAL_FAILURE(DrawMapInto(dib, map, z, zoom, CPoint(), true));
       }
       for (int y = 0; y < map.GetSize(); ++y)
         for (int x = 0; x < map.GetSize(); ++x)
