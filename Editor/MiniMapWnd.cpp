@@ -140,8 +140,9 @@ void TMiniMapWnd::CentreOn(CPoint p) {
   const int n = map ? map->GetSize() : 0;
   if (n <= 0)
     return;
-  const CPoint origin(std::clamp(n * p.x / PictureWidth - viewExtent.cx / 2, 0, std::max(n - viewExtent.cx, 0)),
-                      std::clamp(n * p.y / PictureHeight - viewExtent.cy / 2, 0, std::max(n - viewExtent.cy, 0)));
+  // The tile whose cell holds the pixel, as the picture is drawn.
+  const CPoint origin(std::clamp(TileOfPixel(p.x, n) - viewExtent.cx / 2, 0, std::max(n - viewExtent.cx, 0)),
+                      std::clamp(TileOfPixel(p.y, n) - viewExtent.cy / 2, 0, std::max(n - viewExtent.cy, 0)));
   if (origin != viewOrigin && controller)
     controller->OnOriginChanged(this, origin);
 }

@@ -83,6 +83,16 @@ TEST_F(MiniMapPaletteTest, MiniMapClickCentresTheViewAsFarAsTheMapAllows) {
   mini.DrawPicture(CRect(0, 0, 144, 144));
   EXPECT_EQ(mini.GetPicture().GetRow(80)[80], MiniMapColour(map, 0, 40, 40));
   EXPECT_EQ(mini.GetPicture().GetRow(62)[52], MiniMapColour(map, 0, 26, 31) ^ 0x7fff);
+
+  // On a 108-tile map cells are one or two pixels wide: a click centres on the tile
+  // whose cell holds the pixel, as the picture is drawn.
+  TGameMap large(nullptr, 2, 2, false);
+  TMiniMapWnd largeMini(nullptr, &recorder, &large, nullptr, 0);
+  largeMini.SetViewExtent(CSize(20, 10));
+  largeMini.OnLButtonDown(MK_LBUTTON, CPoint(29, 29));  // tile 22's only pixel
+  largeMini.OnLButtonUp(0, CPoint(29, 29));
+  ASSERT_EQ(recorder.origins.size(), 3u);
+  EXPECT_EQ(recorder.origins[2], CPoint(22 - 10, 22 - 5));
 }
 
 TEST_F(MiniMapPaletteTest, RulerMarksClampToTheMapAndResetWithTheSize) {
