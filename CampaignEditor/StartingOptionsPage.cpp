@@ -205,14 +205,17 @@ void TScenarioOptionsBonusDlg::OnPlayerChanged() {
   const TScenarioMapPlayer& old = Map().GetPlayer(before);
   const TScenarioMapPlayer& now = Map().GetPlayer(player);
   // Buildings belong to the old player's town type.
-  if (!(old.flags & TScenarioMapPlayer::HasMainTown) ||
-      ((now.flags & TScenarioMapPlayer::HasMainTown) && now.mainTownType == old.mainTownType))
-    return;
-  for (int i = int(bonuses.size()) - 1; i >= 0; --i)
-    if (dynamic_cast<const TScenarioBonusBuilding*>(bonuses[std::size_t(i)].get())) {
+  const bool dropBuildings = (old.flags & TScenarioMapPlayer::HasMainTown) &&
+                             !((now.flags & TScenarioMapPlayer::HasMainTown) && now.mainTownType == old.mainTownType);
+  // A bonus for a hero the new player does not have would be saved as if it named one,
+  // and dropped without a word by the next reload of the map.
+  for (int i = int(bonuses.size()) - 1; i >= 0; --i) {
+    const TScenarioStartingBonus& bonus = *bonuses[std::size_t(i)];
+    if ((dropBuildings && dynamic_cast<const TScenarioBonusBuilding*>(&bonus)) || !BonusHeroFitsPlayer(bonus, now)) {
       bonuses.erase(bonuses.begin() + i);
       list.DeleteString(i);
     }
+  }
   UpdateButtons();
 }
 

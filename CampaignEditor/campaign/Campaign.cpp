@@ -24,6 +24,14 @@ int FirstHumanPlayerOr0(const TCampaignScenarioMap* map) {
 
 }  // namespace
 
+bool BonusHeroFitsPlayer(const TScenarioStartingBonus& bonus, const TScenarioMapPlayer& player) {
+  const auto* heroBonus = dynamic_cast<const TScenarioHeroBonus*>(&bonus);
+  if (!heroBonus)
+    return true;
+  const int hero = heroBonus->GetHero();
+  return hero == AnyPlayerHero || (hero == MainTownHero ? player.GeneratesMainTownHero() : player.HasHero(hero));
+}
+
 // Scenario --------------------------------------------------------------------------
 
 TCampaignScenario::TCampaignScenario() : m_body(TCowPtr<TBody>::Make()) {}
@@ -98,15 +106,7 @@ void TCampaignScenario::SetMap(TScenarioMapPtr map) {
     // Buildings belong to the old main town's type.
     if (oldTown != -1 && oldTown != player.mainTownType)
       std::erase_if(bonuses, [](const auto& b) { return dynamic_cast<const TScenarioBonusBuilding*>(b.get()); });
-    for (std::size_t i = bonuses.size(); i-- > 0;) {
-      const auto* heroBonus = dynamic_cast<const TScenarioHeroBonus*>(bonuses[i].get());
-      if (!heroBonus)
-        continue;
-      const int hero = heroBonus->GetHero();
-      const bool keep = hero == AnyPlayerHero || (hero == MainTownHero ? player.GeneratesMainTownHero() : player.HasHero(hero));
-      if (!keep)
-        bonuses.erase(bonuses.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    std::erase_if(bonuses, [&player](const auto& b) { return !BonusHeroFitsPlayer(*b, player); });
   } else if (auto* crossover = dynamic_cast<TScenarioOptionsCrossoverScenario*>(body.startingOptions.get())) {
     for (auto& entry : crossover->GetEntries())
       if (!humanPlayable(entry.player))

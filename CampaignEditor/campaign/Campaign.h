@@ -26,6 +26,11 @@ constexpr std::size_t CampaignNameLimit = 60;
 constexpr std::size_t CampaignDescriptionLimit = 300;
 constexpr std::size_t ScenarioTextLimit = 600;
 
+// Whether a bonus names a hero the player can be given one for: any bonus but a hero
+// bonus does; a hero bonus for -3, for -2 while the player's main town generates a
+// hero, or for a hero of the player's hero list.
+bool BonusHeroFitsPlayer(const TScenarioStartingBonus& bonus, const TScenarioMapPlayer& player);
+
 // Prologue or epilogue of a scenario.
 struct TScenarioPrologue {
   int movie = 0;  // index into the campaign movie list

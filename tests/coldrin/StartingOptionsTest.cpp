@@ -522,6 +522,70 @@ TEST_F(StartingOptionsPageTest, AnEarlierScenarioCanCrossOver) {
   EXPECT_EQ(crossover->GetEntries(), (std::vector<TScenarioOptionsCrossoverScenario::TEntry>{{0, 0}}));
 }
 
+// Another player chosen for the bonuses: what the list keeps is what the player can
+// be given (buildings of its own town type; heroes -3, -2 while its main town
+// generates one, and its own), what OK stores is what the list shows, and a reload
+// of the unchanged map keeps it all.
+TEST_F(StartingOptionsPageTest, AnotherBonusPlayerKeepsOnlyTheBonusesItCanBeGiven) {
+  TScopedCurrentFolder here(temp.Path().string());
+  TMapHeader header = DemoMapHeader("Players");  // player 0: town type 2 that generates a hero, heroes 5 and 7
+  const auto human = [&header](int p, int townType, bool generates, std::vector<TMapHeaderHero> heroes) {
+    TMapHeaderPlayer& player = header.players[std::size_t(p)];
+    player.canBeHuman = player.canBeComputer = true;
+    player.hasMainTown = townType >= 0;
+    player.mainTownType = townType;
+    player.generateHeroAtMainTown = generates;
+    player.mainTown = {4 * p, 4, 0};
+    player.heroes = std::move(heroes);
+  };
+  human(1, 2, true, {{9, "Nine"}});
+  human(2, -1, false, {{11, ""}});
+  human(4, 4, false, {});
+  const TByteVector bytes = MapFileBytes(header, 28, 2);
+  WriteBytes(temp.File("start.ztm"), bytes);
+  const struct {
+    int player;
+    std::vector<Kind> kept;
+  } cases[] = {{1, {Creature, Building}}, {2, {}}, {4, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.player);
+    TCampaign& campaign = *doc.GetCampaign();
+    campaign.SetScenarioMap(0, std::make_shared<TGzDeflatedScenarioMap>("start.ztm", bytes, 2, false));
+    TScenarioBonusList bonuses;
+    bonuses.push_back(std::make_unique<TScenarioBonusArtifact>(5, 9));
+    bonuses.push_back(std::make_unique<TScenarioBonusCreature>(MainTownHero, 3, 20));
+    bonuses.push_back(std::make_unique<TScenarioBonusBuilding>(5));
+    campaign.SetScenarioStartingOptions(0, std::make_unique<TScenarioOptionsBonus>(0, std::move(bonuses)));
+    std::vector<std::string> shown;
+    Run(0, [&](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+      CDialog& option = page.Option(0);
+      auto* players = option.GetDlgItemAs<CComboBox>(TScenarioOptionsBonusDlg::IdPlayers);
+      players->SetCurSel(FindItem(*players, c.player));
+      option.OnChildNotify(TScenarioOptionsBonusDlg::IdPlayers, TNotifyInfo{CBN_SELCHANGE});
+      auto* list = option.GetDlgItemAs<CListBox>(TScenarioOptionsBonusDlg::IdList);
+      for (int i = 0; i < list->GetCount(); ++i)
+        shown.push_back(list->GetText(i));
+      sheet.PressButton(IDOK);
+    });
+    const auto* stored = dynamic_cast<const TScenarioOptionsBonus*>(Stored(0));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetPlayer(), c.player);
+    ASSERT_EQ(stored->GetBonuses().size(), c.kept.size());
+    ASSERT_EQ(shown.size(), c.kept.size());
+    for (std::size_t i = 0; i < c.kept.size(); ++i) {
+      const TScenarioStartingBonus& bonus = *stored->GetBonuses()[i];
+      EXPECT_EQ(shown[i], TGetScenarioStartingBonusNameFunc(*campaign.GetScenario(0).GetMap(), c.player)(bonus));
+      const TScenarioBonusCreature creature(MainTownHero, 3, 20);
+      const TScenarioBonusBuilding building(5);
+      EXPECT_TRUE(BonusesAreEquivalent(bonus, c.kept[i] == Creature ? static_cast<const TScenarioStartingBonus&>(creature)
+                                                                    : building));
+    }
+    const TByteVector before = WriteCampaignBytes(campaign, 2);
+    doc.OnReloadScenarioMaps();
+    EXPECT_EQ(WriteCampaignBytes(*doc.GetCampaign(), 2), before) << "a reload of the unchanged map lost bonuses";
+  }
+}
+
 // A map replaced on the general page: the starting options page shows the option as
 // the campaign fitted it to the new map, and OK stores what it shows.
 TEST_F(StartingOptionsPageTest, AMapReplacedInTheSheetShowsTheFittedOption) {
