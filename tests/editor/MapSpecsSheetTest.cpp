@@ -8,6 +8,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,115 @@ TEST_F(MapSpecsSheetTest, ThirtyRumorsDisableAddAndRemoveAllEmptiesTheList) {
   });
   EXPECT_EQ(sheet.DoModal(), IDOK);
   EXPECT_TRUE(map.GetRumors().empty());
+}
+
+// Long sessions on the sorted list, each step checked: every row shows the rumour
+// its item value names, the chosen row stays on the chosen rumour (after a removal,
+// on the row now at its place), and OK stores the rumours in the order meant.
+TEST_F(MapSpecsSheetTest, LongSessionsKeepEveryRowOnItsRumour) {
+  const char* const names[] = {"b", "a", "B", "\xE9t\xE9", "z", "\x80uro"};
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    map.SetRumors({{"b", "one"}, {"a", "two"}, {"b", "three"}});
+    std::vector<TRumor> meant = map.GetRumors();
+    TMapSpecsSheet sheet(nullptr, &map, 0);
+    TModalScript::PushDialog([&](CDialog& d) {
+      TMapSpecsRumorsPage& page = Rumors(d);
+      CListBox& list = List(page);
+      std::optional<std::size_t> chosen;
+      auto check = [&](const std::string& step) {
+        ASSERT_EQ(page.GetWorkingList(), meant) << step;
+        ASSERT_EQ(list.GetCount(), static_cast<int>(meant.size())) << step;
+        std::vector<bool> listed(meant.size());
+        for (int row = 0; row < list.GetCount(); ++row) {
+          const std::size_t k = list.GetItemData(row);
+          ASSERT_TRUE(k < meant.size() && !listed[k]) << step << ", row " << row;
+          listed[k] = true;
+          ASSERT_EQ(list.GetText(row), meant[k].name) << step;
+        }
+        ASSERT_EQ(list.GetCurSel() >= 0, chosen.has_value()) << step;
+        if (chosen) {
+          ASSERT_EQ(list.GetItemData(list.GetCurSel()), *chosen) << step;
+        }
+        EXPECT_EQ(Enabled(page, TMapSpecsRumorsPage::IdEdit), chosen.has_value()) << step;
+        EXPECT_EQ(Enabled(page, TMapSpecsRumorsPage::IdRemove), chosen.has_value()) << step;
+        EXPECT_EQ(Enabled(page, TMapSpecsRumorsPage::IdAdd), meant.size() < TMapSpecsRumorsPage::MaxRumors) << step;
+      };
+      check("start");
+      for (int step = 0; step < 50 && !HasFatalFailure(); ++step) {
+        const std::string what = "step " + std::to_string(step);
+        const TRumor typed{names[below(6)], what};
+        switch (below(6)) {
+        case 0:
+          if (meant.size() < TMapSpecsRumorsPage::MaxRumors) {
+            QueueRumor(typed.name, typed.text);
+            page.PressButton(TMapSpecsRumorsPage::IdAdd);
+            meant.push_back(typed);
+            chosen = meant.size() - 1;
+            check(what + ": add");
+          }
+          break;
+        case 1:
+          if (list.GetCount() > 0) {
+            const int row = below(list.GetCount());
+            Select(page, list.GetText(row));  // the first row of that name
+            chosen = list.GetItemData(list.GetCurSel());
+            check(what + ": choose");
+          }
+          break;
+        case 2:
+          if (chosen) {
+            const bool ok = below(3) != 0;
+            TModalScript::PushDialog([typed, ok](CDialog& r) {
+              r.GetDlgItem(TEditRumorDlg::IdName)->SetWindowText(typed.name);
+              r.GetDlgItem(TEditRumorDlg::IdText)->SetWindowText(typed.text);
+              r.PressButton(ok ? IDOK : IDCANCEL);
+            });
+            page.PressButton(TMapSpecsRumorsPage::IdEdit);
+            if (ok)
+              meant[*chosen] = typed;
+            check(what + ": edit");
+          }
+          break;
+        case 3:
+          if (chosen) {
+            const int row = list.GetCurSel();
+            if (below(2))
+              page.PressButton(TMapSpecsRumorsPage::IdRemove);
+            else
+              page.OnChildNotify(TMapSpecsRumorsPage::IdList, TNotifyInfo{LBN_DELETEKEY});
+            meant.erase(meant.begin() + static_cast<std::ptrdiff_t>(*chosen));
+            chosen.reset();
+            if (!meant.empty()) {
+              ASSERT_EQ(list.GetCurSel(), std::min(row, list.GetCount() - 1)) << what;
+              chosen = list.GetItemData(list.GetCurSel());
+            }
+            check(what + ": remove");
+          }
+          break;
+        case 4:
+          if (below(4) == 0) {
+            page.PressButton(TMapSpecsRumorsPage::IdRemoveAll);
+            meant.clear();
+            chosen.reset();
+            check(what + ": remove all");
+          }
+          break;
+        default:
+          list.SetCurSel(-1);
+          page.OnChildNotify(TMapSpecsRumorsPage::IdList, TNotifyInfo{LBN_SELCHANGE});
+          chosen.reset();
+          check(what + ": nothing chosen");
+          break;
+        }
+      }
+      d.PressButton(IDOK);
+    });
+    sheet.DoModal();
+    EXPECT_EQ(map.GetRumors(), meant);
+  }
 }
 
 // A blank name or text keeps OK disabled; Cancel of the rumour dialog adds nothing.

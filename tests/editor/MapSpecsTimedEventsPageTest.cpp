@@ -1,4 +1,5 @@
 // The timed events page and the timed-event sheet.
+#include "EventListSession.h"
 #include "MapSpecsFixture.h"
 
 #include "Editor/dialogs/EditTimedEventResourcesPage.h"
@@ -120,6 +121,31 @@ TEST_F(MapSpecsTimedEventsPageTest, AddRemoveAndTheFullList) {
       EXPECT_FALSE(Enabled(page, id)) << id;
   }));
   EXPECT_TRUE(map.GetTimedEvents().empty());
+}
+
+// Long sessions of adds, edits, removals and moves, each step checked; OK stores the
+// events in the order meant, Cancel nothing.
+TEST_F(MapSpecsTimedEventsPageTest, LongSessionsKeepRowsChoiceAndStoredOrderInStep) {
+  const TEventListIds ids{Page::IdList, Page::IdAdd, Page::IdEdit, Page::IdRemove, Page::IdRemoveAll,
+                          Page::IdUp, Page::IdDown};
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    TGameMap map = PopulatedMap();
+    map.SetTimedEvents({Event("a", 1), Event("b", 0), Event("c", 1)});
+    const std::vector<TTimedEvent> before = map.GetTimedEvents();
+    const int button = seed % 4 == 0 ? IDCANCEL : IDOK;
+    std::vector<TTimedEvent> meant;
+    RunEvents(
+      map,
+      [&](Page& page) {
+        meant = RunEventListSession(
+          page, ids, [](CDialog& d) -> General& { return static_cast<TEditTimedEventSheet&>(d).GeneralPage(); },
+          before, seed, 40);
+        EXPECT_EQ(page.GetWorkingList(), meant);
+      },
+      button);
+    EXPECT_EQ(map.GetTimedEvents(), button == IDOK ? meant : before);
+  }
 }
 
 TEST_F(MapSpecsTimedEventsPageTest, CancelledEventSheetChangesNothing) {

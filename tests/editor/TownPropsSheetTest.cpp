@@ -1,4 +1,5 @@
 // The town sheet and its pages, and the town event sheet, driven as the user would.
+#include "EventListSession.h"
 #include "ObjectDlgTest.h"
 #include "UserTyping.h"
 
@@ -566,6 +567,32 @@ TEST_F(TownPropsSheetTest, TimedEventsKeepDayOrderAndMoveWithinADay) {
   TTownEvent added;
   added.name = "new";
   EXPECT_EQ(stored[3], added);
+}
+
+// Long sessions on the town's events, each step checked: the town keeps the events
+// in the order meant.
+TEST_F(TownPropsSheetTest, TimedEventsLongSessionsKeepRowsChoiceAndStoredOrderInStep) {
+  using E = TTownPropsTimedEventsPage;
+  const TEventListIds ids{E::IdList, E::IdAdd, E::IdEdit, E::IdDelete, E::IdDeleteAll, E::IdUp, E::IdDown};
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    TGameMap map = MapWithTown(2);
+    std::vector<TTownEvent> before(3);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      before[i].name = std::string(1, static_cast<char>('a' + i));
+      before[i].firstDay = i == 1 ? 0 : 1;
+    }
+    dynamic_cast<TTown*>(map.GetMutableLevel(0).GetMutableObject(townIndex))->SetEvents(before);
+    std::vector<TTownEvent> meant;
+    RunTown(map, EventsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+      meant = RunEventListSession(
+        p, ids,
+        [](CDialog& d) -> TEditTimedEventGeneralPage& { return static_cast<TEditTownEventSheet&>(d).GeneralPage(); },
+        before, seed, 40);
+    });
+    const std::vector<TTownEvent>& stored = TownOf(map).GetEvents();
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), meant.begin(), meant.end(), TownEventsEqual));
+  }
 }
 
 TEST_F(TownPropsSheetTest, TimedEventsDeletingTheLastLeavesOnlyAdd) {
