@@ -88,14 +88,13 @@ void TSpellsDlg::OnCheckChanged(int item) {
   }
   if (spells.test(spell))
     return;
+  // The first two editions keep one spell: the one held before goes, also one the
+  // list does not offer (a file may hold it), or the hero could not be saved.
+  spells.reset();
   spells.set(spell);
-  // The first two editions keep one spell: the one ticked before goes.
   for (int i = 0; i < list.GetCount(); ++i) {
     if (i != item && list.GetCheck(i) == BST_CHECKED) {
       list.SetCheck(i, BST_UNCHECKED);
-      const std::size_t other = list.GetItemData(i);
-      if (other < spells.size())
-        spells.reset(other);
       break;
     }
   }

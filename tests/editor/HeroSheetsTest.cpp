@@ -4,6 +4,7 @@
 
 #include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/HeroPropsSheet.h"
+#include "Editor/dialogs/SpellsDlg.h"
 #include "Editor/dialogs/TownPropsGeneralPage.h"
 #include "Editor/dialogs/TownPropsSheet.h"
 #include "model/Town.h"
@@ -430,6 +431,37 @@ TEST_F(HeroSheetsTest, BoxesOffStoreWhatEachPageSays) {
   EXPECT_TRUE(stored.GetBiography().empty());
   EXPECT_EQ(stored.GetPrimarySkills(), (TPrimarySkills{{7, 7, 7, 7}})) << "kept";
   EXPECT_EQ(stored.GetArtifacts(), artifacts) << "kept";
+}
+
+// A middle-format file may give a hero a spell the list does not offer (the
+// excluded one, one of no school): ticking a listed spell makes it the hero's
+// one spell, and the map still saves.
+TEST_F(HeroSheetsTest, TickedSpellReplacesAnUnlistedOneInTheMiddleFormat) {
+  for (int unlisted : {57, 3}) {
+    SCOPED_TRACE(unlisted);
+    TGameMap map = LandMap(1);
+    const int index = AddSpecificHero(map);
+    THero& hero = HeroAt(map, index);
+    hero.SetCustom(CustomSpells, true);
+    THeroSpells own;
+    own.set(static_cast<std::size_t>(unlisted));
+    hero.SetSpells(own);
+    TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+    EXPECT_TRUE(Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
+      CCheckListBox& list = *s.SpellsPage().Editor()->GetDlgItemAs<CCheckListBox>(TSpellsDlg::IdList);
+      int item = 0;
+      while (item < list.GetCount() && list.GetItemData(item) != 10)
+        ++item;
+      ASSERT_LT(item, list.GetCount());
+      list.SetCheck(item, BST_CHECKED);
+      s.SpellsPage().Editor()->OnChildNotify(TSpellsDlg::IdList, TNotifyInfo{CLBN_CHKCHANGE, item});
+      s.PressButton(IDOK);
+    }));
+    THeroSpells expected;
+    expected.set(10);
+    EXPECT_EQ(HeroAt(map, index).GetSpells(), expected);
+    EXPECT_EQ(HeroAt(map, index).DescribeFormatLoss(1), "") << "the save would refuse the hero";
+  }
 }
 
 TEST_F(HeroSheetsTest, FormatsDisableTheBoxesTheyCannotStore) {
