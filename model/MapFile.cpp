@@ -435,6 +435,11 @@ TMapHeader BuildMapHeader(const TGameMap& map) {
     h.teams = teams.team;
   }
   h.heroesForHire = ~(map.GetUsedHeroes() | map.GetAllowedHeroes());
+  // The heroes page leaves the heroes it does not list available; one the format
+  // lacks is still no hero to hire (the reader withholds it again).
+  for (int id = 0; id < HeroCount; ++id)
+    if (!map.GetHeroPrototype(id).ExistsInFormat(map.GetFormat()))
+      h.heroesForHire.reset(static_cast<std::size_t>(id));
   for (int p = 0; p < MapPlayerCount; ++p)
     for (int id : *map.PlayerStatistics(p).placeholderIds)
       h.placeholderHeroIds.push_back(id);

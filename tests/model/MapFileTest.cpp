@@ -628,4 +628,22 @@ TEST_F(MapHeaderFromModelTest, WriterDerivesPlayersHeroesAndPlayability) {
   EXPECT_FALSE(BuildMapHeader(LandMap(2)).playable) << "no player";
 }
 
+// The heroes page stores every hero it does not list as available, hero 4 of the
+// later formats included: the file must not offer for hire a hero the map's
+// format lacks, and it reads back and saves to the same bytes.
+TEST_F(MapHeaderFromModelTest, HeroesTheFormatLacksAreNotForHire) {
+  for (int f : {1, 2}) {
+    SCOPED_TRACE(f);
+    TGameMap map = LandMap(f);
+    Add(map, Town(1), 10, 10, 2);
+    ASSERT_FALSE(map.GetHeroPrototype(4).ExistsInFormat(f));
+    map.SetAllowedHeroes(TAllowedHeroes());
+    const TMapHeader h = BuildMapHeader(map);
+    EXPECT_FALSE(h.heroesForHire[4]);
+    EXPECT_TRUE(h.heroesForHire[144]);
+    const std::string body = Write(map);
+    EXPECT_TRUE(Write(Read(body, f)) == body);
+  }
+}
+
 }  // namespace
