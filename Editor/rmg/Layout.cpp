@@ -2,6 +2,7 @@
 // points, the Voronoi cells drawn into the grid, and the connections of water zones.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "Editor/rmg/Delaunay.h"
 #include "Editor/rmg/RandomMapGenerator.h"
@@ -283,8 +284,14 @@ bool clip_segment(int& x0, int& y0, int& x1, int& y1, int w, int h) {
       t1 = std::min(t1, r);
     }
   }
-  const int ax = static_cast<int>(x0 + t0 * dx), ay = static_cast<int>(y0 + t0 * dy);
-  const int bx = static_cast<int>(x0 + t1 * dx), by = static_cast<int>(y0 + t1 * dy);
+  // An end cut at the map's edge must land on it: the product may fall a hair short of
+  // the whole number, and truncating it would leave a gap for the cell fill to leak through.
+  auto tile = [](double v) {
+    const double whole = std::round(v);
+    return static_cast<int>(std::abs(v - whole) < 1e-6 ? whole : v);
+  };
+  const int ax = tile(x0 + t0 * dx), ay = tile(y0 + t0 * dy);
+  const int bx = tile(x0 + t1 * dx), by = tile(y0 + t1 * dy);
   x0 = ax;
   y0 = ay;
   x1 = bx;

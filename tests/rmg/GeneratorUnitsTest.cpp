@@ -219,6 +219,48 @@ TEST(Templates, StrengthLetters) {
 
 // Triangulation -------------------------------------------------------------------------------
 
+// Two zones alone on a level each keep their own cell, also when the border between
+// them leaves the map at a point the clipping computes a hair short of the edge.
+TEST_F(PiecesTest, EachZoneOfALevelFillsItsOwnCell) {
+  const struct {
+    int size, x0, y0, x1, y1;
+  } cases[] = {{108, 66, 82, 36, 43}, {108, 36, 43, 66, 82}, {72, 20, 36, 52, 36}, {36, 18, 8, 18, 28}};
+  set_generator_clock([] { return 5421u; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << ": (" << c.x0 << ", " << c.y0 << ") (" << c.x1 << ", " << c.y1 << ")");
+    type_random_map_generator g(c.size, c.size, 1, 2, 2, 0, 0, 0, 3, nullptr, 2);
+    type_template layout;
+    g.zones.clear();
+    for (int i = 0; i < 2; ++i) {
+      auto d = std::make_unique<type_zone_definition>();
+      d->id = i;
+      d->kind = kZoneHumanStart;
+      d->size = 22;
+      auto z = std::make_unique<type_zone>(d.get());
+      z->x = i == 0 ? c.x0 : c.x1;
+      z->y = i == 0 ? c.y0 : c.y1;
+      z->scaled_size = 22;
+      z->placed = true;
+      layout.zones.push_back(std::move(d));
+      g.zones.push_back(std::move(z));
+    }
+    g.lay_out_level(layout, 0);
+    int tiles[2] = {};
+    for (int y = 0; y < c.size; ++y)
+      for (int x = 0; x < c.size; ++x) {
+        // Loops of a jagged border may enclose a pocket of no zone.
+        const int zone = g.grid().get_tile(x, y, 0).zone;
+        if (zone == 0 || zone == 1)
+          ++tiles[zone];
+      }
+    EXPECT_EQ(g.grid().get_tile(c.x0, c.y0, 0).zone, 0);
+    EXPECT_EQ(g.grid().get_tile(c.x1, c.y1, 0).zone, 1);
+    EXPECT_GT(tiles[0], c.size * c.size / 4);
+    EXPECT_GT(tiles[1], c.size * c.size / 4);
+  }
+  set_generator_clock(nullptr);
+}
+
 TEST(Triangulation, CircumcentreTruncatesTowardsZero) {
   int cx, cy;
   type_delaunay::circumcentre(0, 0, 10, 0, 0, 10, cx, cy);
