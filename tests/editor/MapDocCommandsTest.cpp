@@ -249,7 +249,7 @@ TEST_F(MapDocCommandsTest, RandomMapsGiveEveryPlayerItsTownAndPassTheChecks) {
                {0, 2, true, 1, 1, 3, 1, 1, 0, 1003},  {2, 3, false, 2, 1, 2, 2, 0, 1, 1004},
                {1, 3, true, 2, 0, 2, 0, 3, 0, 1005},  {2, 2, false, 1, 0, 1, 0, 2, 1, 1006},
                {0, 1, false, 2, 2, 0, 0, 2, -1, 1000}, {1, 1, false, 1, 1, 2, 1, 1, 0, 1003},
-               {0, 2, true, 1, 1, 3, 1, 1, 0, 2001}};
+               {0, 2, true, 1, 1, 3, 1, 1, 0, 2001}, {2, 2, true, 2, 2, 0, 0, 0, 0, 5421}};
   static std::uint32_t seed = 0;
   set_generator_clock([] { return seed; });
   for (const TCase& c : cases) {
