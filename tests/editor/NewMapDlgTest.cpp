@@ -1,10 +1,14 @@
 // The new-map dialog driven as the user would: the basic choices, the random-map
-// part and the consistency of its player and team lists, and what OK resolves.
-#include "EditorTest.h"
+// part and the consistency of its player and team lists, what OK resolves, and the
+// map the document makes of it.
+#include "EditorDemoData.h"
 
 #include "Editor/MapDoc.h"
+#include "Editor/MapValidation.h"
 #include "Editor/NewMapDlg.h"
+#include "Editor/rmg/AbstractGenerator.h"
 #include "foundation/Random.h"
+#include "foundation/tables/EditorTextTable.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 
@@ -17,10 +21,11 @@ namespace {
 
 using Dlg = TNewMapDlg;
 
-class NewMapDlgTest : public TEditorTest {
+// The demo data: the document's random maps need the generator's tables.
+class NewMapDlgTest : public TArchiveShapesTest {
 protected:
   void SetUp() override {
-    TEditorTest::SetUp();
+    TArchiveShapesTest::SetUp();
     LoadDemoTexts();
     SeedRand(7);
   }
@@ -225,6 +230,116 @@ TEST_F(NewMapDlgTest, TheDocumentsDialogChangesTheParametersOnlyOnOK) {
   EXPECT_TRUE(doc.SaveModified());
   EXPECT_EQ(doc.GetNewMapParameters().sizeIndex, 3);
   EXPECT_EQ(doc.GetNewMapParameters().format, 0);
+  TMapDoc::SetNewMapDialog(nullptr);
+}
+
+// File New through the document: the generated map follows every choice of the
+// dialog, is unsaved with nothing to undo (an edit undone leaves it so), comes again
+// the same from the same seed, and saves and reopens as it is. Cancel keeps the map;
+// a choice no template can meet says so and gives an empty map of the chosen size.
+TEST_F(NewMapDlgTest, TheDocumentMakesTheRandomMapTheDialogAskedFor) {
+  struct TCase {
+    int format, size;
+    bool twoLevels;
+    int humans, humanTeams, computers, computerTeams, water, monsters;
+    int teams;  // 0: none
+    const char* described;
+  } cases[] = {
+      {Dlg::IdFormat0, Dlg::IdSize1, false, 2, 1, 2, 1, Dlg::IdWaterNone, Dlg::IdMonstersStrong, 2,
+       "size 72, levels 1, humans 2, computers 2, water None, monsters 4, original map"},
+      {Dlg::IdFormat1, Dlg::IdSize1, true, 1, 0, 3, 1, Dlg::IdWaterNormal, Dlg::IdMonstersWeak, 2,
+       "size 72, levels 2, humans 1, computers 3, water normal, monsters 2, first expansion map"},
+      {Dlg::IdFormat2, Dlg::IdSize0, false, 2, 1, 0, 0, Dlg::IdWaterIslands, Dlg::IdMonstersNormal, 0,
+       "size 36, levels 1, humans 2, computers 0, water islands, monsters 3, second expansion map"},
+  };
+  InstallNewMapDialog();
+  set_generator_clock([] { return 7001u; });
+  TMapDoc doc;
+  // What File New does: the save question, the dialog, the new map.
+  auto fileNew = [&doc](const std::function<void(CDialog&)>& act) {
+    if (doc.IsModified())
+      TModalScript::PushMessageBox(IDNO);
+    TModalScript::PushDialog(act);
+    doc.SetNewMapDialogPending();
+    return doc.SaveModified() && doc.OnNewDocument();
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.described);
+    auto choose = [&c](CDialog& d) {
+      Click(d, c.format);
+      Click(d, c.size);
+      d.GetDlgItemAs<CButton>(Dlg::IdTwoLevels)->SetCheck(c.twoLevels ? BST_CHECKED : BST_UNCHECKED);
+      Click(d, Dlg::IdRandomMap);
+      Choose(d, Dlg::IdHumans, c.humans);
+      Choose(d, Dlg::IdHumanTeams, c.humanTeams);
+      Choose(d, Dlg::IdComputers, c.computers);
+      Choose(d, Dlg::IdComputerTeams, c.computerTeams);
+      Click(d, c.water);
+      Click(d, c.monsters);
+      d.PressButton(IDOK);
+    };
+    const std::size_t boxes = SeenBoxTexts().size();
+    ASSERT_TRUE(fileNew(choose));
+    const TGameMap& map = *doc.GetMap();
+    EXPECT_EQ(map.GetSize(), c.size == Dlg::IdSize0 ? 36 : 72);
+    EXPECT_EQ(map.HasUnderground(), c.twoLevels);
+    EXPECT_EQ(map.GetFormat(), c.format == Dlg::IdFormat0 ? 0 : c.format == Dlg::IdFormat1 ? 1 : 2);
+    EXPECT_NE(map.GetDescription().find(c.described), std::string::npos) << map.GetDescription();
+    int humans = 0;
+    for (const TMapPlayer& player : map.GetPlayers())
+      humans += player.HasFlag(TMapPlayer::CanBeHuman);
+    EXPECT_EQ(humans, c.humans);
+    EXPECT_EQ(static_cast<int>(map.GetPlayerCount()), c.humans + std::max(c.computers, c.humans == 1 ? 1 : 0));
+    EXPECT_EQ(map.GetTeams().teamsOn, c.teams != 0);
+    if (c.teams != 0) {
+      EXPECT_EQ(map.GetTeams().teamCount, c.teams);
+    }
+    EXPECT_EQ(TMapValidationFunc(map).Validate(), std::string(EditorText::Row<110>.c_str()) + "\r\n");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.CanUndo());
+    const std::string generated = MapBytes(map);
+
+    doc.BeginTerrainStroke(0, 2);
+    doc.PaintTerrain(0, 0, 4, 4);
+    doc.EndTerrainStroke();
+    ASSERT_TRUE(doc.CanUndo());
+    doc.Undo();
+    EXPECT_TRUE(doc.IsModified()) << "the generated map was never saved";
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_EQ(MapBytes(*doc.GetMap()), generated);
+
+    ASSERT_TRUE(fileNew(choose));
+    EXPECT_EQ(MapBytes(*doc.GetMap()), generated) << "same seed, same choices";
+    const std::string path = temp.File("random.ztm");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    TMapDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    EXPECT_EQ(MapBytes(*reopened.GetMap()), generated);
+    EXPECT_EQ(SeenBoxTexts().size(), boxes + 1) << "only the save question of the second File New";
+  }
+
+  const std::string kept = MapBytes(*doc.GetMap());
+  EXPECT_FALSE(fileNew([](CDialog& d) { d.PressButton(IDCANCEL); }));
+  EXPECT_EQ(MapBytes(*doc.GetMap()), kept);
+  EXPECT_FALSE(doc.IsModified());
+  // Two humans and two computers: no template of a 36-tile surface has four starts.
+  ASSERT_TRUE(fileNew([](CDialog& d) {
+    Click(d, Dlg::IdFormat1);
+    Click(d, Dlg::IdSize0);
+    d.GetDlgItemAs<CButton>(Dlg::IdTwoLevels)->SetCheck(BST_UNCHECKED);
+    Click(d, Dlg::IdRandomMap);
+    Choose(d, Dlg::IdHumans, 2);
+    Choose(d, Dlg::IdComputers, 2);
+    TModalScript::PushMessageBox(IDOK);
+    d.PressButton(IDOK);
+  }));
+  EXPECT_EQ(SeenBoxTexts().back(), EditorText::Row<214>.c_str());
+  EXPECT_EQ(doc.GetMap()->GetSize(), 36);
+  EXPECT_EQ(doc.GetMap()->GetFormat(), 1);
+  EXPECT_FALSE(doc.GetMap()->HasUnderground());
+  EXPECT_EQ(doc.GetMap()->GetPlayerCount(), 0u);
+  EXPECT_FALSE(doc.IsModified());
+  set_generator_clock(nullptr);
   TMapDoc::SetNewMapDialog(nullptr);
 }
 
