@@ -283,6 +283,8 @@ bool TMapDoc::OnNewDocument() {
       // The recovered map is nowhere but in the autosave copy, which goes when this
       // editor ends normally: leaving must offer to save it.
       SetModifiedFlag(true);
+      // The new map asked for is not made; a failed open later must not make it.
+      newMapParameters = DefaultNewMapParameters();
       return true;
     }
     // A copy that could not be read was reported; a new map follows rather than

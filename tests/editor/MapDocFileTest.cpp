@@ -128,12 +128,20 @@ TEST_F(MapDocFileTest, CopyOfAnEditorThatDiedWhileThisOneRanIsOfferedNotOverwrit
     EXPECT_EQ(ReadBytes(autosave), crashedBytes) << "the copy was overwritten";
     if (newMapAfterwards) {
       doc->SetModifiedFlag(false);
+      // The new map asked for was a random one; the copy taken instead ends that request.
+      TNewMapParameters asked(0, 0, false);
+      asked.randomOptions = std::make_unique<TRandomMapOptions>(TRandomMapOptions{2, 2, 0, 0, 0, 0});
+      doc->SetNewMapParameters(asked);
       TModalScript::PushMessageBox(IDYES);
       ASSERT_TRUE(doc->OnNewDocument());
       ASSERT_EQ(SeenBoxTexts().size(), 1u);
       EXPECT_EQ(SeenBoxTexts()[0], EditorText::Row<137>.c_str());
       EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(3, 0).GetTerrain(), 2) << "the recovered map";
       EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(9, 0).GetTerrain(), 8);
+      // The new map that a failed open falls back to is the default empty one.
+      EXPECT_EQ(doc->GetNewMapParameters().randomOptions, nullptr);
+      EXPECT_EQ(doc->GetNewMapParameters().sizeIndex, 1);
+      EXPECT_EQ(doc->GetNewMapParameters().format, 2);
       doc->SetModifiedFlag(false);
       doc.reset();
       EXPECT_FALSE(std::filesystem::exists(autosave)) << "once offered, it is this editor's copy";
