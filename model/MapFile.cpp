@@ -732,6 +732,16 @@ void MakeIdentifierUnique(const TGameMap& map, TGameObject& object) {
     linkable->SetIdentifier(TakeObjectIdentifier());
 }
 
+// An object lying wholly off its level is dropped. A type that covers no tile (the game
+// data lack its sprite's shape, or hold a damaged one) is judged by its anchor tile:
+// otherwise every object of such a type would vanish, and the next save would write the
+// map without them over the user's file.
+bool IsReadObjectOnLevel(const TMapLevel& level, const TObjectType& type, int x, int y) {
+  if (type.GetCoveredMask() == 0)
+    return level.IsOnLevel(x, y);
+  return IsObjectOnLevel(level, type, x, y);
+}
+
 void ReadObjects(TRawIStream& in, TGameMap& map, int v, const std::vector<TObjectType>& types) {
   const int n = ReadCount(in, "objects");
   std::optional<TRecordHead> pending;
@@ -742,7 +752,7 @@ void ReadObjects(TRawIStream& in, TGameMap& map, int v, const std::vector<TObjec
     const TObjectType& type = types[static_cast<std::size_t>(head.type)];
     TGameMap::TObjectPtr object = TGameMap::ReadObjectOfType(type, in, v);
     const bool underground = head.level == 1;
-    if (!IsObjectOnLevel(map.GetLevel(head.level), type, head.x, head.y))
+    if (!IsReadObjectOnLevel(map.GetLevel(head.level), type, head.x, head.y))
       continue;
     CheckHeroId(map, *object);
     MakeIdentifierUnique(map, *object);

@@ -391,6 +391,52 @@ TEST_F(MapFileBodyTest, TownNotFollowedByItsHeroKeepsTheNextRecordAsAnObject) {
   EXPECT_TRUE(map.GetUsedHeroes()[7] && map.GetUsedHeroes()[8]);
 }
 
+// A map saved with full game data, opened where the data lack the shape of a sprite it
+// uses, or hold a damaged one: the type then covers no tile. Its objects stay where
+// they stood, so that saving does not write the map over the user's file without them.
+TEST_F(MapFileBodyTest, ObjectsWhoseShapeTheDataLackStayOnTheMap) {
+  const TObjectType stone = MakeType({.def = "stone.def", .width = 2, .height = 2, .terrains = 0xff});
+  const TObjectType town = MakeType({.def = "towns.def", .objectClass = 98, .width = 2, .height = 2,
+                                     .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+  const TObjectType monster = MakeType({.def = "beast.def", .objectClass = 54, .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+  TGameMap map = LandMap(2);
+  Add(map, stone, 4, 4);
+  Add(map, town, 35, 35, 2);
+  Add(map, monster, 20, 9);
+  const std::string saved = Write(map);
+  struct TCase {
+    const char* what;
+    const char* def;  // as long as the saved names, and never seen in this run
+    bool damagedShape;
+  };
+  const TCase cases[] = {
+      {"no shape and no default shape", "lostx.def", false},
+      {"a damaged shape", "broke.def", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.damagedShape)
+      AddShape(c.def, 9, 2, Block(2, 2));  // wider than an object's block
+    std::string body = saved;
+    for (const std::string name : {"stone.def", "towns.def", "beast.def"}) {
+      const std::size_t at = body.find(name);
+      ASSERT_NE(at, std::string::npos);
+      body.replace(at, name.size(), c.def);
+    }
+    const TGameMap opened = Read(body, 2);
+    std::vector<std::pair<int, int>> places;
+    const TMapLevel& level = opened.GetLevel(0);
+    for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+      int x = 0, y = 0;
+      opened.GetObjectPosition(false, i, x, y);
+      places.emplace_back(x, y);
+    }
+    EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{4, 4}, {35, 35}, {20, 9}}));
+    const std::string again = Write(opened);
+    EXPECT_EQ(Write(Read(again, 2)), again) << "saved, it reads back the same";
+  }
+}
+
 TEST_F(MapFileBodyTest, EveryTruncationIsAReadFailure) {
   TGameMap map = LandMap(2, true);
   Add(map, Town(1), 10, 10, 2);
