@@ -4,6 +4,8 @@
 #include "Editor/EditorIds.h"
 #include "Editor/EditorSettings.h"
 #include "Editor/MapDoc.h"
+#include "Editor/dialogs/HeroPortraits.h"
+#include "foundation/RuntimeError.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 #include "foundation/tables/GameTables.h"
@@ -492,7 +494,14 @@ void TMapView::EditObject(TMapViewingWnd*, int index) {
   if (!doc || !doc->GetMap() || !ObjectEditor())
     return;
   TGameMap copy = *doc->GetMap();
-  if (!ObjectEditor()(this, copy, level, index))
+  bool changed = false;
+  try {
+    changed = ObjectEditor()(this, copy, level, index);
+  } catch (const TRuntimeError& failure) {
+    ReportUnbuiltEditor(failure);
+    return;
+  }
+  if (!changed)
     return;
   doc->Checkpoint();
   doc->SetMap(copy);

@@ -3,6 +3,7 @@
 #include "Libraries/ResourceManager/Bitmap816.h"
 #include "foundation/RuntimeError.h"
 #include "model/HeroTables.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QImage>
@@ -17,6 +18,13 @@ namespace {
 // Frames too small to see (a window not laid out yet) still get a picture.
 constexpr int MinFrameSide = 16;
 } // namespace
+
+void ReportUnbuiltEditor(const TRuntimeError& failure) {
+  if (*failure.what())
+    AfxMessageBox(failure.what(), MB_OK | MB_ICONEXCLAMATION);
+  else
+    MessageBeep(static_cast<unsigned>(-1));
+}
 
 std::string HeroPortraitPictureName(int index) {
   if (index >= 0 && index < HeroCount && !HeroTraits[index].largePortrait.empty())

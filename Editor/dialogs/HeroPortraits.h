@@ -12,6 +12,13 @@ constexpr int HeroPortraitCount = 163;
 
 using TPortraitBitmap = TBitmap<unsigned short, unsigned long>;
 
+class TRuntimeError;
+
+// A sheet that cannot be built (a portrait picture the game data lack or hold damaged)
+// is refused with its failure shown, and the map stays as it was; let through, the
+// failure would end the editor with the map unsaved.
+void ReportUnbuiltEditor(const TRuntimeError& failure);
+
 // The picture of portrait index 0..162.
 std::string HeroPortraitPictureName(int index);
 

@@ -1,6 +1,8 @@
 #include "Editor/dialogs/MapSpecsAvailableHeroesPage.h"
 
+#include "Editor/dialogs/HeroPortraits.h"
 #include "Editor/dialogs/HeroPrototypePropsSheet.h"
+#include "foundation/RuntimeError.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/HeroTables.h"
 
@@ -22,9 +24,14 @@ void MakeCheckable(CCheckListBox& list, int index) {
 }  // namespace
 
 bool EditHeroPrototype(CWnd* parent, TGameMap* map, int heroId) {
-  THeroPrototypePropsSheet sheet(parent, map, heroId);
-  sheet.DoModal();
-  return sheet.IsModified();
+  try {
+    THeroPrototypePropsSheet sheet(parent, map, heroId);
+    sheet.DoModal();
+    return sheet.IsModified();
+  } catch (const TRuntimeError& failure) {
+    ReportUnbuiltEditor(failure);
+    return false;
+  }
 }
 
 TMapSpecsAvailableHeroesPage::TMapSpecsAvailableHeroesPage(const TGameMap* source, TGameMap* copy)

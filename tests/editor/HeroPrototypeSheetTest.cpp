@@ -2,7 +2,11 @@
 // map's prototype on OK with a change.
 #include "HeroEditorTest.h"
 
+#include "Editor/dialogs/HeroPortraits.h"
 #include "Editor/dialogs/HeroPrototypePropsSheet.h"
+#include "Editor/dialogs/MapSpecsAvailableHeroesPage.h"
+#include "Libraries/ResourceManager/Bitmap816.h"
+#include "Libraries/ResourceManager/Resource.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/Town.h"
 #include "platform/ui/Controls.h"
@@ -64,6 +68,29 @@ TEST_F(HeroPrototypeSheetTest, ChangedBiographyReplacesThePrototypeAndCancelKeep
   }));
   EXPECT_EQ(map.GetHeroPrototype(Hero).GetBiography(), "first\nsecond");
   EXPECT_EQ(map.GetHeroPrototype(Hero).GetName(), before.GetName());
+}
+
+// The game data hold the last portrait damaged (a picture without pixels): the sheet
+// cannot be built. Editing the prototype from the heroes page is refused with the
+// failure shown and the map unchanged, instead of ending the editor unsaved.
+TEST_F(HeroPrototypeSheetTest, ASheetWhosePortraitIsDamagedIsRefusedAndChangesNothing) {
+  ResourceManager::ClearResourceCache();
+  const ResourceManager::TPalette16 palette;
+  const std::uint8_t pixels[4] = {1, 2, 3, 4};
+  for (int i = 0; i + 1 < HeroPortraitCount; ++i)
+    ResourceManager::AddCachedResource(
+        new ResourceManager::Bitmap816(HeroPortraitPictureName(i).c_str(), 2, 2, pixels, palette));
+  const std::string damaged = HeroPortraitPictureName(HeroPortraitCount - 1);
+  ResourceManager::AddCachedResource(new ResourceManager::Bitmap816(damaged.c_str()));
+  TGameMap map = LandMap(2);
+  const std::string before = map.GetHeroPrototype(Hero).GetBiography();
+  TModalScript::PushMessageBox(IDOK);
+  bool changed = true;
+  EXPECT_NO_THROW(changed = EditHeroPrototype(nullptr, &map, Hero));
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(map.GetHeroPrototype(Hero).GetBiography(), before);
+  ASSERT_EQ(TModalScript::SeenMessageBoxes().size(), 1u);
+  EXPECT_EQ(TModalScript::SeenMessageBoxes()[0].text, "Missing portrait " + damaged);
 }
 
 TEST_F(HeroPrototypeSheetTest, PagesNeverShownWriteNothing) {

@@ -7,6 +7,7 @@
 #include "Editor/MapView.h"
 #include "Editor/ObjectClipboard.h"
 #include "Editor/ObjectEditDispatch.h"
+#include "foundation/RuntimeError.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 #include "model/Monster.h"
@@ -255,6 +256,28 @@ TEST_F(MapViewTest, AnEditedObjectMarksTheDocumentModified) {
   EXPECT_EQ(doc->GetUndoCount(), undo + 1);
   doc->Undo();
   EXPECT_NE(doc->GetMap()->GetName(), "renamed");
+}
+
+// A hero's sheet cannot be built when the game data lack a portrait picture: the
+// failure is shown and the map stays as it was, instead of ending the editor with the
+// map unsaved.
+TEST_F(MapViewTest, AnEditorThatCannotBeBuiltIsReportedAndChangesNothing) {
+  const int index = AddRock(4, 4);
+  doc->SetModifiedFlag(false);
+  const std::string name = doc->GetMap()->GetName();
+  const std::size_t undo = doc->GetUndoCount();
+  TMapView::SetObjectEditor([](CWnd*, TGameMap& copy, std::uint8_t, int) -> bool {
+    copy.SetName("half edited");
+    throw TRuntimeError("Missing portrait HPL0.pcx");
+  });
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_NO_THROW(view.EditObject(nullptr, index));
+  InstallObjectEditDispatch();
+  ASSERT_EQ(SeenBoxTexts().size(), 1u);
+  EXPECT_EQ(SeenBoxTexts().back(), "Missing portrait HPL0.pcx");
+  EXPECT_EQ(doc->GetMap()->GetName(), name);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->GetUndoCount(), undo);
 }
 
 TEST_F(MapViewTest, PasteSearchesTheVisibleAreaAndReportsWhenNothingFits) {
