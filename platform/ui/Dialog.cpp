@@ -27,7 +27,10 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* e) override {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+    // The number pad's Enter is the same key on the desktop platform.
+    const bool enter = (e->key() == Qt::Key_Return && e->modifiers() == Qt::NoModifier) ||
+                       (e->key() == Qt::Key_Enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+    if (enter) {
       // A push button with the focus is the default one while it has it.
       if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isVisible()) {
         if (focused->isEnabled())

@@ -402,8 +402,8 @@ TEST_F(SheetTest, MessageBoxKeysAnswerAsOnTheDesktop) {
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
 }
 
-// Enter presses the push button that has the focus, as on the desktop
-// platform; elsewhere it presses the default button.
+// Enter, on the main keys or the number pad, presses the push button that has
+// the focus, as on the desktop platform; elsewhere it presses the default button.
 TEST_F(SheetTest, EnterPressesTheFocusedPushButtonElseTheDefault) {
   constexpr int IdRemove = 50;
   class TKeys : public CDialog {
@@ -430,19 +430,25 @@ TEST_F(SheetTest, EnterPressesTheFocusedPushButtonElseTheDefault) {
     int removed;
   };
   const TCase cases[] = {{1000, IDOK, 0}, {IDCANCEL, IDCANCEL, 0}, {IdRemove, 0, 1}, {IDOK, IDOK, 0}};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.focus);
-    TKeys d;
-    TModalScript::PushDialog([&](CDialog&) {
-      QWidget* w = d.GetDlgItem(c.focus)->GetWidget();
-      w->setFocus();
-      QTest::keyClick(w, Qt::Key_Return);
-      EXPECT_EQ(d.removed, c.removed);
-      EXPECT_EQ(d.IsEnded(), c.result != 0);
-      if (!d.IsEnded())
-        d.PressButton(IDCANCEL);
-    });
-    EXPECT_EQ(d.DoModal(), c.result ? c.result : IDCANCEL);
+  for (bool pad : {false, true}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.focus);
+      SCOPED_TRACE(pad ? "pad Enter" : "Enter");
+      TKeys d;
+      TModalScript::PushDialog([&](CDialog&) {
+        QWidget* w = d.GetDlgItem(c.focus)->GetWidget();
+        w->setFocus();
+        if (pad)
+          QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+        else
+          QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_EQ(d.removed, c.removed);
+        EXPECT_EQ(d.IsEnded(), c.result != 0);
+        if (!d.IsEnded())
+          d.PressButton(IDCANCEL);
+      });
+      EXPECT_EQ(d.DoModal(), c.result ? c.result : IDCANCEL);
+    }
   }
 }
 
