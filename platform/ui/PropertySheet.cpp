@@ -4,10 +4,32 @@
 #include "platform/ui/Text.h"
 
 #include <QDialogButtonBox>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Sees every event of the application while its parent lives.
+class TKeyFilter : public QObject {
+public:
+  TKeyFilter(QObject* parent, std::function<bool(QObject*, QEvent*)> handler)
+      : QObject(parent), handler(std::move(handler)) {}
+
+protected:
+  bool eventFilter(QObject* receiver, QEvent* e) override { return handler(receiver, e); }
+
+private:
+  std::function<bool(QObject*, QEvent*)> handler;
+};
+
+} // namespace
 
 CPropertyPage::CPropertyPage(unsigned templateId, const std::string& title_) : CDialog(templateId), title(title_) {}
 
@@ -78,6 +100,17 @@ void CPropertySheet::CreateControls() {
       ShowPage(index);
   });
   tabs->setFocusPolicy(Qt::NoFocus);
+  // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Page Down and Ctrl+Page Up turn the pages
+  // wherever the focus is in the sheet, before any control sees them, as on the
+  // desktop platform. Left to the tab widget they would be lost from the
+  // buttons (and so on a page with nothing enabled) and swallowed by a
+  // drop-down list's type-ahead.
+  QWidget* window = GetWidget();
+  qApp->installEventFilter(new TKeyFilter(window, [this, window](QObject* receiver, QEvent* e) {
+    auto* target = qobject_cast<QWidget*>(receiver);
+    return e->type() == QEvent::KeyPress && target && target->window() == window &&
+           TurnPageByKey(*static_cast<QKeyEvent*>(e));
+  }));
   active = -1;
 }
 
@@ -105,6 +138,24 @@ bool CPropertySheet::ShowPage(int index) {
     tabs->setCurrentIndex(index);
   }
   page->OnSetActive();
+  return true;
+}
+
+bool CPropertySheet::TurnPageByKey(const QKeyEvent& e) {
+  const int count = GetPageCount();
+  if (!tabs || active < 0 || count < 2 || (e.modifiers() & ~(Qt::ControlModifier | Qt::ShiftModifier)) ||
+      !(e.modifiers() & Qt::ControlModifier))
+    return false;
+  int step = 0;
+  switch (e.key()) {
+  case Qt::Key_Tab: step = (e.modifiers() & Qt::ShiftModifier) ? -1 : 1; break;
+  case Qt::Key_Backtab: step = -1; break;
+  case Qt::Key_PageDown: step = 1; break;
+  case Qt::Key_PageUp: step = -1; break;
+  default: return false;
+  }
+  // Through the tab widget, as a click on the tab: the page may refuse to be left.
+  tabs->setCurrentIndex((active + step + count) % count);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QTabWidget;
 class CPropertySheet;
 
@@ -64,6 +65,8 @@ protected:
 
 private:
   bool ShowPage(int index);
+  // Ctrl+Tab and its kin: true when the key turned (or tried to turn) a page.
+  bool TurnPageByKey(const QKeyEvent& e);
   std::string caption;
   std::vector<CPropertyPage*> pages;
   std::vector<QWidget*> pageSlots;

@@ -8,6 +8,9 @@
 #include "Editor/dialogs/MapSpecsVictoryCondPage.h"
 #include "model/Hero.h"
 
+#include <QApplication>
+#include <QTest>
+
 namespace {
 
 class MapSpecsWholeSheetTest : public TMapSpecsFixture {
@@ -72,6 +75,37 @@ TEST_F(MapSpecsWholeSheetTest, EveryPageShownAndNothingChangedIsNoChange) {
     EXPECT_FALSE(sheet.IsModified());
     for (int p = 0; p < sheet.GetPageCount(); ++p)
       EXPECT_FALSE(static_cast<TPropsPage*>(sheet.GetPage(p))->IsModified()) << p;
+  }
+}
+
+// From the keyboard alone every page can be reached, forwards and backwards,
+// whatever holds the focus: the players page's drop-down list, or nothing of a
+// page at all (the teams page of a two-player map and, in the first edition,
+// the heroes, artifacts, spells and skills pages have nothing enabled).
+TEST_F(MapSpecsWholeSheetTest, CtrlTabReachesEveryPageFromTheKeyboard) {
+  for (int format : {0, 2}) {
+    SCOPED_TRACE(format);
+    TGameMap map = PopulatedMap(format);
+    TMapSpecsSheet sheet(nullptr, &map, 0);
+    TModalScript::PushDialog([](CDialog& d) {
+      auto& s = static_cast<TMapSpecsSheet&>(d);
+      d.GetWidget()->activateWindow();
+      s.GeneralPage().GetDlgItem(TMapSpecsGeneralPage::IdName)->SetFocus();
+      QApplication::processEvents();
+      const int count = s.GetPageCount();
+      for (bool back : {false, true})
+        for (int k = 1; k <= count; ++k) {
+          QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : d.GetWidget();
+          if (back)
+            QTest::keyClick(focus, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+          else
+            QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+          QApplication::processEvents();
+          ASSERT_EQ(s.GetActiveIndex(), (back ? count - k : k) % count) << (back ? "backwards" : "forwards");
+        }
+      d.PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/PropertySheet.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -31,6 +32,8 @@ public:
   TPage(const std::string& name_, bool refuse_ = false) : CPropertyPage(200, name_), name(name_), refuse(refuse_) {}
   std::string name;
   bool refuse;
+  bool enabled = true;
+  bool withList = false; // a drop-down list 1001 after the edit
   int inits = 0;
 
   bool OnInitDialog() override {
@@ -47,9 +50,17 @@ protected:
   void CreateControls() override {
     auto* layout = new QVBoxLayout(GetWidget());
     text.Create(this, 1000);
+    text.EnableWindow(enabled);
     layout->addWidget(text.GetWidget());
+    if (withList) {
+      list.Create(this, 1001);
+      list.AddString("Tanner");
+      list.AddString("Tinker");
+      layout->addWidget(list.GetWidget());
+    }
   }
   CEdit text;
+  CComboBox list;
 };
 
 class TSheet : public CPropertySheet {
@@ -106,6 +117,53 @@ TEST_F(SheetTest, RefusingPageKeepsSheetOpen) {
   });
   EXPECT_EQ(sheet.DoModal(), IDOK);
   EXPECT_EQ(journal, (std::vector<std::string>{"init a", "init b", "apply a", "apply b", "apply a", "apply b"}));
+}
+
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Page Down and Ctrl+Page Up turn the pages
+// from wherever the focus is, as on the desktop platform: also from the sheet's
+// buttons, the only place the focus can be on a page whose controls are all
+// disabled, and from a drop-down list, whose type-ahead must not take the key.
+// From a page's control the key turns one page, not two.
+TEST_F(SheetTest, CtrlTabTurnsThePagesFromAnyFocus) {
+  struct TStep {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int page;
+  };
+  const TStep steps[] = {
+      {Qt::Key_Tab, Qt::ControlModifier, 1},
+      {Qt::Key_Tab, Qt::ControlModifier, 2},
+      {Qt::Key_Tab, Qt::ControlModifier, 0},
+      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+      {Qt::Key_PageUp, Qt::ControlModifier, 1},
+      {Qt::Key_PageDown, Qt::ControlModifier, 2},
+  };
+  for (int focus : {IDOK, IDCANCEL, 1000, 1001}) {
+    SCOPED_TRACE(focus);
+    TSheet sheet;
+    TPage a("a"), b("b"), c("c");
+    b.enabled = false;
+    a.withList = c.withList = true;
+    for (TPage* p : {&a, &b, &c})
+      sheet.AddPage(p);
+    TModalScript::PushDialog([&](CDialog& d) {
+      d.GetWidget()->activateWindow();
+      QWidget* start = focus >= 1000 ? a.GetDlgItem(focus)->GetWidget() : d.GetDlgItem(focus)->GetWidget();
+      start->setFocus();
+      QApplication::processEvents();
+      for (const TStep& step : steps) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : start;
+        QTest::keyClick(target, step.key, step.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(sheet.GetActiveIndex(), step.page) << "key " << step.key;
+        if (QWidget* now = QApplication::focusWidget(); now && !now->isVisible())
+          ADD_FAILURE() << "the focus is on a hidden control";
+      }
+      EXPECT_FALSE(d.IsEnded());
+      d.PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  }
 }
 
 TEST_F(SheetTest, CountingOkStaysDisabledUntilEveryPageIsValid) {
