@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 
+#include "platform/ui/EventFilter.h"
 #include "platform/ui/Text.h"
 
 #include <QButtonGroup>
@@ -37,16 +38,12 @@ namespace {
 
 constexpr int DataRole = Qt::UserRole;
 
-// Edit focus and list-box keys reach the control through this filter.
-class TControlFilter : public QObject {
+// Edit focus and list-box keys reach the control through this filter; it
+// knows what it watches.
+class TControlFilter : public TEventFilter {
 public:
-  TControlFilter(QObject* parent, std::function<bool(QEvent*)> handler) : QObject(parent), handler(std::move(handler)) {}
-
-protected:
-  bool eventFilter(QObject*, QEvent* e) override { return handler(e); }
-
-private:
-  std::function<bool(QEvent*)> handler;
+  TControlFilter(QObject* parent, std::function<bool(QEvent*)> handler)
+      : TEventFilter(parent, [handler = std::move(handler)](QObject*, QEvent* e) { return handler(e); }) {}
 };
 
 // The desktop platform sorts list entries without regard to case.

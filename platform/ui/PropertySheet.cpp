@@ -1,35 +1,16 @@
 #include "platform/ui/PropertySheet.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/EventFilter.h"
 #include "platform/ui/Text.h"
 
-#include <QDialogButtonBox>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <functional>
-#include <utility>
-
-namespace {
-
-// Sees every event of the application while its parent lives.
-class TKeyFilter : public QObject {
-public:
-  TKeyFilter(QObject* parent, std::function<bool(QObject*, QEvent*)> handler)
-      : QObject(parent), handler(std::move(handler)) {}
-
-protected:
-  bool eventFilter(QObject* receiver, QEvent* e) override { return handler(receiver, e); }
-
-private:
-  std::function<bool(QObject*, QEvent*)> handler;
-};
-
-} // namespace
 
 CPropertyPage::CPropertyPage(unsigned templateId, const std::string& title_) : CDialog(templateId), title(title_) {}
 
@@ -106,7 +87,7 @@ void CPropertySheet::CreateControls() {
   // buttons (and so on a page with nothing enabled) and swallowed by a
   // drop-down list's type-ahead.
   QWidget* window = GetWidget();
-  qApp->installEventFilter(new TKeyFilter(window, [this, window](QObject* receiver, QEvent* e) {
+  qApp->installEventFilter(new TEventFilter(window, [this, window](QObject* receiver, QEvent* e) {
     auto* target = qobject_cast<QWidget*>(receiver);
     return e->type() == QEvent::KeyPress && target && target->window() == window &&
            TurnPageByKey(*static_cast<QKeyEvent*>(e));
