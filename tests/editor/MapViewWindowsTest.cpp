@@ -2370,3 +2370,99 @@ TEST_F(MapViewWindowsTest, ScreenShowsTheMapAfterOpenNewAndSaveAs) {
   check("scrolled again");
   TMapDoc::SetNewMapDialog(nullptr);
 }
+
+namespace {
+
+// Where each condition's object stands, as "kind level x y class"; "none" for no target.
+std::string ConditionTargets(const TGameMap& map) {
+  auto place = [&](const char* kind, const TObjectKey& key) {
+    const TGameObject* object = map.FindObject(key);
+    int x = -1, y = -1;
+    if (!object || !map.GetObjectPosition(key.underground, key.index, x, y))
+      return std::string(kind) + " none";
+    return std::string(kind) + " " + std::to_string(key.underground) + " " + std::to_string(x) + " " +
+           std::to_string(y) + " " + std::to_string(object->GetObjectClass());
+  };
+  std::string targets;
+  if (auto* c = dynamic_cast<const TVCCaptureTown*>(map.GetVictoryCondition()))
+    targets += place("capture", c->town);
+  if (auto* c = dynamic_cast<const TLCLoseHero*>(map.GetLossCondition()))
+    targets += "; " + place("lose", c->hero);
+  return targets;
+}
+
+// A town to capture and a hero to keep, through the mouse and the commands: a move and
+// a level change while the hero is held keep the conditions on their objects, a cut
+// drops the one naming the cut town and Undo brings it back; after every step the saved
+// map reads back the same and names the same objects.
+TEST_F(MapViewWindowsTest, ConditionsFollowTheirObjectsThroughEditsUndoAndSaves) {
+  for (int format : {0, 2}) {
+    SCOPED_TRACE(format);
+    NewMap(format, true);
+    ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
+    PaintGrass(36);
+    TGameMap& map = *doc->GetMap();
+    int town = 0, hero = 0;
+    ASSERT_TRUE(TakeCatalogueObject<TTown>(map, 1, [&](TGameMap::TObjectPtr& o) {
+      return (town = map.AddObject(false, std::move(o), 16, 8).index) != 0;
+    }));
+    ASSERT_TRUE(TakeCatalogueObject<THero>(map, 0, [&](TGameMap::TObjectPtr& o) {
+      return (hero = map.AddObject(false, std::move(o), 10, 12).index) != 0;
+    }));
+    map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(false, false, TObjectKey{false, town}));
+    map.SetLossCondition(std::make_unique<TLCLoseHero>(TObjectKey{false, hero}));
+    doc->Checkpoint();
+    const TObjectType& townType = map.FindObject(false, town)->GetObjectType();
+    const int ex = 16 - townType.GetEntranceColumn(), ey = 8 - townType.GetEntranceRow();
+    auto step = [&](const char* what, const std::string& expected) {
+      SCOPED_TRACE(what);
+      const TGameMap& now = *doc->GetMap();
+      EXPECT_EQ(ConditionTargets(now), expected);
+      const std::string bytes = MapBytes(now);
+      std::stringbuf buffer(bytes);
+      TRawIStream in(&buffer);
+      const TGameMap back(nullptr, now.GetFormat(), in, GetFormatCode(now.GetFormat()));
+      EXPECT_TRUE(MapBytes(back) == bytes) << "the saved map reads back the same";
+      EXPECT_EQ(ConditionTargets(back), expected);
+    };
+    const std::string heroAt = "; lose 0 10 12 34";
+    step("placed", "capture 0 16 8 77" + heroAt);
+
+    ASSERT_TRUE(frame->ExecuteCommand(ObjectsTowns));
+    DragTiles({ex, ey - 1}, {ex + 4, ey + 3});
+    step("town moved", "capture 0 20 12 77" + heroAt);
+
+    ASSERT_TRUE(frame->ExecuteCommand(ObjectsTowns + 2));
+    Edit().OnMouseMove(0, PointOf(10, 12));
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(10, 12));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(11, 13));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(12, 14));
+    ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    Edit().OnLButtonUp(0, PointOf(12, 14));
+    Edit().OnCaptureChanged();
+    // Placed where a release would place it, which keeps the grip on the hero's picture.
+    const std::string moved = "capture 0 20 12 77; lose 0 13 15 34";
+    step("hero placed by a level change", moved);
+    ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+
+    Edit().SetSelectMode();
+    Edit().SetSelection(town);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT));
+    step("town cut", moved.substr(moved.find(';')));
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+    step("town pasted", moved.substr(moved.find(';')));
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    step("cut and paste undone", moved);
+
+    TakeUndergroundAway();
+    step("underground removed", moved);
+    const std::string path = temp.File("conditions.ztm");
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    view->OnInitialUpdate();
+    step("reopened", moved);
+  }
+}
+
+}  // namespace
