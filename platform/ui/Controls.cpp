@@ -38,14 +38,6 @@ namespace {
 
 constexpr int DataRole = Qt::UserRole;
 
-// Edit focus and list-box keys reach the control through this filter; it
-// knows what it watches.
-class TControlFilter : public TEventFilter {
-public:
-  TControlFilter(QObject* parent, std::function<bool(QEvent*)> handler)
-      : TEventFilter(parent, [handler = std::move(handler)](QObject*, QEvent* e) { return handler(e); }) {}
-};
-
 // The desktop platform sorts list entries without regard to case.
 int SortedPosition(int count, const std::function<QString(int)>& textAt, const QString& text) {
   int pos = 0;
@@ -420,7 +412,7 @@ bool CEdit::Create(CWnd* parent, int id, unsigned style) {
     QObject::connect(line, &QLineEdit::textChanged, line, [this] { Notify(EN_CHANGE); });
     w = line;
   }
-  w->installEventFilter(new TControlFilter(w, [this](QEvent* e) {
+  w->installEventFilter(new TEventFilter(w, [this](QObject*, QEvent* e) {
     // A popup over the edit (its context menu) leaves the focus where it is
     // on the desktop platform: a count being retyped must not be committed.
     if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) &&
@@ -700,7 +692,7 @@ bool CListBox::Create(CWnd* parent, int id, unsigned style) {
   }
   QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] { Notify(LBN_SELCHANGE); });
   QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this] { Notify(LBN_DBLCLK); });
-  list->installEventFilter(new TControlFilter(list, [this](QEvent* e) {
+  list->installEventFilter(new TEventFilter(list, [this](QObject*, QEvent* e) {
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
       Notify(LBN_DELETEKEY);
       return true;
@@ -709,7 +701,7 @@ bool CListBox::Create(CWnd* parent, int id, unsigned style) {
   }));
   // A click below the last entry only takes the focus; the view would clear
   // the selection, the desktop platform's list box keeps it.
-  list->viewport()->installEventFilter(new TControlFilter(list, [list, held = false](QEvent* e) mutable {
+  list->viewport()->installEventFilter(new TEventFilter(list, [list, held = false](QObject*, QEvent* e) mutable {
     const auto type = e->type();
     if (type == QEvent::MouseButtonRelease)
       return std::exchange(held, false); // the end of a press held back
