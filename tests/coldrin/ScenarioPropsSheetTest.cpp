@@ -7,6 +7,7 @@
 #include "CampaignEditor/ScenarioPropsGeneralPage.h"
 #include "CampaignEditor/ScenarioPropsPages.h"
 #include "CampaignEditor/ScenarioPropsSheet.h"
+#include "CampaignEditor/StartingOptionsPage.h"
 #include "CampaignEditor/campaign/StartingOptions.h"
 #include "foundation/tables/GameTables.h"
 
@@ -423,4 +424,81 @@ TEST_F(ScenarioPropsSheetTest, SheetsShowTheCampaignAfterImportReloadAndReopen) 
     }
 }
 
+// A scenario moved to another slot (its map removed in one sheet and chosen in
+// another) takes no prerequisite or crossover entry with it, and the campaign saves
+// and reopens as it stands, in each edition.
+TEST_F(ScenarioPropsSheetTest, AScenarioMovedToAnotherSlotLeavesNoLinkBehindInEveryEdition) {
+  using TEntries = std::vector<TScenarioOptionsCrossoverScenario::TEntry>;
+  constexpr int FormatCodes[] = {14, 21, 28};
+  const auto choose = [&](int slot, const std::string& path, int required) {
+    Run(slot, [&](CPropertySheet& sheet) {
+      CPropertyPage& page = Show(sheet, General);
+      TModalScript::PushFileDialog(path);
+      Item<CButton>(page, TScenarioPropsGeneralPage::IdChoose).Click();
+      if (required >= 0) {
+        auto& list = Item<CCheckListBox>(page, TScenarioPropsGeneralPage::IdPrerequisites);
+        list.List()->item(FindItem(list, required))->setCheckState(Qt::Checked);
+      }
+      sheet.PressButton(IDOK);
+    });
+  };
+  for (int edition = 0; edition < 3; ++edition) {
+    SCOPED_TRACE(testing::Message() << "edition " << edition);
+    doc.SetModifiedFlag(false);
+    NewCampaign(doc, 2);
+    doc.SetEditionIndex(edition);
+    std::vector<std::string> files;
+    for (const char* title : {"First", "Second", "Third"}) {
+      files.push_back(temp.File(std::string(title) + ".ztm"));
+      WriteBytes(files.back(), MapFileBytes(DemoMapHeader(title), FormatCodes[edition], edition));
+    }
+    choose(0, files[0], -1);
+    choose(1, files[1], 0);
+    choose(2, files[2], 1);
+    // The third scenario's hero comes from the second or the first.
+    Run(2, [&](CPropertySheet& sheet) {
+      auto& page = static_cast<TScenarioPropsStartingOptionsPage&>(Show(sheet, StartingOptions));
+      page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdCrossover)->Click();
+      for (int from : {1, 0}) {
+        TModalScript::PushDialog([from](CDialog& d) {
+          SelectItem(*d.GetDlgItemAs<CListBox>(TEditCrossoverScenarioOptionDlg::IdScenarios), from);
+          d.PressButton(IDOK);
+        });
+        page.Option(1).GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdAdd)->Click();
+      }
+      sheet.PressButton(IDOK);
+    });
+    auto* entered = dynamic_cast<const TScenarioOptionsCrossoverScenario*>(Campaign().GetScenario(2).GetStartingOptions());
+    ASSERT_NE(entered, nullptr);
+    ASSERT_EQ(entered->GetEntries(), (TEntries{{1, 0}, {0, 0}}));
+    // The second scenario moves from slot 1 to slot 3.
+    Run(1, [&](CPropertySheet& sheet) {
+      Item<CButton>(Show(sheet, General), TScenarioPropsGeneralPage::IdRemove).Click();
+      sheet.PressButton(IDOK);
+    });
+    choose(3, files[1], -1);
+
+    const std::string saved = temp.File("moved.ztc");
+    ASSERT_TRUE(doc.OnSaveDocument(saved));
+    TCampaignDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(saved));
+    EXPECT_EQ(reopened.GetEditionIndex(), edition);
+    for (const TCampaign* campaign : {&Campaign(), reopened.GetCampaign()}) {
+      EXPECT_FALSE(campaign->GetScenario(1).HasMap());
+      EXPECT_EQ(campaign->GetScenario(3).GetMap()->GetTitle(), "Second");
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(campaign->IsPrerequisite(2, k), k == 0) << k;
+        EXPECT_FALSE(campaign->IsPrerequisite(3, k) || campaign->IsPrerequisite(k, 3)) << k;
+      }
+      auto* crossover = dynamic_cast<const TScenarioOptionsCrossoverScenario*>(campaign->GetScenario(2).GetStartingOptions());
+      ASSERT_NE(crossover, nullptr);
+      EXPECT_EQ(crossover->GetEntries(), (TEntries{{0, 0}}));
+    }
+    const std::string again = temp.File("again.ztc");
+    ASSERT_TRUE(reopened.OnSaveDocument(again));
+    EXPECT_TRUE(ReadBytes(again) == ReadBytes(saved));
+  }
+}
+
 } // namespace
+
