@@ -5,6 +5,7 @@
 #include "CampaignEditor/campaign/CampaignFile.h"
 #include "CampaignEditor/campaign/CampaignTexts.h"
 #include "Editor/dialogs/EditRumorDlg.h"
+#include "Editor/dialogs/HeroPortraits.h"
 #include "foundation/tables/GameTables.h"
 
 #include <QGridLayout>
@@ -149,6 +150,8 @@ void TScenarioPropsCrossoverPage::OnOK() {
 
 namespace {
 
+constexpr std::uint16_t ButtonFace = 0x6318;
+
 // The movie stills, each loaded once in a program run.
 std::array<std::unique_ptr<T16bppDIBSection>, CampaignMovieCount>& Stills() {
   static std::array<std::unique_ptr<T16bppDIBSection>, CampaignMovieCount> stills;
@@ -259,7 +262,7 @@ void TScenarioPropsProloguePageBase::ShowRecord(const TScenarioPrologue& record)
 
 void TScenarioPropsProloguePageBase::ShowNoRecord() {
   check.SetCheck(BST_UNCHECKED);
-  preview.FillRect(0, 0, PreviewWidth, PreviewHeight, 0x6318);  // the button face
+  preview.FillRect(0, 0, PreviewWidth, PreviewHeight, ButtonFace);
   movies.SetCurSel(-1);
   movies.EnableWindow(false);
   music.SetCurSel(-1);
@@ -278,14 +281,26 @@ void TScenarioPropsProloguePageBase::OnCheck() {
 
 void TScenarioPropsProloguePageBase::DrawPreview() {
   const int movie = SelectedData(movies);
+  const T16bppDIBSection* still = nullptr;
   if (movie >= 0 && movie < CampaignMovieCount && preview.GetWidth() > 0) {
-    const T16bppDIBSection& still = Still(movie);
+    try {
+      still = &Still(movie);
+    } catch (const TAllocationFailure&) {
+      throw;
+    } catch (const TRuntimeError& failure) {
+      // A still the game data lack or hold damaged: reported here, as letting it through
+      // would end the editor with the campaign unsaved. The movie stays chosen.
+      preview.FillRect(0, 0, PreviewWidth, PreviewHeight, ButtonFace);
+      ReportUnbuiltEditor(failure);
+    }
+  }
+  if (still) {
     // Stretched over the whole preview, nearest pixel.
     for (int y = 0; y < preview.GetHeight(); ++y) {
       std::uint16_t* row = preview.GetRow(y);
-      const int sy = still.GetHeight() > 0 ? y * still.GetHeight() / preview.GetHeight() : 0;
+      const int sy = still->GetHeight() > 0 ? y * still->GetHeight() / preview.GetHeight() : 0;
       for (int x = 0; x < preview.GetWidth(); ++x)
-        row[x] = still.GetWidth() > 0 ? still.GetRow(sy)[x * still.GetWidth() / preview.GetWidth()] : 0;
+        row[x] = still->GetWidth() > 0 ? still->GetRow(sy)[x * still->GetWidth() / preview.GetWidth()] : 0;
     }
   }
   if (QLabel* label = previewControl.Label()) {

@@ -10,6 +10,10 @@
 #include "CampaignEditor/StartingOptionsPage.h"
 #include "CampaignEditor/campaign/StartingOptions.h"
 #include "foundation/tables/GameTables.h"
+#include "Libraries/ResourceManager/Archives.h"
+#include "Libraries/ResourceManager/Resource.h"
+#include "tools/gamedata/CampaignPictures.h"
+#include "tools/gamedata/LodWriter.h"
 
 #include <QListWidget>
 
@@ -240,6 +244,51 @@ TEST_F(ScenarioPropsSheetTest, TextAtItsLimitWithLineBreaksSurvivesAnUntouchedOk
   EXPECT_EQ(Run(0, [](CPropertySheet& sheet) { sheet.PressButton(IDOK); }), IDOK);
   EXPECT_EQ(Campaign().GetScenario(0).GetText(), text);
   EXPECT_FALSE(modified);
+}
+
+// The game data hold a movie's still picture damaged: the prologue page that shows
+// that movie, and choosing it on the epilogue page, report the failure and keep the
+// editor running; the movie is still the one stored.
+TEST_F(ScenarioPropsSheetTest, AMovieWhoseStillIsDamagedIsReportedAndStillStored) {
+  constexpr int Damaged = 42;
+  const std::string damagedName = CampaignMovies[std::size_t(Damaged)].resourceName;
+  gamedata::TLodWriter bitmaps;
+  bitmaps.Add("dfault24.pcx", gamedata::WriteBitmap24Member(32, 32, 0), true);
+  bitmaps.Add(CampaignMovies[1].resourceName, gamedata::WriteBitmap24Member(64, 48, 2), true);
+  bitmaps.Add(damagedName, {1, 2, 3});
+  bitmaps.Write(temp.File("ztbitmap.lod"));
+  gamedata::TLodWriter().Write(temp.File("ztkx_bmp.lod"));
+  struct TDemoArchivesAfterwards {
+    ~TDemoArchivesAfterwards() {
+      ResourceManager::ClearResourceCache();
+      ResourceManager::SetDataDirectory((std::string(QV_BUILD_DATA_DIR) + "/").c_str());
+      ResourceManager::OpenArchives(false, true, nullptr);
+    }
+  } restore;
+  ResourceManager::ClearResourceCache();
+  ResourceManager::SetDataDirectory((temp.Path().string() + "/").c_str());
+  ASSERT_TRUE(ResourceManager::OpenArchives(false, true, nullptr));
+
+  Campaign().SetScenarioMap(0, DemoScenarioMap("p.ztm"));
+  const TScenarioPrologue prologue{Damaged, 4, "Before"};
+  Campaign().GetScenarioForWriting(0).SetPrologue(std::make_unique<TScenarioPrologue>(prologue));
+  Campaign().GetScenarioForWriting(0).SetEpilogue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{1, 2, "After"}));
+  Run(0, [&](CPropertySheet& sheet) {
+    TModalScript::PushMessageBox(IDOK);
+    EXPECT_NO_THROW(Show(sheet, Prologue));
+    CPropertyPage& page = *sheet.GetPage(int(Prologue));
+    EXPECT_EQ(Item<CEdit>(page, TScenarioPropsProloguePageBase::IdText).GetWindowText(), "Before");
+    EXPECT_EQ(SelectedData(Item<CComboBox>(page, TScenarioPropsProloguePageBase::IdMovie)), Damaged);
+    CPropertyPage& epilogue = Show(sheet, Epilogue);
+    TModalScript::PushMessageBox(IDOK);
+    EXPECT_NO_THROW(Choose(epilogue, TScenarioPropsProloguePageBase::IdMovie, Damaged));
+    sheet.PressButton(IDOK);
+  });
+  EXPECT_EQ(*Campaign().GetScenario(0).GetPrologue(), prologue);
+  EXPECT_EQ(*Campaign().GetScenario(0).GetEpilogue(), (TScenarioPrologue{Damaged, 2, "After"}));
+  const std::vector<std::string> boxes = SeenBoxTexts();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find(damagedName), std::string::npos) << boxes[0];
 }
 
 TEST_F(ScenarioPropsSheetTest, ReplacingTheMapKeepsThePrologueAndEpilogueShown) {
