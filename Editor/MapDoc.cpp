@@ -337,6 +337,16 @@ bool TMapDoc::OnSaveDocument(const std::string& path) {
   return true;
 }
 
+bool TMapDoc::DoSave(const std::string& path, bool replace) {
+  if (!CDocument::DoSave(path, replace))
+    return false;
+  // Another map opened later must not be copied over this one, nor the file deleted
+  // at the end.
+  if (IsAutosaveFileTheMapsOwn())
+    autosaveFileSavedByUser = true;
+  return true;
+}
+
 std::unique_ptr<TGameMap> TMapDoc::ReadMap(std::streambuf& buffer) {
   TRawIStream in(&buffer);
   int code = 0;

@@ -111,6 +111,7 @@ public:
   bool OnNewDocument() override;
   bool OnOpenDocument(const std::string& path) override;
   bool OnSaveDocument(const std::string& path) override;
+  bool DoSave(const std::string& path, bool replace = true) override;
   void ReportSaveLoadException(const std::string& path, std::exception_ptr failure, bool saving) override;
   bool SaveModified() override;
 
@@ -256,6 +257,9 @@ private:
   // Ownership came from an editor that ended without closing and left its copy:
   // the copy is kept, neither overwritten nor deleted, until it has been offered.
   std::atomic<bool> inheritedCopy{false};
+  // The user saved a map as the autosave file: it stays theirs for the rest of this
+  // run, whatever map the window shows later.
+  bool autosaveFileSavedByUser = false;
   std::string autosavePath;
   std::unique_ptr<CNamedMutex> autosaveMutex;
   TThread watcherThread;

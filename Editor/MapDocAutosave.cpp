@@ -79,7 +79,8 @@ void TMapDoc::StartAutosave(const std::string& extension) {
 // copies must neither overwrite it nor delete it.
 bool TMapDoc::IsAutosaveFileTheMapsOwn() const {
   std::error_code error;
-  return !GetPathName().empty() && std::filesystem::equivalent(GetPathName(), autosavePath, error);
+  return autosaveFileSavedByUser ||
+         (!GetPathName().empty() && std::filesystem::equivalent(GetPathName(), autosavePath, error));
 }
 
 void TMapDoc::StopAutosave() {

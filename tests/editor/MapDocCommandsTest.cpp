@@ -195,6 +195,41 @@ TEST_F(MapDocCommandsTest, AutosaveFileOpenedAndSavedAsTheMapIsKept) {
   std::filesystem::remove(path);
 }
 
+// Saved there by the user, the autosave file stays the user's map after another map
+// takes its place in the window: no copy of the next map goes over it, and the end of
+// the editor keeps it.
+TEST_F(MapDocCommandsTest, AutosaveFileSavedAsTheMapIsKeptAfterAnotherMap) {
+  for (bool openAnother : {true, false}) {
+    SCOPED_TRACE(openAnother ? "another file opened" : "a new map");
+    auto doc = std::make_unique<TMapDoc>();
+    NewSmallMap(*doc);
+    ASSERT_TRUE(doc->IsAutosaveOwner());
+    const std::string path = doc->GetAutosavePath();
+    const std::string other = temp.File("other.ztm");
+    ASSERT_TRUE(doc->OnSaveDocument(other));
+    doc->GetMap()->SetName("Saved");
+    ASSERT_TRUE(doc->DoSave(path));
+    const std::string saved = ReadBytes(path);
+
+    if (openAnother) {
+      ASSERT_TRUE(doc->OnOpenDocument(other));
+      doc->SetPathName(other, false);
+    } else {
+      NewSmallMap(*doc);
+    }
+    doc->GetMap()->SetName("Not saved");
+    doc->SetModifiedFlag();
+    TMapDoc::SetAutosaveInterval(1);
+    doc->CheckAutosaveAt(doc->GetAutosaveTick() + 60000);
+    TMapDoc::SetAutosaveInterval(0);
+    EXPECT_TRUE(ReadBytes(path) == saved) << "a copy of the next map went over the user's file";
+
+    doc.reset();
+    EXPECT_TRUE(ReadBytes(path) == saved) << "the saved map was deleted at the end";
+    std::filesystem::remove(path);
+  }
+}
+
 TEST_F(MapDocCommandsTest, RandomMapIsReadBackInItsFormatAndSaves) {
   struct TCase {
     int format, sizeIndex;
