@@ -1579,6 +1579,105 @@ TEST_F(MapViewWindowsTest, AnotherMapWhileTheMouseHoldsSomethingIsLeftWhole) {
     }
 }
 
+// Leaving a changed map for another file (by the dialog or the recent-file list) or a
+// new map, titled or never saved: Yes writes the changed map to its own file, or to
+// the name asked for, No leaves every file as it was, and the next map comes exactly as
+// its file holds it, with nothing to undo; Cancel keeps the changed map and its undo.
+// Ending the editor asks the same: Cancel keeps it running, Yes saves before it ends.
+TEST_F(MapViewWindowsTest, LeavingAChangedMapSavesOnlyThatMapAndOnlyOnYes) {
+  const std::string a = temp.File("a.ztm"), b = temp.File("b.ztm"), named = temp.File("named.ztm");
+  // What a file holds, as the next reading of it sees it.
+  auto fileMap = [](const std::string& path) {
+    TMapDoc reader;
+    return std::filesystem::exists(path) && reader.OnOpenDocument(path) ? MapBytes(*reader.GetMap()) : std::string();
+  };
+  NewMap(1, true);
+  PaintGrass(36);
+  ASSERT_NE(PlaceTreasure(5, 5), 0);
+  ASSERT_TRUE(doc->OnSaveDocument(a));
+  const std::string pristine = temp.File("pristine.ztm");
+  std::filesystem::copy_file(a, pristine);
+  NewMap(0, false);
+  ASSERT_TRUE(doc->OnSaveDocument(b));
+  const std::string aBytes = fileMap(a), bBytes = fileMap(b);
+  ASSERT_TRUE(aBytes != bBytes);
+  TMapDoc::SetNewMapDialog([](CWnd*, TNewMapParameters& p) {
+    p = TNewMapParameters(2, 0, false);
+    return true;
+  });
+  // Shows a.ztm, or a never saved new map, with one stroke on it.
+  auto changedMap = [&](bool titled) {
+    std::filesystem::copy_file(pristine, a, std::filesystem::copy_options::overwrite_existing);
+    doc->SetModifiedFlag(false);
+    if (titled)
+      TModalScript::PushFileDialog(a);
+    ASSERT_TRUE(frame->ExecuteCommand(titled ? ID_FILE_OPEN : ID_FILE_NEW));
+    ASSERT_TRUE(frame->ExecuteCommand(TerrainDirt));
+    ClickTile(6, 6);
+    ASSERT_TRUE(doc->IsModified());
+  };
+
+  enum TLeave { Open, Recent, New };
+  const struct {
+    TLeave leave;
+    int answer;
+    bool titled;
+  } cases[] = {{Open, IDYES, true},    {Open, IDNO, true},     {Open, IDYES, false},   {Recent, IDYES, true},
+               {Recent, IDNO, false},  {Recent, IDYES, false}, {New, IDYES, true},     {New, IDNO, true},
+               {New, IDCANCEL, true},  {New, IDYES, false},    {New, IDCANCEL, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "leave " << c.leave << ", answer " << c.answer << (c.titled ? ", a.ztm" : ", untitled"));
+    changedMap(c.titled);
+    const std::string changed = MapBytes(*doc->GetMap());
+    const std::string title = doc->GetTitle();
+    std::filesystem::remove(named);
+    if (c.leave == Open)
+      TModalScript::PushFileDialog(b);
+    if (c.leave == Recent)
+      app->AddToRecentFileList(b);
+    TModalScript::PushMessageBox(c.answer);
+    if (c.answer == IDYES && !c.titled)
+      TModalScript::PushFileDialog(named);
+    ASSERT_TRUE(frame->ExecuteCommand(c.leave == Open ? ID_FILE_OPEN : c.leave == Recent ? ID_FILE_MRU_FILE1 : ID_FILE_NEW));
+    ASSERT_EQ(TModalScript::Pending(), 0u);
+    EXPECT_EQ(SeenBoxTexts().back(), "Save changes to " + title + "?");
+
+    EXPECT_TRUE(fileMap(a) == (c.answer == IDYES && c.titled ? changed : aBytes));
+    EXPECT_TRUE(fileMap(b) == bBytes);
+    EXPECT_TRUE(fileMap(named) == (c.answer == IDYES && !c.titled ? changed : std::string()));
+    if (c.answer == IDCANCEL) {
+      EXPECT_TRUE(MapBytes(*doc->GetMap()) == changed);
+      EXPECT_TRUE(doc->IsModified());
+      EXPECT_TRUE(doc->CanUndo());
+      EXPECT_EQ(doc->GetTitle(), title);
+      continue;
+    }
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->CanUndo());
+    EXPECT_EQ(Edit().GetMap(), doc->GetMap());
+    if (c.leave == New) {
+      EXPECT_TRUE(doc->GetPathName().empty());
+      EXPECT_EQ(ObjectCount(), 0u);
+    } else {
+      EXPECT_EQ(doc->GetPathName(), b);
+      EXPECT_TRUE(MapBytes(*doc->GetMap()) == bBytes);
+    }
+  }
+  TMapDoc::SetNewMapDialog(nullptr);
+
+  changedMap(true);
+  const std::string changed = MapBytes(*doc->GetMap());
+  TModalScript::PushMessageBox(IDCANCEL);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_APP_EXIT));
+  EXPECT_TRUE(frame->MainWindow()->isVisible());
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_TRUE(fileMap(a) == aBytes);
+  TModalScript::PushMessageBox(IDYES);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_APP_EXIT));
+  EXPECT_FALSE(frame->MainWindow()->isVisible());
+  EXPECT_TRUE(fileMap(a) == changed);
+}
+
 // A dialog opened from the keys while the mouse button still presses an object
 // (before the press became a drag) ends the press. Picked up inside the dialog,
 // the object was off the map the dialog had copied; the map taken from that copy
