@@ -2,8 +2,10 @@
 #include "MapSpecsFixture.h"
 
 #include "Editor/dialogs/MapSpecsPlayerSpecsPage.h"
+#include "Editor/dialogs/MapSpecsTeamsPage.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/Hero.h"
+#include "model/Town.h"
 
 namespace {
 
@@ -187,4 +189,95 @@ TEST(MapPlayerTest, MainTownFlagAloneIsNoDifference) {
   EXPECT_TRUE(a == b);
   b.flags |= TMapPlayer::MainTownOption;
   EXPECT_FALSE(a == b);
+}
+
+// Set-ups of several players, main towns on both levels, visiting heroes and teams:
+// the player and teams pages show every player as stored, and an untouched OK keeps it.
+TEST_F(MapSpecsPlayerSpecsPageTest, PlayersAndTeamsShowTheStoredSetUpAndKeepIt) {
+  struct TCase {
+    const char* name;
+    int format;
+    std::vector<std::pair<int, bool>> towns;  // owner, underground; the second is a random town
+    std::vector<int> visitedTowns;            // towns holding a hero of their owner
+    std::vector<int> heroOwners;              // heroes standing alone
+    std::vector<std::pair<int, int>> mains;   // player, its main town
+    std::vector<int> teams;                   // of the present players in order; empty: off
+  };
+  const TCase cases[] = {
+      {"newest format, main towns below and beside a visited one", 2,
+       {{0, false}, {1, false}, {1, true}, {2, false}, {3, true}}, {1, 3}, {4}, {{1, 2}, {2, 3}, {3, 4}},
+       {0, 1, 2, 2, 1}},
+      {"oldest format, no teams", 0, {{0, false}, {0, true}, {2, false}}, {0}, {5, 5}, {{0, 1}, {2, 2}}, {}},
+      {"middle format, a player of heroes only", 1, {{0, false}, {3, true}, {6, false}}, {2}, {1, 1, 7},
+       {{3, 1}, {0, 0}}, {0, 0, 1, 1, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGameMap map = LandMap(c.format, true);
+    std::vector<TObjectKey> towns;
+    for (std::size_t i = 0; i < c.towns.size(); ++i) {
+      const auto [owner, below] = c.towns[i];
+      const int x = 3 + 5 * static_cast<int>(i);
+      towns.push_back({below, Add(map, Town(static_cast<int>(i), i == 1), x, 4, owner, below)});
+    }
+    for (int t : c.visitedTowns) {
+      const TObjectKey town = towns[static_cast<std::size_t>(t)];
+      auto hero = map.CreateObject(Hero(), c.towns[static_cast<std::size_t>(t)].first);
+      map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(hero.release())), town.underground, town.index);
+    }
+    for (std::size_t h = 0; h < c.heroOwners.size(); ++h)
+      Add(map, Hero(), 3 + 4 * static_cast<int>(h), 12, c.heroOwners[h]);
+    TMapPlayers players = map.GetPlayers();
+    for (const auto& [player, town] : c.mains) {
+      const TObjectKey key = towns[static_cast<std::size_t>(town)];
+      players[player].SetMainTown(key);
+      players[player].SetMainTownOption(!dynamic_cast<const TTown*>(map.FindObject(key))->GetHeldHero());
+    }
+    players[c.mains.front().first].aiTactic = 3;
+    map.SetPlayers(players);
+    if (!c.teams.empty()) {
+      TMapTeams teams;
+      teams.teamsOn = true;
+      teams.teamCount = *std::max_element(c.teams.begin(), c.teams.end()) + 1;
+      for (int p = 0, k = 0; p < MapPlayerCount; ++p)
+        if (map.PlayerHasTownOrHero(p))
+          teams.team[p] = c.teams[static_cast<std::size_t>(k++)];
+      map.SetTeams(teams);
+    }
+    const TGameMap before = map;
+
+    EXPECT_FALSE(RunPlayers(map, [&](Page& page) {
+      CComboBox& list = Combo(page, Page::IdPlayer);
+      ASSERT_EQ(list.GetCount(), static_cast<int>(map.GetPlayerCount()));
+      for (int item = 0; item < list.GetCount(); ++item) {
+        ChooseCombo(page, Page::IdPlayer, item);
+        const int p = page.GetCurrent();
+        SCOPED_TRACE(testing::Message() << "player " << p);
+        const TMapPlayer& stored = map.GetPlayers()[p];
+        EXPECT_EQ(Checked(page, Page::IdHuman), stored.HasFlag(TMapPlayer::CanBeHuman));
+        EXPECT_EQ(Checked(page, Page::IdMainTownOn), stored.HasFlag(TMapPlayer::HasMainTown));
+        CComboBox& mainList = Combo(page, Page::IdMainTown);
+        if (stored.HasFlag(TMapPlayer::HasMainTown)) {
+          ASSERT_GE(mainList.GetCurSel(), 0);
+          const auto& own = map.GetPlayerTowns(p);
+          EXPECT_EQ(*std::next(own.begin(), static_cast<long>(mainList.GetItemData(mainList.GetCurSel()))),
+                    stored.mainTown);
+          EXPECT_EQ(Checked(page, Page::IdGenerateHero), stored.HasFlag(TMapPlayer::MainTownOption));
+        }
+        CComboBox& behaviour = Combo(page, Page::IdBehaviour);
+        EXPECT_EQ(static_cast<int>(behaviour.GetItemData(behaviour.GetCurSel())), stored.aiTactic);
+      }
+      auto& sheet = static_cast<TMapSpecsSheet&>(*page.GetSheet());
+      TMapSpecsTeamsPage& teams = sheet.TeamsPage();
+      sheet.SetActivePage(&teams);
+      for (int p = 0; p < MapPlayerCount; ++p)
+        EXPECT_EQ(teams.GetTeamOnPage(p),
+                  map.GetTeams().teamsOn && map.PlayerHasTownOrHero(p) ? map.GetTeams().team[p] : -1)
+            << "player " << p;
+    }));
+    for (int p = 0; p < MapPlayerCount; ++p)
+      EXPECT_EQ(map.GetPlayers()[p].flags, before.GetPlayers()[p].flags) << "player " << p;
+    EXPECT_EQ(map.GetPlayers(), before.GetPlayers());
+    EXPECT_EQ(map.GetTeams(), before.GetTeams());
+  }
 }

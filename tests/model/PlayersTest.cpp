@@ -1,6 +1,12 @@
+#include "MapFileObjects.h"
 #include "TestObjects.h"
 
+#include "foundation/Random.h"
+#include "model/Hero.h"
 #include "model/MapFile.h"
+#include "model/Town.h"
+
+#include <sstream>
 
 namespace {
 
@@ -227,6 +233,217 @@ TEST_F(PlayersTest, RemovingATownThatChangedHandsClearsTheOldOwnersMainTown) {
   EXPECT_FALSE(map.GetPlayers()[1].HasFlag(TMapPlayer::HasMainTown));
   EXPECT_FALSE(map.GetPlayers()[1].HasFlag(TMapPlayer::MainTownOption));
   EXPECT_FALSE(BuildMapHeader(map).players[1].hasMainTown) << "player 3's town saved as player 1's main town";
+}
+
+// Owner edits of every kind in seeded sessions: after each step the players present
+// are the players with a record, the teams fit them, a main town names a town, the
+// counts are those of the objects, and a save reads back the same.
+class PlayerSessionTest : public MapFileTest {
+protected:
+  std::vector<TObjectKey> TownsAndHeroes(const TGameMap& map) const {
+    std::vector<TObjectKey> all;
+    for (int z = 0; z < (map.HasUnderground() ? 2 : 1); ++z)
+      for (int i = map.GetLevel(z).GetFirstObject(); i != 0; i = map.GetLevel(z).GetNextObject(i))
+        if (dynamic_cast<const TTown*>(map.GetLevel(z).GetObject(i)) ||
+            dynamic_cast<const TBasicHero*>(map.GetLevel(z).GetObject(i)))
+          all.push_back({z == 1, i});
+    return all;
+  }
+  void Step(TGameMap& map) {
+    const std::vector<TObjectKey> owned = TownsAndHeroes(map);
+    const TObjectKey any = owned.empty() ? TObjectKey() : owned[Rand() % owned.size()];
+    const auto* town = dynamic_cast<const TTown*>(map.FindObject(any));
+    const int player = static_cast<int>(Rand() % 8);
+    const bool canTake = (map.GetPlayersThatCanTakeHero() >> player & 1) != 0;
+    try {
+      // Adding comes up more often, so that most sessions have several players.
+      switch (const unsigned kind = Rand() % 11; kind > 8 ? kind - 9 : kind) {
+        case 0: {
+          const TObjectType type = Rand() % 3 ? Town(static_cast<int>(Rand() % 8)) : Town(0, true);
+          map.AddObject(Rand() % 3 == 0, map.CreateObject(type, player - static_cast<int>(Rand() % 2)),
+                        2 + static_cast<int>(Rand() % 32), 2 + static_cast<int>(Rand() % 32));
+          break;
+        }
+        case 1: {
+          const TObjectType type = Rand() % 3 ? Hero(static_cast<int>(Rand() % 16))
+                                   : map.GetFormat() > 0 && Rand() % 2 ? Placeholder() : RandomHero();
+          map.AddObject(Rand() % 3 == 0, map.CreateObject(type, player), 2 + static_cast<int>(Rand() % 32),
+                        2 + static_cast<int>(Rand() % 32));
+          break;
+        }
+        case 2:
+          if (!owned.empty())
+            map.RemoveObject(any.underground, any.index);
+          break;
+        case 3:
+          // As the town sheet does: a visitor the new owner cannot take goes first.
+          if (town) {
+            const int owner = player - static_cast<int>(Rand() % 2);
+            if (town->GetHeldHero() && owner != town->GetOwner() && (owner < 0 || !canTake))
+              map.RemoveHeroFromTown(any.underground, any.index);
+            map.SetTownOwner(owner, any.underground, any.index);
+          }
+          break;
+        case 4:
+          if (!town && !owned.empty() && canTake) {
+            if (dynamic_cast<const THeroPlaceholder*>(map.FindObject(any)))
+              map.SetPlaceholderOwner(any.underground, any.index, player);
+            else
+              map.SetHeroOwner(any.underground, any.index, player);
+          }
+          break;
+        case 5:
+          if (town && !town->GetHeldHero() && town->GetOwner() >= 0 &&
+              (map.GetPlayersThatCanTakeHero() >> town->GetOwner() & 1) &&
+              !map.GetPlayers()[town->GetOwner()].HasFlag(TMapPlayer::HasMainTown)) {
+            auto hero = map.CreateObject(Hero(static_cast<int>(Rand() % 16)), town->GetOwner());
+            map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(hero.release())), any.underground,
+                              any.index);
+          }
+          break;
+        case 6: {
+          // As the player page does: one of the player's own towns, or none.
+          TMapPlayers players = map.GetPlayers();
+          const auto& towns = map.GetPlayerTowns(player);
+          if (towns.empty() || Rand() % 4 == 0) {
+            if (players[player].HasFlag(TMapPlayer::HasMainTown))
+              players[player].ClearMainTown();
+          } else {
+            const TObjectKey chosen = *std::next(towns.begin(), static_cast<long>(Rand() % towns.size()));
+            if (dynamic_cast<const TTown*>(map.FindObject(chosen))->GetHeldHero())
+              break;
+            players[player].SetMainTown(chosen);
+            players[player].SetMainTownOption(canTake && (map.GetFormat() == 0 || Rand() % 2));
+          }
+          map.SetPlayers(players);
+          break;
+        }
+        case 7: {
+          // As the teams page does: 2 to P - 1 teams, spread in player order.
+          const int present = static_cast<int>(map.GetPlayerCount());
+          TMapTeams teams;
+          if (present >= 3 && Rand() % 3) {
+            teams.teamsOn = true;
+            teams.teamCount = 2 + static_cast<int>(Rand() % static_cast<unsigned>(present - 2));
+            int next = 0;
+            for (int p = 0; p < MapPlayerCount; ++p)
+              if (map.PlayerHasTownOrHero(p))
+                teams.team[p] = next++ * teams.teamCount / present;
+          }
+          map.SetTeams(teams);
+          break;
+        }
+        default:
+          if (map.GetFormat() < 2 && Rand() % 3 == 0)
+            map.SetFormat(map.GetFormat() + 1);
+          else if (Rand() % 4 == 0)
+            map.RemoveUnderground(), map.AddUnderground();
+      }
+    } catch (const TCreateObjectFailure&) {
+    } catch (const TPlaceObjectFailure&) {
+    }
+  }
+
+  // What is wrong with the players, teams and counts of the map; empty when nothing.
+  std::string Inconsistencies(const TGameMap& map) const {
+    std::ostringstream bad;
+    unsigned present = 0, towns = 0, heroes = 0;
+    bool human = false;
+    std::array<std::set<TObjectKey>, MapPlayerCount> playerTowns;
+    std::array<unsigned, MapPlayerCount> playerHeroes{};
+    for (const TObjectKey& key : TownsAndHeroes(map)) {
+      const TGameObject* object = map.FindObject(key);
+      if (const auto* town = dynamic_cast<const TTown*>(object)) {
+        ++towns;
+        if (town->GetOwner() >= 0)
+          playerTowns[static_cast<std::size_t>(town->GetOwner())].insert(key);
+        object = town->GetHeldHero();
+      }
+      if (const auto* hero = dynamic_cast<const TBasicHero*>(object)) {
+        ++heroes;
+        if (hero->GetOwner() >= 0)
+          ++playerHeroes[static_cast<std::size_t>(hero->GetOwner())];
+      }
+    }
+    for (int p = 0; p < MapPlayerCount; ++p) {
+      const TMapPlayer& record = map.GetPlayers()[p];
+      present += map.PlayerHasTownOrHero(p);
+      human = human || record.HasFlag(TMapPlayer::CanBeHuman);
+      if (map.PlayerHasTownOrHero(p) != record.HasFlag(TMapPlayer::CanBeHuman | TMapPlayer::CanBeComputer))
+        bad << "player " << p << " present but no record, or the reverse; ";
+      if (record.HasFlag(TMapPlayer::HasMainTown) ? !dynamic_cast<const TTown*>(map.FindObject(record.mainTown))
+                                                    : record.HasFlag(TMapPlayer::MainTownOption))
+        bad << "player " << p << " main town names no town; ";
+      if (map.GetPlayerTowns(p) != playerTowns[static_cast<std::size_t>(p)] ||
+          map.PlayerStatistics(p).heroes != playerHeroes[static_cast<std::size_t>(p)])
+        bad << "player " << p << " counts; ";
+    }
+    if (present != map.GetPlayerCount() || (present > 0 && !human))
+      bad << "players present or human; ";
+    if (towns != map.GetTownCount() || heroes != map.GetHeroCount())
+      bad << "map counts; ";
+    const TMapTeams& teams = map.GetTeams();
+    if (teams.teamsOn) {
+      if (teams.teamCount < 2 || teams.teamCount >= static_cast<int>(present))
+        bad << "team count " << teams.teamCount << " for " << present << " players; ";
+      std::set<int> used;
+      for (int p = 0; p < MapPlayerCount; ++p) {
+        if (teams.team[p] < 0 || teams.team[p] >= teams.teamCount)
+          bad << "team of player " << p << "; ";
+        else if (map.PlayerHasTownOrHero(p))
+          used.insert(teams.team[p]);
+        else if (teams.team[p] != 0)
+          bad << "absent player " << p << " in a team; ";
+      }
+      if (static_cast<int>(used.size()) != teams.teamCount)
+        bad << "an empty team; ";
+    } else if (!(teams == TMapTeams())) {
+      bad << "teams off but not cleared; ";
+    }
+    return bad.str();
+  }
+
+  // A main town that changed hands stays its old owner's choice, and the reader drops it.
+  static bool MainTownChangedHands(const TGameMap& map) {
+    for (int p = 0; p < MapPlayerCount; ++p) {
+      const TMapPlayer& record = map.GetPlayers()[p];
+      const auto* town = dynamic_cast<const TTown*>(map.FindObject(record.mainTown));
+      if (record.HasFlag(TMapPlayer::HasMainTown) && town && town->GetOwner() != p)
+        return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(PlayerSessionTest, OwnerEditsKeepPlayersTeamsAndCountsAndSaveTheSame) {
+  for (int format = 0; format < MapFormatCount; ++format)
+    for (unsigned seed : {3u, 17u, 40u, 123u}) {
+      SCOPED_TRACE(testing::Message() << "format " << format << ", seed " << seed);
+      SeedRand(seed);
+      TGameMap map = LandMap(format, true);
+      for (int step = 0; step < 90; ++step) {
+        Step(map);
+        ASSERT_EQ(Inconsistencies(map), "") << "step " << step;
+        if (step % 6 != 5 || MainTownChangedHands(map))
+          continue;
+        const std::string saved = Write(map);
+        const TGameMap back = Read(saved, map.GetFormat());
+        ASSERT_TRUE(Write(back) == saved) << "step " << step;
+        ASSERT_EQ(back.GetTeams(), map.GetTeams()) << "step " << step;
+        for (int p = 0; p < MapPlayerCount; ++p) {
+          const TMapPlayer& a = map.GetPlayers()[p];
+          const TMapPlayer& b = back.GetPlayers()[p];
+          ASSERT_EQ(a.flags, b.flags) << "player " << p << ", step " << step;
+          int ax = -1, ay = -1, bx = -1, by = -1;
+          map.GetObjectPosition(a.mainTown.underground, a.mainTown.index, ax, ay);
+          back.GetObjectPosition(b.mainTown.underground, b.mainTown.index, bx, by);
+          ASSERT_EQ(std::tie(a.mainTown.underground, ax, ay), std::tie(b.mainTown.underground, bx, by))
+              << "player " << p << ", step " << step;
+          ASSERT_EQ(map.PlayerStatistics(p).heroes, back.PlayerStatistics(p).heroes);
+          ASSERT_EQ(*map.PlayerStatistics(p).heroIds, *back.PlayerStatistics(p).heroIds);
+        }
+      }
+    }
 }
 
 }  // namespace
