@@ -532,10 +532,12 @@ struct TGameMap::_TImpl {
   }
 
   // Placement ----------------------------------------------------------------------------------
+  // A class-87 object needs water on at least one of these tiles around its anchor.
+  static constexpr TOffset YardWaterOffsets[12] = {{1, 1},   {1, 0},   {1, -1}, {0, 1},  {0, -1}, {-1, 1},
+                                                   {-1, -1}, {-2, 1}, {-2, -1}, {-3, 1}, {-3, 0}, {-3, -1}};
+
   static bool WaterNear(const TMapLevel& level, int x, int y) {
-    const TOffset around[12] = {{1, 1},  {1, 0},  {1, -1},  {0, 1},  {0, -1},  {-1, 1},
-                                {-1, -1}, {-2, 1}, {-2, -1}, {-3, 1}, {-3, 0}, {-3, -1}};
-    for (const TOffset& o : around)
+    for (const TOffset& o : YardWaterOffsets)
       if (level.IsOnLevel(x + o.dx, y + o.dy) &&
           level.GetTile(x + o.dx, y + o.dy).GetTerrain() == WaterTerrain)
         return true;
@@ -1126,26 +1128,35 @@ bool TGameMap::RemoveObjectsUnfitForTerrain(bool underground, int x, int y, int 
     }
   }
   if (previousTerrain == WaterTerrain) {
-    for (const TOffset& o : NeighbourOffsets) {
-      const int nx = x + o.dx, ny = y + o.dy;
+    // Class-87 objects in the occupant list of (tx, ty) that have lost the water
+    // they need; with `anchoredThere`, only those whose anchor is that tile.
+    auto removeDry = [&](int tx, int ty, bool anchoredThere) {
       const TMapLevel& current = _TImpl::Level(*this, underground);
-      if (!current.IsOnLevel(nx, ny) || current.GetTile(nx, ny).GetTerrain() == WaterTerrain)
-        continue;
+      if (!current.IsOnLevel(tx, ty) || current.GetTile(tx, ty).GetTerrain() == WaterTerrain)
+        return;
       std::vector<int> around;
-      for (int i = 0; i < current.GetObjectCountAt(nx, ny); ++i)
-        around.push_back(current.GetObjectAt(nx, ny, i));
+      for (int i = 0; i < current.GetObjectCountAt(tx, ty); ++i)
+        around.push_back(current.GetObjectAt(tx, ty, i));
       for (int slot : around) {
         const TMapLevel& now = _TImpl::Level(*this, underground);
         const TGameObject* object = now.GetObject(slot);
         int ox, oy;
         if (!object || object->GetObjectClass() != 87 || !now.GetObjectPosition(slot, ox, oy))
           continue;
+        if (anchoredThere && (ox != tx || oy != ty))
+          continue;
         if (!_TImpl::WaterNear(now, ox, oy)) {
           rect = UnionRect(rect, RemoveObject(underground, slot));
           removed = true;
         }
       }
-    }
+    };
+    for (const TOffset& o : NeighbourOffsets)
+      removeDry(x + o.dx, y + o.dy, false);
+    // The water tiles reach three columns left of the anchor, beyond the
+    // neighbours of a narrow object's tiles: look for the anchors as well.
+    for (const TOffset& o : _TImpl::YardWaterOffsets)
+      removeDry(x - o.dx, y - o.dy, true);
   }
   return removed;
 }

@@ -1,5 +1,6 @@
 #include "TestObjects.h"
 
+#include "foundation/tables/GameTables.h"
 #include "model/Hero.h"
 #include "model/Monster.h"
 #include "model/Town.h"
@@ -277,6 +278,31 @@ TEST_F(PlacementTest, TerrainChangesRemoveUnfitObjects) {
   EXPECT_TRUE(map.RemoveObjectsUnfitForTerrain(false, 11, 11, WaterTerrain, rect));
   EXPECT_EQ(map.FindObject(false, yard), nullptr);
   EXPECT_FALSE(map.RemoveObjectsUnfitForTerrain(false, 11, 11, 2, rect));
+}
+
+// Any of the twelve tiles a class-87 object needs water on, painted land as the
+// last water there, takes the object away; with water left elsewhere it stays.
+TEST_F(PlacementTest, LastWaterOnAnyOfTheTwelveYardTilesPaintedAwayRemovesTheYard) {
+  const TOffset around[] = {{1, 1},   {1, 0},   {1, -1}, {0, 1},  {0, -1}, {-1, 1},
+                            {-1, -1}, {-2, 1}, {-2, -1}, {-3, 1}, {-3, 0}, {-3, -1}};
+  for (const TObjectType& yardType : {Shipyard(), MakeType({.def = "wideyard.def", .objectClass = 87, .width = 2,
+                                                             .terrains = 0xff})})
+    for (const TOffset& o : around)
+      for (bool otherWater : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << yardType.GetDefName() << " water at " << o.dx << "," << o.dy
+                                          << (otherWater ? " and one more" : ""));
+        TGameMap map = LandMap();
+        const int wx = 10 + o.dx, wy = 10 + o.dy;
+        map.GetMutableLevel(0).GetMutableTile(wx, wy).SetTerrain(WaterTerrain);
+        if (otherWater)
+          map.GetMutableLevel(0).GetMutableTile(o.dx == 1 && o.dy == 1 ? 10 : 11, 11).SetTerrain(WaterTerrain);
+        const int yard = Add(map, yardType, 10, 10);
+        ASSERT_NE(yard, 0);
+        map.GetMutableLevel(0).GetMutableTile(wx, wy).SetTerrain(2);
+        TRect rect;
+        EXPECT_EQ(map.RemoveObjectsUnfitForTerrain(false, wx, wy, WaterTerrain, rect), !otherWater);
+        EXPECT_EQ(map.FindObject(false, yard) == nullptr, !otherWater);
+      }
 }
 
 TEST_F(PlacementTest, LiftAndDropFollowTheRules) {
