@@ -1912,6 +1912,82 @@ TEST_F(MapViewWindowsTest, StrokesAcrossEveryCornerUndoExactly) {
   }
 }
 
+// Strokes of every tool and brush on both levels, water among them over a river
+// and an object: after each stroke, its undo and its redo, the mini map and the
+// editing window show what a full repaint shows; the saved map opens with the
+// tiles the strokes left.
+TEST_F(MapViewWindowsTest, StrokesUndoAndRedoRepaintWhatChangedAndSaveIt) {
+  frame->MainWindow()->show();
+  NewEditMap();
+  TMapView::SetZoomForAllViews(1);
+  auto pixels = [](const T16bppDIBSection& picture) {
+    std::vector<std::uint16_t> all;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+      all.insert(all.end(), picture.GetRow(y), picture.GetRow(y) + picture.GetWidth());
+    return all;
+  };
+  auto expectPicturesShowTheMap = [&](const char* when) {
+    QApplication::processEvents();
+    QApplication::processEvents();
+    TMiniMapWnd& mini = *view->GetMiniMap();
+    const auto shownMini = pixels(mini.GetPicture());
+    mini.DrawPicture(CRect(0, 0, TMiniMapWnd::PictureWidth, TMiniMapWnd::PictureHeight));
+    EXPECT_TRUE(pixels(mini.GetPicture()) == shownMini) << "the mini map after the " << when;
+    const auto shownEdit = pixels(Edit().GetPicture());
+    Edit().Invalidate();
+    QApplication::processEvents();
+    EXPECT_TRUE(pixels(Edit().GetPicture()) == shownEdit) << "the editing window after the " << when;
+  };
+  struct TStroke {
+    const char* what;
+    unsigned tool, choice;
+    CPoint from, to;
+    int level;
+  };
+  const TStroke strokes[] = {
+      {"river", RiverClear + 2, RiverClear + 2, {3, 10}, {9, 10}, 0},
+      {"road", RoadGravel, RoadGravel, {3, 12}, {9, 14}, 0},
+      {"second river", RiverClear, RiverClear, {3, 20}, {9, 20}, 0},
+      {"second road", RoadDirt, RoadDirt, {3, 22}, {9, 22}, 0},
+      {"water over the river, the road and the treasure", TerrainDirt + 8, TerrainBrush1 + 2, {8, 8}, {6, 12}, 0},
+      {"rock across the corner", TerrainRock, TerrainBrush1 + 1, {2, 2}, {-3, -3}, 0},
+      {"sand rectangle", TerrainDirt + 1, TerrainBrush1 + 3, {14, 3}, {19, 9}, 0},
+      {"river erase", RiverErase, RiverErase, {3, 20}, {5, 20}, 0},
+      {"road erase", RoadErase, RoadErase, {3, 22}, {5, 22}, 0},
+      {"erase brush", EraseBrush1 + 1, EraseBrush1 + 1, {6, 20}, {9, 22}, 0},
+      {"subterranean", TerrainDirt + 6, TerrainBrush1, {5, 5}, {12, 7}, 1},
+      {"lava rectangle", TerrainDirt + 7, TerrainBrush1 + 3, {0, 0}, {6, 4}, 1},
+      {"road underground", RoadCobblestone, RoadCobblestone, {5, 5}, {12, 6}, 1},
+  };
+  for (const TStroke& stroke : strokes) {
+    SCOPED_TRACE(stroke.what);
+    if (view->GetLevel() != stroke.level) {
+      ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    }
+    ASSERT_TRUE(frame->ExecuteCommand(stroke.tool));
+    ASSERT_TRUE(frame->ExecuteCommand(stroke.choice));
+    expectPicturesShowTheMap("choice");
+    const auto before = TileWords(*doc->GetMap());
+    DragTiles(stroke.from, stroke.to);
+    const auto after = TileWords(*doc->GetMap());
+    ASSERT_TRUE(after != before);
+    expectPicturesShowTheMap("stroke");
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    EXPECT_TRUE(TileWords(*doc->GetMap()) == before);
+    expectPicturesShowTheMap("undo");
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+    EXPECT_TRUE(TileWords(*doc->GetMap()) == after);
+    expectPicturesShowTheMap("redo");
+  }
+  EXPECT_EQ(doc->GetMap()->FindObject(false, editTreasure), nullptr) << "water took the treasure";
+  const auto painted = TileWords(*doc->GetMap());
+  const std::string path = temp.File("painted.ztm");
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  view->OnInitialUpdate();
+  EXPECT_TRUE(TileWords(*doc->GetMap()) == painted);
+}
+
 // Clicks and drags on the mini map, at its corners, its middle and outside it,
 // on every map size at every zoom, with the view scrolled to the far corner of
 // the map shown before: the view never leaves the map, and the mini map's
