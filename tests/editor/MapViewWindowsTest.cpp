@@ -21,7 +21,9 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "model/Conditions.h"
 #include "model/Hero.h"
+#include "model/MapLevel.h"
 #include "model/Monster.h"
+#include "model/ObjectFailures.h"
 #include "model/ObjectType.h"
 #include "model/Quest.h"
 #include "model/SeersHut.h"
@@ -615,6 +617,278 @@ TEST_F(MapViewWindowsTest, PaletteCategoriesFollowTheEditorTerrainsAndGroups) {
     total += palette.GetTypes(k).size();
   }
   EXPECT_GT(total, 0u);
+}
+
+namespace {
+
+// What a placement on a copy of the map answers: "" when it stands, else how the
+// view reports the refusal: "box" (beep and message), "beep" or "silent".
+std::string PlacementAnswer(const std::function<void()>& place) {
+  try {
+    place();
+  } catch (const TPlaceObjFailureHolyGrailTooCloseToEdge&) {
+    return "box";
+  } catch (const TPlaceObjFailurePlacementNotOnMap&) {
+    return "silent";
+  } catch (const TPlaceObjFailureInvalidPlacement&) {
+    return "beep";
+  } catch (const TPlaceObjectFailure&) {
+    return "box";
+  }
+  return "";
+}
+
+// Every tile the type covers lies on the level.
+bool WhollyOnLevel(const TMapLevel& level, const TObjectType& type, int x, int y) {
+  for (int dx = 0; dx < type.GetWidth(); ++dx)
+    for (int dy = 0; dy < type.GetHeight(); ++dy)
+      if (type.IsCoveredAt(dx, dy) && !level.IsOnLevel(x - dx, y - dy))
+        return false;
+  return true;
+}
+
+} // namespace
+
+// The mouse alone, on the surface and underground of the oldest and newest formats:
+// the first and last cell of every palette category dropped at corners, edges, past
+// the edge and onto other objects; then every placed object dragged (every other
+// one as a Ctrl copy) the same way. Each drop puts the object the cell shows, or
+// moves or copies the object, wholly on its level at the tile under the mouse, as
+// the placement rules on a copy of the map decide; a refusal leaves the map, the
+// mouse and the selection as they were and reports as the rules say; a move
+// dropped off the map removes the object. Reread, the file gives the same map and
+// the same counts, and Undo and Redo walk the whole session.
+TEST_F(MapViewWindowsTest, MouseDropsAtTheEdgesFollowThePlacementRules) {
+  const unsigned categories[] = {ObjectsDirt,       ObjectsSand,       ObjectsSand + 1, ObjectsSand + 2,
+                                 ObjectsSand + 3,   ObjectsSand + 4,   ObjectsSand + 5, ObjectsSand + 6,
+                                 ObjectsSand + 7,   ObjectsAllTerrain, ObjectsTowns,    ObjectsTowns + 1,
+                                 ObjectsTowns + 2,  ObjectsTowns + 3,  ObjectsTreasures};
+  const CPoint targets[] = {{0, 0},   {35, 35}, {0, 35}, {35, 0}, {17, 0}, {36, 20},
+                            {20, 37}, {18, 18}, {6, 6},  {10, 25}, {14, 12}};
+  std::size_t turn = 0, drags = 0, placed = 0, moved = 0, removed = 0, refused = 0;
+  const auto counts = [](const TGameMap& map) {
+    const TMapStatistics& s = map.GetStatistics();
+    std::ostringstream out;
+    out << s.townCount << ' ' << s.heroCount << ' ' << s.grailPlaced << ' ' << s.usedHeroes.count();
+    for (unsigned c : s.instanceCounts)
+      out << ' ' << c;
+    for (int p = 0; p < 8; ++p)
+      out << " p" << map.PlayerStatistics(p).owned << '/' << map.PlayerStatistics(p).heroes;
+    return out.str();
+  };
+  for (int format : {0, 2}) {
+    SCOPED_TRACE(format);
+    NewMap(format, true);
+    TMapView::SetZoomForAllViews(1);
+    ASSERT_EQ(Edit().GetPageSize().cx, 36) << "the whole map shows";
+    ASSERT_EQ(Edit().GetPageSize().cy, 36);
+    // Land on the left, water on the right; dirt on part of the rock below.
+    doc->BeginTerrainStroke(0, Grass);
+    doc->PaintTerrain(0, 0, 24, 36);
+    doc->EndTerrainStroke();
+    doc->BeginTerrainStroke(1, 0);
+    doc->PaintTerrain(0, 0, 18, 36);
+    doc->EndTerrainStroke();
+    ASSERT_TRUE(frame->ExecuteCommand(OwnerPlayer1));
+    for (int level = 0; level < 2; ++level) {
+      SCOPED_TRACE(level);
+      if (view->GetLevel() != level) {
+        ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+      }
+      // The level as the document's map holds it now (each edit makes a new one).
+      const auto shown = [&]() -> const TMapLevel& { return doc->GetMap()->GetLevel(level); };
+      // A drop at the target: the drag tile under the mouse and what the rules say of it.
+      const auto dropAt = [&](CPoint target, unsigned keys, const std::function<std::string(CPoint)>& answer) {
+        Edit().OnMouseMove(MK_LBUTTON | keys, PointOf(target.x, target.y));
+        const CPoint at = Edit().GetDragTile();
+        const std::string expected = answer(at);
+        const std::size_t boxes = SeenBoxTexts().size();
+        if (expected == "box")
+          TModalScript::PushMessageBox(IDOK);
+        Edit().OnLButtonUp(keys, PointOf(target.x, target.y));
+        EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+        EXPECT_EQ(shown().GetLiftedObject(), 0);
+        EXPECT_EQ(SeenBoxTexts().size(), boxes + (expected == "box" ? 1 : 0)) << expected;
+        return std::make_pair(at, expected);
+      };
+
+      for (unsigned command : categories) {
+        ASSERT_TRUE(frame->ExecuteCommand(command));
+        TObjectPaletteWnd& palette = *view->GetToolkitWnd()->GetObjectPalette();
+        const auto& types = palette.GetTypes(palette.GetCategory());
+        std::set<unsigned> cells;
+        if (!types.empty())
+          cells = {0u, static_cast<unsigned>(types.size() - 1)};
+        for (unsigned cell : cells) {
+          const TObjectType& type = *types[cell];
+          SCOPED_TRACE(type.GetObjectClass());
+          palette.OnVScroll(SB_THUMBPOSITION, static_cast<int>(cell / 3) * TObjectPaletteWnd::CellHeight);
+          TMapView::IdleUpdateAllViews();
+          const CPoint point(static_cast<int>(cell % 3) * TObjectPaletteWnd::CellWidth + 5,
+                             static_cast<int>(cell / 3) * TObjectPaletteWnd::CellHeight - palette.GetScrollPosition() + 5);
+          ASSERT_EQ(palette.CellAt(point), static_cast<int>(cell));
+          const bool creatable = doc->GetMap()->CanCreateObject(type, 0);
+          EXPECT_EQ(palette.IsCellAvailable(cell), creatable);
+          const std::string before = MapBytes(*doc->GetMap());
+          const std::size_t boxes = SeenBoxTexts().size();
+          if (!creatable)
+            TModalScript::PushMessageBox(IDOK);
+          palette.OnLButtonDown(MK_LBUTTON, point);
+          const TGameObject* held = Edit().GetDraggedObject();
+          if (!creatable) {
+            EXPECT_EQ(held, nullptr);
+            EXPECT_EQ(SeenBoxTexts().size(), boxes + 1);
+            EXPECT_EQ(MapBytes(*doc->GetMap()), before);
+            continue;
+          }
+          ASSERT_NE(held, nullptr);
+          EXPECT_TRUE(held->GetObjectType() == type) << "the cell's own type follows the mouse";
+          const int last = shown().GetLastObject();
+          const auto [at, expected] = dropAt(targets[turn++ % std::size(targets)], 0, [&](CPoint tile) {
+            TGameMap copy = *doc->GetMap();
+            return PlacementAnswer([&] { copy.AddObject(level != 0, held->Clone(), tile.x, tile.y); });
+          });
+          if (!expected.empty()) {
+            ++refused;
+            EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << expected;
+            continue;
+          }
+          ++placed;
+          const int index = shown().GetLastObject();
+          ASSERT_NE(index, last);
+          EXPECT_TRUE(shown().GetObject(index)->GetObjectType() == type);
+          int x = -1, y = -1;
+          shown().GetObjectPosition(index, x, y);
+          EXPECT_EQ(CPoint(x, y), at);
+          EXPECT_TRUE(WhollyOnLevel(shown(), type, x, y));
+          EXPECT_EQ(Edit().GetSelection(), index);
+        }
+      }
+
+      // Every object on the level, by the mouse, to the next target, twice over.
+      ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+      std::vector<int> indices;
+      for (int i = shown().GetFirstObject(); i != 0; i = shown().GetNextObject(i))
+        indices.push_back(i);
+      indices.insert(indices.end(), indices.begin(), indices.end());
+      for (int index : indices) {
+        if (!shown().GetObject(index))
+          continue;  // dropped off the map in the first round
+        int x = -1, y = -1;
+        shown().GetObjectPosition(index, x, y);
+        const TObjectType type = shown().GetObject(index)->GetObjectType();
+        // A pixel of its picture that picks it.
+        const CRect pixels = Edit().ClientRectOfTiles(CRect(x - type.GetWidth() + 1, y - type.GetHeight() + 1, x + 1, y + 1));
+        CPoint grip(-1, -1);
+        for (int py = pixels.bottom - 1; py >= pixels.top && grip.x < 0; --py)
+          for (int px = pixels.right - 1; px >= pixels.left && grip.x < 0; --px)
+            if (Edit().HitTest(CPoint(px, py)) == index)
+              grip = CPoint(px, py);
+        if (grip.x < 0)
+          continue;  // covered by what was dropped on it
+        const bool copy = drags++ % 3 == 2;
+        const unsigned keys = copy ? MK_CONTROL : 0;
+        const std::string before = MapBytes(*doc->GetMap());
+        const int last = shown().GetLastObject();
+        Edit().OnMouseMove(keys, grip);
+        Edit().OnLButtonDown(MK_LBUTTON | keys, grip);
+        Edit().OnMouseMove(MK_LBUTTON | keys, CPoint(grip.x + 20, grip.y + 20));
+        ASSERT_NE(Edit().GetDraggedObject(), nullptr) << "beyond the double-click square the drag starts";
+        const TGameObject* dragged = Edit().GetDraggedObject();
+        const auto [at, expected] = dropAt(targets[turn++ % std::size(targets)], keys, [&](CPoint tile) {
+          TGameMap probe = *doc->GetMap();
+          if (copy)
+            return PlacementAnswer([&] { probe.AddObject(level != 0, dragged->Clone(), tile.x, tile.y); });
+          return PlacementAnswer([&] { probe.DropObject(level != 0, tile.x, tile.y); });
+        });
+        int nx = -1, ny = -1;
+        const bool stands = shown().GetObjectPosition(index, nx, ny);
+        if (copy && expected.empty()) {
+          ++placed;
+          ASSERT_NE(shown().GetLastObject(), last);
+          shown().GetObjectPosition(shown().GetLastObject(), nx, ny);
+          EXPECT_EQ(CPoint(nx, ny), at);
+          EXPECT_TRUE(WhollyOnLevel(shown(), type, nx, ny));
+        } else if (!copy && expected.empty()) {
+          ++moved;
+          EXPECT_EQ(CPoint(nx, ny), at);
+          EXPECT_TRUE(WhollyOnLevel(shown(), type, nx, ny));
+        } else if (!copy && expected == "silent") {
+          ++removed;
+          EXPECT_FALSE(stands) << "dropped off the map";
+          EXPECT_EQ(Edit().GetSelection(), 0);
+        } else {
+          ++refused;
+          EXPECT_TRUE(stands);
+          EXPECT_EQ(CPoint(nx, ny), CPoint(x, y)) << "back where it stood";
+        }
+        if (Edit().GetSelection() != 0) {
+          EXPECT_NE(shown().GetObject(Edit().GetSelection()), nullptr);
+        }
+        if (copy && !expected.empty()) {
+          EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << expected;
+        }
+      }
+      const std::string body = MapBytes(*doc->GetMap());
+      std::stringbuf buffer(body);
+      TRawIStream in(&buffer);
+      const TGameMap back(nullptr, format, in, GetFormatCode(format));
+      EXPECT_TRUE(MapBytes(back) == body);
+      EXPECT_EQ(counts(back), counts(*doc->GetMap()));
+    }
+    const std::string end = MapBytes(*doc->GetMap());
+    while (doc->CanUndo())
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    while (doc->GetUndoPosition() < doc->GetUndoCount())
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+    EXPECT_TRUE(MapBytes(*doc->GetMap()) == end);
+  }
+  // The session met every outcome.
+  EXPECT_GT(placed, 0u);
+  EXPECT_GT(moved, 0u);
+  EXPECT_GT(removed, 0u);
+  EXPECT_GT(refused, 0u);
+}
+
+// Through the window system: a press on a palette cell, the mouse taken to the
+// map and let go there places the object, though the press began in the palette;
+// a double click on it then opens that object's editor.
+TEST_F(MapViewWindowsTest, PaletteChoiceCarriedToTheMapByWindowEventsAndDoubleClicked) {
+  PaintGrass(36);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  TObjectPaletteWnd& palette = *view->GetToolkitWnd()->GetObjectPalette();
+  ASSERT_FALSE(palette.GetTypes(14).empty());
+  QWidget* map = Edit().GetWidget();
+  const CPoint target = PointOf(10, 10);
+  QTest::mousePress(palette.GetWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_NE(Edit().GetDraggedObject(), nullptr);
+  QTest::mouseMove(map, QPoint(target.x, target.y));
+  const CPoint at = Edit().GetDragTile();
+  QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(target.x, target.y));
+  EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  const TMapLevel& level = doc->GetMap()->GetLevel(0);
+  const int index = level.GetLastObject();
+  ASSERT_NE(index, 0);
+  EXPECT_TRUE(level.GetObject(index)->GetObjectType() == *palette.GetTypes(14)[0]);
+  int x = -1, y = -1;
+  level.GetObjectPosition(index, x, y);
+  EXPECT_EQ(CPoint(x, y), at);
+
+  int edited = 0;
+  TMapView::SetObjectEditor([&edited](CWnd*, TGameMap&, std::uint8_t, int i) {
+    edited = i;
+    return false;
+  });
+  // As the window system sends it: press, release, double click, release.
+  QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(target.x, target.y));
+  QTest::mouseDClick(map, Qt::LeftButton, {}, QPoint(target.x, target.y));
+  QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(target.x, target.y));
+  InstallObjectEditDispatch();
+  EXPECT_EQ(edited, index);
+  EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
+  EXPECT_EQ(doc->GetMap()->GetLevel(0).GetLiftedObject(), 0);
 }
 
 TEST_F(MapViewWindowsTest, ToolCommandsSetTheirChoiceAndTheRadioState) {
