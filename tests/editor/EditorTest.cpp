@@ -77,6 +77,12 @@ bool WaitFor(const std::function<bool()>& condition, int ms) {
   return true;
 }
 
+void RunDueAutosave(TMapDoc& doc) {
+  TMapDoc::SetAutosaveInterval(1);
+  doc.CheckAutosaveAt(doc.GetAutosaveTick() + 60000);
+  TMapDoc::SetAutosaveInterval(0);
+}
+
 #ifdef QV_MUTEX_HOLDER
 FILE* HoldAutosaveMutexInAnotherProcess() {
   const std::string name = TMapDoc::BuildAutosaveMutexName(TMapDoc::BuildAutosavePath(".ztm"));

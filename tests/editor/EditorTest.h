@@ -44,6 +44,10 @@ void DrawMapInto(T16bppDIBSection& picture, const TGameMap& map, int level, int 
 // thread or process brings about.
 bool WaitFor(const std::function<bool()>& condition, int ms = 5000);
 
+class TMapDoc;
+// Runs the document's timed autosave as if its interval had just passed.
+void RunDueAutosave(TMapDoc& doc);
+
 #ifdef QV_MUTEX_HOLDER
 // Another process that holds the autosave file's mutex, as another running editor does,
 // until pclose ends it; null when it never took the mutex.

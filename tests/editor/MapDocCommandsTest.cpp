@@ -184,9 +184,7 @@ TEST_F(MapDocCommandsTest, AutosaveFileOpenedAndSavedAsTheMapIsKept) {
 
   doc->GetMap()->SetName("Not saved");
   doc->SetModifiedFlag();
-  TMapDoc::SetAutosaveInterval(1);
-  doc->CheckAutosaveAt(doc->GetAutosaveTick() + 60000);
-  TMapDoc::SetAutosaveInterval(0);
+  RunDueAutosave(*doc);
   EXPECT_TRUE(ReadBytes(path) == saved) << "an unsaved change went into the user's file";
   EXPECT_TRUE(doc->IsModified());
 
@@ -219,9 +217,7 @@ TEST_F(MapDocCommandsTest, AutosaveFileSavedAsTheMapIsKeptAfterAnotherMap) {
     }
     doc->GetMap()->SetName("Not saved");
     doc->SetModifiedFlag();
-    TMapDoc::SetAutosaveInterval(1);
-    doc->CheckAutosaveAt(doc->GetAutosaveTick() + 60000);
-    TMapDoc::SetAutosaveInterval(0);
+    RunDueAutosave(*doc);
     EXPECT_TRUE(ReadBytes(path) == saved) << "a copy of the next map went over the user's file";
 
     doc.reset();

@@ -122,9 +122,7 @@ TEST_F(MapDocFileTest, CopyOfAnEditorThatDiedWhileThisOneRanIsOfferedNotOverwrit
     std::ofstream(autosave, std::ios::binary) << crashedBytes;
     ::pclose(holder); // ends without deleting its copy, as a killed editor does
     ASSERT_TRUE(WaitFor([&] { return doc->IsAutosaveOwner(); }));
-    TMapDoc::SetAutosaveInterval(1);
-    doc->CheckAutosaveAt(doc->GetAutosaveTick() + 60000);
-    TMapDoc::SetAutosaveInterval(0);
+    RunDueAutosave(*doc);
     EXPECT_EQ(ReadBytes(autosave), crashedBytes) << "the copy was overwritten";
     if (newMapAfterwards) {
       doc->SetModifiedFlag(false);
