@@ -1,0 +1,311 @@
+// The property sheets of every object that is not a hero, in each map format, along
+// a map maker's way: seeded sessions fill every field of a sheet (and of the
+// dialogs its buttons open) with limits, zero, empty text, long text and every
+// choice, press OK; what the sheet stored must then come back the same from a
+// save and reopen, a paste, each newer format and the text export, and a second
+// OK that touches nothing must change nothing.
+#include "EditorDemoData.h"
+
+#include "Editor/ObjectEditDispatch.h"
+#include "Editor/ObjectClipboard.h"
+#include "ObjectTestSupport.h"
+#include "UserTyping.h"
+#include "foundation/Random.h"
+#include "foundation/RawIStream.h"
+#include "foundation/RawOStream.h"
+#include "model/ObjectType.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/PropertySheet.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using objtest::Hex;
+using objtest::ReadRecord;
+using objtest::WriteRecord;
+
+// Hero sheets have their own tests; the town's visiting hero is reached through
+// the town sheet's buttons.
+bool IsHeroClass(int objectClass) { return objectClass == 34 || objectClass == 62 || objectClass == 70; }
+
+// A record as a file may hold it, with whatever follows it.
+TGameMap::TObjectPtr ReadFromFile(const TObjectType& type, const std::string& bytes, int formatCode) {
+  std::stringbuf buffer(bytes);
+  TRawIStream in(&buffer);
+  return TGameMap::ReadObjectOfType(type, in, formatCode);
+}
+
+TGameMap ReadMap(const std::string& bytes, int format) {
+  std::stringbuf buffer(bytes);
+  TRawIStream in(&buffer);
+  return TGameMap(nullptr, format, in, GetFormatCode(format));
+}
+
+// A user who fills in whatever the dialog offers, seeded. Edits get text pasted
+// over them (their limits hold it back as they do a user's typing), drop-down
+// lists a choice, check boxes, radio buttons and check lists a click; push buttons
+// open their dialogs, which are filled the same way and closed with OK or Cancel.
+class TSeededUser {
+public:
+  explicit TSeededUser(std::uint32_t seed) : state(seed) {}
+
+  // Its own sequence: the editors draw from the program's while the user works.
+  int Next(int n) { return NextRand(state) % n; }
+
+  // Works on every page of a sheet, or on a dialog, then presses the button.
+  void Fill(CDialog& d, int button) {
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(&d)) {
+      for (int p = 0; p < sheet->GetPageCount(); ++p) {
+        sheet->SetActivePage(p);
+        if (Next(3) != 0)
+          FillControls(sheet->GetPage(p)->GetWidget());
+      }
+    } else {
+      FillControls(d.GetWidget());
+    }
+    d.PressButton(button);
+  }
+
+  std::function<void(const std::string&)> onUnscripted;
+
+private:
+  void FillControls(QWidget* top) {
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+      CWnd* control = CWnd::FromWidget(w);
+      if (!control || !control->GetParent() || !w->isEnabled() || !w->isVisibleTo(top) || Next(3) == 0)
+        continue;
+      CWnd& parent = *control->GetParent();
+      const int id = control->GetDlgCtrlID();
+      if (auto* edit = dynamic_cast<CEdit*>(control)) {
+        PasteOver(*edit, SomeText());
+        parent.OnChildNotify(id, TNotifyInfo{EN_KILLFOCUS});
+      } else if (auto* combo = dynamic_cast<CComboBox*>(control)) {
+        if (combo->GetCount() == 0)
+          continue;
+        combo->SetCurSel(Next(combo->GetCount()));
+        parent.OnChildNotify(id, TNotifyInfo{CBN_SELCHANGE});
+      } else if (auto* checks = dynamic_cast<CCheckListBox*>(control)) {
+        if (checks->GetCount() == 0)
+          continue;
+        const int item = Next(checks->GetCount());
+        if (!(checks->List()->item(item)->flags() & Qt::ItemIsEnabled))
+          continue;
+        checks->SetCheck(item, checks->GetCheck(item) ? BST_UNCHECKED : BST_CHECKED);
+        parent.OnChildNotify(id, TNotifyInfo{CLBN_CHKCHANGE, item});
+      } else if (auto* button = dynamic_cast<CButton*>(control)) {
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+          button->Click();
+        else if (id != IDOK && id != IDCANCEL && id != IDHELP && depth < 2 && Next(2) == 0)
+          Push(*button);
+      }
+    }
+  }
+
+  void Push(CButton& button) {
+    TModalScript::PushDialog([this](CDialog& d) {
+      ++depth;
+      Fill(d, Next(4) == 0 ? IDCANCEL : IDOK);
+      --depth;
+    });
+    button.Click();
+    // The button opened nothing (or a question): start the script afresh.
+    if (TModalScript::Pending() > 0) {
+      TModalScript::Stop();
+      TModalScript::Start(onUnscripted);
+    }
+  }
+
+  std::string SomeText() {
+    static const char* const numbers[] = {"0",    "1",     "",      "9",      "99",     "127",        "128",
+                                          "255",  "256",   "999",   "4000",   "4001",   "9999",       "32767",
+                                          "32768", "65535", "99999", "100000", "2147483647", "999999999", "-1"};
+    if (Next(3) < 2)
+      return numbers[Next(static_cast<int>(std::size(numbers)))];
+    static const int lengths[] = {0, 1, 12, 13, 14, 15, 300, 301, 1000};
+    std::string text(static_cast<std::size_t>(lengths[Next(static_cast<int>(std::size(lengths)))]),
+                     static_cast<char>('a' + Next(26)));
+    if (text.size() > 3 && Next(3) == 0)
+      text[1] = '\n';
+    return text;
+  }
+
+  std::uint32_t state;
+  int depth = 0;
+};
+
+class ObjectSheetRoundTripTest : public TArchiveShapesTest {
+protected:
+  void SetUp() override {
+    TArchiveShapesTest::SetUp();
+    // A seeded session opens questions and dialogs nobody scripted; they end as
+    // cancelled, which is one more thing a user may do.
+    TModalScript::Stop();
+    TModalScript::Start(Unscripted());
+  }
+  static std::function<void(const std::string&)> Unscripted() {
+    return [](const std::string&) {};
+  }
+
+  // A land map of 144 x 144 with both levels, holding one object of each class
+  // the catalogue offers in the format, a random town and a monster among them.
+  static TGameMap MapOfEveryClass(int format) {
+    TGameMap map(nullptr, format, 3, true);
+    for (int level = 0; level < 2; ++level)
+      for (int y = 0; y < map.GetSize(); ++y)
+        for (int x = 0; x < map.GetSize(); ++x)
+          map.GetMutableLevel(level).GetMutableTile(x, y).SetTerrain(2);
+    std::map<int, bool> placed;
+    int x = 9, y = 7, level = 0;
+    for (const TObjectType& type : EditorObjectTypes) {
+      if (placed[type.GetObjectClass()])
+        continue;
+      for (int owner : {0, -1}) {
+        if (!map.CanCreateObject(type, owner))
+          continue;
+        try {
+          map.AddObject(level == 1, map.CreateObject(type, owner), x, y);
+        } catch (const std::exception&) {
+          continue;  // refused here by the map's rules
+        }
+        placed[type.GetObjectClass()] = true;
+        if ((x += 9) >= 140) {
+          x = 9;
+          if ((y += 7) >= 140) {
+            y = 7;
+            ++level;
+          }
+        }
+        break;
+      }
+    }
+    return map;
+  }
+};
+
+TEST_F(ObjectSheetRoundTripTest, WhatASheetStoresSurvivesSaveReopenPasteRaiseAndTexts) {
+  for (int format = 0; format < 3; ++format) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    TGameMap map = MapOfEveryClass(format);
+    // What the editor opens is a saved map read back.
+    map = ReadMap(MapBytes(map), format);
+    TSeededUser user(static_cast<std::uint32_t>(101 + format));
+    user.onUnscripted = Unscripted();
+    int edited = 0;
+    for (int level = 0; level < 2; ++level) {
+      std::vector<int> indexes;
+      for (int i = map.GetLevel(level).GetFirstObject(); i != 0; i = map.GetLevel(level).GetNextObject(i))
+        indexes.push_back(i);
+      for (int index : indexes) {
+        const TGameObject* object = map.GetLevel(level).GetObject(index);
+        if (!object || IsHeroClass(object->GetObjectClass()))
+          continue;
+        const TObjectType type = object->GetObjectType();
+        SCOPED_TRACE(testing::Message() << "class " << type.GetObjectClass() << "." << type.GetObjectSubclass());
+        for (int session = 0; session < 3; ++session) {
+          // The view edits a copy of the map and keeps it when the editor reports a change.
+          TGameMap copy = map;
+          TModalScript::PushDialog([&user](CDialog& d) { user.Fill(d, IDOK); });
+          if (TObjectEditDispatch(nullptr).EditObject(copy, static_cast<std::uint8_t>(level), index)) {
+            map = copy;
+            ++edited;
+          }
+          object = map.GetLevel(level).GetObject(index);
+          ASSERT_NE(object, nullptr);
+          std::string stored;
+          ASSERT_NO_THROW(stored = WriteRecord(*object, format)) << "the save refuses what the sheet stored";
+          EXPECT_EQ(WriteRecord(*ReadRecord(type, stored, GetFormatCode(format)), format), stored);
+          const std::vector<std::uint8_t> clip = WriteObjectRecord(*object);
+          EXPECT_EQ(WriteRecord(*ReadObjectRecord(clip), format), stored) << "pasted";
+          for (int newer = format + 1; newer < 3; ++newer) {
+            const std::string raised = WriteRecord(*object, newer);
+            EXPECT_EQ(WriteRecord(*ReadRecord(type, raised, GetFormatCode(newer)), newer), raised)
+                << "raised to " << newer;
+          }
+          if (object->HasText()) {
+            std::ostringstream out;
+            object->ExportText(out, format);
+            TGameMap::TObjectPtr imported = object->Clone();
+            std::istringstream in(out.str());
+            imported->ImportText(in, format);
+            EXPECT_EQ(WriteRecord(*imported, format), stored) << "texts imported";
+          }
+          // Opened again, OK with nothing touched.
+          TGameMap again = map;
+          TModalScript::PushDialog([](CDialog& d) {
+            if (auto* sheet = dynamic_cast<CPropertySheet*>(&d))
+              for (int p = 0; p < sheet->GetPageCount(); ++p)
+                sheet->SetActivePage(p);
+            d.PressButton(IDOK);
+          });
+          EXPECT_FALSE(TObjectEditDispatch(nullptr).EditObject(again, static_cast<std::uint8_t>(level), index));
+          EXPECT_EQ(WriteRecord(*again.GetLevel(level).GetObject(index), format), stored)
+              << Hex(WriteRecord(*again.GetLevel(level).GetObject(index), format)) << "\n" << Hex(stored);
+        }
+      }
+    }
+    EXPECT_GT(edited, 60) << "sessions that changed an object";
+
+    const std::string saved = MapBytes(map);
+    const TGameMap reopened = ReadMap(saved, format);
+    EXPECT_EQ(MapBytes(reopened), saved);
+    std::ostringstream texts;
+    map.ExportText(texts);
+    TGameMap imported = reopened;
+    std::istringstream in(texts.str());
+    imported.ImportText(in);
+    EXPECT_EQ(MapBytes(imported), saved);
+    for (int newer = format + 1; newer < 3; ++newer) {
+      TGameMap raised = map;
+      raised.SetFormat(newer);
+      const std::string raisedBytes = MapBytes(raised);
+      EXPECT_EQ(MapBytes(ReadMap(raisedBytes, newer)), raisedBytes) << "raised to " << newer;
+    }
+  }
+}
+
+// Records as a file may hold them, whatever their values: each reads back the same
+// after a save, from the clipboard and in each newer format.
+TEST_F(ObjectSheetRoundTripTest, RecordsFromFilesReadBackTheSameSavedPastedAndRaised) {
+  TSeededUser bytes(7);
+  std::map<int, int> classes;
+  for (const TObjectType& type : EditorObjectTypes) {
+    if (classes[type.GetObjectClass()]++ > 0)
+      continue;
+    for (int format = 0; format < 3; ++format) {
+      SCOPED_TRACE(testing::Message() << "class " << type.GetObjectClass() << " format " << format);
+      for (int attempt = 0; attempt < 60; ++attempt) {
+        // Mostly zero, -1 and 1, the bytes of small counts and flags.
+        std::string record;
+        for (int i = 0, n = 4 + bytes.Next(300); i < n; ++i) {
+          const int r = bytes.Next(100);
+          record += static_cast<char>(r < 55 ? 0 : r < 65 ? 0xff : r < 80 ? 1 : bytes.Next(256));
+        }
+        TGameMap::TObjectPtr object;
+        try {
+          object = ReadFromFile(type, record, GetFormatCode(format));
+        } catch (const std::exception&) {
+          continue;  // the reader refuses it
+        }
+        const std::string stored = WriteRecord(*object, format);
+        EXPECT_EQ(WriteRecord(*ReadRecord(type, stored, GetFormatCode(format)), format), stored);
+        EXPECT_EQ(WriteRecord(*ReadObjectRecord(WriteObjectRecord(*object)), format), stored) << "pasted";
+        EXPECT_EQ(WriteRecord(*object->Clone(), format), stored) << "cloned";
+        for (int newer = format + 1; newer < 3; ++newer) {
+          const std::string raised = WriteRecord(*object, newer);
+          EXPECT_EQ(WriteRecord(*ReadRecord(type, raised, GetFormatCode(newer)), newer), raised);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
