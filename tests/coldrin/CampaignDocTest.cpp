@@ -321,6 +321,98 @@ TEST_F(CampaignDocTest, TextsOfAnotherCampaignChangeNothing) {
   doc.OnImportTexts();
 }
 
+// An export edited outside (texts changed, emptied, lengthened past their limits,
+// line ends changed) imports into the scenarios it names in every edition, and the
+// campaign saves and reopens with exactly the imported texts. Two scenarios share
+// a title; their regions tell them apart.
+TEST_F(CampaignDocTest, TextsEditedOutsideImportSaveAndReopenAsImportedInEveryEdition) {
+  const std::string longPrologue = std::string(3000, 'p') + "\tend";
+  struct TEdit {
+    std::string line;      // what the text file holds after the label
+    std::string expected;  // what the campaign then holds
+  } edits[] = {
+      {std::string(70, 'n'), std::string(60, 'n')},
+      {"New\tlines" + std::string(300, 'd'), "New\nlines" + std::string(291, 'd')},
+      {"", ""},
+      {longPrologue, std::string(3000, 'p') + "\nend"},
+      {std::string(650, 's'), std::string(600, 's')},
+      {"", ""},
+      {"Last\t", "Last\n"},
+      {"Before", "Before"},
+      {"After\tall", "After\nall"},
+  };
+  for (int edition = 0; edition < 3; ++edition)
+    for (const std::string& lineEnd : {std::string("\r\n"), std::string("\n")}) {
+      SCOPED_TRACE(testing::Message() << "edition " << edition << (lineEnd == "\n" ? ", LF" : ", CR LF"));
+      TCampaignDoc::SetNewCampaignDialog([&](CWnd*, int& e, int& type) {
+        e = edition;
+        type = 4;
+        return true;
+      });
+      doc.SetAskForNewCampaign();
+      ASSERT_TRUE(doc.SaveModified());
+      ASSERT_TRUE(doc.OnNewDocument());
+      const int code = std::array{14, 21, 28}[std::size_t(edition)];
+      const auto map = [&](const char* title) {
+        return std::make_shared<TGzDeflatedScenarioMap>("m.ztm", MapFileBytes(DemoMapHeader(title), code, edition),
+                                                        edition, false);
+      };
+      Campaign().SetScenarioMap(1, map("Alpha"));
+      Campaign().SetScenarioMap(3, map("Alpha"));
+      Campaign().SetScenarioMap(6, map("Omega"));
+      Campaign().GetScenarioForWriting(1).SetText("Hold\nfast");
+      Campaign().GetScenarioForWriting(1).SetPrologue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{2, 3, "Dawn"}));
+      Campaign().GetScenarioForWriting(3).SetEpilogue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{1, 1, "Dusk"}));
+      Campaign().GetScenarioForWriting(6).SetPrologue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{0, 4, "x"}));
+      Campaign().GetScenarioForWriting(6).SetEpilogue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{5, 0, "y"}));
+
+      const std::string textPath = temp.File("texts.txt");
+      TModalScript::PushFileDialog(textPath);
+      doc.OnExportTexts();
+      std::vector<char> bytes = ReadBytes(textPath);
+      std::string text(bytes.begin(), bytes.end()), edited;
+      std::size_t next = 0;
+      bool replaceNext = false;
+      for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(at, end - at);
+        edited += (replaceNext ? edits[next++].line : line) + lineEnd;
+        replaceNext = !replaceNext && !line.empty() && line.back() == ':' && line.find(" - ") == std::string::npos;
+        at = end + 2;
+      }
+      ASSERT_EQ(next, std::size(edits));
+      WriteBytes(textPath, std::vector<char>(edited.begin(), edited.end()));
+      TModalScript::PushFileDialog(textPath);
+      TModalScript::PushMessageBox(IDOK);
+      doc.OnImportTexts();
+      EXPECT_EQ(SeenBoxTexts().back(), "The texts in " + textPath + " have been imported.");
+
+      const std::string path = temp.File("texts.ztc");
+      ASSERT_TRUE(doc.OnSaveDocument(path)) << SeenBoxTexts().back();
+      TCampaignDoc reopened;
+      ASSERT_TRUE(reopened.OnOpenDocument(path));
+      for (TCampaignDoc* shown : {&doc, &reopened}) {
+        const TCampaign& c = *shown->GetCampaign();
+        EXPECT_EQ(c.GetName(), edits[0].expected);
+        EXPECT_EQ(c.GetDescription(), edits[1].expected);
+        EXPECT_EQ(c.GetScenario(1).GetText(), edits[2].expected);
+        ASSERT_NE(c.GetScenario(1).GetPrologue(), nullptr);
+        EXPECT_EQ(*c.GetScenario(1).GetPrologue(), (TScenarioPrologue{2, 3, edits[3].expected}));
+        EXPECT_EQ(c.GetScenario(3).GetText(), edits[4].expected);
+        EXPECT_EQ(c.GetScenario(3).GetPrologue(), nullptr);
+        ASSERT_NE(c.GetScenario(3).GetEpilogue(), nullptr);
+        EXPECT_EQ(*c.GetScenario(3).GetEpilogue(), (TScenarioPrologue{1, 1, edits[5].expected}));
+        EXPECT_EQ(c.GetScenario(6).GetText(), edits[6].expected);
+        ASSERT_NE(c.GetScenario(6).GetPrologue(), nullptr);
+        EXPECT_EQ(*c.GetScenario(6).GetPrologue(), (TScenarioPrologue{0, 4, edits[7].expected}));
+        ASSERT_NE(c.GetScenario(6).GetEpilogue(), nullptr);
+        EXPECT_EQ(*c.GetScenario(6).GetEpilogue(), (TScenarioPrologue{5, 0, edits[8].expected}));
+      }
+      EXPECT_EQ(reopened.GetEditionIndex(), edition);
+    }
+}
+
 // The file's size is no measure of a text file: a huge file picked by mistake is
 // refused at its first line, not read into memory whole.
 TEST_F(CampaignDocTest, AHugeFileIsRefusedAtItsFirstLine) {
