@@ -180,6 +180,8 @@ void CRecentFileList::Remove(std::size_t index) {
     files.erase(files.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void CRecentFileList::Remove(const std::string& path) { std::erase(files, path); }
+
 namespace {
 
 std::string EntryName(const std::string& pattern, std::size_t index) {
@@ -213,9 +215,10 @@ CWinApp::CWinApp(const std::string& appName) : m_pszAppName(appName) {
     if (!recentFiles || index >= recentFiles->GetSize())
       return;
     std::string path = (*recentFiles)[index];
-    // A file that no longer opens leaves the list.
+    // A file that no longer opens leaves the list. Found again by name: saving the
+    // current document first may have put another name in front of it.
     if (!OpenDocumentFile(path))
-      recentFiles->Remove(index);
+      recentFiles->Remove(path);
   });
   MapUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](CCmdUI& ui) {
     ui.Enable(recentFiles && ui.m_nID - ID_FILE_MRU_FILE1 < recentFiles->GetSize());

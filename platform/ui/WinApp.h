@@ -59,6 +59,7 @@ public:
   CRecentFileList(std::size_t size, const std::string& section = "Recent File List", const std::string& entry = "File%d");
   void Add(const std::string& path);
   void Remove(std::size_t index);
+  void Remove(const std::string& path);
   std::size_t GetSize() const { return files.size(); }
   std::size_t GetMaxSize() const { return maxSize; }
   const std::string& operator[](std::size_t index) const { return files.at(index); }

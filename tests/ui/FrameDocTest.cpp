@@ -324,6 +324,31 @@ TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
   EXPECT_EQ(app.GetRecentFileList()->GetSize(), 2u);
 }
 
+// The entry that failed to open leaves the list, even when saving the current
+// document first put another name in front of it.
+TEST_F(FrameDocTest, FailedRecentFileLeavesTheListAfterASaveMovedItsPlace) {
+  app.LoadStdProfileSettings(4);
+  WriteFile(Path("a.note"), "a");
+  WriteFile(Path("b.note"), "b");
+  ASSERT_NE(app.OpenDocumentFile(Path("a.note")), nullptr);
+  ASSERT_NE(app.OpenDocumentFile(Path("b.note")), nullptr);
+  std::remove(Path("a.note").c_str());
+  app.OnFileNew();
+  app.Doc()->content = "draft";
+  app.Doc()->SetModifiedFlag();
+  // Save changes? Yes; the untitled draft is saved as c; a.note cannot be read.
+  TModalScript::PushMessageBox(IDYES);
+  TModalScript::PushFileDialog(Path("c"));
+  TModalScript::PushMessageBox(IDOK);
+  app.Frame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 1);
+  EXPECT_EQ(ReadFile(Path("c.note")), "draft");
+  CRecentFileList& list = *app.GetRecentFileList();
+  std::vector<std::string> entries;
+  for (std::size_t i = 0; i < list.GetSize(); ++i)
+    entries.push_back(list[i]);
+  EXPECT_EQ(entries, (std::vector<std::string>{Path("c.note"), Path("b.note")}));
+}
+
 // A file's name is shown in the title as the file system spells it; a title of the
 // program's own texts (a new document's) as the texts spell it.
 TEST_F(FrameDocTest, TitleShowsFileNamesAndTextsAsTheyAre) {
