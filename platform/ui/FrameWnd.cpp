@@ -24,6 +24,8 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -595,20 +597,40 @@ bool CFrameWnd::OnCmdMsg(unsigned id, CCmdUI* ui) {
   return AfxGetApp() && AfxGetApp()->OnCmdMsg(id, ui);
 }
 
+namespace {
+
+// Qt's record leaves the status bar out; its visibility follows as a tail.
+constexpr std::string_view StatusBarTail = "QvStatusBar";
+
+} // namespace
+
 std::vector<std::uint8_t> CFrameWnd::GetBarState() const {
   if (!MainWindow())
     return {};
   QByteArray state = MainWindow()->saveState(1);
-  return std::vector<std::uint8_t>(state.begin(), state.end());
+  std::vector<std::uint8_t> bytes(state.begin(), state.end());
+  if (statusBar && statusBar->GetWidget()) {
+    bytes.insert(bytes.end(), StatusBarTail.begin(), StatusBarTail.end());
+    bytes.push_back(statusBar->GetWidget()->isVisibleTo(MainWindow()) ? 1 : 0);
+  }
+  return bytes;
 }
 
 bool CFrameWnd::SetBarState(const std::vector<std::uint8_t>& bytes) {
   if (!MainWindow() || bytes.empty())
     return false;
+  std::size_t size = bytes.size();
+  std::optional<bool> statusShown;
+  if (size > StatusBarTail.size() + 1 &&
+      std::equal(StatusBarTail.begin(), StatusBarTail.end(), bytes.end() - static_cast<std::ptrdiff_t>(StatusBarTail.size()) - 1)) {
+    statusShown = bytes.back() != 0;
+    size -= StatusBarTail.size() + 1;
+  }
   // Qt checks the record and refuses a damaged one.
-  if (!MainWindow()->restoreState(
-          QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())), 1))
+  if (!MainWindow()->restoreState(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(size)), 1))
     return false;
+  if (statusShown && statusBar)
+    statusBar->ShowWindow(*statusShown ? SW_SHOW : SW_HIDE);
   // Qt puts a floating bar back wherever it was, screen or not.
   for (auto& [id, bar] : toolBars)
     if (QWidget* w = bar->GetWidget(); w && w->isWindow())

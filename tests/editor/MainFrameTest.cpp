@@ -224,3 +224,36 @@ TEST_F(MainFrameTest, StoredShowStateAppliesOnlyToANormalStartAndNeverHidesTheFr
     EXPECT_EQ(frame.MainWindow()->isMaximized(), c.maximised);
   }
 }
+
+// The status bar is one of the frame's bars: hidden at exit, it starts hidden. A
+// record of tool bars alone, as earlier runs stored it, still restores them.
+TEST_F(MainFrameTest, HiddenStatusBarStaysHiddenAndToolBarsOnlyRecordsStillRestore) {
+  CWinApp app("test");
+  app.SetRegistryKey("Varnhollow");
+  app.SetProfileName("Quorvane Map Editor");
+  std::vector<std::uint8_t> toolBarsOnly;
+  {
+    TMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame("frame"));
+    frame.ActivateFrame();
+    frame.GetToolBar(ToolsToolBarId)->ShowWindow(SW_HIDE);
+    QByteArray state = frame.MainWindow()->saveState(1);
+    toolBarsOnly.assign(state.begin(), state.end());
+    ASSERT_TRUE(frame.ExecuteCommand(ID_VIEW_STATUS_BAR));
+    EXPECT_EQ(frame.QueryCommand(ID_VIEW_STATUS_BAR).checked, 0);
+    frame.OnDestroyFrame();
+  }
+  for (bool older : {false, true}) {
+    SCOPED_TRACE(older ? "tool bars only" : "as saved");
+    if (older) {
+      ASSERT_TRUE(app.WriteProfileBinary("Layout", "ControlBars", toolBarsOnly));
+    }
+    TMainFrame again;
+    ASSERT_TRUE(again.LoadFrame("frame"));
+    again.ActivateFrame();
+    EXPECT_EQ(again.QueryCommand(ID_VIEW_STATUS_BAR).checked, older ? 1 : 0);
+    EXPECT_EQ(again.QueryCommand(ViewToolsToolBar).checked, 0);
+    EXPECT_EQ(again.QueryCommand(ViewMainToolBar).checked, 1);
+  }
+}
+
