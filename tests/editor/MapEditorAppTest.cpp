@@ -414,3 +414,50 @@ TEST_F(MapEditorAppTest, OptionsDialogProposesFiveMinutesAndLimitsTheEdit) {
   TMapDoc::SetAutosaveInterval(0);
   TMapDoc::SetSpecialTileFrequency(4);
 }
+
+// A profile edited by hand, cut short or damaged: each bad value falls back to its
+// default alone, the editor starts with its window shown, and exit writes sound values.
+TEST_F(MapEditorAppTest, StartsOverADamagedProfileKeepingTheSoundValues) {
+  struct TCase {
+    const char* name;
+    std::string ini;
+    int zoom;
+    bool animation;
+    unsigned autosave, frequency;
+  };
+  const TCase cases[] = {
+      {"not a settings file", "\x01\x02\xff\xfe [[[\n=\n", 0, false, 0, 4},
+      {"cut short after a sound value", "[Settings]\nZoom=2\nAutos", 2, false, 0, 4},
+      {"wrong kinds and sizes beside sound values",
+       "[Settings]\nZoom=abc\nAnimation=1\nAutosave=99999999999999\nSpecialTileFreq=-1\n"
+       "[Layout]\nWindowPlacement=text\nControlBars=@ByteArray(\\0\\0\\0\\xff)\n",
+       0, true, 0, 4},
+      {"a blob for a number", "[Settings]\nZoom=@ByteArray(\\x2)\nAutosave=7\nSpecialTileFreq=8\n", 0, false, 7, 8},
+  };
+  const std::string file = EditorProfile().FileName();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.ini;
+    EditorSettings() = TEditorSettings();
+    TMapEditorApp app;
+    app.SetModuleFolder(QV_BIN_DIR);
+    app.SetArguments({"/Embedding"});
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_NE(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(app.m_pMainWnd->IsWindowVisible());
+    auto* view = dynamic_cast<TMapView*>(dynamic_cast<TMainFrame&>(*app.m_pMainWnd).GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetZoom(), c.zoom);
+    EXPECT_EQ(EditorSettings().animation, c.animation);
+    EXPECT_EQ(TMapDoc::GetAutosaveInterval(), c.autosave);
+    EXPECT_EQ(TMapDoc::GetSpecialTileFrequency(), c.frequency);
+    app.ExitInstance();
+    EXPECT_EQ(EditorProfile().GetInt("Settings", "Zoom", -1), c.zoom);
+    EXPECT_EQ(EditorProfile().GetInt("Settings", "Animation", -1), c.animation ? 1 : 0);
+    EXPECT_EQ(EditorProfile().GetInt("Settings", "Autosave", -1), static_cast<int>(c.autosave));
+    EXPECT_EQ(EditorProfile().GetInt("Settings", "SpecialTileFreq", -1), static_cast<int>(c.frequency));
+  }
+  TMapDoc::SetAutosaveInterval(0);
+  TMapDoc::SetSpecialTileFrequency(4);
+}
