@@ -8,6 +8,7 @@
 #include "CampaignEditor/CampaignMainFrame.h"
 #include "CampaignEditor/CampaignPropsDlg.h"
 #include "CampaignEditor/CampaignView.h"
+#include "Libraries/ResourceManager/Bitmap816.h"
 #include "CampaignEditor/ScenarioPropsGeneralPage.h"
 #include "CampaignEditor/ScenarioPropsSheet.h"
 #include "platform/gdi/Menu.h"
@@ -251,6 +252,116 @@ TEST_F(CampaignEditorAppTest, TheToolTipUnderARestingMouseFollowsTheCampaign) {
     QToolTip::hideText();
   }
   EXPECT_TRUE(SeenBoxTexts().empty()) << SeenBoxTexts().front();
+}
+
+// A new campaign of another type, or the new campaign that follows a file that fails
+// to open, starts on its first region whatever region of the last campaign was
+// selected or under the mouse; its last region is opened by a double click, gets a
+// map and loses it again through the sheet, and is drawn and named as it is now.
+TEST_F(CampaignEditorAppTest, TheRegionMapFollowsEachNewCampaignType) {
+  auto app = Start({});
+  ASSERT_TRUE(app->InitInstance());
+  CFrameWnd* frame = app->m_pMainWnd;
+  auto* mainFrame = dynamic_cast<TCampaignMainFrame*>(frame);
+  auto* view = dynamic_cast<TCampaignView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  TCampaignMapWnd* wnd = view->GetMapWnd();
+  TScopedCurrentFolder here(temp.Path().string());
+  const std::string chosen = WriteMapFile("zero.ztm", "Chosen");
+  auto pointIn = [&](int slot) {
+    TCampaign* campaign = Document(*app)->GetCampaign();
+    const TCampaignRegionInfo& region = GetCampaignTypeInfo(campaign->GetType()).regions[std::size_t(slot)];
+    ResourceManager::TResourcePtr<ResourceManager::Bitmap816> shape(
+        ResourceManager::GetBitmap816(region.SelectedPicture(0).c_str()));
+    for (int py = 0; py < shape->GetHeight(); ++py)
+      for (int px = 0; px < shape->GetWidth(); ++px) {
+        const CPoint p(region.x + px - wnd->GetScrollPos(SB_HORZ), region.y + py - wnd->GetScrollPos(SB_VERT));
+        if (wnd->GetClientRect().PtInRect(p) && wnd->HitTestRegion(p) == slot)
+          return p;
+      }
+    return CPoint(-1, -1);
+  };
+  frame->MainWindow()->show();
+  frame->MainWindow()->resize(1000, 1000);
+  QApplication::processEvents();
+  for (int type : {19, 1, 13, 19, 3}) {
+    SCOPED_TRACE(type);
+    TCampaignDoc::SetNewCampaignDialog([type](CWnd*, int& edition, int& t) {
+      edition = 2;
+      t = type;
+      return true;
+    });
+    Document(*app)->SetModifiedFlag(false);
+    frame->ExecuteCommand(ID_FILE_NEW);
+    TCampaign* campaign = Document(*app)->GetCampaign();
+    ASSERT_NE(campaign, nullptr);
+    ASSERT_EQ(campaign->GetType(), type);
+    EXPECT_EQ(wnd->GetSelectedSlot(), 0);
+    EXPECT_EQ(wnd->GetHoveredSlot(), campaign->GetSlotCount());
+    EXPECT_EQ(mainFrame->GetStatusBar()->GetPaneText(1), campaign->GetRegionName(0));
+    const int last = campaign->GetSlotCount() - 1;
+    const CPoint p = pointIn(last);
+    ASSERT_NE(p.x, -1);
+    wnd->OnMouseMove(0, p);
+    wnd->OnLButtonDown(0, p);
+    EXPECT_EQ(wnd->GetSelectedSlot(), last);
+    EXPECT_EQ(mainFrame->GetStatusBar()->GetPaneText(1), campaign->GetRegionName(last));
+    // A double click opens the sheet: a map is chosen, OK.
+    TModalScript::PushDialog([&](CDialog& d) {
+      auto& sheet = static_cast<CPropertySheet&>(d);
+      TModalScript::PushFileDialog(chosen);
+      sheet.GetPage(0)->GetDlgItemAs<CButton>(TScenarioPropsGeneralPage::IdChoose)->Click();
+      sheet.PressButton(IDOK);
+    });
+    wnd->OnLButtonDblClk(0, p);
+    EXPECT_TRUE(campaign->GetScenario(last).HasMap());
+    EXPECT_EQ(wnd->ToolTipText(last), "Chosen - " + campaign->GetRegionName(last));
+    wnd->OnLButtonDown(0, pointIn(0));
+    wnd->Compose(wnd->GetClientRect());
+    const std::uint16_t available = wnd->GetSurface().GetRow(p.y)[p.x];
+    // Remove it again through the scenario properties command.
+    wnd->OnLButtonDown(0, p);
+    TModalScript::PushDialog([&](CDialog& d) {
+      auto& sheet = static_cast<CPropertySheet&>(d);
+      sheet.GetPage(0)->GetDlgItemAs<CButton>(TScenarioPropsGeneralPage::IdRemove)->Click();
+      sheet.PressButton(IDOK);
+    });
+    frame->ExecuteCommand(ColdrinCmd::ScenarioProperties);
+    EXPECT_FALSE(campaign->GetScenario(last).HasMap());
+    wnd->OnLButtonDown(0, pointIn(0));
+    wnd->Compose(wnd->GetClientRect());
+    EXPECT_NE(wnd->GetSurface().GetRow(p.y)[p.x], available);
+    EXPECT_EQ(wnd->ToolTipText(last), campaign->GetRegionName(last));
+  }
+  EXPECT_TRUE(SeenBoxTexts().empty()) << SeenBoxTexts().front();
+  TCampaignDoc::SetNewCampaignDialog(nullptr);
+  // Open a type-19 file, select its last slot, then a broken file.
+  const std::string good = temp.File("big.ztc");
+  WriteBytes(good, WriteCampaignBytes(TCampaign(19), 2));
+  Document(*app)->SetModifiedFlag(false);
+  ASSERT_NE(app->OpenDocumentFile(good), nullptr);
+  ASSERT_EQ(Document(*app)->GetCampaign()->GetType(), 19);
+  const CPoint p = pointIn(11);
+  wnd->OnMouseMove(0, p);
+  wnd->OnLButtonDown(0, p);
+  EXPECT_EQ(wnd->GetSelectedSlot(), 11);
+  const std::string bad = temp.File("broken.ztc");
+  WriteBytes(bad, {'x', 'y'});
+  TModalScript::PushMessageBox(IDOK);
+  app->OpenDocumentFile(bad);
+  QApplication::processEvents();
+  TCampaign* campaign = Document(*app)->GetCampaign();
+  ASSERT_NE(campaign, nullptr);
+  EXPECT_EQ(campaign->GetType(), 1);
+  EXPECT_EQ(wnd->GetSelectedSlot(), 0);
+  EXPECT_EQ(wnd->GetHoveredSlot(), campaign->GetSlotCount());
+  EXPECT_EQ(mainFrame->GetStatusBar()->GetPaneText(1), campaign->GetRegionName(0));
+  // Where slot 11 was: this type has no such slot.
+  wnd->OnMouseMove(0, p);
+  wnd->OnLButtonDown(0, p);
+  EXPECT_LT(wnd->GetSelectedSlot(), campaign->GetSlotCount());
+  EXPECT_LT(wnd->GetHoveredSlot(), campaign->GetSlotCount() + 1);
+  EXPECT_EQ(mainFrame->GetStatusBar()->GetPaneText(1), campaign->GetRegionName(wnd->GetSelectedSlot()));
 }
 
 } // namespace

@@ -205,4 +205,77 @@ TEST_F(CampaignMapWndTest, ScrollingStaysInsideTheMap) {
   EXPECT_EQ(wnd->GetScrollPos(SB_HORZ), 0);
 }
 
+// Every campaign type: each region is selected, opened and named by a click on its
+// own pixels, the pixels just beyond its picture's edges are not its own, and the
+// same holds with the map scrolled to its far corner.
+TEST_F(CampaignMapWndTest, EveryRegionOfEveryTypeIsHitByItsOwnPixels) {
+  for (int type = 1; type <= CampaignTypeCount; ++type) {
+    if (GetCampaignSlotCount(type) <= 0)
+      continue;
+    SCOPED_TRACE(type);
+    TCampaign other(type);
+    client.campaign = &other;
+    client.selected.clear();
+    client.edited.clear();
+    wnd->MoveWindow(CRect(0, 0, TCampaignMapWnd::GetDefaultSize().cx, TCampaignMapWnd::GetDefaultSize().cy));
+    wnd->OnSize(wnd->GetClientRect().Width(), wnd->GetClientRect().Height());
+    wnd->LoadBitmaps();
+    const TCampaignTypeInfo& info = GetCampaignTypeInfo(type);
+    const int count = info.slotCount;
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        wnd->MoveWindow(CRect(0, 0, 200, 250));
+        wnd->OnSize(wnd->GetClientRect().Width(), wnd->GetClientRect().Height());
+        wnd->OnHScroll(SB_BOTTOM, 0);
+        wnd->OnVScroll(SB_BOTTOM, 0);
+      }
+      const int sx = wnd->GetScrollPos(SB_HORZ), sy = wnd->GetScrollPos(SB_VERT);
+      const CRect area = wnd->GetClientRect();
+      for (int slot = 0; slot < count; ++slot) {
+        const TCampaignRegionInfo& region = info.regions[std::size_t(slot)];
+        ResourceManager::TResourcePtr<ResourceManager::Bitmap816> shape(
+            ResourceManager::GetBitmap816(region.SelectedPicture(0).c_str()));
+        ASSERT_TRUE(shape);
+        const int w = shape->GetWidth(), h = shape->GetHeight();
+        // The pixels just beyond the picture's four edges are never this region's.
+        const int midX = region.x + w / 2 - sx, midY = region.y + h / 2 - sy;
+        for (CPoint p : {CPoint(region.x - 1 - sx, midY), CPoint(region.x + w - sx, midY), CPoint(midX, region.y - 1 - sy),
+                         CPoint(midX, region.y + h - sy)})
+          EXPECT_NE(wnd->HitTestRegion(p), slot) << "slot " << slot << " at " << p.x << "," << p.y;
+        bool found = false;
+        for (int py = 0; py < h && !found; ++py)
+          for (int px = 0; px < w && !found; ++px) {
+            const CPoint p(region.x + px - sx, region.y + py - sy);
+            if (shape->GetIndex(px, py) < 10 || !area.PtInRect(p))
+              continue;
+            const int hit = wnd->HitTestRegion(p);
+            if (hit != slot) {
+              EXPECT_LT(hit, slot);
+              continue;
+            }
+            found = true;
+            wnd->OnLButtonDown(0, p);
+            wnd->OnLButtonDblClk(0, p);
+            EXPECT_EQ(wnd->GetSelectedSlot(), slot);
+            ASSERT_FALSE(client.edited.empty());
+            EXPECT_EQ(client.edited.back(), slot);
+            wnd->OnMouseMove(0, p);
+            EXPECT_EQ(wnd->GetHoveredSlot(), slot);
+            EXPECT_EQ(wnd->ToolTipText(slot), other.GetRegionName(slot));
+          }
+        if (pass == 0) {
+          EXPECT_TRUE(found) << "slot " << slot;
+        }
+      }
+      for (int e : client.edited)
+        EXPECT_LT(e, count);
+      for (int s : client.selected)
+        EXPECT_LT(s, count);
+      wnd->Compose(area);
+    }
+    wnd->OnHScroll(SB_TOP, 0);
+    wnd->OnVScroll(SB_TOP, 0);
+  }
+}
+
 } // namespace
