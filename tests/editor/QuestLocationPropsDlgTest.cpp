@@ -6,10 +6,12 @@
 #include "Editor/dialogs/QuestDescriptions.h"
 #include "Editor/dialogs/QuestLocationPropsDlg.h"
 #include "Editor/dialogs/EditRumorDlg.h"
+#include "ObjectTestSupport.h"
 #include "platform/ui/ModalScript.h"
 
 #include <functional>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -262,4 +264,169 @@ TEST_F(QuestLocationPropsDlgTest, CancelChangesNothing) {
   }, &result));
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_TRUE(map.SharesStorageWith(before));
+}
+
+namespace {
+
+// The records of every quest location on the surface, as the map's format writes them.
+std::string LocationRecords(const TGameMap& map) {
+  std::string records;
+  const TMapLevel& level = map.GetLevel(0);
+  for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
+    if (const auto* location = dynamic_cast<const TQuestLocation*>(level.GetObject(i)))
+      records += objtest::WriteRecord(*location, map.GetFormat());
+  return records;
+}
+
+void ExpectSameLocation(const TQuestLocation& a, const TQuestLocation& b) {
+  ASSERT_EQ(a.GetQuest() != nullptr, b.GetQuest() != nullptr);
+  if (a.GetQuest()) {
+    EXPECT_TRUE(QuestsAreEquivalent(*a.GetQuest(), *b.GetQuest()));
+  }
+  EXPECT_EQ(a.GetDeadline(), b.GetDeadline());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(a.GetMessage(i), b.GetMessage(i));
+  const auto* hutA = dynamic_cast<const TSeersHut*>(&a);
+  const auto* hutB = dynamic_cast<const TSeersHut*>(&b);
+  ASSERT_EQ(hutA != nullptr, hutB != nullptr);
+  if (!hutA)
+    return;
+  ASSERT_EQ(hutA->GetReward() != nullptr, hutB->GetReward() != nullptr);
+  if (hutA->GetReward()) {
+    EXPECT_TRUE(RewardsAreEquivalent(*hutA->GetReward(), *hutB->GetReward()));
+  }
+}
+
+}  // namespace
+
+// Every quest kind and every reward kind at the limits of the editors and of the file,
+// with deadlines and messages, in each format: the save refuses exactly what the
+// format cannot hold; what it writes reads back the same; an untouched OK of either
+// sheet changes nothing; each newer format, the text export and import and a paste
+// into another map keep it.
+TEST_F(QuestLocationPropsDlgTest, EveryQuestAndRewardSurvivesTheMapMakersWay) {
+  using TQuestMaker = std::function<std::unique_ptr<TQuest>(std::uint32_t hero, std::uint32_t monster)>;
+  const std::vector<TQuestMaker> quests = {
+      [](auto, auto) { return std::make_unique<TQuestAchieveExperienceLevel>(99); },
+      [](auto, auto) { return std::make_unique<TQuestAchievePrimarySkillLevel>(std::array<int, 4>{99, 0, 1, 99}); },
+      [](auto hero, auto) { return std::make_unique<TQuestDefeatHero>(hero); },
+      [](auto, auto monster) { return std::make_unique<TQuestDefeatMonster>(monster); },
+      [](auto, auto) { return std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{7}); },
+      [](auto, auto) {
+        return std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{7, 7, 140, 0, 1, 2, 3, 128});
+      },
+      [](auto, auto) {
+        return std::make_unique<TQuestBringCreatures>(TQuestBringCreatures::TCreatures{{0, 1}, {144, 9999}, {117, 65535}});
+      },
+      [](auto, auto) {
+        TResourceAmounts amounts;
+        amounts[0] = 99999;
+        amounts[6] = 1;
+        return std::make_unique<TQuestBringResources>(amounts);
+      },
+      [](auto, auto) { return std::make_unique<TQuestBeASpecificHero>(155); },
+      [](auto, auto) { return std::make_unique<TQuestBelongToASpecificPlayer>(7); },
+  };
+  const std::vector<std::function<std::unique_ptr<TSeersHut::TReward>()>> rewards = {
+      [] { return nullptr; },
+      [] { return std::make_unique<TSeersHut::TRewardExperience>(99999999); },
+      [] { return std::make_unique<TSeersHut::TRewardMana>(999); },
+      [] { return std::make_unique<TSeersHut::TRewardMorale>(3); },
+      [] { return std::make_unique<TSeersHut::TRewardLuck>(3); },
+      [] { return std::make_unique<TSeersHut::TRewardResource>(6, 99999); },
+      [] { return std::make_unique<TSeersHut::TRewardPrimarySkill>(99, 3); },
+      [] { return std::make_unique<TSeersHut::TRewardSecondarySkill>(27, 3); },
+      [] { return std::make_unique<TSeersHut::TRewardArtifact>(126); },
+      [] { return std::make_unique<TSeersHut::TRewardArtifact>(140); },
+      [] { return std::make_unique<TSeersHut::TRewardSpell>(69); },
+      [] { return std::make_unique<TSeersHut::TRewardCreature>(TArmyStack{117, 9999}); },
+      [] { return std::make_unique<TSeersHut::TRewardCreature>(TArmyStack{144, 1}); },
+  };
+  const int deadlines[] = {-1, 0, 2771};
+  for (int format = 0; format < 3; ++format)
+    for (std::size_t c = 0; c < rewards.size(); ++c) {
+      const std::size_t q = c % quests.size(), r = c % rewards.size();
+      const int deadline = deadlines[c % 3], messages = static_cast<int>(c / 3 % 3);
+      SCOPED_TRACE(testing::Message() << "format " << format << " quest " << q << " reward " << r << " deadline "
+                                      << deadline << " messages " << messages);
+      TGameMap map = LandMap(format);
+      const int heroIndex = Add(map, Hero(), 10, 10, 0);
+      const int monsterIndex = Add(map, Monster(), 20, 20);
+      const auto identifier = [&](int index) {
+        return dynamic_cast<const TLinkableObject&>(*map.FindObject(false, index)).GetIdentifier();
+      };
+      const int hut = Place(map, quests[q](identifier(heroIndex), identifier(monsterIndex)));
+      // The oldest format has no quest guards.
+      int guard = hut;
+      if (format > 0) {
+        guard = Add(map, QuestGuard(), 7, 5);
+        map.SetQuest({false, guard}, quests[q](identifier(heroIndex), identifier(monsterIndex)));
+      }
+      for (int index : {hut, guard}) {
+        auto& location = dynamic_cast<TQuestLocation&>(*map.GetMutableObject(false, index));
+        location.SetDeadline(deadline);
+        if (messages >= 1)
+          location.SetMessage(0, "first\nline");
+        if (messages >= 2) {
+          location.SetMessage(1, "second");
+          location.SetMessage(2, "  third ");
+        }
+      }
+      if (auto reward = rewards[r]())
+        dynamic_cast<TSeersHut&>(*map.GetMutableObject(false, hut)).SetReward(std::move(reward));
+      const std::string loss =
+          map.FindObject(false, hut)->DescribeFormatLoss(format) + map.FindObject(false, guard)->DescribeFormatLoss(format);
+      std::string saved;
+      try {
+        saved = LocationRecords(map);
+      } catch (const std::exception& e) {
+        EXPECT_FALSE(loss.empty()) << "refused without a reason: " << e.what();
+        continue;
+      }
+      EXPECT_EQ(loss, "");
+
+      for (int index : {hut, guard}) {
+        const TGameObject& object = *map.FindObject(false, index);
+        const auto back =
+            objtest::ReadRecord(object.GetObjectType(), objtest::WriteRecord(object, format), GetFormatCode(format));
+        ExpectSameLocation(Location(map, index), dynamic_cast<const TQuestLocation&>(*back));
+        GetQuestDescription(map, Location(map, index).GetQuest());
+        for (int i = 0; i < 3; ++i)
+          GetDefaultQuestMessage(map, *Location(map, index).GetQuest(), i, 1);
+      }
+      GetRewardDescription(Hut(map, hut).GetReward());
+
+      const TGameMap before = map;
+      EXPECT_FALSE(Run(map, hut, [](Dlg&) {}));
+      if (guard != hut) {
+        EXPECT_FALSE(Run<TQuestGuardPropsDlg>(map, guard, [](Dlg&) {}));
+      }
+      EXPECT_TRUE(map.SharesStorageWith(before));
+
+      for (int newer = format + 1; newer < 3; ++newer) {
+        TGameMap raised = map;
+        raised.SetFormat(newer);
+        EXPECT_NO_THROW(LocationRecords(raised)) << "raised to " << newer;
+      }
+
+      std::ostringstream text;
+      map.ExportText(text);
+      TGameMap imported = map;
+      std::istringstream in(text.str());
+      imported.ImportText(in);
+      EXPECT_EQ(LocationRecords(imported), saved);
+
+      for (int target = 0; target < 3; ++target) {
+        TGameMap other = LandMap(target);
+        try {
+          const int pasted = other.AddObject(false, map.FindObject(false, hut)->Clone(), 5, 5).index;
+          EXPECT_NO_THROW(LocationRecords(other)) << "pasted into format " << target;
+          if (q != 2 && q != 3) {
+            ExpectSameLocation(Location(other, pasted), Location(map, hut));
+          }
+        } catch (const TPlaceObjectFailure&) {
+          EXPECT_LT(target, format) << "only an older format may refuse the paste";
+        }
+      }
+    }
 }
