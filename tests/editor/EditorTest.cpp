@@ -14,6 +14,7 @@
 #include "foundation/gdi/DIBSection.h"
 #include "foundation/gdi/MemoryDC.h"
 #include "Libraries/ResourceManager/Resource.h"
+#include "foundation/RawIStream.h"
 #include "foundation/RawOStream.h"
 
 #include <QtGlobal>
@@ -49,6 +50,19 @@ std::string MapBytes(const TGameMap& map) {
   map.Write(out);
   out.Flush();
   return buffer.str();
+}
+
+TGameMap MapFromBytes(const std::string& bytes, int format) {
+  std::stringbuf buffer(bytes);
+  TRawIStream in(&buffer);
+  return TGameMap(nullptr, format, in, GetFormatCode(format));
+}
+
+void ImportTextsOf(const TGameMap& source, TGameMap& target) {
+  std::ostringstream out;
+  source.ExportText(out);
+  std::istringstream in(out.str());
+  target.ImportText(in);
 }
 
 void DrawMapInto(T16bppDIBSection& picture, const TGameMap& map, int level, int zoom, CPoint origin, bool grid) {

@@ -32,6 +32,10 @@ private:
 
 // The map as its file holds it.
 std::string MapBytes(const TGameMap& map);
+// The map that a file of these bytes opens as.
+TGameMap MapFromBytes(const std::string& bytes, int format);
+// Imports the text export of `source` into `target`.
+void ImportTextsOf(const TGameMap& source, TGameMap& target);
 
 class T16bppDIBSection;
 

@@ -1429,15 +1429,9 @@ TEST_F(MapViewWindowsTest, FillingAroundObjectsOnTheUndergroundLeavesThemAndThei
     }
     EXPECT_GT(obstacles, 0u);
     const std::string bytes = MapBytes(filled);
-    std::stringbuf buffer(bytes);
-    TRawIStream in(&buffer);
-    const TGameMap back(nullptr, filled.GetFormat(), in, GetFormatCode(filled.GetFormat()));
-    EXPECT_TRUE(MapBytes(back) == bytes) << "the saved map reads back the same";
-    std::ostringstream text;
-    filled.ExportText(text);
+    EXPECT_TRUE(MapBytes(MapFromBytes(bytes, filled.GetFormat())) == bytes) << "the saved map reads back the same";
     TGameMap imported = filled;
-    std::istringstream textIn(text.str());
-    ASSERT_NO_THROW(imported.ImportText(textIn));
+    ASSERT_NO_THROW(ImportTextsOf(filled, imported));
     EXPECT_TRUE(MapBytes(imported) == bytes);
     ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
     EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << "undo";

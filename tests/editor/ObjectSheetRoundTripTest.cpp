@@ -44,12 +44,6 @@ TGameMap::TObjectPtr ReadFromFile(const TObjectType& type, const std::string& by
   return TGameMap::ReadObjectOfType(type, in, formatCode);
 }
 
-TGameMap ReadMap(const std::string& bytes, int format) {
-  std::stringbuf buffer(bytes);
-  TRawIStream in(&buffer);
-  return TGameMap(nullptr, format, in, GetFormatCode(format));
-}
-
 // A user who fills in whatever the dialog offers, seeded. Edits get text pasted
 // over them (their limits hold it back as they do a user's typing), drop-down
 // lists a choice, check boxes, radio buttons and check lists a click; push buttons
@@ -196,7 +190,7 @@ TEST_F(ObjectSheetRoundTripTest, WhatASheetStoresSurvivesSaveReopenPasteRaiseAnd
     SCOPED_TRACE(testing::Message() << "format " << format);
     TGameMap map = MapOfEveryClass(format);
     // What the editor opens is a saved map read back.
-    map = ReadMap(MapBytes(map), format);
+    map = MapFromBytes(MapBytes(map), format);
     TSeededUser user(static_cast<std::uint32_t>(101 + format));
     user.onUnscripted = Unscripted();
     int edited = 0;
@@ -255,19 +249,16 @@ TEST_F(ObjectSheetRoundTripTest, WhatASheetStoresSurvivesSaveReopenPasteRaiseAnd
     EXPECT_GT(edited, 60) << "sessions that changed an object";
 
     const std::string saved = MapBytes(map);
-    const TGameMap reopened = ReadMap(saved, format);
+    const TGameMap reopened = MapFromBytes(saved, format);
     EXPECT_EQ(MapBytes(reopened), saved);
-    std::ostringstream texts;
-    map.ExportText(texts);
     TGameMap imported = reopened;
-    std::istringstream in(texts.str());
-    imported.ImportText(in);
+    ImportTextsOf(map, imported);
     EXPECT_EQ(MapBytes(imported), saved);
     for (int newer = format + 1; newer < 3; ++newer) {
       TGameMap raised = map;
       raised.SetFormat(newer);
       const std::string raisedBytes = MapBytes(raised);
-      EXPECT_EQ(MapBytes(ReadMap(raisedBytes, newer)), raisedBytes) << "raised to " << newer;
+      EXPECT_EQ(MapBytes(MapFromBytes(raisedBytes, newer)), raisedBytes) << "raised to " << newer;
     }
   }
 }

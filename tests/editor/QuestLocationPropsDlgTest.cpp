@@ -1,6 +1,8 @@
 // The quest guard and seer's hut dialogs on their own map copies.
 #include "QuestTest.h"
 
+#include "EditorTest.h"
+
 #include "Editor/dialogs/EditQuestDlg.h"
 #include "Editor/dialogs/EditRewardDlg.h"
 #include "Editor/dialogs/QuestDescriptions.h"
@@ -409,11 +411,8 @@ TEST_F(QuestLocationPropsDlgTest, EveryQuestAndRewardSurvivesTheMapMakersWay) {
         EXPECT_NO_THROW(LocationRecords(raised)) << "raised to " << newer;
       }
 
-      std::ostringstream text;
-      map.ExportText(text);
       TGameMap imported = map;
-      std::istringstream in(text.str());
-      imported.ImportText(in);
+      ImportTextsOf(map, imported);
       EXPECT_EQ(LocationRecords(imported), saved);
 
       for (int target = 0; target < 3; ++target) {
