@@ -2,9 +2,18 @@
 
 #include "platform/core/TextCodec.h"
 
+#include <QTextDocument>
+
 QString ToQString(std::string_view win1252) { return QString::fromStdString(Win1252ToUtf8(win1252)); }
 
 std::string FromQString(const QString& text) { return Utf8ToWin1252(text.toStdString()); }
+
+QString ToToolTipText(std::string_view win1252) {
+  QString text = ToQString(win1252);
+  if (!Qt::mightBeRichText(text))
+    return text;
+  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
 
 QString PathToQString(const std::string& path) { return QString::fromStdString(path); }
 

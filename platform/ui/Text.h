@@ -8,6 +8,8 @@
 
 QString ToQString(std::string_view win1252);
 std::string FromQString(const QString& text);
+// For a tool tip window, which would take text that looks like markup as markup.
+QString ToToolTipText(std::string_view win1252);
 
 QString PathToQString(const std::string& path);
 std::string PathFromQString(const QString& path);

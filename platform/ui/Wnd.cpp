@@ -180,7 +180,7 @@ protected:
       CPoint p(help->pos().x(), help->pos().y());
       for (auto& [id, tip] : wnd->tips)
         if (tip.rect.PtInRect(p)) {
-          QToolTip::showText(help->globalPos(), ToQString(tip.text), this, ToQRect(tip.rect));
+          QToolTip::showText(help->globalPos(), ToToolTipText(tip.text), this, ToQRect(tip.rect));
           return true;
         }
       QToolTip::hideText();

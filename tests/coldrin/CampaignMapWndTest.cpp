@@ -6,9 +6,12 @@
 #include "CampaignEditor/CampaignMapWnd.h"
 #include "Libraries/ResourceManager/Bitmap816.h"
 #include "Libraries/ResourceManager/Palette.h"
+#include "platform/ui/Text.h"
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QWidget>
 
@@ -114,6 +117,31 @@ TEST_F(CampaignMapWndTest, AToolTipShowsTheScenarioAsItIsNow) {
   wnd->OnMouseMove(0, CPoint(centre0.x + 1, centre0.y));
   EXPECT_EQ(shown(centre0), "Zero - " + campaign.GetRegionName(0));
   QToolTip::hideText();
+}
+
+// A map title is shown as the map maker typed it: what looks like markup is
+// neither formatted nor dropped.
+TEST_F(CampaignMapWndTest, AToolTipShowsTheMapTitleAsItStands) {
+  // What the tool tip window shows, read as the user reads it.
+  const auto seen = [&](CPoint at) {
+    QHelpEvent help(QEvent::ToolTip, QPoint(at.x, at.y), wnd->GetWidget()->mapToGlobal(QPoint(at.x, at.y)));
+    QApplication::sendEvent(wnd->GetWidget(), &help);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisible() && w->inherits("QTipLabel")) {
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        return FromQString(rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text());
+      }
+    return std::string("(no tool tip)");
+  };
+  for (const std::string title : {"Plain  title", "<b>Dragons</b>", "Road <A> to <B>", "Fish &lt; Chips", "<p>x"}) {
+    SCOPED_TRACE(title);
+    campaign.SetScenarioMap(0, DemoScenarioMap("zero.ztm", title));
+    wnd->OnMouseMove(0, CPoint(centre0.x + 1, centre0.y));
+    wnd->OnMouseMove(0, centre0);
+    EXPECT_EQ(seen(centre0), title + " - " + campaign.GetRegionName(0));
+    QToolTip::hideText();
+  }
 }
 
 TEST_F(CampaignMapWndTest, EachSlotShowsThePictureOfItsState) {
