@@ -120,6 +120,8 @@ int AfxMessageBox(const std::string& text, unsigned type, CWnd* owner, const std
   }
   TMessageBox box(OwnerWidget(owner), buttons.size() == 1 || buttons.back() == IDCANCEL);
   box.setWindowTitle(ToQString(caption ? *caption : Caption()));
+  // Texts name files and maps as the user typed them: never read as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(ToQString(text));
   switch (type & MB_ICONMASK) {
   case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;

@@ -4,6 +4,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/Text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include <fstream>
@@ -456,6 +458,26 @@ TEST_F(SheetTest, MessageBoxKeysAnswerAsOnTheDesktop) {
     QApplication::processEvents(); // the follow-up's timer, when the box answered
     EXPECT_EQ(leftOpen, c.expected == 0) << "type " << c.type << " key " << c.key;
     EXPECT_EQ(answer, c.expected ? c.expected : IDNO) << "type " << c.type << " key " << c.key;
+  }
+  TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
+}
+
+// A real box shows its text as it stands: a file name that looks like markup,
+// as a text export or import names it, is neither formatted nor dropped.
+TEST_F(SheetTest, MessageBoxShowsItsTextAsItStands) {
+  TModalScript::Stop();
+  for (const std::string text : {"The texts were imported from /tmp/<b>Isles</b>.txt.", "Fish &lt; Chips.txt"}) {
+    std::string seen = "(no box)";
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      const bool rich = box->textFormat() == Qt::RichText ||
+                        (box->textFormat() == Qt::AutoText && Qt::mightBeRichText(box->text()));
+      seen = FromQString(rich ? QTextDocumentFragment::fromHtml(box->text()).toPlainText() : box->text());
+      box->buttons().front()->click();
+    });
+    AfxMessageBox(text, MB_OK);
+    EXPECT_EQ(seen, text);
   }
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
 }
