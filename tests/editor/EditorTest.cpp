@@ -58,6 +58,14 @@ TGameMap MapFromBytes(const std::string& bytes, int format) {
   return TGameMap(nullptr, format, in, GetFormatCode(format));
 }
 
+std::string EveryTextByte() {
+  std::string all;
+  for (int b = 0; b < 256; ++b)
+    if (b != '\r')
+      all += static_cast<char>(b);
+  return all;
+}
+
 void ImportTextsOf(const TGameMap& source, TGameMap& target) {
   std::ostringstream out;
   source.ExportText(out);

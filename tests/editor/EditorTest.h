@@ -34,6 +34,9 @@ private:
 std::string MapBytes(const TGameMap& map);
 // The map that a file of these bytes opens as.
 TGameMap MapFromBytes(const std::string& bytes, int format);
+// Every byte a map's texts may hold but a carriage return, which a multi-line
+// edit makes a line break.
+std::string EveryTextByte();
 // Imports the text export of `source` into `target`.
 void ImportTextsOf(const TGameMap& source, TGameMap& target);
 

@@ -1,6 +1,8 @@
 // The general page of the map specifications: edition, limits, levels.
+#include "EditorTest.h"
 #include "MapSpecsFixture.h"
 
+#include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/MapSpecsGeneralPage.h"
 #include "Editor/dialogs/MapSpecsItems.h"
 #include "foundation/tables/EditorTextTable.h"
@@ -70,6 +72,32 @@ TEST_F(MapSpecsGeneralPageTest, FullDescriptionWithLineBreaksSurvivesAnUntouched
     ASSERT_EQ(map.GetDescription(), description);
     EXPECT_FALSE(RunGeneral(map, [](Page&) {}));
     EXPECT_EQ(map.GetDescription(), description);
+  }
+}
+
+// Every byte a name or description may hold, as a file holds it or as typed,
+// passes the page unchanged: the page converts at the edit's edge only. A lone
+// carriage return is left out (a multi-line edit makes it a line break).
+TEST_F(MapSpecsGeneralPageTest, EveryByteOfTheTextsPassesThePage) {
+  const std::string all = EveryTextByte();
+  for (std::size_t start = 0; start < all.size(); start += Page::MaxName) {
+    const std::string name = all.substr(start, Page::MaxName);
+    const std::string description = all.substr(start / 2, Page::MaxDescription - 100);
+    SCOPED_TRACE(start);
+    TGameMap map = LandMap(2);
+    map.SetName(name);
+    map.SetDescription(description);
+    EXPECT_FALSE(RunGeneral(map, [](Page&) {}));
+    EXPECT_EQ(map.GetName(), name);
+    EXPECT_EQ(map.GetDescription(), description);
+
+    TGameMap typed = LandMap(2);
+    EXPECT_TRUE(RunGeneral(typed, [&](Page& page) {
+      SetText(page, Page::IdName, name);
+      SetText(page, Page::IdDescription, ToEditLineBreaks(description));
+    }));
+    EXPECT_EQ(typed.GetName(), name);
+    EXPECT_EQ(typed.GetDescription(), description);
   }
 }
 

@@ -12,7 +12,9 @@
 #include "Editor/MapView.h"
 #include "Editor/ObjectClipboard.h"
 #include "Editor/ObjectEditDispatch.h"
+#include "Editor/NewMapDlg.h"
 #include "Editor/ObjectPaletteWnd.h"
+#include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/MapSpecsGeneralPage.h"
 #include "Editor/dialogs/MapSpecsSheet.h"
 #include "Libraries/ResourceManager/Resource.h"
@@ -2906,6 +2908,116 @@ TEST_F(MapViewWindowsTest, ConditionsFollowTheirObjectsThroughEditsUndoAndSaves)
     view->OnInitialUpdate();
     step("reopened", moved);
   }
+}
+
+// Each choice of the new-map dialog through File New, then the map's general
+// specifications: an untouched OK and a Cancel change nothing; what OK stores
+// (every byte the texts may hold, over the cases) is what the saved file holds and
+// the page shows again, Undo and Redo walk it and the modified mark back and forth,
+// and raising the edition keeps it.
+TEST_F(MapViewWindowsTest, EveryNewMapChoiceKeepsItsSpecificationsThroughSaveUndoAndRaise) {
+  using Page = TMapSpecsGeneralPage;
+  struct TCase {
+    int format, sizeIndex;
+    bool twoLevels;
+  };
+  const int formats[] = {TNewMapDlg::IdFormat0, TNewMapDlg::IdFormat1, TNewMapDlg::IdFormat2};
+  const int sizes[] = {TNewMapDlg::IdSize0, TNewMapDlg::IdSize1, TNewMapDlg::IdSize2, TNewMapDlg::IdSize3};
+  // Every byte reaches the texts in one case or another.
+  const std::string all = EveryTextByte();
+  std::size_t next = 0;
+  InstallNewMapDialog();
+  for (const TCase& c : {TCase{0, 0, false}, TCase{0, 1, true}, TCase{0, 2, false}, TCase{0, 3, true},
+                         TCase{1, 0, true}, TCase{1, 1, false}, TCase{1, 2, true}, TCase{1, 3, false},
+                         TCase{2, 0, false}, TCase{2, 1, true}, TCase{2, 2, false}, TCase{2, 3, true}}) {
+    SCOPED_TRACE(testing::Message() << "format " << c.format << " size " << c.sizeIndex << " levels " << c.twoLevels);
+    if (doc->IsModified())
+      TModalScript::PushMessageBox(IDNO);
+    TModalScript::PushDialog([&c, &formats, &sizes](CDialog& d) {
+      d.GetDlgItemAs<CButton>(formats[c.format])->Click();
+      d.GetDlgItemAs<CButton>(sizes[c.sizeIndex])->Click();
+      d.GetDlgItemAs<CButton>(TNewMapDlg::IdTwoLevels)->SetCheck(c.twoLevels ? BST_CHECKED : BST_UNCHECKED);
+      d.PressButton(IDOK);
+    });
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+    ASSERT_EQ(doc->GetMap()->GetFormat(), c.format);
+    ASSERT_EQ(doc->GetMap()->GetSize(), 36 * (c.sizeIndex + 1));
+    ASSERT_EQ(doc->GetMap()->HasUnderground(), c.twoLevels);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->CanUndo());
+    const std::string fresh = MapBytes(*doc->GetMap());
+    const std::string name = (all + all).substr(next, Page::MaxName);
+    const std::string description = (all + all).substr(next, 100) + "\n\nEnd \xA0";
+    next += 22;
+
+    // Runs the sheet on its general page; returns whether it took an undo step.
+    const auto specs = [this](const std::function<void(CDialog&)>& act, int button) {
+      const std::size_t steps = doc->GetUndoCount();
+      TModalScript::PushDialog([act, button](CDialog& d) {
+        act(static_cast<TMapSpecsSheet&>(d).GeneralPage());
+        d.PressButton(button);
+      });
+      EXPECT_TRUE(frame->ExecuteCommand(MapSpecifications));
+      return doc->GetUndoCount() != steps;
+    };
+    EXPECT_FALSE(specs([](CDialog&) {}, IDOK));
+    EXPECT_FALSE(specs([](CDialog& p) {
+      p.GetDlgItem(Page::IdName)->SetWindowText("Other");
+      p.GetDlgItemAs<CButton>(Page::IdDifficulty3)->Click();
+      p.GetDlgItemAs<CButton>(Page::IdEdition2)->Click();
+    }, IDCANCEL));
+    EXPECT_EQ(MapBytes(*doc->GetMap()), fresh);
+    EXPECT_FALSE(doc->IsModified());
+
+    const bool limitOffered = c.format > 0;
+    EXPECT_TRUE(specs([&](CDialog& p) {
+      EXPECT_EQ(p.GetDlgItem(Page::IdLimitOn)->IsWindowEnabled(), limitOffered);
+      p.GetDlgItem(Page::IdName)->SetWindowText(name);
+      p.GetDlgItem(Page::IdDescription)->SetWindowText(ToEditLineBreaks(description));
+      p.GetDlgItemAs<CButton>(Page::IdDifficulty4)->Click();
+      if (limitOffered) {
+        p.GetDlgItemAs<CButton>(Page::IdLimitOn)->Click();
+        p.GetDlgItem(Page::IdLimit)->SetWindowText("42");
+      }
+    }, IDOK));
+    EXPECT_TRUE(doc->IsModified());
+    const std::string edited = MapBytes(*doc->GetMap());
+    const std::string path = temp.File("specs.ztm");
+    TModalScript::PushFileDialog(path);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE_AS));
+    EXPECT_FALSE(doc->IsModified());
+    TMapDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    EXPECT_EQ(MapBytes(*reopened.GetMap()), edited);
+    const TGameMap& back = *reopened.GetMap();
+    EXPECT_EQ(back.GetName(), name);
+    EXPECT_EQ(back.GetDescription(), description);
+    EXPECT_EQ(back.GetDifficulty(), 4);
+    EXPECT_EQ(back.GetHeroLevelLimit(), limitOffered ? 42 : 0);
+
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(MapBytes(*doc->GetMap()), fresh);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+    EXPECT_EQ(MapBytes(*doc->GetMap()), edited);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(specs([&](CDialog& p) {
+      EXPECT_EQ(p.GetDlgItem(Page::IdName)->GetWindowText(), name);
+      EXPECT_EQ(p.GetDlgItem(Page::IdDescription)->GetWindowText(), ToEditLineBreaks(description));
+      EXPECT_EQ(p.GetDlgItem(Page::IdLimit)->GetWindowText(), limitOffered ? "42" : "");
+    }, IDOK));
+
+    if (c.format < 2) {
+      EXPECT_TRUE(specs([](CDialog& p) { p.GetDlgItemAs<CButton>(Page::IdEdition2)->Click(); }, IDOK));
+      const TGameMap& raised = *doc->GetMap();
+      EXPECT_EQ(raised.GetFormat(), 2);
+      EXPECT_EQ(raised.GetName(), name);
+      EXPECT_EQ(raised.GetDescription(), description);
+      EXPECT_EQ(raised.GetDifficulty(), 4);
+      EXPECT_EQ(raised.GetHeroLevelLimit(), limitOffered ? 42 : 0);
+    }
+  }
+  TMapDoc::SetNewMapDialog(nullptr);
 }
 
 }  // namespace
