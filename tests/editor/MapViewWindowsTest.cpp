@@ -211,6 +211,19 @@ protected:
          }},
         {"terrain variants",
          [this] { ASSERT_TRUE(frame->ExecuteCommand(EditorCmd::RechooseTerrainVariants)); }},
+        {"texts imported",
+         [this] {
+           TGameMap renamed = *doc->GetMap();
+           renamed.SetName("Imported");
+           const std::string texts = temp.File("imported.txt");
+           {
+             std::ofstream out(texts, std::ios::binary);
+             renamed.ExportText(out);
+           }
+           TModalScript::PushFileDialog(texts);
+           TModalScript::PushMessageBox(IDOK);
+           ASSERT_TRUE(frame->ExecuteCommand(ImportTexts));
+         }},
     };
   }
 

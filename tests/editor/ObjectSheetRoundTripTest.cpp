@@ -3,11 +3,13 @@
 // dialogs its buttons open) with limits, zero, empty text, long text and every
 // choice, press OK; what the sheet stored must then come back the same from a
 // save and reopen, a paste, each newer format and the text export, and a second
-// OK that touches nothing must change nothing.
+// OK that touches nothing must change nothing. Every sheet, heroes' and the map
+// specifications' too, leaves the map its copy came from alone.
 #include "EditorDemoData.h"
 
 #include "Editor/ObjectEditDispatch.h"
 #include "Editor/ObjectClipboard.h"
+#include "Editor/dialogs/MapSpecsSheet.h"
 #include "ObjectTestSupport.h"
 #include "UserTyping.h"
 #include "foundation/Random.h"
@@ -295,6 +297,59 @@ TEST_F(ObjectSheetRoundTripTest, RecordsFromFilesReadBackTheSameSavedPastedAndRa
           EXPECT_EQ(WriteRecord(*ReadRecord(type, raised, GetFormatCode(newer)), newer), raised);
         }
       }
+    }
+  }
+}
+
+
+// The sheets edit a copy that shares its storage with the document's map, which is
+// also the state Undo goes back to: whatever a sheet does, and whether it ends with
+// OK or Cancel, the map the copy came from stays as it was. Heroes included.
+TEST_F(ObjectSheetRoundTripTest, SheetsNeverChangeTheMapTheirCopyCameFrom) {
+  constexpr int format = 2;
+  TGameMap map = MapFromBytes(MapBytes(MapOfEveryClass(format)), format);
+  TSeededUser user(211);
+  user.onUnscripted = Unscripted();
+  int kept = 0;
+  for (int level = 0; level < 2; ++level) {
+    std::vector<int> indexes;
+    for (int i = map.GetLevel(level).GetFirstObject(); i != 0; i = map.GetLevel(level).GetNextObject(i))
+      indexes.push_back(i);
+    for (int index : indexes) {
+      const TObjectType type = map.GetLevel(level).GetObject(index)->GetObjectType();
+      SCOPED_TRACE(testing::Message() << "class " << type.GetObjectClass() << "." << type.GetObjectSubclass());
+      for (int button : {IDCANCEL, IDOK}) {
+        const std::string before = MapBytes(map);
+        TGameMap copy = map;
+        TModalScript::PushDialog([&user, button](CDialog& d) { user.Fill(d, button); });
+        const bool changed = TObjectEditDispatch(nullptr).EditObject(copy, static_cast<std::uint8_t>(level), index);
+        EXPECT_TRUE(MapBytes(map) == before) << (button == IDOK ? "OK" : "Cancel");
+        if (!changed) {
+          EXPECT_TRUE(MapBytes(copy) == before) << "a change not reported";
+        }
+        if (changed && button == IDOK) {
+          map = copy;
+          ++kept;
+        }
+      }
+    }
+  }
+  EXPECT_GT(kept, 25) << "sheets that changed their object";
+  // The map specifications, which reach every object and the hero prototypes.
+  for (int session = 0; session < 12; ++session) {
+    SCOPED_TRACE(testing::Message() << "map specifications " << session);
+    const std::string before = MapBytes(map);
+    TGameMap copy = map;
+    const int button = session % 3 == 2 ? IDCANCEL : IDOK;
+    TMapSpecsSheet sheet(nullptr, &copy, 0);
+    TModalScript::PushDialog([&user, button](CDialog& d) { user.Fill(d, button); });
+    sheet.DoModal();
+    EXPECT_TRUE(MapBytes(map) == before);
+    if (!sheet.IsModified()) {
+      EXPECT_TRUE(MapBytes(copy) == before) << "a change not reported";
+    } else if (button == IDOK) {
+      map = copy;
+      ++kept;
     }
   }
 }
