@@ -690,6 +690,10 @@ void TMapView::RunStroke(TStrokeStep step, const CRect& rect) {
   TMapDoc* doc = GetMapDoc();
   if (!doc || !doc->GetMap())
     return;
+  // An area drag held while the map specifications took the underground away ends
+  // on a level that is gone: nothing is painted or tagged there.
+  if (step != TStrokeStep::End && level != 0 && !doc->GetMap()->HasUnderground())
+    return;
   // An installed stroke stands in for the document's tools (tests record them).
   if (ToolStroke() && toolKind >= TerrainTool && toolKind <= EraseTool)
     ToolStroke()(*doc, toolKind, level, step, rect);

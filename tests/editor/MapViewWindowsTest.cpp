@@ -1360,6 +1360,42 @@ TEST_F(MapViewWindowsTest, ObstacleUndoWalksTheTagsBeforeTheDocument) {
   EXPECT_EQ(view->GetTagHistorySize(), 0u);
 }
 
+// An area drag of the obstacle, terrain or erase tool held on the underground while
+// the map specifications take the underground away: the drag ends on the level
+// that is gone without touching anything, the view returns to the surface, the map
+// saves, and Undo brings the underground back as it was.
+TEST_F(MapViewWindowsTest, AreaDragHeldWhileTheUndergroundIsTakenAwayTouchesNothing) {
+  const struct {
+    unsigned brush;
+    const char* what;
+  } cases[] = {{ObstacleMark1 + 3, "tag area"}, {TerrainBrush1 + 3, "terrain area"}, {EraseBrush1 + 3, "erase area"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewMap(2, true);
+    ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    ASSERT_TRUE(frame->ExecuteCommand(c.brush));
+    ASSERT_EQ(Edit().GetMode(), TMapEditWnd::RectangleMode);
+    const std::string before = MapBytes(*doc->GetMap());
+    const std::size_t undo = doc->GetUndoCount();
+    Edit().OnMouseMove(0, PointOf(4, 4));
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(4, 4));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(8, 8));
+    ASSERT_EQ(CWnd::GetCapture(), &Edit());
+    EXPECT_NO_THROW(TakeUndergroundAway());
+    Edit().OnLButtonUp(0, PointOf(8, 8));
+    Edit().OnCaptureChanged();
+
+    EXPECT_EQ(view->GetLevel(), 0);
+    EXPECT_EQ(view->GetTags()->GetLevelCount(), 1);
+    EXPECT_EQ(view->GetTags()->GetNonZeroCount(0), 0) << "nothing tagged on the surface";
+    EXPECT_EQ(doc->GetUndoCount(), undo + 1) << "the map specifications alone";
+    EXPECT_FALSE(doc->IsToolOperationPending());
+    EXPECT_TRUE(frame->QueryCommand(ID_FILE_SAVE).enabled.value_or(false));
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    EXPECT_TRUE(MapBytes(*doc->GetMap()) == before);
+  }
+}
+
 TEST_F(MapViewWindowsTest, FillingTaggedTilesPlacesObstaclesInOneUndoStep) {
   PaintGrass(30);
   ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));  // tag area, rectangle
