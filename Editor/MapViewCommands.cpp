@@ -109,6 +109,8 @@ void TMapView::MapViewCommands() {
     MapCommand(ObstacleCommands[i], [this, brush] {
       SetTool(ObstacleTool);
       if (obstacleBrush != brush) {
+        // An area drag held by the mouse ends with the brush that began it.
+        EndMouseHold();
         obstacleBrush = brush;
         ApplyObstacleBrush();
       }

@@ -1396,6 +1396,38 @@ TEST_F(MapViewWindowsTest, AreaDragHeldWhileTheUndergroundIsTakenAwayTouchesNoth
   }
 }
 
+// Another obstacle brush chosen while an area drag is held: the drag ends with the
+// brush that began it, as one tag step, and the new brush follows.
+TEST_F(MapViewWindowsTest, ObstacleBrushChosenDuringAnAreaDragEndsItWithItsOwnBrush) {
+  const struct {
+    int from, to;
+    int inside, ring;  // tags of (6, 6) and (9, 9) afterwards
+  } cases[] = {{3, 0, 2, 0}, {3, 11, 2, 0}, {7, 1, 2, 1}, {7, 3, 2, 1}};
+  auto command = [](int brush) {
+    return brush < 12 ? ObstacleMark1 + unsigned(brush) : ObstacleUnmarkBorder1 + unsigned(brush - 12);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+    NewMap(2, false);
+    ASSERT_TRUE(frame->ExecuteCommand(command(c.from)));
+    Edit().OnMouseMove(0, PointOf(4, 4));
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(4, 4));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(8, 8));
+    ASSERT_TRUE(frame->ExecuteCommand(command(c.to)));
+    Edit().OnLButtonUp(0, PointOf(8, 8));
+    Edit().OnCaptureChanged();
+
+    const TTileTagLayer& tags = *view->GetTags();
+    EXPECT_EQ(tags.GetTag(6, 6, 0), c.inside);
+    EXPECT_EQ(tags.GetTag(9, 9, 0), c.ring);
+    EXPECT_EQ(view->GetTagHistoryPos(), 1u);
+    EXPECT_EQ(view->GetObstacleBrush(), c.to);
+    EXPECT_EQ(Edit().GetMode(), c.to % 4 == 3 ? TMapEditWnd::RectangleMode : TMapEditWnd::BrushMode);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(tags.GetNonZeroCount(0), 0);
+  }
+}
+
 TEST_F(MapViewWindowsTest, FillingTaggedTilesPlacesObstaclesInOneUndoStep) {
   PaintGrass(30);
   ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));  // tag area, rectangle
