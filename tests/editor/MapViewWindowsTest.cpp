@@ -1428,6 +1428,108 @@ TEST_F(MapViewWindowsTest, ObstacleBrushChosenDuringAnAreaDragEndsItWithItsOwnBr
   }
 }
 
+// Area drags of the four tag operations against the map's corners and edges and on
+// both levels: every tile of the layer ends as the operations' rules say (the ring
+// is cut at the map's edge, a ring tile is marked only from no tag and unmarked
+// only from an area tag), and undo walks back through each state.
+TEST_F(MapViewWindowsTest, AreaTagOperationsAtTheMapsEdgesFollowTheirRules) {
+  NewMap(2, true);
+  TMapView::SetZoomForAllViews(2);  // the whole map in sight
+  ASSERT_TRUE(frame->ExecuteCommand(ToolObstacles));
+  const int n = doc->GetMap()->GetSize();
+  ASSERT_GE(Edit().VisibleTiles().right, n);
+  std::vector<int> model(std::size_t(2 * n * n), 0);
+  auto at = [&](int x, int y, int l) -> int& { return model[std::size_t((l * n + y) * n + x)]; };
+  auto layer = [&] {
+    std::vector<int> all;
+    for (int l = 0; l < 2; ++l)
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+          all.push_back(view->GetTags()->GetTag(x, y, l));
+    return all;
+  };
+  enum { Tag = 3, TagBorder = 7, Untag = 11, UntagBorder = 15 };
+  const struct {
+    int brush, level;
+    CRect r;  // left, top, right, bottom (exclusive)
+  } steps[] = {
+      {TagBorder, 0, {0, 0, 3, 3}},      {TagBorder, 0, {n - 4, 0, n, 2}}, {TagBorder, 0, {0, n - 2, 5, n}},
+      {TagBorder, 0, {n - 3, n - 3, n, n}}, {Tag, 0, {10, 0, 20, n}},     {TagBorder, 1, {5, 5, 9, 9}},
+      {UntagBorder, 0, {12, 4, 16, 8}},  {Untag, 0, {0, 1, n, 2}},         {UntagBorder, 0, {0, 0, 2, 2}},
+      {TagBorder, 1, {0, 8, n, 10}},     {UntagBorder, 1, {6, 6, 8, 8}},   {UntagBorder, 0, {n - 2, n - 2, n, n}},
+  };
+  std::vector<std::vector<int>> states{layer()};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "brush " << step.brush << " level " << step.level << " at " << step.r.left
+                                    << "," << step.r.top);
+    if (view->GetLevel() != step.level) {
+      ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    }
+    ASSERT_TRUE(frame->ExecuteCommand(step.brush == UntagBorder ? ObstacleUnmarkBorder1 + 3
+                                                                : ObstacleMark1 + unsigned(step.brush)));
+    DragTiles({step.r.left, step.r.top}, {step.r.right - 1, step.r.bottom - 1});
+    const CRect& r = step.r;
+    const int l = step.level;
+    const bool border = step.brush == TagBorder || step.brush == UntagBorder;
+    const int ringFrom = step.brush == TagBorder ? 0 : 2;
+    for (int y = std::max(r.top - 1, 0); border && y < std::min(r.bottom + 1, n); ++y)
+      for (int x = std::max(r.left - 1, 0); x < std::min(r.right + 1, n); ++x)
+        if (!r.PtInRect(CPoint(x, y)) && at(x, y, l) == ringFrom)
+          at(x, y, l) = 1;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        at(x, y, l) = step.brush == Tag || step.brush == TagBorder ? 2 : 0;
+    ASSERT_TRUE(layer() == model);
+    states.push_back(model);
+  }
+  for (std::size_t i = states.size() - 1; i-- > 0;) {
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    EXPECT_TRUE(layer() == states[i]) << "after undoing step " << i;
+  }
+}
+
+// Tags tint the editing window and the mini map on their own level only, at every
+// zoom, and the tint goes with a tag undo and with leaving the obstacle tool.
+TEST_F(MapViewWindowsTest, TagsTintOnlyTheirOwnLevelAndGoWithUndoAndTheTool) {
+  frame->MainWindow()->show();
+  auto pixels = [](const T16bppDIBSection& picture) {
+    std::vector<std::uint16_t> all;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+      all.insert(all.end(), picture.GetRow(y), picture.GetRow(y) + picture.GetWidth());
+    return all;
+  };
+  auto shown = [&] {
+    for (int i = 0; i < 5; ++i) {
+      QApplication::processEvents();
+      QTest::qWait(5);
+    }
+    return std::pair(pixels(Edit().GetPicture()), pixels(view->GetMiniMap()->GetPicture()));
+  };
+  for (int zoom : {0, 1, 2}) {
+    SCOPED_TRACE(zoom);
+    NewMap(2, true);
+    TMapView::SetZoomForAllViews(zoom);
+    const auto clean0 = shown();
+    ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    const auto clean1 = shown();
+    ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 6));  // tag with border, 4 x 4
+    DragTiles({2, 2}, {6, 3});
+    const auto tinted = shown();
+    EXPECT_FALSE(tinted.first == clean0.first);
+    EXPECT_FALSE(tinted.second == clean0.second);
+    ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    EXPECT_TRUE(shown() == clean1) << "the underground holds no tag";
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    EXPECT_TRUE(shown() == clean0) << "after a tag undo on the other level";
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+    EXPECT_TRUE(shown() == tinted) << "after the redo";
+    ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
+    EXPECT_TRUE(shown() == clean0) << "after leaving the obstacle tool";
+  }
+}
+
 TEST_F(MapViewWindowsTest, FillingTaggedTilesPlacesObstaclesInOneUndoStep) {
   PaintGrass(30);
   ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));  // tag area, rectangle
