@@ -56,6 +56,14 @@ using namespace EditorCmd;
 
 constexpr int Grass = 2;
 
+// Every pixel of an off-screen picture, row by row.
+std::vector<std::uint16_t> PicturePixels(const T16bppDIBSection& picture) {
+  std::vector<std::uint16_t> all;
+  for (int y = 0; y < picture.GetHeight(); ++y)
+    all.insert(all.end(), picture.GetRow(y), picture.GetRow(y) + picture.GetWidth());
+  return all;
+}
+
 } // namespace
 
 class MapViewWindowsTest : public TEditorTest {
@@ -103,6 +111,12 @@ protected:
     Edit().OnMouseMove(MK_LBUTTON | keys, PointOf(to.x, to.y));
     Edit().OnLButtonUp(keys, PointOf(to.x, to.y));
     Edit().OnCaptureChanged();
+  }
+  // A press on one tile and a move to another, the button still held.
+  void PressAndHold(CPoint from, CPoint to) {
+    Edit().OnMouseMove(0, PointOf(from.x, from.y));
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(from.x, from.y));
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(to.x, to.y));
   }
   // The new map is water; roads and most objects need land.
   void PaintGrass(int size) {
@@ -1377,9 +1391,7 @@ TEST_F(MapViewWindowsTest, AreaDragHeldWhileTheUndergroundIsTakenAwayTouchesNoth
     ASSERT_EQ(Edit().GetMode(), TMapEditWnd::RectangleMode);
     const std::string before = MapBytes(*doc->GetMap());
     const std::size_t undo = doc->GetUndoCount();
-    Edit().OnMouseMove(0, PointOf(4, 4));
-    Edit().OnLButtonDown(MK_LBUTTON, PointOf(4, 4));
-    Edit().OnMouseMove(MK_LBUTTON, PointOf(8, 8));
+    PressAndHold({4, 4}, {8, 8});
     ASSERT_EQ(CWnd::GetCapture(), &Edit());
     EXPECT_NO_THROW(TakeUndergroundAway());
     Edit().OnLButtonUp(0, PointOf(8, 8));
@@ -1410,9 +1422,7 @@ TEST_F(MapViewWindowsTest, ObstacleBrushChosenDuringAnAreaDragEndsItWithItsOwnBr
     SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
     NewMap(2, false);
     ASSERT_TRUE(frame->ExecuteCommand(command(c.from)));
-    Edit().OnMouseMove(0, PointOf(4, 4));
-    Edit().OnLButtonDown(MK_LBUTTON, PointOf(4, 4));
-    Edit().OnMouseMove(MK_LBUTTON, PointOf(8, 8));
+    PressAndHold({4, 4}, {8, 8});
     ASSERT_TRUE(frame->ExecuteCommand(command(c.to)));
     Edit().OnLButtonUp(0, PointOf(8, 8));
     Edit().OnCaptureChanged();
@@ -1492,18 +1502,12 @@ TEST_F(MapViewWindowsTest, AreaTagOperationsAtTheMapsEdgesFollowTheirRules) {
 // zoom, and the tint goes with a tag undo and with leaving the obstacle tool.
 TEST_F(MapViewWindowsTest, TagsTintOnlyTheirOwnLevelAndGoWithUndoAndTheTool) {
   frame->MainWindow()->show();
-  auto pixels = [](const T16bppDIBSection& picture) {
-    std::vector<std::uint16_t> all;
-    for (int y = 0; y < picture.GetHeight(); ++y)
-      all.insert(all.end(), picture.GetRow(y), picture.GetRow(y) + picture.GetWidth());
-    return all;
-  };
   auto shown = [&] {
     for (int i = 0; i < 5; ++i) {
       QApplication::processEvents();
       QTest::qWait(5);
     }
-    return std::pair(pixels(Edit().GetPicture()), pixels(view->GetMiniMap()->GetPicture()));
+    return std::pair(PicturePixels(Edit().GetPicture()), PicturePixels(view->GetMiniMap()->GetPicture()));
   };
   for (int zoom : {0, 1, 2}) {
     SCOPED_TRACE(zoom);
@@ -2373,23 +2377,17 @@ TEST_F(MapViewWindowsTest, StrokesUndoAndRedoRepaintWhatChangedAndSaveIt) {
   frame->MainWindow()->show();
   NewEditMap();
   TMapView::SetZoomForAllViews(1);
-  auto pixels = [](const T16bppDIBSection& picture) {
-    std::vector<std::uint16_t> all;
-    for (int y = 0; y < picture.GetHeight(); ++y)
-      all.insert(all.end(), picture.GetRow(y), picture.GetRow(y) + picture.GetWidth());
-    return all;
-  };
   auto expectPicturesShowTheMap = [&](const char* when) {
     QApplication::processEvents();
     QApplication::processEvents();
     TMiniMapWnd& mini = *view->GetMiniMap();
-    const auto shownMini = pixels(mini.GetPicture());
+    const auto shownMini = PicturePixels(mini.GetPicture());
     mini.DrawPicture(CRect(0, 0, TMiniMapWnd::PictureWidth, TMiniMapWnd::PictureHeight));
-    EXPECT_TRUE(pixels(mini.GetPicture()) == shownMini) << "the mini map after the " << when;
-    const auto shownEdit = pixels(Edit().GetPicture());
+    EXPECT_TRUE(PicturePixels(mini.GetPicture()) == shownMini) << "the mini map after the " << when;
+    const auto shownEdit = PicturePixels(Edit().GetPicture());
     Edit().Invalidate();
     QApplication::processEvents();
-    EXPECT_TRUE(pixels(Edit().GetPicture()) == shownEdit) << "the editing window after the " << when;
+    EXPECT_TRUE(PicturePixels(Edit().GetPicture()) == shownEdit) << "the editing window after the " << when;
   };
   struct TStroke {
     const char* what;
