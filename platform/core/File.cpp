@@ -81,10 +81,21 @@ bool CFile::Open(const std::string& fileName, unsigned openFlags, CFileException
     if (!(openFlags & modeNoTruncate))
       flags |= O_TRUNC;
   }
+  // A named pipe opened for reading would hold the program until someone writes to
+  // it; opened without waiting, one that nobody writes to reads as empty.
+  const bool readOnly = (flags & (O_WRONLY | O_RDWR | O_CREAT)) == 0;
+  if (readOnly)
+    flags |= O_NONBLOCK;
   int fd;
   do {
     fd = ::open(fileName.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
+  if (fd >= 0 && readOnly && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const int failure = errno;
+    ::close(fd);
+    fd = -1;
+    errno = failure;
+  }
   if (fd < 0) {
     if (error)
       *error = CFileException(CFileException::CauseFromErrno(errno), errno, fileName);

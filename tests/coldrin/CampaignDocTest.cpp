@@ -8,8 +8,15 @@
 #include "FileSizeLimit.h"
 #include "platform/core/Folders.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -273,6 +280,77 @@ TEST_F(CampaignDocTest, ReloadTakesTheFilesThatLoadAndReportsTheOthers) {
   EXPECT_EQ(Campaign().GetScenario(1).GetMap()->GetTitle(), "Gone");
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(SeenBoxTexts().size(), 1u);
+}
+
+// Runs `command`; should it still be running after two seconds, a reader waiting on
+// the named pipe `pipe` is let go (a writer comes and leaves) and true is returned.
+bool HeldByPipe(const std::string& pipe, const std::function<void()>& command) {
+  std::atomic<bool> done{false}, released{false};
+  std::thread watch([&] {
+    for (int i = 0; i < 200 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!done) {
+      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        released = true;
+        ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  command();
+  done = true;
+  watch.join();
+  return released;
+}
+
+// A map or text file that is no regular file (a folder, a named pipe nobody writes
+// to, a device, a link to one) is refused with a message naming it, at once, and the
+// campaign stays as it was.
+TEST_F(CampaignDocTest, FilesThatAreNoRegularFilesAreRefusedAtOnce) {
+  namespace fs = std::filesystem;
+  Campaign().SetName("Mine");
+  Campaign().SetScenarioMap(0, DemoScenarioMap("first.ztm", "First"));
+  const TScenarioMapPtr stored = Campaign().GetScenario(0).GetMap();
+  doc.SetModifiedFlag(false);
+  const std::string path = temp.File("first.ztm");
+  const std::string pipe = temp.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string folder = temp.File("folder");
+  fs::create_directory(folder);
+  const std::function<void()> shapes[] = {
+      [&] { fs::create_directory(path); },
+      [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+      [&] { fs::create_symlink(folder, path); },
+      [&] { fs::create_symlink(pipe, path); },
+      [&] { fs::create_symlink("/dev/null", path); },
+  };
+  TScopedCurrentFolder here(temp.Path().string());
+  for (std::size_t i = 0; i < std::size(shapes); ++i) {
+    SCOPED_TRACE(i);
+    fs::remove(path);
+    shapes[i]();
+    for (const char* command : {"reload", "import"}) {
+      SCOPED_TRACE(command);
+      const std::size_t seen = SeenBoxTexts().size();
+      const bool held = HeldByPipe(fs::is_fifo(path) ? path : pipe, [&] {
+        if (command == std::string("reload")) {
+          TModalScript::PushMessageBox(IDOK);
+          ASSERT_TRUE(doc.OnCmdMsg(ColdrinCmd::ReloadScenarioMaps, nullptr));
+        } else {
+          TModalScript::PushFileDialog(path);
+          TModalScript::PushMessageBox(IDOK);
+          doc.OnImportTexts();
+        }
+      });
+      EXPECT_FALSE(held) << "the command waited for a writer";
+      ASSERT_EQ(SeenBoxTexts().size(), seen + 1);
+      EXPECT_NE(SeenBoxTexts().back().find("first.ztm"), std::string::npos) << SeenBoxTexts().back();
+      EXPECT_EQ(Campaign().GetScenario(0).GetMap(), stored);
+      EXPECT_EQ(Campaign().GetName(), "Mine");
+      EXPECT_FALSE(doc.IsModified());
+    }
+  }
 }
 
 TEST_F(CampaignDocTest, TextsExportAndImportThroughTheFileDialog) {
