@@ -269,6 +269,80 @@ TEST_F(CampaignDocTest, WritesOfUsersFilesNeverDestroyTheEarlierFile) {
   }
 }
 
+// The bytes with the gzip header's flag byte set to `flags` and `fields` put where
+// the optional header fields go.
+TByteVector WithGzipHeaderFields(TByteVector gzip, unsigned char flags, const TByteVector& fields) {
+  gzip[3] = static_cast<char>(flags);
+  gzip.insert(gzip.begin() + 10, fields.begin(), fields.end());
+  return gzip;
+}
+
+// A map file in any shape a stream may bring it (plain; a gzip header with a name,
+// comment, extra field or header CRC; a second member or other bytes behind the
+// first; a wrong CRC or length in the trailer; sizes around every buffer's size) is
+// taken, saved, reopened and extracted byte for byte, also from a campaign file whose
+// own header carries such fields.
+TEST_F(CampaignDocTest, MapsInEveryShapeAreCarriedByteForByte) {
+  const TByteVector plain = MapFileBytes(DemoMapHeader("Shape"), 28, 2, false);
+  const TByteVector gzip = MapFileBytes(DemoMapHeader("Shape"), 28, 2);
+  ASSERT_LT(gzip.size(), 511u);
+  auto followed = [](TByteVector bytes, const TByteVector& more) {
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    return bytes;
+  };
+  auto trailerFlipped = [&](std::size_t fromEnd) {
+    TByteVector bytes = gzip;
+    bytes[bytes.size() - fromEnd] ^= 0x55;
+    return bytes;
+  };
+  std::vector<TByteVector> shapes = {
+      plain,
+      gzip,
+      WithGzipHeaderFields(gzip, 0x08, {'m', '.', 'z', 't', 'm', 0}),
+      WithGzipHeaderFields(gzip, 0x10, {'h', 'i', 0}),
+      WithGzipHeaderFields(gzip, 0x04, {4, 0, 'a', 'b', 'c', 'd'}),
+      WithGzipHeaderFields(gzip, 0x02, {0x12, 0x34}),
+      WithGzipHeaderFields(gzip, 0x1f, {2, 0, 'x', 'y', 'n', 0, 'c', 0, 1, 2}),
+      followed(gzip, gzip),
+      followed(gzip, TByteVector(700, 'q')),
+      trailerFlipped(8),  // CRC
+      trailerFlipped(1),  // length
+  };
+  for (const std::size_t size : {511u, 512u, 513u, 16383u, 16384u, 16385u, 32767u, 32768u, 32769u}) {
+    const TByteVector body = MapFileBytes(DemoMapHeader("Shape"), 28, 2, false, size);
+    shapes.push_back(body);
+    shapes.push_back(ZlibGzip(body));
+    shapes.push_back(followed(gzip, TByteVector(size - gzip.size(), 'q')));
+  }
+  const std::string mapPath = temp.File("shape.ztm");
+  const std::string campaignPath = temp.File("shapes.ztc");
+  TScopedCurrentFolder here(temp.Path().string());
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TByteVector& bytes = shapes[i];
+    WriteBytes(mapPath, bytes);
+    const std::size_t seen = SeenBoxTexts().size();
+    std::shared_ptr<TGzDeflatedScenarioMap> map = doc.LoadScenarioMapFromFile(mapPath);
+    ASSERT_TRUE(map) << SeenBoxTexts().back();
+    Campaign().SetScenarioMap(0, map);
+    Campaign().SetScenarioMap(1, DemoScenarioMap("other.ztm", "Other"));
+    ASSERT_TRUE(doc.OnSaveDocument(campaignPath));
+    const TByteVector saved = ReadBytes(campaignPath);
+    WriteBytes(campaignPath, WithGzipHeaderFields(saved, 0x1e, {3, 0, 'a', 'b', 'c', 'n', 0, 'c', 0, 1, 2}));
+
+    TCampaignDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(campaignPath));
+    EXPECT_EQ(reopened.GetCampaign()->GetScenario(0).GetMap()->GetBytes(), bytes);
+    ASSERT_TRUE(reopened.OnSaveDocument(campaignPath));
+    EXPECT_EQ(ReadBytes(campaignPath), saved);
+    std::filesystem::remove(mapPath);
+    reopened.OnExtractScenarioMaps();
+    EXPECT_EQ(ReadBytes(mapPath), bytes);
+    EXPECT_EQ(SeenBoxTexts().size(), seen);
+    std::filesystem::remove(temp.File("other.ztm"));
+  }
+}
+
 TEST_F(CampaignDocTest, ReloadTakesTheFilesThatLoadAndReportsTheOthers) {
   Campaign().SetScenarioMap(0, DemoScenarioMap("first.ztm", "Old first"));
   Campaign().SetScenarioMap(1, DemoScenarioMap("gone.ztm", "Gone"));

@@ -7,6 +7,7 @@
 
 #include "Editor/MapDoc.h"
 #include "EditorDemoData.h"
+#include "GzipBytes.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "platform/ui/MessageBox.h"
 
@@ -37,6 +38,56 @@ TEST_F(MapDocFileTest, SavedMapOpensAgainAndSavesTheSameBytes) {
   const std::string second = temp.File("second.ztm");
   ASSERT_TRUE(other.OnSaveDocument(second));
   EXPECT_EQ(ReadBytes(second), ReadBytes(first));
+}
+
+// A map file in any shape a stream may bring it opens as the map that was saved: not
+// compressed, with or without bytes behind it; a gzip header with every optional field;
+// a second member or other bytes behind the first; a wrong CRC or length in the
+// trailer; the member's end on and around the reader's block boundaries.
+TEST_F(MapDocFileTest, MapsInEveryShapeOpenAsSaved) {
+  TMapDoc::SetAutosaveInterval(0);
+  TMapDoc doc;
+  doc.SetNewMapParameters(TNewMapParameters(2, 1, true));
+  ASSERT_TRUE(doc.OnNewDocument());
+  const std::string first = temp.File("first.ztm");
+  ASSERT_TRUE(doc.OnSaveDocument(first));
+  const std::string saved = ReadBytes(first);
+  const std::string plain = Gunzip(saved);
+  auto withFields = [&](unsigned char flags, const std::string& fields) {
+    std::string bytes = saved;
+    bytes[3] = static_cast<char>(flags);
+    return bytes.insert(10, fields);
+  };
+  auto trailerFlipped = [&](std::size_t fromEnd) {
+    std::string bytes = saved;
+    bytes[bytes.size() - fromEnd] ^= 0x55;
+    return bytes;
+  };
+  std::vector<std::string> shapes = {
+      plain,
+      plain + "more",
+      withFields(0x1e, std::string("\x03\0xyzname.ztm\0comment\0\x01\x02", 24)),
+      saved + saved,
+      saved + std::string(700, 'q'),
+      trailerFlipped(8),  // CRC
+      trailerFlipped(1),  // length
+  };
+  for (const std::size_t boundary : {16384u, 32768u})
+    for (int offset = -9; offset <= 9; ++offset) {
+      const std::size_t extra = boundary + offset - saved.size() - 2;
+      shapes.push_back(withFields(0x04, std::string{static_cast<char>(extra & 0xff), static_cast<char>(extra >> 8)} +
+                                            std::string(extra, 'e')));
+    }
+  const std::string path = temp.File("shape.ztm");
+  const std::string second = temp.File("second.ztm");
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::ofstream(path, std::ios::binary) << shapes[i];
+    TMapDoc other;
+    ASSERT_TRUE(other.OnOpenDocument(path));
+    ASSERT_TRUE(other.OnSaveDocument(second));
+    EXPECT_TRUE(ReadBytes(second) == saved);
+  }
 }
 
 // A copy left behind by an editor that ended without closing, offered at the first
