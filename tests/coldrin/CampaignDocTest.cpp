@@ -8,15 +8,10 @@
 #include "FileSizeLimit.h"
 #include "platform/core/Folders.h"
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -354,28 +349,6 @@ TEST_F(CampaignDocTest, ReloadTakesTheFilesThatLoadAndReportsTheOthers) {
   EXPECT_EQ(Campaign().GetScenario(1).GetMap()->GetTitle(), "Gone");
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(SeenBoxTexts().size(), 1u);
-}
-
-// Runs `command`; should it still be running after two seconds, a reader waiting on
-// the named pipe `pipe` is let go (a writer comes and leaves) and true is returned.
-bool HeldByPipe(const std::string& pipe, const std::function<void()>& command) {
-  std::atomic<bool> done{false}, released{false};
-  std::thread watch([&] {
-    for (int i = 0; i < 200 && !done; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    while (!done) {
-      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd >= 0) {
-        released = true;
-        ::close(fd);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  });
-  command();
-  done = true;
-  watch.join();
-  return released;
 }
 
 // A map or text file that is no regular file (a folder, a named pipe nobody writes

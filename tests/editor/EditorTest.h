@@ -51,6 +51,10 @@ void DrawMapInto(T16bppDIBSection& picture, const TGameMap& map, int level, int 
 // thread or process brings about.
 bool WaitFor(const std::function<bool()>& condition, int ms = 5000);
 
+// Runs `command`; should it still be running after two seconds, a reader waiting on
+// the named pipe `pipe` is let go (a writer comes and leaves) and true is returned.
+bool HeldByPipe(const std::string& pipe, const std::function<void()>& command);
+
 class TMapDoc;
 // Runs the document's timed autosave as if its interval had just passed.
 void RunDueAutosave(TMapDoc& doc);

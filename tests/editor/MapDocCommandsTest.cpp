@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::string ReadBytes(const std::string& path) {
@@ -104,6 +106,27 @@ TEST_F(MapDocCommandsTest, TextsOfAnotherMapAreRefusedWithoutAnUndoStep) {
   EXPECT_EQ(TModalScript::SeenMessageBoxes().back().type & MB_ICONSTOP, MB_ICONSTOP);
   EXPECT_EQ(doc.GetMap()->GetName(), "Mine");
   EXPECT_EQ(doc.GetUndoCount(), 0u);
+}
+
+// A named pipe nobody writes to, chosen directly or through a link, is refused at once
+// as texts that do not fit the map.
+TEST_F(MapDocCommandsTest, ANamedPipeIsRefusedAtOnce) {
+  TMapDoc doc;
+  NewSmallMap(doc);
+  doc.GetMap()->SetName("Mine");
+  const std::string pipe = temp.File("pipe.txt");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string link = temp.File("link.txt");
+  std::filesystem::create_symlink(pipe, link);
+  for (const std::string& path : {pipe, link}) {
+    SCOPED_TRACE(path);
+    TModalScript::PushFileDialog(path);
+    TModalScript::PushMessageBox(IDOK);
+    EXPECT_FALSE(HeldByPipe(pipe, [&] { doc.OnImportTexts(); })) << "the import waited for a writer";
+    EXPECT_EQ(SeenBoxTexts().back(), FormatCString(EditorText::Row<139>.c_str(), path.c_str()));
+    EXPECT_EQ(doc.GetMap()->GetName(), "Mine");
+    EXPECT_EQ(doc.GetUndoCount(), 0u);
+  }
 }
 
 TEST_F(MapDocCommandsTest, FilesThatCannotBeOpenedAreReportedAndCancelDoesNothing) {
