@@ -144,16 +144,18 @@ void type_random_map_generator::clear_path_back(int x, int y, int level, bool na
     if (t.locked && t.pending_guard >= 0) {
       const int colour = t.pending_guard;
       t.unlock();
-      for (auto& tmpl : m_templates[9])
-        if (tmpl->subclass() == colour) {
-          type_object* guard = new type_object(tmpl.get());
-          const int ax = x + tmpl->entrance_column(), ay = y + tmpl->entrance_row();
-          if (m_grid.inside(ax, ay))
-            place_object(guard, ax, ay, level);
-          else
-            delete guard;
-          break;
-        }
+      // A guard only on a free tile: one already standing there keeps the way shut.
+      if (t.objects.empty())
+        for (auto& tmpl : m_templates[9])
+          if (tmpl->subclass() == colour) {
+            type_object* guard = new type_object(tmpl.get());
+            const int ax = x + tmpl->entrance_column(), ay = y + tmpl->entrance_row();
+            if (m_grid.inside(ax, ay))
+              place_object(guard, ax, ay, level);
+            else
+              delete guard;
+            break;
+          }
     }
     t.set_keep_clear(true);
     if (!narrow)
@@ -206,6 +208,10 @@ int type_random_map_generator::place_border_guards(int x, int y, int level, int 
       break;
     }
   if (!guard) return -1;
+  // A tile that already holds an object (a guard an earlier seal left on the way) takes
+  // no second one; the key tent is then not placed either.
+  for (int k = 0; k < count; ++k)
+    if (m_grid.inside(x + k, y) && !m_grid.get_tile(x + k, y, level).objects.empty()) return -1;
   t_map_point where;
   if (!place_anywhere(*tent, key_zone, where)) return -1;
   place_object(new type_object(tent), where.x, where.y, where.level);
@@ -242,10 +248,11 @@ void type_random_map_generator::seal_around(int x, int y, int level, int colour)
 
 namespace {
 
+// Never onto a tile that holds an object already.
 void place_guard_on(type_random_map_generator& gen, type_object* guard, int x, int y, int level) {
   const int ax = x + guard->get_template().entrance_column();
   const int ay = y + guard->get_template().entrance_row();
-  if (gen.grid().inside(ax, ay) && gen.grid().inside(x, y))
+  if (gen.grid().inside(ax, ay) && gen.grid().inside(x, y) && gen.grid().get_tile(x, y, level).objects.empty())
     gen.place_object(guard, ax, ay, level);
   else
     delete guard;

@@ -709,4 +709,38 @@ TEST_F(RandomMapTest, CataloguesOfOddShapesStillGiveMapsThatKeepTheirRules) {
   }
 }
 
+
+// A gate whose way already holds a guard (one that an earlier gate's seal left on a path)
+// gets no second guard, border guard or key tent: no object of a generated map stands on
+// another's visiting tile. Every connection border-guarded, and as the table gives them.
+TEST_F(RandomMapTest, GuardsStandOnlyOnFreeTiles) {
+  set_generator_clock(SweepClock);
+  struct TCase {
+    bool allBorderGuards;
+    TSweepCase setting;
+    std::uint32_t seed;
+  } cases[] = {
+      {false, {72, 1, 2, 4, 0, 1, 2}, 3042}, {true, {72, 1, 2, 4, 0, 1, 2}, 4000},
+      {true, {72, 1, 2, 4, 0, 1, 2}, 4007},  {true, {72, 2, 3, 3, 0, 0, 2}, 4014},
+      {true, {108, 2, 4, 4, 1, 1, 1}, 4035}, {true, {108, 2, 4, 4, 1, 1, 1}, 4042},
+  };
+  for (const TCase& t : cases) {
+    const TSweepCase& c = t.setting;
+    SCOPED_TRACE(testing::Message() << c.size << "x" << c.levels << " seed " << t.seed
+                                    << (t.allBorderGuards ? " every connection border-guarded" : ""));
+    TTableRows rows = EightPlayerTemplate();
+    if (t.allBorderGuards)
+      for (std::size_t r = 3; r < rows.size(); ++r) rows[r][80] = "x";
+    tables.templates = rows;
+    sweepSeed = t.seed;
+    type_random_map_generator gen(c.size, c.size, c.levels, c.humans, 2, c.computers, 8, c.water, c.monsters + 3,
+                                  nullptr, c.format);
+    ASSERT_TRUE(gen.generate());
+    EXPECT_EQ(ObjectsOnOneAnother(gen), std::vector<std::string>{});
+    int borderGuards = 0;
+    for (const auto& o : gen.objects()) borderGuards += o->object_class() == 9;
+    EXPECT_GT(borderGuards, 0);
+  }
+}
+
 }  // namespace

@@ -199,3 +199,19 @@ void RemoveWorld(TTestTables& tables) {
   ResetHeroTables();
   ResetGameTables();
 }
+
+std::vector<std::string> ObjectsOnOneAnother(t_abstract_random_generator& gen) {
+  std::vector<std::string> found;
+  type_random_map& grid = gen.grid();
+  for (int level = 0; level < grid.get_levels(); ++level)
+    for (int y = 0; y < grid.get_height(); ++y)
+      for (int x = 0; x < grid.get_width(); ++x)
+        for (const type_object* visited : grid.get_tile(x, y, level).objects)
+          for (const type_object* other : grid.get_tile(x, y, level).objects)
+            if (other != visited && visited->get_template().is_trigger(visited->x - x, visited->y - y) &&
+                !other->get_template().is_passable(other->x - x, other->y - y))
+              found.push_back(std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(level) + ": " +
+                              std::to_string(other->object_class()) + " over " +
+                              std::to_string(visited->object_class()));
+  return found;
+}

@@ -3,6 +3,7 @@
 // and template rows, installed as the generator's tables (tests and benchmarks).
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Editor/rmg/AbstractGenerator.h"
 #include "Libraries/ResourceManager/LodFile.h"
@@ -58,6 +59,10 @@ TObjectTypeList WorldTypes();
 // fixes its clock; RemoveWorld puts everything back.
 void InstallWorld(TTestTables& tables);
 void RemoveWorld(TTestTables& tables);
+
+// Every tile where one object's visiting cell lies under another object's body, which
+// the editor never lets a user place: "x,y,level: class over class".
+std::vector<std::string> ObjectsOnOneAnother(t_abstract_random_generator& gen);
 
 // A file that keeps what is written, or refuses bytes after a limit.
 class TMemoryFile : public ResourceManager::TAbstractFile {
