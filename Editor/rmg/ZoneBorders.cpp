@@ -458,19 +458,20 @@ bool type_random_map_generator::subterranean_gates(type_zone& a, type_zone_conne
   if (best.empty()) return false;
   const auto [x, y] = best[Rand() % best.size()];
   int g = c.wide ? 0 : guard_value(c.value, monster_strength);
+  const int ex = x - tmpl.entrance_column(), ey = y - tmpl.entrance_row();
   for (type_zone* z : {&a, &b}) {
-    type_object* gate = new type_object(&tmpl);
-    place_object(gate, x, y, z->level);
-    const int ex = gate->entrance_x(), ey = gate->entrance_y();
+    place_object(new type_object(&tmpl), x, y, z->level);
     z->gate_points.push_back({ex, ey});
     if (m_grid.inside(ex, ey + 1)) m_grid.get_tile(ex, ey + 1, z->level).set_keep_clear(true);
-    if (c.border_guard && place_border_guards(ex, ey + 1, z->level, 1, z == &a ? b : a) >= 0) g = 0;
   }
+  // Both gates stand before a key tent is looked for: a tent in the other zone could
+  // otherwise take the other gate's place.
+  if (c.border_guard)
+    for (type_zone* z : {&a, &b})
+      if (place_border_guards(ex, ey + 1, z->level, 1, z == &a ? b : a) >= 0) g = 0;
   if (g > 0)
-    for (type_zone* z : {&a, &b}) {
-      const int ex = x - tmpl.entrance_column(), ey = y - tmpl.entrance_row() + 1;
-      if (type_object* guard = make_guard(g, *z)) place_guard_on(*this, guard, ex, ey, z->level);
-    }
+    for (type_zone* z : {&a, &b})
+      if (type_object* guard = make_guard(g, *z)) place_guard_on(*this, guard, ex, ey + 1, z->level);
   return true;
 }
 

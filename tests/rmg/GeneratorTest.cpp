@@ -710,9 +710,10 @@ TEST_F(RandomMapTest, CataloguesOfOddShapesStillGiveMapsThatKeepTheirRules) {
 }
 
 
-// A gate whose way already holds a guard (one that an earlier gate's seal left on a path)
-// gets no second guard, border guard or key tent: no object of a generated map stands on
-// another's visiting tile. Every connection border-guarded, and as the table gives them.
+// No object of a generated map stands on another's visiting tile: a gate whose way already
+// holds a guard (one that an earlier gate's seal left on a path) gets no second guard,
+// border guard or key tent, and a subterranean gate's key tent never takes the place of
+// the gate on the other level. Every connection border-guarded, and as the table gives them.
 TEST_F(RandomMapTest, GuardsStandOnlyOnFreeTiles) {
   set_generator_clock(SweepClock);
   struct TCase {
@@ -723,6 +724,7 @@ TEST_F(RandomMapTest, GuardsStandOnlyOnFreeTiles) {
       {false, {72, 1, 2, 4, 0, 1, 2}, 3042}, {true, {72, 1, 2, 4, 0, 1, 2}, 4000},
       {true, {72, 1, 2, 4, 0, 1, 2}, 4007},  {true, {72, 2, 3, 3, 0, 0, 2}, 4014},
       {true, {108, 2, 4, 4, 1, 1, 1}, 4035}, {true, {108, 2, 4, 4, 1, 1, 1}, 4042},
+      {true, {108, 2, 4, 4, 1, 1, 1}, 4007},
   };
   for (const TCase& t : cases) {
     const TSweepCase& c = t.setting;
