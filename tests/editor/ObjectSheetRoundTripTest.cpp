@@ -39,6 +39,14 @@ using objtest::WriteRecord;
 // the town sheet's buttons.
 bool IsHeroClass(int objectClass) { return objectClass == 34 || objectClass == 62 || objectClass == 70; }
 
+// Taken once, before any sheet runs on the map.
+std::vector<int> ObjectIndexes(const TGameMap& map, int level) {
+  std::vector<int> indexes;
+  for (int i = map.GetLevel(level).GetFirstObject(); i != 0; i = map.GetLevel(level).GetNextObject(i))
+    indexes.push_back(i);
+  return indexes;
+}
+
 // A record as a file may hold it, with whatever follows it.
 TGameMap::TObjectPtr ReadFromFile(const TObjectType& type, const std::string& bytes, int formatCode) {
   std::stringbuf buffer(bytes);
@@ -197,10 +205,7 @@ TEST_F(ObjectSheetRoundTripTest, WhatASheetStoresSurvivesSaveReopenPasteRaiseAnd
     user.onUnscripted = Unscripted();
     int edited = 0;
     for (int level = 0; level < 2; ++level) {
-      std::vector<int> indexes;
-      for (int i = map.GetLevel(level).GetFirstObject(); i != 0; i = map.GetLevel(level).GetNextObject(i))
-        indexes.push_back(i);
-      for (int index : indexes) {
+      for (int index : ObjectIndexes(map, level)) {
         const TGameObject* object = map.GetLevel(level).GetObject(index);
         if (!object || IsHeroClass(object->GetObjectClass()))
           continue;
@@ -312,10 +317,7 @@ TEST_F(ObjectSheetRoundTripTest, SheetsNeverChangeTheMapTheirCopyCameFrom) {
   user.onUnscripted = Unscripted();
   int kept = 0;
   for (int level = 0; level < 2; ++level) {
-    std::vector<int> indexes;
-    for (int i = map.GetLevel(level).GetFirstObject(); i != 0; i = map.GetLevel(level).GetNextObject(i))
-      indexes.push_back(i);
-    for (int index : indexes) {
+    for (int index : ObjectIndexes(map, level)) {
       const TObjectType type = map.GetLevel(level).GetObject(index)->GetObjectType();
       SCOPED_TRACE(testing::Message() << "class " << type.GetObjectClass() << "." << type.GetObjectSubclass());
       for (int button : {IDCANCEL, IDOK}) {
