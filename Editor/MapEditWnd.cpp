@@ -148,6 +148,7 @@ void TMapEditWnd::SetMap(const TGameMap* map_, std::uint8_t level_) {
   level = level_;
   origin = CPoint();
   pendingScroll = CPoint();
+  paintedMidScroll = false;
   cursorTile = CPoint(GetMapSize(), GetMapSize());
   if (IsCreated()) {
     KillTimer(2);
@@ -212,7 +213,11 @@ bool TMapEditWnd::OnMessage(unsigned message, std::uintptr_t, std::intptr_t) {
   if (message != DeferredScroll)
     return false;
   scrollPosted = false;
-  if (pendingScroll == CPoint())
+  // Another window's update paints this one too; after a paint at an origin in
+  // between, a scroll there and back must still repaint.
+  const bool moved = pendingScroll != CPoint() || paintedMidScroll;
+  paintedMidScroll = false;
+  if (!moved)
     return true;
   // The off-screen picture is redrawn for every exposed rectangle, so a scroll
   // repaints the window; the coalescing keeps it to one repaint per burst.
@@ -984,6 +989,8 @@ void TMapEditWnd::OnPaint(CPaintDC& dc) {
   if (!map || picture.GetWidth() == 0)
     return;
   const CRect rect = dc.m_rcPaint;
+  if (pendingScroll != CPoint())
+    paintedMidScroll = true;
   DrawRect(rect);
   // Overlays go into the picture for this copy only and are undone after it,
   // so the picture keeps the clean map.

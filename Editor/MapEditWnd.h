@@ -203,6 +203,8 @@ private:
   CPoint cursorTile;
   CPoint pendingScroll;
   bool scrollPosted = false;
+  // Painted while a scroll was pending: the screen may hold an origin in between.
+  bool paintedMidScroll = false;
   TMode mode = SelectMode;
   int zoom;
   bool grid;

@@ -2997,6 +2997,59 @@ TEST_F(MapViewWindowsTest, ScreenShowsTheMapAfterOpenNewAndSaveAs) {
   TMapDoc::SetNewMapDialog(nullptr);
 }
 
+// Scrolling there and back before the deferred scroll runs (keys or wheel notches
+// handled in one burst): what the window painted at the origin between, the object
+// held under the mouse or an animation step, is painted again at the origin it ends
+// on, so the tiles stay under their ruler numbers.
+TEST_F(MapViewWindowsTest, ScrollingThereAndBackInOneBurstLeavesNothingOfTheOriginBetween) {
+  QWidget* top = frame->MainWindow();
+  top->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+  // Striped columns: a picture one tile off shows.
+  for (int x = 0; x < 36; x += 3) {
+    doc->BeginTerrainStroke(0, Grass);
+    doc->PaintTerrain(x, 0, 1, 36);
+    doc->EndTerrainStroke();
+  }
+  const auto holdPaletteObjectAt = [&](CPoint tile) {
+    ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+    view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5, 5));
+    ASSERT_NE(Edit().GetDraggedObject(), nullptr);
+    CPoint screen = PointOf(tile.x, tile.y);
+    Edit().ClientToScreen(screen);
+    QCursor::setPos(screen.x, screen.y);
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(tile.x, tile.y));
+  };
+  const struct {
+    const char* what;
+    std::function<void()> before, there, back, after;
+  } cases[] = {
+      {"wheel after an animation step", [&] { TMapView::AnimateAllViews(1, true); },
+       [&] { Edit().OnMouseWheel(0, -120, CPoint()); }, [&] { Edit().OnMouseWheel(0, 120, CPoint()); }, [] {}},
+      {"arrow keys with an object held",
+       [&] { holdPaletteObjectAt({8, 8}); },
+       [&] { ASSERT_TRUE(frame->ExecuteCommand(ScrollRight)); },
+       [&] { ASSERT_TRUE(frame->ExecuteCommand(ScrollLeft)); },
+       [&] {
+         Edit().OnLButtonUp(0, PointOf(8, 8));
+         Edit().OnCaptureChanged();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shown(top);
+    const CPoint origin = Edit().GetOrigin();
+    c.before();
+    c.there();
+    ASSERT_NE(Edit().GetOrigin(), origin);
+    c.back();
+    ASSERT_EQ(Edit().GetOrigin(), origin);
+    c.after();
+    const QImage shown = Shown(top);
+    EXPECT_EQ(Difference(top, shown, Repainted(top)), "") << "pixels of the origin between";
+  }
+}
+
 namespace {
 
 // Where each condition's object stands, as "kind level x y class"; "none" for no target.
