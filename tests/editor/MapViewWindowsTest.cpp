@@ -241,6 +241,29 @@ protected:
     };
   }
 
+  // The page lies on the map, and the mini map's frame, the rulers and the scroll
+  // bars show the editing window's origin and page.
+  void ExpectViewFramedEverywhere() {
+    const int n = doc->GetMap()->GetSize();
+    const CPoint o = Edit().GetOrigin();
+    const CSize page = Edit().GetPageSize();
+    EXPECT_GE(o.x, 0);
+    EXPECT_GE(o.y, 0);
+    EXPECT_LE(o.x + page.cx, n);
+    EXPECT_LE(o.y + page.cy, n);
+    EXPECT_EQ(view->GetMiniMap()->GetViewOrigin(), o);
+    EXPECT_EQ(view->GetMiniMap()->GetViewExtent(), page);
+    TMapFrameWnd& f = *view->GetFrameWnd();
+    EXPECT_EQ(f.GetHRuler()->GetOrigin(), o.x);
+    EXPECT_EQ(f.GetVRuler()->GetOrigin(), o.y);
+    EXPECT_EQ(f.GetHRuler()->GetMapSize(), n);
+    EXPECT_EQ(f.GetVRuler()->GetMapSize(), n);
+    EXPECT_EQ(Edit().GetScrollPos(SB_HORZ), o.x);
+    EXPECT_EQ(Edit().GetScrollPos(SB_VERT), o.y);
+    EXPECT_EQ(Edit().GetScrollLimit(SB_HORZ), n - page.cx);
+    EXPECT_EQ(Edit().GetScrollLimit(SB_VERT), n - page.cy);
+  }
+
   // The map specifications' two-levels box cleared and the question answered Yes.
   void TakeUndergroundAway() {
     TModalScript::PushDialog([](CDialog& d) {
@@ -2456,17 +2479,7 @@ TEST_F(MapViewWindowsTest, MiniMapClicksKeepTheViewOnEveryMapAndZoom) {
       TMiniMapWnd& mini = *view->GetMiniMap();
       auto check = [&](const char* what) {
         SCOPED_TRACE(testing::Message() << "size " << n << " zoom " << zoom << " " << what);
-        const CPoint o = Edit().GetOrigin();
-        const CSize page = Edit().GetPageSize();
-        EXPECT_GE(o.x, 0);
-        EXPECT_GE(o.y, 0);
-        EXPECT_LE(o.x + page.cx, n);
-        EXPECT_LE(o.y + page.cy, n);
-        EXPECT_EQ(mini.GetViewOrigin(), o);
-        EXPECT_EQ(mini.GetViewExtent(), page);
-        EXPECT_EQ(view->GetFrameWnd()->GetHRuler()->GetOrigin(), o.x);
-        EXPECT_EQ(view->GetFrameWnd()->GetVRuler()->GetOrigin(), o.y);
-        EXPECT_EQ(view->GetFrameWnd()->GetHRuler()->GetMapSize(), n);
+        ExpectViewFramedEverywhere();
       };
       check("new map");
       for (CPoint p : points) {
@@ -2482,6 +2495,37 @@ TEST_F(MapViewWindowsTest, MiniMapClicksKeepTheViewOnEveryMapAndZoom) {
     }
 }
 
+
+// From a window narrower than a tile to one larger than the map, at every zoom and
+// scrolled to the far corner before each resize: the page is what fits, and the
+// mini map's frame, the rulers and the scroll bars follow it.
+TEST_F(MapViewWindowsTest, ViewFollowsTheWindowFromUnderATileToBeyondTheMap) {
+  doc->SetNewMapParameters(TNewMapParameters(2, 3, true));
+  ASSERT_TRUE(doc->OnNewDocument());
+  view->OnInitialUpdate();
+  const int panel = std::max(TMiniMapWnd::PictureWidth, view->GetToolkitWnd()->GetPreferredWidth());
+  const int n = doc->GetMap()->GetSize();
+  // Sizes of the view: the editing window takes what the panel leaves.
+  const QSize sizes[] = {{900, 600}, {panel + 50, 160}, {panel + 70, 600}, {5000, 3800}, {540, 380}};
+  for (int zoom = 0; zoom < 3; ++zoom)
+    for (const QSize& size : sizes) {
+      SCOPED_TRACE(testing::Message() << "zoom " << zoom << " view " << size.width() << "x" << size.height());
+      TMapView::SetZoomForAllViews(zoom);
+      Edit().ScrollBy(n, n);
+      const CRect was = view->GetClientRect();
+      frame->MainWindow()->resize(frame->MainWindow()->size() + size - QSize(was.Width(), was.Height()));
+      QApplication::processEvents();
+      ASSERT_EQ(view->GetClientRect().Width(), size.width());
+      const CRect client = Edit().GetClientRect();
+      ASSERT_FALSE(client.IsRectEmpty());
+      const int s = Edit().GetTileSize();
+      EXPECT_EQ(Edit().GetPageSize(),
+                CSize(std::clamp(client.Width() / s, 1, n), std::clamp(client.Height() / s, 1, n)));
+      ExpectViewFramedEverywhere();
+      ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+      ExpectViewFramedEverywhere();
+    }
+}
 // Every kind of edit the user makes, after a save: undo gives back the saved map
 // byte for byte and clears the modified mark, redo gives back the edited map and
 // sets it again, the selection never names an object that is gone, and a new edit
