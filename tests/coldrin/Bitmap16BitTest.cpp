@@ -5,6 +5,7 @@
 #include "Libraries/ResourceManager/Palette.h"
 #include "TempDir.h"
 #include "tools/gamedata/CampaignPictures.h"
+#include "tools/gamedata/LodWriter.h"
 #include "tools/gamedata/PcxWriter.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,18 @@ protected:
   void TearDown() override {
     SetMissingResourceHook(oldHook);
     SetColourBoost(false);
+    if (ownArchives)
+      OpenDemoArchives();
+  }
+  // Opens archives of the test's own in place of the demo data's; TearDown brings
+  // the demo archives back.
+  void OpenBitmapArchive(gamedata::TLodWriter& bitmaps) {
+    bitmaps.Add("dfault24.pcx", gamedata::WriteBitmap24Member(32, 32, 0), true);
+    bitmaps.Write(temp.File("ztbitmap.lod"));
+    gamedata::TLodWriter().Write(temp.File("ztkx_bmp.lod"));
+    ownArchives = true;
+    SetDataDirectory((temp.Path().string() + "/").c_str());
+    ASSERT_TRUE(OpenArchives(false, true, nullptr));
   }
   static void OpenDemoArchives() {
     SetDataDirectory((std::string(QV_BUILD_DATA_DIR) + "/").c_str());
@@ -43,7 +56,44 @@ protected:
 
   TMessageHook oldHook;
   std::vector<std::string> boxes;
+  TTempDir temp;
+  bool ownArchives = false;
 };
+
+struct TRgb {
+  std::uint8_t red, green, blue;
+};
+
+// A 24-bit archive member: data size, width and height, then blue, green, red rows.
+gamedata::TBytes Bitmap24Member(int width, int height, const std::vector<TRgb>& pixels, int storedSize = -1) {
+  gamedata::TBytes bytes;
+  const std::size_t stored = storedSize >= 0 ? std::size_t(storedSize) : pixels.size() * 3;
+  for (std::uint32_t value : {std::uint32_t(stored), std::uint32_t(width), std::uint32_t(height)})
+    for (int i = 0; i < 4; ++i)
+      bytes.push_back(std::uint8_t(value >> (8 * i)));
+  for (const TRgb& p : pixels)
+    bytes.insert(bytes.end(), {p.blue, p.green, p.red});
+  return bytes;
+}
+
+// A 24-bit PCX file: each line holds the red, green and blue planes, padded.
+gamedata::TBytes Pcx24(int width, int height, const std::vector<TRgb>& pixels) {
+  gamedata::TPcxLayout layout;
+  layout.planes = 3;
+  layout.width = width;
+  layout.height = height;
+  const std::size_t line = std::size_t(gamedata::PcxBytesPerLine(layout));
+  gamedata::TBytes scan(line * 3 * std::size_t(height), 0xAB);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const TRgb& p = pixels[std::size_t(y * width + x)];
+      const std::size_t at = std::size_t(y) * 3 * line + std::size_t(x);
+      scan[at] = p.red;
+      scan[at + line] = p.green;
+      scan[at + 2 * line] = p.blue;
+    }
+  return gamedata::WritePcx(layout, scan);
+}
 
 TEST_F(Bitmap16BitTest, ConversionKeepsTheTopFiveBitsOfEachChannel) {
   EXPECT_EQ(Convert24To16(255, 255, 255), 0x7FFF);
@@ -86,7 +136,6 @@ TEST_F(Bitmap16BitTest, DrawingIsClippedOnEverySideAndHonoursTheKey) {
 }
 
 TEST_F(Bitmap16BitTest, LooseFileIsReadAsBlueGreenRed) {
-  TTempDir temp;
   gamedata::TPcxLayout layout;
   layout.planes = 3;
   layout.width = 2;
@@ -103,6 +152,76 @@ TEST_F(Bitmap16BitTest, LooseFileIsReadAsBlueGreenRed) {
   EXPECT_EQ(picture.GetPixels()[4], 255);
   Bitmap24Bit missing("none.pcx", (temp.Path().string() + "/").c_str());
   EXPECT_EQ(missing.GetWidth(), 0);
+}
+
+// Odd widths pad the file's lines; both sources give the same pixels, top row first,
+// each channel in its place.
+TEST_F(Bitmap16BitTest, OddSizesReadAlikeFromALooseFileAndAnArchiveMember) {
+  for (auto [width, height] : {std::pair{1, 1}, {3, 2}, {5, 3}, {1, 4}, {2, 3}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    std::vector<TRgb> pixels;
+    for (int i = 0; i < width * height; ++i)
+      pixels.push_back(TRgb{std::uint8_t(8 * i + 8), std::uint8_t(255 - 8 * i), std::uint8_t(16 * i)});
+    gamedata::TLodWriter bitmaps;
+    bitmaps.Add("member.pcx", Bitmap24Member(width, height, pixels), true);
+    OpenBitmapArchive(bitmaps);
+    const gamedata::TBytes file = Pcx24(width, height, pixels);
+    std::ofstream(temp.File("loose.pcx"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    for (const char* name : {"member.pcx", "loose.pcx"}) {
+      std::unique_ptr<Bitmap16Bit> picture = GetBitmap16(name);
+      ASSERT_TRUE(picture) << name;
+      ASSERT_EQ(picture->GetWidth(), width) << name;
+      ASSERT_EQ(picture->GetHeight(), height) << name;
+      for (std::size_t i = 0; i < pixels.size(); ++i)
+        EXPECT_EQ(picture->GetPixels()[i], Convert24To16(pixels[i].red, pixels[i].green, pixels[i].blue))
+            << name << " pixel " << i;
+    }
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+// A member whose sizes do not fit what it holds is refused as damaged; sizes of zero
+// give an empty picture; more data than the pixels need is ignored.
+TEST_F(Bitmap16BitTest, MembersWithWrongSizesAreRefusedOrEmpty) {
+  const std::vector<TRgb> six(6, TRgb{1, 2, 3});
+  struct TCase {
+    const char* what;
+    gamedata::TBytes bytes;
+    int width;  // -1: refused as damaged
+  } cases[] = {
+    {"empty", {}, -1},
+    {"header cut short", {1, 2, 3, 4, 5}, -1},
+    {"header alone", Bitmap24Member(0, 0, {}), 0},
+    {"no width", Bitmap24Member(0, 5, {}), 0},
+    {"data size beyond the member", Bitmap24Member(3, 2, six, 100), -1},
+    {"pixels short of the picture", Bitmap24Member(3, 2, six, 12), -1},
+    {"wider than any picture", Bitmap24Member(70000, 1, {}, 0), -1},
+    {"side product beyond 32 bits", Bitmap24Member(0x10000, 0x10000, {}, 0), -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    gamedata::TLodWriter bitmaps;
+    bitmaps.Add("bad.pcx", c.bytes, true);
+    OpenBitmapArchive(bitmaps);
+    if (c.width < 0) {
+      EXPECT_THROW(GetBitmap16("bad.pcx"), TDamagedResource);
+      continue;
+    }
+    std::unique_ptr<Bitmap16Bit> picture = GetBitmap16("bad.pcx");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetWidth(), c.width);
+  }
+  gamedata::TBytes longer = Bitmap24Member(3, 2, six);
+  longer.insert(longer.end(), 7, 0xEE);
+  longer[0] = std::uint8_t(longer[0] + 7);
+  gamedata::TLodWriter bitmaps;
+  bitmaps.Add("long.pcx", longer, true);
+  OpenBitmapArchive(bitmaps);
+  std::unique_ptr<Bitmap16Bit> picture = GetBitmap16("long.pcx");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->GetPixels()[5], Convert24To16(1, 2, 3));
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Bitmap16BitTest, MissingPictureGivesTheFallbackUnderItsOwnName) {

@@ -364,4 +364,67 @@ TEST_F(CampaignEditorAppTest, TheRegionMapFollowsEachNewCampaignType) {
   EXPECT_EQ(mainFrame->GetStatusBar()->GetPaneText(1), campaign->GetRegionName(wnd->GetSelectedSlot()));
 }
 
+// File New through the real dialog, then the campaign properties: the type and
+// edition chosen, and what the properties dialog stored and raised, come back from
+// the saved file; an untouched OK before and after changes nothing.
+TEST_F(CampaignEditorAppTest, ANewCampaignsTypeEditionAndPropertiesSurviveSaveAndReopen) {
+  auto app = Start({});
+  ASSERT_TRUE(app->InitInstance());
+  CFrameWnd* frame = app->m_pMainWnd;
+  TScopedCurrentFolder here(temp.Path().string());
+  struct TCase {
+    int edition, type;
+    bool doubleClick;
+  } cases[] = {{1, 13, true}, {2, 20, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.type);
+    TModalScript::PushDialog([&](CDialog& d) {
+      if (c.edition == 1)
+        d.GetDlgItemAs<CButton>(TNewCampaignDlg::IdEdition1)->Click();
+      auto* list = d.GetDlgItemAs<CListBox>(TNewCampaignDlg::IdTypeList);
+      list->SetCurSel(FindItem(*list, c.type));
+      if (c.doubleClick)
+        d.OnChildNotify(TNewCampaignDlg::IdTypeList, TNotifyInfo{LBN_DBLCLK});
+      else
+        d.PressButton(IDOK);
+    });
+    Document(*app)->SetModifiedFlag(false);
+    frame->ExecuteCommand(ID_FILE_NEW);
+    TCampaignDoc* doc = Document(*app);
+    ASSERT_EQ(doc->GetCampaign()->GetType(), c.type);
+    ASSERT_EQ(doc->GetEditionIndex(), c.edition);
+    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+    frame->ExecuteCommand(ColdrinCmd::CampaignProperties);
+    EXPECT_FALSE(doc->IsModified());
+    int music = -1;
+    TModalScript::PushDialog([&](CDialog& d) {
+      d.GetDlgItem(TCampaignPropsDlg::IdName)->SetWindowText("Name " + std::to_string(c.type));
+      d.GetDlgItem(TCampaignPropsDlg::IdDescription)->SetWindowText("One\r\nTwo");
+      d.GetDlgItemAs<CButton>(TCampaignPropsDlg::IdOptionFlag)->Click();
+      auto* list = d.GetDlgItemAs<CComboBox>(TCampaignPropsDlg::IdMusic);
+      list->SetCurSel(list->GetCount() - 1);
+      music = ItemData(*list, list->GetCount() - 1);
+      d.GetDlgItemAs<CButton>(TCampaignPropsDlg::IdEdition2)->Click();
+      d.PressButton(IDOK);
+    });
+    frame->ExecuteCommand(ColdrinCmd::CampaignProperties);
+    EXPECT_TRUE(doc->IsModified());
+    const std::string path = temp.File("new" + std::to_string(c.type) + ".ztc");
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    doc = Document(*app);
+    const TCampaign& read = *doc->GetCampaign();
+    EXPECT_EQ(doc->GetEditionIndex(), 2);
+    EXPECT_EQ(read.GetType(), c.type);
+    EXPECT_EQ(read.GetName(), "Name " + std::to_string(c.type));
+    EXPECT_EQ(read.GetDescription(), "One\nTwo");
+    EXPECT_EQ(read.GetOptionFlag(), 1);
+    EXPECT_EQ(read.GetMusic(), music);
+    TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+    frame->ExecuteCommand(ColdrinCmd::CampaignProperties);
+    EXPECT_FALSE(doc->IsModified());
+  }
+  EXPECT_TRUE(SeenBoxTexts().empty());
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "CampaignEditor/CampaignDlgHelpers.h"
 #include "CampaignEditor/CampaignMapWnd.h"
+#include "CampaignEditor/campaign/Bitmap16Bit.h"
 #include "Libraries/ResourceManager/Bitmap816.h"
 #include "Libraries/ResourceManager/Palette.h"
 #include "platform/ui/Text.h"
@@ -185,6 +186,64 @@ TEST_F(CampaignMapWndTest, AStatePictureLargerThanTheShapeIsDrawnWhole) {
   const CPoint beyondShape(region.x + width - 5, region.y + height - 5);
   EXPECT_EQ(wnd->GetSurface().GetRow(beyondShape.y)[beyondShape.x], 0x7C1F);
   EXPECT_EQ(wnd->HitTestRegion(beyondShape), 3) << "the shape still decides hits";
+}
+
+// Backgrounds and region pictures of odd sizes, smaller or larger than the map, are
+// drawn pixel for pixel where they lie, at every window size and scroll position,
+// and nothing is read or written outside the pictures or the window's surface.
+TEST_F(CampaignMapWndTest, PicturesOfOddSizesAreDrawnWhereTheyLie) {
+  using namespace ResourceManager;
+  const TCampaignTypeInfo& info = GetCampaignTypeInfo(1);
+  campaign.SetScenarioMap(1, DemoScenarioMap("one.ztm"));
+  struct TCase {
+    int backgroundWidth, backgroundHeight, regionWidth, regionHeight;
+  } cases[] = {{1, 1, 1, 1}, {455, 601, 33, 17}, {RegionMapWidth + 3, 3, 501, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.backgroundWidth);
+    // Without a campaign the window lets go of its pictures, so the cache can take ours.
+    client.campaign = nullptr;
+    wnd->LoadBitmaps();
+    client.campaign = &campaign;
+    std::vector<TResourcePtr<resource>> held;
+    auto* background = new Bitmap16Bit(info.backgroundPicture.c_str(), c.backgroundWidth, c.backgroundHeight);
+    for (int i = 0; i < c.backgroundWidth * c.backgroundHeight; ++i)
+      background->GetPixels()[i] = std::uint16_t(i * 7 + 1);
+    AddCachedResource(background);
+    held.emplace_back(background);
+    TPalette24 colours;
+    colours.colors[20][1] = 255;  // green
+    const std::vector<std::uint8_t> pixels(std::size_t(c.regionWidth) * std::size_t(c.regionHeight), 20);
+    for (const TCampaignRegionInfo& region : info.regions)
+      for (int colour = 0; colour < RegionPicturesPerGroup; ++colour)
+        for (const std::string& name :
+             {region.SelectedPicture(colour), region.AvailablePicture(colour), region.EmptyPicture(colour)}) {
+          auto* picture = new Bitmap816(name.c_str(), c.regionWidth, c.regionHeight, pixels.data(), TPalette16(colours));
+          AddCachedResource(picture);
+          held.emplace_back(picture);
+        }
+    for (CSize size : {CSize(RegionMapWidth, RegionMapHeight), CSize(101, 51), CSize(7, 3)}) {
+      wnd->OnSize(size.cx, size.cy);
+      wnd->LoadBitmaps();
+      for (int step = 0; step < 3; ++step) {
+        wnd->SetScrollPos(SB_HORZ, step * 300);
+        wnd->SetScrollPos(SB_VERT, step * 300);
+        wnd->Compose(wnd->GetClientRect());
+        wnd->Compose(CRect(-5, -5, 2 * RegionMapWidth, 2 * RegionMapHeight));
+      }
+    }
+    wnd->OnSize(RegionMapWidth, RegionMapHeight);
+    wnd->SetScrollPos(SB_HORZ, 0);
+    wnd->SetScrollPos(SB_VERT, 0);
+    wnd->Compose(CRect(0, 0, RegionMapWidth, RegionMapHeight));
+    const T16bppDIBSection& surface = wnd->GetSurface();
+    EXPECT_EQ(surface.GetRow(0)[0], 1);
+    if (c.backgroundWidth > 2 && c.backgroundHeight > 1) {
+      EXPECT_EQ(surface.GetRow(1)[2], std::uint16_t((c.backgroundWidth + 2) * 7 + 1)) << "rows top to bottom";
+    }
+    const TCampaignRegionInfo& last = info.regions.back();
+    const int x = std::min(last.x + c.regionWidth, RegionMapWidth) - 1;
+    EXPECT_EQ(surface.GetRow(last.y + c.regionHeight - 1)[x], 0x3E0);
+  }
 }
 
 // At its largest the window shows the whole map without scroll bars; as soon as

@@ -79,11 +79,19 @@ TEST_F(CampaignPropsDlgTest, TextsAtTheirLimitsSurviveAnUntouchedOk) {
   while (lines.size() + 30 < CampaignDescriptionLimit)
     lines += std::string(29, 'd') + '\n';
   lines.resize(CampaignDescriptionLimit, 'e');
+  // Every byte but a carriage return (which a multi-line edit takes for a line break),
+  // line breaks inside the one-line name included.
+  std::string bytes;
+  for (int c = 1; c < 256; ++c)
+    if (c != '\r')
+      bytes += char(c);
   struct TCase {
     std::string name, description;
   } cases[] = {
     {std::string(CampaignNameLimit, 'n'), lines},
     {std::string(CampaignNameLimit + 20, 'm'), "short"},
+    {bytes, bytes},
+    {"\t lead and trail ", " \t"},
   };
   for (const TCase& c : cases) {
     doc.GetCampaign()->SetName(c.name);
