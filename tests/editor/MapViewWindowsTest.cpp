@@ -6,6 +6,7 @@
 
 #include "Editor/EditorIds.h"
 #include "Editor/EditorSettings.h"
+#include "Editor/FindDlg.h"
 #include "Editor/MainFrame.h"
 #include "Editor/MapDoc.h"
 #include "Editor/MapEditorApp.h"
@@ -119,8 +120,8 @@ protected:
     Edit().OnMouseMove(MK_LBUTTON, PointOf(to.x, to.y));
   }
   // The new map is water; roads and most objects need land.
-  void PaintGrass(int size) {
-    doc->BeginTerrainStroke(0, Grass);
+  void PaintGrass(int size, std::uint8_t level = 0) {
+    doc->BeginTerrainStroke(level, Grass);
     doc->PaintTerrain(0, 0, size, size);
     doc->EndTerrainStroke();
   }
@@ -3296,6 +3297,122 @@ TEST_F(MapViewWindowsTest, EveryNewMapChoiceKeepsItsSpecificationsThroughSaveUnd
     }
   }
   TMapDoc::SetNewMapDialog(nullptr);
+}
+
+// Every placeable type of the catalogue, once, on alternate levels of a large
+// map: find next with each pattern visits that pattern's objects in the levels'
+// order, surface first, comes back to the first, and shows each where it lies.
+TEST_F(MapViewWindowsTest, FindNextVisitsEveryMatchOfEveryPlaceableTypeAndShowsIt) {
+  doc->SetNewMapParameters(TNewMapParameters(2, 3, true));
+  ASSERT_TRUE(doc->OnNewDocument());
+  view->OnInitialUpdate();
+  TGameMap& map = *doc->GetMap();
+  const int size = map.GetSize();
+  PaintGrass(size);
+  PaintGrass(size, 1);
+  int slot = 0;
+  for (const TObjectType& type : EditorObjectTypes) {
+    const int x = 3 + (slot / 2 % 30) * 4, y = 3 + (slot / 60) * 4;
+    if (y >= size || !map.CanCreateObject(type, -1))
+      continue;
+    try {
+      if (map.AddObject(slot % 2 == 1, map.CreateObject(type, -1), x, y).index != 0)
+        ++slot;
+    } catch (const std::exception&) {
+      // refused by the map's rules or the terrain
+    }
+  }
+  ASSERT_GT(slot, 400);
+  std::set<int> patterns;
+  for (int l = 0; l < 2; ++l)
+    for (int i = map.GetLevel(l).GetFirstObject(); i != 0; i = map.GetLevel(l).GetNextObject(i))
+      if (int pattern = FindPatternForObject(*map.GetLevel(l).GetObject(i)); pattern >= 0)
+        patterns.insert(pattern);
+  ASSERT_GT(patterns.size(), 150u);
+
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  for (int pattern : patterns) {
+    std::vector<TFindPosition> matches;
+    for (int l = 0; l < 2; ++l)
+      for (int i = map.GetLevel(l).GetFirstObject(); i != 0; i = map.GetLevel(l).GetNextObject(i))
+        if (GetFindPatterns()[static_cast<std::size_t>(pattern)]->Matches(*map.GetLevel(l).GetObject(i)))
+          matches.push_back({l, i});
+    view->SetFindPattern(pattern);
+    Edit().SetSelection(0);
+    for (std::size_t k = 0; k <= matches.size(); ++k) {
+      ASSERT_TRUE(frame->ExecuteCommand(FindNext));
+      const TFindPosition want = matches[k % matches.size()];
+      ASSERT_EQ((TFindPosition{view->GetLevel(), Edit().GetSelection()}), want) << pattern << " step " << k;
+      const TRect r = map.GetLevel(want.level).GetObjectRect(want.index);
+      const CPoint o = Edit().GetOrigin();
+      const CSize page = Edit().GetPageSize();
+      EXPECT_TRUE(r.left >= o.x && r.top >= o.y && r.left + r.width <= o.x + page.cx &&
+                  r.top + r.height <= o.y + page.cy)
+          << pattern << " step " << k;
+      EXPECT_EQ(view->GetMiniMap()->GetViewOrigin(), o);
+    }
+  }
+  EXPECT_TRUE(TModalScript::SeenMessageBoxes().empty());
+}
+
+// Find, find next and find previous go on from what the map holds after a
+// delete, an undo, an underground taken away and brought back, and a new map.
+TEST_F(MapViewWindowsTest, FindGoesOnFromTheMapAsEditsAndUndoLeaveIt) {
+  NewEditMap();
+  PaintGrass(36, 1);
+  TGameMap& map = *doc->GetMap();
+  const int under = map.AddObject(true, map.CreateObject(map.GetLevel(0).GetObject(editTreasure)->GetObjectType(), -1), 30, 30).index;
+  ASSERT_NE(under, 0);
+  const TFindPosition surface{0, editTreasure}, underground{1, under};
+  auto at = [this] { return TFindPosition{view->GetLevel(), Edit().GetSelection()}; };
+  auto find = [this](unsigned id) { EXPECT_TRUE(frame->ExecuteCommand(id)); };
+
+  SelectEditTreasure();
+  const int pattern = FindPatternForObject(*map.GetLevel(0).GetObject(editTreasure));
+  TModalScript::PushDialog([&](CDialog& d) {
+    auto& list = *d.GetDlgItemAs<CListBox>(TFindDlg::IdList);
+    EXPECT_EQ(static_cast<int>(list.GetItemData(list.GetCurSel())), pattern) << "the selected object's pattern";
+    d.PressButton(TFindDlg::IdFindNext);
+  });
+  find(ID_EDIT_FIND);
+  EXPECT_EQ(at(), underground);
+  const CPoint o = Edit().GetOrigin();
+  const CSize page = Edit().GetPageSize();
+  EXPECT_TRUE(30 >= o.x && 30 < o.x + page.cx && 30 >= o.y && 30 < o.y + page.cy);
+
+  find(DeleteObject);
+  EXPECT_EQ(at(), (TFindPosition{1, 0}));
+  find(FindNext);
+  EXPECT_EQ(at(), surface) << "the only match left";
+  find(ID_EDIT_UNDO);
+  find(FindNext);
+  EXPECT_EQ(at(), surface);
+  find(FindNext);
+  EXPECT_EQ(at(), underground) << "the restored object is found again";
+  find(FindPrevious);
+  EXPECT_EQ(at(), surface);
+
+  find(FindNext);
+  TakeUndergroundAway();
+  ASSERT_FALSE(doc->GetMap()->HasUnderground());
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  for (unsigned id : {FindNext, FindPrevious}) {
+    find(id);
+    EXPECT_EQ(at(), surface) << id;
+  }
+  find(ID_EDIT_UNDO);
+  ASSERT_TRUE(doc->GetMap()->HasUnderground());
+  find(FindPrevious);
+  EXPECT_EQ(at(), underground) << "from no selection, the last match of the underground";
+
+  const std::size_t shown = TModalScript::SeenMessageBoxes().size();
+  NewMap(2, true);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  TModalScript::PushMessageBox(IDOK);
+  find(FindNext);
+  ASSERT_EQ(TModalScript::SeenMessageBoxes().size(), shown + 1);
+  EXPECT_EQ(TModalScript::SeenMessageBoxes().back().text, EditorText::Row<152>.c_str());
+  EXPECT_EQ(view->GetFindPattern(), pattern);
 }
 
 }  // namespace
