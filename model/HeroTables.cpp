@@ -182,6 +182,8 @@ bool ParseSecondarySkillTraits(const TTableRows& rows) {
   for (int s = 0; s < SecondarySkillCount; ++s) {
     const auto& row = rows[2 + s];
     SecondarySkillTraits[s].name = CellAt(row, 0);
+    // coldrin lists skills by name without building the hero prototypes.
+    SecondarySkillNames[s] = SecondarySkillTraits[s].name;
     for (int l = 0; l < 3; ++l)
       SecondarySkillTraits[s].levelTexts[l] = CellAt(row, 1 + l);
   }

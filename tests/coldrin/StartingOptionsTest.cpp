@@ -181,6 +181,26 @@ TEST_F(StartingBonusDlgTest, OnlyOneSpecialArtifactIsOffered) {
   });
 }
 
+// coldrin's start-up reads the skill table without the hero tables that vexmere builds.
+TEST_F(StartingBonusDlgTest, SecondarySkillsAreListedAndDescribedByTheirNames) {
+  std::vector<std::string> listed;
+  Run([&listed](TEditStartingBonusDlg& dialog, CDialog& d) {
+    Pick(dialog, Secondary);
+    auto* skills = dialog.Child(Secondary).GetDlgItemAs<CComboBox>(1533);
+    for (int i = 0; i < skills->GetCount(); ++i)
+      listed.push_back(skills->GetLBText(i));
+    d.PressButton(IDCANCEL);
+  });
+  ASSERT_EQ(listed.size(), std::size_t(SecondarySkillCount));
+  TGetScenarioStartingBonusNameFunc name(*map, 0);
+  for (int s : {0, SecondarySkillCount - 1}) {
+    const std::string& skill = SecondarySkillTraits[std::size_t(s)].name;
+    ASSERT_FALSE(skill.empty());
+    EXPECT_EQ(listed[std::size_t(s)], skill);
+    EXPECT_EQ(name(TScenarioBonusSecondarySkill(-3, s, 3)), SkillLevelNames[2] + " " + skill + " for Any hero");
+  }
+}
+
 TEST_F(StartingBonusDlgTest, DescriptionsNameTheThingAndTheHero) {
   TGetScenarioStartingBonusNameFunc name(*map, 0);
   const std::string spell = SpellTraits[15].name;
