@@ -25,6 +25,11 @@ std::vector<int> Values(const CComboBox& list) {
   return values;
 }
 
+void PickKind(TEditStartingBonusDlg& dialog, Kind kind) {
+  dialog.GetDlgItemAs<CButton>(TEditStartingBonusDlg::RadioIds[kind])->Click();
+  ASSERT_EQ(dialog.GetKind(), int(kind));
+}
+
 class StartingBonusDlgTest : public TColdrinDataTest {
 protected:
   // Runs the dialog for player 0 of the demo map (main town of type 2, heroes 5 and 7).
@@ -36,10 +41,7 @@ protected:
       return nullptr;
     return dialog.TakeBonus();
   }
-  static void Pick(TEditStartingBonusDlg& dialog, Kind kind) {
-    dialog.GetDlgItemAs<CButton>(TEditStartingBonusDlg::RadioIds[kind])->Click();
-    ASSERT_EQ(dialog.GetKind(), int(kind));
-  }
+  static void Pick(TEditStartingBonusDlg& dialog, Kind kind) { PickKind(dialog, kind); }
   static void Type(CDialog& child, int id, const std::string& text, bool leave) {
     child.GetDlgItem(id)->SetWindowText(text);
     if (leave)
@@ -660,6 +662,87 @@ TEST_F(StartingOptionsPageTest, AMapReplacedInTheSheetShowsTheFittedOption) {
     EXPECT_EQ(stored->GetPlayer(), c.player);
     EXPECT_EQ(stored->GetBonuses().size(), c.withPlayer1 ? 3u : 1u);
     EXPECT_EQ(doc.GetCampaign()->GetScenario(0).GetMap()->GetFileName(), "b.ztm");
+  }
+}
+
+// Every kind with the last entry of each list and values typed beyond their limits,
+// for the last player (the last town type, the last hero): the list shows what the
+// campaign stores, and a save, a reopen and a raised edition give back the same bonuses.
+TEST_F(StartingOptionsPageTest, BonusesAtTheirLimitsSurviveSaveReopenAndARaisedEdition) {
+  TScopedCurrentFolder here(temp.Path().string());
+  TMapHeader header = DemoMapHeader("Limits");
+  TMapHeaderPlayer& last = header.players[7];
+  last.canBeHuman = last.canBeComputer = last.hasMainTown = last.generateHeroAtMainTown = true;
+  last.mainTownType = TownTypeCount - 1;
+  last.mainTown = {30, 30, 0};
+  last.heroes = {{140, ""}, {HeroCount - 1, std::string(12, 'x')}};
+  const TByteVector bytes = MapFileBytes(header, 21, 1);
+  doc.SetEditionIndex(1);
+  doc.GetCampaign()->SetScenarioMap(0, std::make_shared<TGzDeflatedScenarioMap>("lim.ztm", bytes, 1, false));
+  const std::vector<std::vector<int>> fields = {{1429}, {1537, 1488}, {1049}, {1134},
+                                                {1429}, {1456, 1457, 1458, 1459}, {1533, 1534}, {1071, 1074}};
+  const std::vector<std::vector<Kind>> runs = {{Spell, Creature, Building}, {Artifact, Scroll, Primary}, {Secondary, Resource}};
+  const std::string path = temp.File("lim.ztc");
+  for (const auto& kinds : runs) {
+    std::vector<std::string> shown;
+    Run(0, [&](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+      CDialog& option = page.Option(0);
+      auto* players = option.GetDlgItemAs<CComboBox>(TScenarioOptionsBonusDlg::IdPlayers);
+      players->SetCurSel(FindItem(*players, 7));
+      option.OnChildNotify(TScenarioOptionsBonusDlg::IdPlayers, TNotifyInfo{CBN_SELCHANGE});
+      auto* list = option.GetDlgItemAs<CListBox>(TScenarioOptionsBonusDlg::IdList);
+      while (list->GetCount() > 0) {
+        list->SetCurSel(0);
+        option.OnChildNotify(TScenarioOptionsBonusDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+        option.GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdRemove)->Click();
+      }
+      for (Kind kind : kinds) {
+        TModalScript::PushDialog([&](CDialog& d) {
+          auto& dialog = static_cast<TEditStartingBonusDlg&>(d);
+          PickKind(dialog, kind);
+          CDialog& child = dialog.Child(kind);
+          std::vector<int> ids = fields[std::size_t(kind)];
+          if (kind != Building && kind != Resource)
+            ids.push_back(TStartingHeroBonusDlg::IdHero);
+          for (int id : ids)
+            if (auto* combo = dynamic_cast<CComboBox*>(child.GetDlgItem(id)))
+              combo->SetCurSel(combo->GetCount() - 1);
+            else {
+              child.GetDlgItem(id)->SetWindowText("9999999");
+              child.OnChildNotify(id, TNotifyInfo{EN_CHANGE});
+              child.OnChildNotify(id, TNotifyInfo{EN_KILLFOCUS});
+            }
+          d.PressButton(IDOK);
+        });
+        option.GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdAdd)->Click();
+      }
+      for (int i = 0; i < list->GetCount(); ++i)
+        shown.push_back(list->GetText(i));
+      sheet.PressButton(IDOK);
+    });
+    const auto describe = [](const TCampaign& campaign) {
+      std::vector<std::string> texts;
+      const auto* o = dynamic_cast<const TScenarioOptionsBonus*>(campaign.GetScenario(0).GetStartingOptions());
+      EXPECT_TRUE(o && o->GetPlayer() == 7);
+      if (o)
+        for (const auto& bonus : o->GetBonuses())
+          texts.push_back(TGetScenarioStartingBonusNameFunc(*campaign.GetScenario(0).GetMap(), 7)(*bonus));
+      return texts;
+    };
+    ASSERT_EQ(shown.size(), kinds.size());
+    EXPECT_EQ(describe(*doc.GetCampaign()), shown);
+    for (const std::string& text : shown)
+      EXPECT_EQ(text.find("  "), std::string::npos) << "a name is missing: " << text;
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    TCampaignDoc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_EQ(describe(*opened.GetCampaign()), shown);
+    opened.SetEditionIndex(2);
+    ASSERT_TRUE(opened.OnSaveDocument(path));
+    TCampaignDoc raised;
+    ASSERT_TRUE(raised.OnOpenDocument(path));
+    EXPECT_EQ(raised.GetEditionIndex(), 2);
+    ASSERT_TRUE(StartingOptionsAreEquivalent(*Stored(0), *raised.GetCampaign()->GetScenario(0).GetStartingOptions()));
   }
 }
 
