@@ -158,6 +158,11 @@ bool CToolBar::Create(CFrameWnd* frame_, unsigned id) {
   public:
     TTipFilter(QToolBar* bar, CFrameWnd* frame) : QObject(bar), bar(bar), frame(frame) {}
     bool eventFilter(QObject* watched, QEvent* e) override {
+      // A button's prompt shows while the pointer rests on it, then the idle one again.
+      if (e->type() == QEvent::Leave && watched != bar) {
+        frame->ShowPrompt(AFX_IDS_IDLEMESSAGE);
+        return false;
+      }
       if (e->type() != QEvent::ToolTip)
         return false;
       auto* help = static_cast<QHelpEvent*>(e);
@@ -403,11 +408,7 @@ QAction* CFrameWnd::Action(unsigned id) {
   auto* action = new QAction(MainWindow());
   action->setProperty(CommandProperty, id);
   QObject::connect(action, &QAction::triggered, action, [this, id] { ExecuteCommand(id); });
-  QObject::connect(action, &QAction::hovered, action, [this, id] {
-    std::string prompt;
-    GetMessageString(id, prompt);
-    SetMessageText(prompt);
-  });
+  QObject::connect(action, &QAction::hovered, action, [this, id] { ShowPrompt(id); });
   actions[id] = action;
   return action;
 }
@@ -449,11 +450,7 @@ void CFrameWnd::FillMenu(QMenu* menu, const CMenu& items) {
   }
   // States are asked for when the menu opens, as the desktop platform did.
   QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] { UpdateMenu(menu); });
-  QObject::connect(menu, &QMenu::aboutToHide, menu, [this] {
-    std::string idle;
-    GetMessageString(AFX_IDS_IDLEMESSAGE, idle);
-    SetMessageText(idle);
-  });
+  QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { ShowPrompt(AFX_IDS_IDLEMESSAGE); });
 }
 
 void CFrameWnd::AddRecentFiles(QMenu* menu, QAction* placeholder) {
@@ -476,6 +473,7 @@ void CFrameWnd::AddRecentFiles(QMenu* menu, QAction* placeholder) {
     entry->setProperty(RecentProperty, true);
     entry->setProperty(CommandProperty, id);
     QObject::connect(entry, &QAction::triggered, entry, [this, id] { ExecuteCommand(id); });
+    QObject::connect(entry, &QAction::hovered, entry, [this, id] { ShowPrompt(id); });
     menu->insertAction(placeholder, entry);
   }
 }
@@ -553,6 +551,12 @@ void CFrameWnd::AddAccelerator(const QKeySequence& keys, unsigned id) {
 bool CFrameWnd::GetMessageString(unsigned, std::string&) const { return false; }
 
 bool CFrameWnd::GetToolTipText(unsigned, std::string&) const { return false; }
+
+void CFrameWnd::ShowPrompt(unsigned id) {
+  std::string prompt;
+  GetMessageString(id, prompt);
+  SetMessageText(prompt);
+}
 
 void CFrameWnd::SetMessageText(const std::string& text) {
   if (statusBar && statusBar->GetPaneCount() > 0)

@@ -126,6 +126,8 @@ public:
   virtual bool GetMessageString(unsigned id, std::string& out) const;
   virtual bool GetToolTipText(unsigned id, std::string& out) const;
   void SetMessageText(const std::string& text);
+  // The command's prompt in the first pane (empty when it has none).
+  void ShowPrompt(unsigned id);
   CStatusBar* GetStatusBar() const;
   CToolBar* GetToolBar(unsigned id) const;
 

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -115,9 +116,14 @@ public:
     return 0;
   }
   bool GetMessageString(unsigned id, std::string& out) const override {
-    if (id != CmdFrame)
+    if (id == AFX_IDS_IDLEMESSAGE)
+      out = "Ready";
+    else if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST)
+      out = "Opens this note";
+    else if (id == CmdFrame)
+      out = "Toggles the frame";
+    else
       return false;
-    out = "Toggles the frame";
     return true;
   }
 };
@@ -322,6 +328,36 @@ TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
   TModalScript::PushMessageBox(IDOK);
   app.Frame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 2);
   EXPECT_EQ(app.GetRecentFileList()->GetSize(), 2u);
+}
+
+// Every command the pointer rests on names itself in the first pane: the recent
+// files in the File menu too, and a tool bar button only while the pointer is on it.
+TEST_F(FrameDocTest, PromptsFollowThePointerOverRecentFilesAndToolBarButtons) {
+  app.LoadStdProfileSettings(4);
+  WriteFile(Path("one.note"), "one");
+  ASSERT_EQ(app.OpenDocumentFile(Path("one.note")), app.Doc());
+  TFrame& frame = *app.Frame();
+  QMenu* fileMenu = frame.MainWindow()->menuBar()->actions()[0]->menu();
+  ASSERT_NE(fileMenu, nullptr);
+  emit fileMenu->aboutToShow();
+  emit MenuAction(frame, CmdFrame)->hovered();
+  QAction* recent = nullptr;
+  for (QAction* action : fileMenu->actions())
+    if (action->property("qv_recent").toBool())
+      recent = action;
+  ASSERT_NE(recent, nullptr);
+  emit recent->hovered();
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0), "Opens this note");
+
+  frame.ActivateFrame();
+  QWidget* button = frame.bar.Bar()->widgetForAction(MenuAction(frame, CmdFrame));
+  ASSERT_NE(button, nullptr);
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(button, &enter);
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0), "Toggles the frame");
+  QApplication::sendEvent(button, &leave);
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0), "Ready") << "the idle prompt once the pointer has left";
 }
 
 // The entry that failed to open leaves the list, even when saving the current
