@@ -5,6 +5,7 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/MapColors.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/WinApp.h"
 
 #include <QApplication>
@@ -134,7 +135,7 @@ TToolkitBaseToolBar::TToolkitBaseToolBar(TToolkitBase* owner, unsigned resource,
     button->setFixedSize(ImageWidth + 7, ImageHeight + 7);
     button->setCheckable(true);
     button->setAutoRaise(false);
-    button->setToolTip(QString::fromLatin1(tip.c_str()));
+    button->setToolTip(ToQString(tip));
     QObject::connect(button, &QToolButton::clicked, button, [this, id] { PressButton(id); });
     grid->addWidget(button, index / perRow, index % perRow);
     buttons.push_back(button);

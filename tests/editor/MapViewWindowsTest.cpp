@@ -33,6 +33,7 @@
 #include "model/Town.h"
 #include "platform/gdi/Menu.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/WinApp.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@
 #include <QMainWindow>
 #include <QHelpEvent>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <algorithm>
@@ -402,6 +404,19 @@ TEST_F(MapViewWindowsTest, RiverAndRoadToolkitsEndWithTheirEraseButton) {
   Edit().OnLButtonUp(0, PointOf(7, 5));
   Edit().OnCaptureChanged();
   EXPECT_NE(doc->GetMap()->GetLevel(0).GetTile(6, 5).GetRoadType(), 0);
+}
+
+// The palettes' tool tips read the command texts in the program's code page, as
+// the frame's tool bars do: curly quotes and dashes are not control characters.
+TEST_F(MapViewWindowsTest, ToolkitToolTipsSpellTheCommandTextsAsTheFrameDoes) {
+  const std::string tip = "Brush \x96 the \x93wide\x94 one\x85";
+  BuildCommandTextTable(std::vector<std::vector<std::string>>(114, std::vector<std::string>{"prompt", tip}));
+  TTerrainToolkit terrain(view->GetToolkitWnd());
+  LoadDemoTexts();
+  const QList<QToolButton*> buttons = terrain.GetWidget()->findChildren<QToolButton*>();
+  ASSERT_EQ(buttons.size(), 14);
+  for (QToolButton* button : buttons)
+    EXPECT_EQ(button->toolTip().toStdString(), ToQString(tip).toStdString());
 }
 
 TEST_F(MapViewWindowsTest, PanelKeepsItsWidthAcrossPalettes) {
