@@ -437,6 +437,8 @@ void CFrameWnd::RebuildMenus() {
 }
 
 void CFrameWnd::FillMenu(QMenu* menu, const CMenu& items) {
+  // A submenu's own item names no command: the last item's prompt goes.
+  QObject::connect(menu->menuAction(), &QAction::hovered, menu, [this] { SetMessageText(std::string()); });
   for (int pos = 0; pos < items.GetMenuItemCount(); ++pos) {
     if (items.IsSeparator(pos)) {
       menu->addSeparator();

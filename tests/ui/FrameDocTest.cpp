@@ -348,6 +348,9 @@ TEST_F(FrameDocTest, PromptsFollowThePointerOverRecentFilesAndToolBarButtons) {
   ASSERT_NE(recent, nullptr);
   emit recent->hovered();
   EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0), "Opens this note");
+  // A submenu's own item names no command.
+  emit frame.MainWindow()->menuBar()->actions()[1]->hovered();
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0), "");
 
   frame.ActivateFrame();
   QWidget* button = frame.bar.Bar()->widgetForAction(MenuAction(frame, CmdFrame));
