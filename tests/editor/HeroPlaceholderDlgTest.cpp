@@ -1,4 +1,5 @@
 // The hero placeholder dialog: owner, rating or a specific hero, on a map copy.
+#include "EditorTest.h"
 #include "HeroEditorTest.h"
 
 #include "Editor/dialogs/CreatureList.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 #include "platform/ui/ModalScript.h"
+#include "model/MapFile.h"
 
 #include <functional>
 #include <vector>
@@ -141,4 +143,51 @@ TEST_F(HeroPlaceholderDlgTest, NoFreeHeroDisablesTheSpecificHeroChoice) {
     EXPECT_FALSE(Enabled(d, Dlg::IdSpecificHero));
     d.PressButton(IDOK);
   }));
+}
+
+// What the dialog stores is what a saved map holds, in both editions and across a
+// raise; an untouched OK afterwards changes nothing.
+TEST_F(HeroPlaceholderDlgTest, ChoicesSurviveSaveReopenAndARaise) {
+  SetMapObjectTemplates(TObjectTypeList());
+  for (int format : {1, 2}) {
+    TGameMap map = LandMap(format);
+    const int byRating = Add(map, Placeholder(), 5, 5, 0);
+    const int byHero = Add(map, Placeholder(), 8, 5, 0);
+    EXPECT_TRUE(Run(map, byRating, [](CDialog& d) {
+      Choose(d, Dlg::IdOwner, 2);
+      d.GetDlgItem(Dlg::IdRating)->SetWindowText("5");
+      d.PressButton(IDOK);
+    }));
+    int hero = -1;  // the last one offered: a hero of the 156-hero editions
+    EXPECT_TRUE(Run(map, byHero, [&](CDialog& d) {
+      Click(d, Dlg::IdSpecificHero);
+      Choose(d, Dlg::IdClass, Values(d, Dlg::IdClass).back());
+      hero = Values(d, Dlg::IdHero).back();
+      Choose(d, Dlg::IdHero, hero);
+      d.PressButton(IDOK);
+    }));
+    EXPECT_GE(hero, 128);
+    std::vector<TGameMap> stages{map, MapFromBytes(MapBytes(map), format)};
+    if (format == 1) {
+      TGameMap raised = stages.back();
+      raised.SetFormat(2);
+      stages.push_back(MapFromBytes(MapBytes(raised), 2));
+    }
+    for (TGameMap& back : stages) {
+      SCOPED_TRACE(testing::Message() << "format " << format << " format now " << back.GetFormat());
+      EXPECT_EQ(At(back, byRating).GetOwner(), 2);
+      EXPECT_EQ(At(back, byRating).GetHeroId(), -1);
+      EXPECT_EQ(At(back, byRating).GetRating(), 5);
+      EXPECT_EQ(At(back, byHero).GetHeroId(), hero);
+      EXPECT_EQ(At(back, byHero).GetRating(), 1);
+      EXPECT_EQ(back.PlayerStatistics(2).openPlaceholders, 1u);
+      EXPECT_EQ(*back.PlayerStatistics(0).placeholderIds, std::set<int>{hero});
+      for (int index : {byRating, byHero}) {
+        const TGameMap before = back;
+        EXPECT_FALSE(Run(back, index, [](CDialog& d) { d.PressButton(IDOK); }));
+        EXPECT_TRUE(back.SharesStorageWith(before));
+      }
+    }
+  }
+  ResetMapObjectTemplates();
 }
