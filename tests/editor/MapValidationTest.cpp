@@ -15,6 +15,7 @@
 #include "tools/gamedata/EditorTexts.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <memory>
@@ -299,6 +300,108 @@ TEST_F(MapValidationTest, DialogShowsOneFindingPerLine) {
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);
   TModalScript::Stop();
+}
+
+// Each remaining check on its own: the finding with its names and numbers, and
+// the map after the fix gives only the all-clear line.
+TEST_F(MapValidationTest, EachCheckAloneAndClearedByItsFix) {
+  CreatureTraits[5].singular = "Imp";
+  CreatureTraits[5].plural = "Imps";
+  auto firstTown = [](TGameMap& map) {
+    return dynamic_cast<TTown*>(map.GetMutableObject(false, map.GetLevel(0).GetFirstObject()));
+  };
+  auto setBuilding = [](TTown* town, int building, std::uint8_t state) {
+    TTownBuildingStates states = town->GetBuildingStates();
+    states[static_cast<std::size_t>(building)] = state;
+    town->SetBuildingStates(states);
+  };
+  // Ayla of player 0 with artifact 9 and 30 of creature 5, visiting the first town.
+  auto visitingHero = [this](TGameMap& map) {
+    TGameMap::TObjectPtr object = map.CreateObject(Hero(), 0);
+    std::unique_ptr<THero> hero(dynamic_cast<THero*>(object.release()));
+    hero->SetName("Ayla");
+    hero->SetCustom(CustomName, true);
+    THeroArtifacts artifacts;
+    artifacts.AddToBackpack(9);
+    hero->SetArtifacts(artifacts);
+    hero->SetCustom(CustomArtifacts, true);
+    TArmy army;
+    army.SetStack(0, 5, 30);
+    hero->SetArmy(army);
+    hero->SetCustom(CustomArmy, true);
+    map.PutHeroInTown(std::move(hero), false, map.GetLevel(0).GetFirstObject());
+  };
+  const std::string town0 = FormatCString(EditorText::Row<79>.c_str(), "", 5, 5, 0);
+  const std::string heroInTown = FormatCString(EditorText::Row<79>.c_str(), "Ayla the Class0", 5, 5, 0);
+  struct TCase {
+    const char* name;
+    std::function<void(TGameMap&)> make, fix;
+    std::string expected;
+  };
+  const std::vector<TCase> cases = {
+    {"flags without a base", [this](TGameMap& map) { Add(map, Thing(53), 30, 30, 3); },
+     [](TGameMap& map) { map.RemoveObject(false, map.GetLevel(0).GetLastObject()); },
+     FormatCString(EditorText::Row<99>.c_str(), "P3")},
+    {"shipyard without water", [&](TGameMap& map) { setBuilding(firstTown(map), 16, BuildingBuilt); },
+     [](TGameMap& map) { map.GetMutableLevel(0).GetMutableTile(4, 7).SetTerrain(8); },
+     FormatCString(EditorText::Row<100>.c_str(), town0.c_str())},
+    {"artifact already carried",
+     [&](TGameMap& map) {
+       visitingHero(map);
+       map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(false, false, 9));
+     },
+     [&](TGameMap& map) {
+       firstTown(map)->GetHeldHero()->SetArtifacts(THeroArtifacts());
+       Add(map, MakeType({.def = "art9.def", .objectClass = 5, .objectSubclass = 9, .terrains = 0xff}), 12, 30);
+     },
+     FormatCString(EditorText::Row<112>.c_str(), "Art9", heroInTown.c_str())},
+    {"creatures already gathered",
+     [&](TGameMap& map) {
+       visitingHero(map);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
+     },
+     [](TGameMap& map) { map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 31)); },
+     FormatCString(EditorText::Row<113>.c_str(), 30, "Imps", "P0", 30, "Imps")},
+    {"hero to defeat can be human",
+     [&](TGameMap& map) {
+       visitingHero(map);
+       map.SetVictoryCondition(
+           std::make_unique<TVCDefeatHero>(false, false, TObjectKey{false, map.GetLevel(0).GetFirstObject()}));
+     },
+     [](TGameMap& map) { map.SetVictoryCondition(nullptr); },
+     FormatCString(EditorText::Row<119>.c_str(), heroInTown.c_str(), "P0")},
+    {"town already upgraded",
+     [&](TGameMap& map) {
+       setBuilding(firstTown(map), 0, BuildingBuilt);
+       setBuilding(firstTown(map), 3, BuildingBuilt);
+       map.SetVictoryCondition(std::make_unique<TVCUpgradeTown>(
+           false, false, TObjectKey{false, map.GetLevel(0).GetFirstObject()}, 0, 0));
+     },
+     [&](TGameMap& map) { setBuilding(firstTown(map), 3, 0); },
+     FormatCString(EditorText::Row<114>.c_str(), "", "", town0.c_str())},
+    {"no town can build the grail structure",
+     [&](TGameMap& map) {
+       for (int i = map.GetLevel(0).GetFirstObject(); i != 0; i = map.GetLevel(0).GetNextObject(i))
+         setBuilding(dynamic_cast<TTown*>(map.GetMutableObject(false, i)), 17, BuildingDisabled);
+       map.SetVictoryCondition(std::make_unique<TVCBuildHolyGrailStruct>(false, false, TObjectKey{}));
+     },
+     [&](TGameMap& map) { setBuilding(firstTown(map), 17, 0); }, EditorText::Row<118>.c_str()},
+    {"no dwelling to flag",
+     [](TGameMap& map) { map.SetVictoryCondition(std::make_unique<TVCFlagAllCreatureGenerators>(false, false)); },
+     [](TGameMap& map) { map.SetVictoryCondition(nullptr); }, EditorText::Row<122>.c_str()},
+  };
+  for (const TCase& c : cases) {
+    TGameMap map = CleanMap();
+    c.make(map);
+    EXPECT_EQ(Check(map), std::vector<std::string>{c.expected}) << c.name;
+    c.fix(map);
+    EXPECT_EQ(Check(map), std::vector<std::string>{EditorText::Row<110>.c_str()}) << c.name;
+  }
+  TGameMap map = CleanMap();
+  Add(map, MakeType({.def = "seer.def", .objectClass = 83, .trigger = Tiles({{0, 0}}), .terrains = 0xff}), 30, 30);
+  EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(
+                            EditorText::Row<216>.c_str(),
+                            FormatCString(EditorText::Row<79>.c_str(), "Class83", 30, 30, 0).c_str())});
 }
 
 } // namespace
