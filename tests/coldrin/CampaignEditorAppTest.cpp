@@ -14,6 +14,7 @@
 #include "platform/gdi/Menu.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
+#include "tools/gamedata/CampaignEditorTexts.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -22,6 +23,7 @@
 #include <QToolTip>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <typeinfo>
 
@@ -425,6 +427,66 @@ TEST_F(CampaignEditorAppTest, ANewCampaignsTypeEditionAndPropertiesSurviveSaveAn
     EXPECT_FALSE(doc->IsModified());
   }
   EXPECT_TRUE(SeenBoxTexts().empty());
+}
+
+// coldrin's own lists given as loose files beside the demo archives: one a line short,
+// or with line feeds alone, ends the start-up with the fatal box and no window; extra
+// lines, quotes and trailing tabs are read as the text resources' rules say.
+TEST_F(CampaignEditorAppTest, ShortListsEndTheStartUpAndLongerOnesAreRead) {
+  auto join = [](std::vector<std::string> lines, std::size_t count, const char* end = "\r\n") {
+    lines.resize(count);
+    std::string text;
+    for (const std::string& line : lines)
+      text += line + end;
+    return text;
+  };
+  const std::vector<std::string> ui(gamedata::CampaignEditorTextRows,
+                                    gamedata::CampaignEditorTextRows + gamedata::CampaignEditorTextRowCount);
+  const auto types = gamedata::CampaignTypeTextLines();
+  const auto movies = gamedata::CampaignMovieLines();
+  auto music = gamedata::CampaignMusicLines();
+  struct TCase {
+    const char* file;
+    std::string text;
+    bool starts;
+  } cases[] = {
+      {"ZCmpEdtr.txt", join(ui, ui.size() - 1), false},
+      {"ZCmpEdtr.txt", join(ui, ui.size(), "\n"), false},
+      {"camptext.txt", join(types, types.size() - 1), false},
+      {"CmpMovie.txt", join(movies, 100), false},
+      {"ZCmpMus.txt", join(music, 48), false},
+      {"ZCmpMus.txt", join(music, 48) + music[48], false},
+      {"restypes.txt", join({"a", "b", "c", "d", "e", "f"}, 6), false},
+      {"ZCmpMus.txt", "\"Rain \"\"Night\"\"\"\t\r\n" + join(music, 50), true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.file + std::to_string(c.text.size()));
+    const std::string program = temp.File("program" + std::to_string(&c - cases)) + "/";
+    std::filesystem::create_directories(program + "Data");
+    for (const auto& entry : std::filesystem::directory_iterator(QV_BIN_DIR "/Data"))
+      std::filesystem::create_symlink(entry.path(), program + "Data/" + entry.path().filename().string());
+    std::ofstream(program + "Data/" + c.file, std::ios::binary) << c.text;
+    const std::size_t seen = SeenBoxTexts().size();
+    if (!c.starts)
+      TModalScript::PushMessageBox(IDOK);
+    TCampaignEditorApp app;
+    app.SetModuleFolder(program);
+    app.SetArguments({"/Embedding"});
+    EXPECT_EQ(app.InitInstance(), c.starts);
+    std::vector<std::string> boxes = SeenBoxTexts();
+    boxes.erase(boxes.begin(), boxes.begin() + std::ptrdiff_t(seen));
+    if (c.starts) {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(CampaignMusic[0].name, "Rain \"Night\"");
+      EXPECT_EQ(CampaignMusic[48].name, music[47]);
+      ASSERT_NE(Document(app), nullptr);
+      Document(app)->SetModifiedFlag(false);
+    } else {
+      EXPECT_EQ(app.m_pMainWnd, nullptr);
+      EXPECT_EQ(boxes, std::vector<std::string>{"Fatal run-time error!"});
+    }
+    app.ExitInstance();
+  }
 }
 
 } // namespace
