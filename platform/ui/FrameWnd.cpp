@@ -171,7 +171,7 @@ bool CToolBar::Create(CFrameWnd* frame_, unsigned id) {
       QAction* action = bar->actionAt(inBar);
       std::string tip;
       if (action && frame->GetToolTipText(action->property(CommandProperty).toUInt(), tip) && !tip.empty())
-        QToolTip::showText(help->globalPos(), ToQString(tip), bar);
+        QToolTip::showText(help->globalPos(), ToToolTipText(tip), bar);
       else
         QToolTip::hideText();
       return true;

@@ -7,6 +7,14 @@
 #include "CampaignEditor/CampaignEditorApp.h"
 #include "CampaignEditor/CampaignMainFrame.h"
 #include "platform/gdi/Menu.h"
+#include "platform/ui/Text.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTextDocumentFragment>
+#include <QToolBar>
+#include <QToolTip>
 
 namespace {
 
@@ -81,6 +89,38 @@ TEST_F(CampaignMainFrameTest, TheStatusBarNamesTheSelectedRegion) {
   view->SelectScenario(2);
   EXPECT_EQ(frame->GetStatusBar()->GetPaneText(1), campaign->GetRegionName(2));
   EXPECT_EQ(frame->GetMenu()->GetMenuString(0), (CampaignText::Text<11, 1>.c_str()));
+}
+
+// A tool bar button's tip shows the command text table's text as it stands, even
+// where it looks like markup.
+TEST_F(CampaignMainFrameTest, AToolBarTipShowsItsTextAsItStands) {
+  TScopedCurrentFolder keep(GetCurrentFolder());
+  TCampaignDoc::SetNewCampaignDialog(nullptr);
+  TCampaignEditorApp app;
+  app.SetModuleFolder(QV_BIN_DIR);
+  app.SetArguments({"/Embedding"});
+  ASSERT_TRUE(app.InitInstance());
+  QToolBar* bar = app.m_pMainWnd->GetToolBar(AFX_IDW_TOOLBAR)->Bar();
+  QWidget* button = bar->widgetForAction(bar->actions().front());
+  ASSERT_NE(button, nullptr);
+  const auto seen = [&] {
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(button, &help);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisible() && w->inherits("QTipLabel")) {
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        return FromQString(rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text());
+      }
+    return std::string("(no tool tip)");
+  };
+  for (const std::string tip : {"Plain  tip", "<b>New</b> campaign", "Fish &lt; Chips", "Road <A> to <B>"}) {
+    SCOPED_TRACE(tip);
+    BuildCampaignCommandTextTable(std::vector<std::vector<std::string>>(24, {"Prompt", tip}));
+    EXPECT_EQ(seen(), tip);
+    QToolTip::hideText();
+  }
+  app.ExitInstance();
 }
 
 } // namespace
