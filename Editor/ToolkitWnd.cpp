@@ -135,7 +135,7 @@ TToolkitBaseToolBar::TToolkitBaseToolBar(TToolkitBase* owner, unsigned resource,
     button->setFixedSize(ImageWidth + 7, ImageHeight + 7);
     button->setCheckable(true);
     button->setAutoRaise(false);
-    button->setToolTip(ToQString(tip));
+    button->setToolTip(ToToolTipText(tip));
     QObject::connect(button, &QToolButton::clicked, button, [this, id] { PressButton(id); });
     grid->addWidget(button, index / perRow, index % perRow);
     buttons.push_back(button);

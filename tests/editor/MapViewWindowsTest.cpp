@@ -41,6 +41,7 @@
 #include <QMainWindow>
 #include <QHelpEvent>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -407,16 +408,22 @@ TEST_F(MapViewWindowsTest, RiverAndRoadToolkitsEndWithTheirEraseButton) {
 }
 
 // The palettes' tool tips read the command texts in the program's code page, as
-// the frame's tool bars do: curly quotes and dashes are not control characters.
+// the frame's tool bars do: curly quotes and dashes are not control characters, and
+// what looks like markup is shown as it stands.
 TEST_F(MapViewWindowsTest, ToolkitToolTipsSpellTheCommandTextsAsTheFrameDoes) {
-  const std::string tip = "Brush \x96 the \x93wide\x94 one\x85";
-  BuildCommandTextTable(std::vector<std::vector<std::string>>(114, std::vector<std::string>{"prompt", tip}));
-  TTerrainToolkit terrain(view->GetToolkitWnd());
-  LoadDemoTexts();
-  const QList<QToolButton*> buttons = terrain.GetWidget()->findChildren<QToolButton*>();
-  ASSERT_EQ(buttons.size(), 14);
-  for (QToolButton* button : buttons)
-    EXPECT_EQ(button->toolTip().toStdString(), ToQString(tip).toStdString());
+  for (const std::string tip : {"Brush \x96 the \x93wide\x94 one\x85", "<b>Brush</b> &lt; one"}) {
+    SCOPED_TRACE(tip);
+    BuildCommandTextTable(std::vector<std::vector<std::string>>(114, std::vector<std::string>{"prompt", tip}));
+    TTerrainToolkit terrain(view->GetToolkitWnd());
+    LoadDemoTexts();
+    const QList<QToolButton*> buttons = terrain.GetWidget()->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 14);
+    for (QToolButton* button : buttons) {
+      const QString shown = button->toolTip();
+      const QString read = Qt::mightBeRichText(shown) ? QTextDocumentFragment::fromHtml(shown).toPlainText() : shown;
+      EXPECT_EQ(FromQString(read), tip);
+    }
+  }
 }
 
 TEST_F(MapViewWindowsTest, PanelKeepsItsWidthAcrossPalettes) {
