@@ -9,10 +9,6 @@
 #include "platform/gdi/Menu.h"
 #include "platform/ui/Text.h"
 
-#include <QApplication>
-#include <QHelpEvent>
-#include <QLabel>
-#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolTip>
 
@@ -28,6 +24,14 @@ protected:
     rows[7] = {"About only"};
     rows[21] = {"Scenario", std::string(120, 't')};
     BuildCampaignCommandTextTable(rows);
+  }
+
+  // coldrin started on the demo data as for an embedded document.
+  static void Start(TCampaignEditorApp& app) {
+    TCampaignDoc::SetNewCampaignDialog(nullptr);
+    app.SetModuleFolder(QV_BIN_DIR);
+    app.SetArguments({"/Embedding"});
+    ASSERT_TRUE(app.InitInstance());
   }
 };
 
@@ -73,11 +77,8 @@ TEST_F(CampaignMainFrameTest, FewColoursRefuseToRestore) {
 
 TEST_F(CampaignMainFrameTest, TheStatusBarNamesTheSelectedRegion) {
   TScopedCurrentFolder keep(GetCurrentFolder());
-  TCampaignDoc::SetNewCampaignDialog(nullptr);
   TCampaignEditorApp app;
-  app.SetModuleFolder(QV_BIN_DIR);
-  app.SetArguments({"/Embedding"});
-  ASSERT_TRUE(app.InitInstance());
+  ASSERT_NO_FATAL_FAILURE(Start(app));
   auto* frame = dynamic_cast<TCampaignMainFrame*>(app.m_pMainWnd);
   ASSERT_NE(frame, nullptr);
   auto* view = dynamic_cast<TCampaignView*>(frame->GetActiveView());
@@ -95,25 +96,12 @@ TEST_F(CampaignMainFrameTest, TheStatusBarNamesTheSelectedRegion) {
 // where it looks like markup.
 TEST_F(CampaignMainFrameTest, AToolBarTipShowsItsTextAsItStands) {
   TScopedCurrentFolder keep(GetCurrentFolder());
-  TCampaignDoc::SetNewCampaignDialog(nullptr);
   TCampaignEditorApp app;
-  app.SetModuleFolder(QV_BIN_DIR);
-  app.SetArguments({"/Embedding"});
-  ASSERT_TRUE(app.InitInstance());
+  ASSERT_NO_FATAL_FAILURE(Start(app));
   QToolBar* bar = app.m_pMainWnd->GetToolBar(AFX_IDW_TOOLBAR)->Bar();
   QWidget* button = bar->widgetForAction(bar->actions().front());
   ASSERT_NE(button, nullptr);
-  const auto seen = [&] {
-    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(button, &help);
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisible() && w->inherits("QTipLabel")) {
-        const bool rich = label->textFormat() == Qt::RichText ||
-                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-        return FromQString(rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text());
-      }
-    return std::string("(no tool tip)");
-  };
+  const auto seen = [&] { return ShownToolTip(button, 2, 2); };
   for (const std::string tip : {"Plain  tip", "<b>New</b> campaign", "Fish &lt; Chips", "Road <A> to <B>"}) {
     SCOPED_TRACE(tip);
     BuildCampaignCommandTextTable(std::vector<std::vector<std::string>>(24, {"Prompt", tip}));

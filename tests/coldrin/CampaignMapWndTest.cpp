@@ -11,8 +11,6 @@
 
 #include <QApplication>
 #include <QHelpEvent>
-#include <QLabel>
-#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QWidget>
 
@@ -123,18 +121,7 @@ TEST_F(CampaignMapWndTest, AToolTipShowsTheScenarioAsItIsNow) {
 // A map title is shown as the map maker typed it: what looks like markup is
 // neither formatted nor dropped.
 TEST_F(CampaignMapWndTest, AToolTipShowsTheMapTitleAsItStands) {
-  // What the tool tip window shows, read as the user reads it.
-  const auto seen = [&](CPoint at) {
-    QHelpEvent help(QEvent::ToolTip, QPoint(at.x, at.y), wnd->GetWidget()->mapToGlobal(QPoint(at.x, at.y)));
-    QApplication::sendEvent(wnd->GetWidget(), &help);
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisible() && w->inherits("QTipLabel")) {
-        const bool rich = label->textFormat() == Qt::RichText ||
-                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-        return FromQString(rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text());
-      }
-    return std::string("(no tool tip)");
-  };
+  const auto seen = [&](CPoint at) { return ShownToolTip(wnd->GetWidget(), at.x, at.y); };
   for (const std::string title : {"Plain  title", "<b>Dragons</b>", "Road <A> to <B>", "Fish &lt; Chips", "<p>x"}) {
     SCOPED_TRACE(title);
     campaign.SetScenarioMap(0, DemoScenarioMap("zero.ztm", title));

@@ -4,6 +4,25 @@
 #include "CampaignEditor/CampaignEditorApp.h"
 #include "Libraries/ResourceManager/Archives.h"
 #include "Libraries/ResourceManager/Palette.h"
+#include "platform/ui/Text.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTextDocumentFragment>
+#include <QWidget>
+
+std::string ShownToolTip(QWidget* widget, int x, int y) {
+  QHelpEvent help(QEvent::ToolTip, QPoint(x, y), widget->mapToGlobal(QPoint(x, y)));
+  QApplication::sendEvent(widget, &help);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisible() && w->inherits("QTipLabel")) {
+      const bool rich = label->textFormat() == Qt::RichText ||
+                        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+      return FromQString(rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text());
+    }
+  return "(no tool tip)";
+}
 
 void TColdrinDataTest::SetUp() {
   TColdrinTest::SetUp();

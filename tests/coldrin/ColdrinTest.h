@@ -13,6 +13,12 @@
 #include <fstream>
 #include <string>
 
+class QWidget;
+
+// What the tool tip window shows after a help event at `at` in `widget`, read as the
+// user reads it (markup rendered), or "(no tool tip)".
+std::string ShownToolTip(QWidget* widget, int x, int y);
+
 // Makes a folder the current one for the life of the object.
 class TScopedCurrentFolder {
 public:
