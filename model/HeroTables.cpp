@@ -182,7 +182,7 @@ bool ParseSecondarySkillTraits(const TTableRows& rows) {
   for (int s = 0; s < SecondarySkillCount; ++s) {
     const auto& row = rows[2 + s];
     SecondarySkillTraits[s].name = CellAt(row, 0);
-    // coldrin lists skills by name without building the hero prototypes.
+    // Both editors list skills by these names; coldrin builds no hero prototypes.
     SecondarySkillNames[s] = SecondarySkillTraits[s].name;
     for (int l = 0; l < 3; ++l)
       SecondarySkillTraits[s].levelTexts[l] = CellAt(row, 1 + l);
@@ -275,8 +275,6 @@ void BuildHeroPrototypes(const TTextLines& heroObjectTypes, const TTextLines& bi
     HeroPrototypes[h] = p;
     HeroClassInfos[p.m_heroClass].heroIds.insert(h);
   }
-  for (int s = 0; s < SecondarySkillCount; ++s)
-    SecondarySkillNames[s] = SecondarySkillTraits[s].name;
 }
 
 // Record forms ---------------------------------------------------------------------------
