@@ -1,12 +1,23 @@
-// The heroes, artifacts and spells allowed on the map.
+// The heroes, artifacts, spells and secondary skills allowed on the map.
+#include "EditorTest.h"
 #include "MapSpecsFixture.h"
 
 #include "Editor/dialogs/HeroPrototypePropsSheet.h"
 #include "Editor/dialogs/MapSpecsArtifactsPage.h"
 #include "Editor/dialogs/MapSpecsAvailableHeroesPage.h"
+#include "Editor/dialogs/MapSpecsGeneralPage.h"
+#include "Editor/dialogs/MapSpecsItems.h"
+#include "Editor/dialogs/MapSpecsSecSkillsPage.h"
 #include "Editor/dialogs/MapSpecsSpellsPage.h"
 #include "HeroEditorTest.h"
 #include "foundation/tables/GameTables.h"
+#include "model/MapFile.h"
+
+#include <QListWidget>
+#include <QTest>
+
+#include <array>
+#include <random>
 
 namespace {
 
@@ -26,6 +37,49 @@ protected:
     TNotifyInfo info{CLBN_CHKCHANGE};
     info.item = item;
     page.OnChildNotify(id, info);
+  }
+  // The items whose box does not show the set's bit (a set bit withholds); on a
+  // list that cannot be edited every box shows the item available.
+  template <class S>
+  static std::vector<int> ShownOtherwise(CCheckListBox& list, const S& withheld, bool editable = true) {
+    std::vector<int> wrong;
+    for (int i = 0; i < list.GetCount(); ++i)
+      if ((list.GetCheck(i) == BST_CHECKED) != (!editable || !withheld.test(list.GetItemData(i))))
+        wrong.push_back(i);
+    return wrong;
+  }
+  // The map saved and opened again in its format.
+  static TGameMap Reopened(const TGameMap& map) { return MapFromBytes(MapBytes(map), map.GetFormat()); }
+  // Every page of the sheet shown, each list checked against the map, and OK pressed.
+  static bool UntouchedOk(TGameMap& map) {
+    TMapSpecsSheet sheet(nullptr, &map, 0);
+    const bool editable = map.GetFormat() == 2;
+    TModalScript::PushDialog([&map, editable](CDialog& d) {
+      auto& s = static_cast<TMapSpecsSheet&>(d);
+      for (int p = s.GetPageCount() - 1; p >= 0; --p)
+        s.SetActivePage(p);
+      EXPECT_EQ(ShownOtherwise(Checks(s.ArtifactsPage(), TMapSpecsArtifactsPage::IdList), map.GetAllowedArtifacts()),
+                std::vector<int>());
+      EXPECT_EQ(ShownOtherwise(Checks(s.SpellsPage(), TMapSpecsSpellsPage::IdList), map.GetAllowedSpells(), editable),
+                std::vector<int>());
+      EXPECT_EQ(ShownOtherwise(Checks(s.SecSkillsPage(), TMapSpecsSecSkillsPage::IdList),
+                               map.GetAllowedSecondarySkills(), editable),
+                std::vector<int>());
+      EXPECT_EQ(ShownOtherwise(Checks(s.AvailableHeroesPage(), TMapSpecsAvailableHeroesPage::IdList),
+                               map.GetAllowedHeroes()),
+                std::vector<int>());
+      d.PressButton(IDOK);
+    });
+    sheet.DoModal();
+    return sheet.IsModified();
+  }
+  void SetUp() override {
+    TMapSpecsFixture::SetUp();
+    SetMapObjectTemplates(TObjectTypeList());
+  }
+  void TearDown() override {
+    ResetMapObjectTemplates();
+    TMapSpecsFixture::TearDown();
   }
 };
 
@@ -245,4 +299,146 @@ TEST_F(MapSpecsAllowedPagesTest, EditingAHeroRenamesItsItemInPlace) {
     IDCANCEL));
   EXPECT_EQ(map.GetHeroPrototype(hero).GetName(), before.GetHeroPrototype(hero).GetName());
   EXPECT_EQ(map.GetAllowedHeroes(), before.GetAllowedHeroes());
+}
+
+// Every box unticked in turn, from either end and twice around: each list keeps its
+// minimum, and what is left comes back from the file and shows again as stored.
+TEST_F(MapSpecsAllowedPagesTest, EveryEntryUntickedInTurnKeepsEachMinimumThroughTheFile) {
+  for (int format : {1, 2})
+    for (bool fromTheEnd : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "format " << format << (fromTheEnd ? ", last to first" : ", first to last"));
+      TGameMap map = PopulatedMap(format);
+      TMapSpecsSheet sheet(nullptr, &map, 0);
+      TModalScript::PushDialog([format, fromTheEnd](CDialog& d) {
+        auto& s = static_cast<TMapSpecsSheet&>(d);
+        const auto untickAll = [&](CPropertyPage& page, int id) {
+          s.SetActivePage(&page);
+          CCheckListBox& list = Checks(page, id);
+          for (int round = 0; round < 2; ++round)
+            for (int k = 0; k < list.GetCount(); ++k)
+              if (const int item = fromTheEnd ? list.GetCount() - 1 - k : k; list.GetCheck(item) == BST_CHECKED)
+                Toggle(page, id, item);
+        };
+        untickAll(s.ArtifactsPage(), TMapSpecsArtifactsPage::IdList);
+        EXPECT_EQ(ShownOtherwise(Checks(s.ArtifactsPage(), TMapSpecsArtifactsPage::IdList),
+                                 s.ArtifactsPage().GetWorkingSet()),
+                  std::vector<int>());
+        if (format == 2) {
+          untickAll(s.SpellsPage(), TMapSpecsSpellsPage::IdList);
+          untickAll(s.SecSkillsPage(), TMapSpecsSecSkillsPage::IdList);
+          EXPECT_EQ(ShownOtherwise(Checks(s.SpellsPage(), TMapSpecsSpellsPage::IdList), s.SpellsPage().GetWorkingSet()),
+                    std::vector<int>());
+          EXPECT_EQ(ShownOtherwise(Checks(s.SecSkillsPage(), TMapSpecsSecSkillsPage::IdList),
+                                   s.SecSkillsPage().GetWorkingSet()),
+                    std::vector<int>());
+        }
+        untickAll(s.AvailableHeroesPage(), TMapSpecsAvailableHeroesPage::IdList);
+        d.PressButton(IDOK);
+      });
+      sheet.DoModal();
+      EXPECT_TRUE(sheet.IsModified());
+
+      int artifacts = 0;
+      for (int a = 0; a < ArtifactCount; ++a)
+        artifacts += IsOfferedArtifact(a) && !map.GetAllowedArtifacts().test(a) ? 1 : 0;
+      EXPECT_GE(artifacts, 1);
+      if (format == 2) {
+        EXPECT_EQ(artifacts, 1);
+        std::array<int, 5> perLevel{};
+        for (int spell = 0; spell < HeroSpellCount; ++spell)
+          if (IsMapSpecsListedSpell(spell) && !map.GetAllowedSpells().test(spell))
+            ++perLevel[static_cast<std::size_t>(SpellTraits[spell].level - 1)];
+        EXPECT_EQ(perLevel, (std::array<int, 5>{1, 1, 1, 1, 1}));
+        EXPECT_EQ(map.GetAllowedSecondarySkills().size() - map.GetAllowedSecondarySkills().count(), 4u);
+      }
+      for (int hero = 0; hero < HeroCount; ++hero)
+        if (HeroPrototypes[hero].ExistsInFormat(format)) {
+          EXPECT_EQ(map.GetAllowedHeroes().test(hero), !map.GetUsedHeroes().test(hero)) << hero;
+        }
+
+      TGameMap back = Reopened(map);
+      EXPECT_TRUE(MapBytes(back) == MapBytes(map)) << "the file keeps every set as the format holds it";
+      const std::string saved = MapBytes(back);
+      UntouchedOk(back);
+      EXPECT_TRUE(MapBytes(back) == saved);
+    }
+}
+
+// Seeded sessions of Space presses on the lists' first, last and other entries, in
+// every format, some raising the format and some cancelled: the boxes follow the
+// page's sets, Cancel keeps the map, and the file gives back what OK stored.
+TEST_F(MapSpecsAllowedPagesTest, SessionsOfKeyPressesComeBackFromTheFile) {
+  std::mt19937 random(7);
+  for (int session = 0; session < 12; ++session) {
+    const int format = session % 3;
+    const bool cancel = session % 4 == 3, raise = session % 4 == 1 && format < 2;
+    SCOPED_TRACE(testing::Message() << "session " << session << ", format " << format);
+    TGameMap map = PopulatedMap(format);
+    if (format > 0) {
+      // As a file of this format may hold them.
+      TAllowedArtifacts artifacts;
+      TAllowedSpells spells;
+      TAllowedSkills skills;
+      for (std::size_t i = 0; i < artifacts.size(); ++i)
+        artifacts[i] = random() % 3 == 0;
+      for (std::size_t i = 0; i < spells.size(); ++i)
+        spells[i] = random() % 3 == 0;
+      for (std::size_t i = 0; i < skills.size(); ++i)
+        skills[i] = random() % 3 == 0;
+      map.SetAllowedArtifacts(artifacts);
+      map.SetAllowedSpells(spells);
+      map.SetAllowedSecondarySkills(skills);
+      map = Reopened(map);
+    }
+    const std::string before = MapBytes(map);
+    TMapSpecsSheet sheet(nullptr, &map, 0);
+    TModalScript::PushDialog([&](CDialog& d) {
+      auto& s = static_cast<TMapSpecsSheet&>(d);
+      const auto press = [&](CPropertyPage& page, int id, const auto& working, bool editable) {
+        s.SetActivePage(&page);
+        QListWidget* list = Checks(page, id).List();
+        ASSERT_NE(list, nullptr);
+        for (int step = 0; step < 40 && list->isEnabled(); ++step) {
+          list->setCurrentRow(step % 3 == 0   ? 0
+                              : step % 3 == 1 ? list->count() - 1
+                                              : static_cast<int>(random() % static_cast<unsigned>(list->count())));
+          QTest::keyClick(list, Qt::Key_Space);
+        }
+        if (editable) {
+          EXPECT_EQ(ShownOtherwise(Checks(page, id), working()), std::vector<int>());
+        }
+      };
+      press(s.ArtifactsPage(), TMapSpecsArtifactsPage::IdList, [&] { return s.ArtifactsPage().GetWorkingSet(); },
+            true);
+      press(s.SpellsPage(), TMapSpecsSpellsPage::IdList, [&] { return s.SpellsPage().GetWorkingSet(); }, format == 2);
+      press(s.SecSkillsPage(), TMapSpecsSecSkillsPage::IdList, [&] { return s.SecSkillsPage().GetWorkingSet(); },
+            format == 2);
+      press(s.AvailableHeroesPage(), TMapSpecsAvailableHeroesPage::IdList,
+            [&] { return TAllowedHeroes(); }, false);
+      if (raise)
+        Click(s.GeneralPage(), format == 0 ? TMapSpecsGeneralPage::IdEdition1 : TMapSpecsGeneralPage::IdEdition2);
+      d.PressButton(cancel ? IDCANCEL : IDOK);
+    });
+    sheet.DoModal();
+    if (cancel) {
+      EXPECT_FALSE(sheet.IsModified());
+      EXPECT_TRUE(MapBytes(map) == before);
+      continue;
+    }
+    EXPECT_EQ(map.GetFormat(), raise ? format + 1 : format);
+    TGameMap back = Reopened(map);
+    EXPECT_TRUE(MapBytes(back) == MapBytes(map));
+    for (int hero = 0; hero < HeroCount; ++hero)
+      if (HeroPrototypes[hero].ExistsInFormat(map.GetFormat())) {
+        EXPECT_EQ(back.GetAllowedHeroes().test(hero), map.GetAllowedHeroes().test(hero)) << hero;
+      }
+    if (map.GetFormat() == 2) {
+      EXPECT_EQ(back.GetAllowedArtifacts(), map.GetAllowedArtifacts());
+      EXPECT_EQ(back.GetAllowedSpells(), map.GetAllowedSpells());
+      EXPECT_EQ(back.GetAllowedSecondarySkills(), map.GetAllowedSecondarySkills());
+    }
+    const std::string saved = MapBytes(back);
+    UntouchedOk(back);
+    EXPECT_TRUE(MapBytes(back) == saved);
+  }
 }
