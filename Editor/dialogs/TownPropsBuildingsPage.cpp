@@ -294,6 +294,11 @@ void TTownPropsBuildingsPage::OnOK() {
     for (std::uint8_t& state : states)
       state = static_cast<std::uint8_t>(state & ~BuiltAndDisabled);
     ReadTree();
+  } else {
+    // Standard buildings: only the fort is kept, as in the town's record, so the
+    // picture and the map checks show what a save keeps.
+    for (int b = 0; b < TownBuildingCount; ++b)
+      states[b] = static_cast<std::uint8_t>(states[b] & ~(b == Fort ? BuildingDisabled : BuiltAndDisabled));
   }
   town->SetBuildingStates(states);
   NoteChange(town->HasFlag(TownCustomBuildings) != unedited->HasFlag(TownCustomBuildings) ||

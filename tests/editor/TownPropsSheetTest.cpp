@@ -1,6 +1,7 @@
 // The town sheet and its pages, and the town event sheet, driven as the user would.
 #include "EventListSession.h"
 #include "ObjectDlgTest.h"
+#include "ObjectTestSupport.h"
 #include "UserTyping.h"
 
 #include "Editor/dialogs/ArmyDlg.h"
@@ -457,6 +458,32 @@ TEST_F(TownPropsSheetTest, TurningCustomOffKeepsTheFortAndUnbuildsWhatNeedsIt) {
   EXPECT_EQ(TownOf(map).GetBuildingStates()[needsFort], 0);
   // Unchanged fort with custom off: nothing to write.
   EXPECT_FALSE(RunTown(map, BuildingsTab, [](CPropertyPage&, TTownPropsSheet&) {}));
+}
+
+// A town turned back to standard buildings keeps only its fort, as its record
+// does: its picture, the map checks, a paste and the saved map agree.
+TEST_F(TownPropsSheetTest, StandardBuildingsKeepOnlyTheFortAsTheRecordDoes) {
+  using B = TTownPropsBuildingsPage;
+  for (int type : {0, RandomTownType}) {
+    TGameMap map = MapWithTown(2, type, 0, type == RandomTownType);
+    auto* town = dynamic_cast<TTown*>(map.GetMutableLevel(0).GetMutableObject(townIndex));
+    ASSERT_NE(town, nullptr);
+    TTownBuildingStates custom{};
+    for (int b : {0, 1, 2, 3, 16})
+      custom[b] = BuildingBuilt;
+    custom[17] = BuildingDisabled;
+    town->SetFlag(TownCustomBuildings, true);
+    town->SetBuildingStates(custom);
+    EXPECT_TRUE(RunTown(map, BuildingsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+      Click(p, B::IdCustom);
+      EXPECT_TRUE(Checked(p, B::IdFort));
+    }));
+    const TTown& edited = TownOf(map);
+    const auto reread = objtest::ReadRecord(edited.GetObjectType(), objtest::WriteRecord(edited, 2), 28);
+    EXPECT_FALSE(edited.HasFlag(TownCustomBuildings));
+    EXPECT_EQ(edited.GetBuildingStates(), dynamic_cast<const TTown&>(*reread).GetBuildingStates()) << type;
+    EXPECT_EQ(edited.GetBuildingStates()[2], 0) << "no capitol in the town's picture";
+  }
 }
 
 TEST_F(TownPropsSheetTest, SpellsRespectTheGuildCapacityAndTheTownsChances) {
