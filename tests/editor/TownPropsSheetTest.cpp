@@ -17,6 +17,7 @@
 #include "Editor/dialogs/TownPropsSheet.h"
 #include "Editor/dialogs/TownPropsSpellsPage.h"
 #include "Editor/dialogs/TownPropsTimedEventsPage.h"
+#include "foundation/Random.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
 #include "model/Town.h"
@@ -483,6 +484,60 @@ TEST_F(TownPropsSheetTest, StandardBuildingsKeepOnlyTheFortAsTheRecordDoes) {
     EXPECT_FALSE(edited.HasFlag(TownCustomBuildings));
     EXPECT_EQ(edited.GetBuildingStates(), dynamic_cast<const TTown&>(*reread).GetBuildingStates()) << type;
     EXPECT_EQ(edited.GetBuildingStates()[2], 0) << "no capitol in the town's picture";
+  }
+}
+
+// Seeded sessions in the tree of every town type, the random town's too: what OK
+// stores reads back the same from the town's record, keeps the tree's rules (a
+// built building stands on built prerequisites and is not forbidden through
+// them, a building the type lacks has no state), and an untouched OK keeps it.
+TEST_F(TownPropsSheetTest, TreeSessionsOfEveryTownTypeReadBackTheSame) {
+  using B = TTownPropsBuildingsPage;
+  std::uint32_t seed = 5;
+  auto next = [&seed](int n) { return NextRand(seed) % n; };
+  for (int type = 0; type <= RandomTownType; ++type) {
+    const auto& buildings = TownTypeTraitsTable()[type].buildings;
+    for (int session = 0; session < 6; ++session) {
+      SCOPED_TRACE(testing::Message() << "town type " << type << " session " << session);
+      TGameMap map = MapWithTown(2, type == RandomTownType ? 0 : type, 0, type == RandomTownType);
+      RunTown(map, BuildingsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+        Click(p, B::IdCustom);
+        CTreeCtrl& tree = Tree(p, B::IdTree);
+        ASSERT_NE(tree.GetRootItem(), nullptr);
+        for (int step = 0; step < 30; ++step) {
+          HTREEITEM item = ItemOf(tree, next(TownBuildingCount));
+          if (!item)
+            continue;
+          tree.SelectItem(item);
+          const int action = next(9);
+          if (action < 5 && Enabled(p, B::IdBuilt))
+            Click(p, B::IdBuilt);
+          else if (action < 8)
+            Click(p, B::IdAllowed);
+          else
+            Click(p, next(3) == 0 ? B::IdBuildAll : B::IdClearAll);
+        }
+        if (session == 5)
+          Click(p, B::IdCustom);
+      });
+      const TTown& town = TownOf(map);
+      const auto reread = objtest::ReadRecord(town.GetObjectType(), objtest::WriteRecord(town, 2), 28);
+      const TTown& back = dynamic_cast<const TTown&>(*reread);
+      EXPECT_EQ(town.GetBuildingStates(), back.GetBuildingStates());
+      for (int b = 0; b < TownBuildingCount; ++b) {
+        const std::uint8_t state = town.GetBuildingStates()[b];
+        EXPECT_EQ(town.IsBuildingDisabled(b), back.IsBuildingDisabled(b)) << b;
+        if (!buildings[b].present) {
+          EXPECT_EQ(state, 0) << b;
+        } else if (state & BuildingBuilt) {
+          EXPECT_FALSE(town.IsBuildingDisabled(b)) << b;
+          if (buildings[b].parent >= 0 && town.HasFlag(TownCustomBuildings)) {
+            EXPECT_TRUE(town.GetBuildingStates()[buildings[b].parent] & BuildingBuilt) << b;
+          }
+        }
+      }
+      EXPECT_FALSE(RunTown(map, BuildingsTab, [](CPropertyPage&, TTownPropsSheet&) {}));
+    }
   }
 }
 
