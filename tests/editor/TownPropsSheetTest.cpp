@@ -585,6 +585,57 @@ TEST_F(TownPropsSheetTest, SpellsRespectTheGuildCapacityAndTheTownsChances) {
   }
 }
 
+// Seeded sessions on the spells page of every town type in both formats that
+// hold required spells: the record keeps what the page stored (the reader's
+// filter drops nothing the page offers) and the guild's capacity holds.
+TEST_F(TownPropsSheetTest, SpellSessionsOfEveryTownTypeReadBackTheSame) {
+  using S = TTownPropsSpellsPage;
+  for (int s = 0; s < SpellCount; ++s) {
+    SpellTraits[s].name = "Spell" + std::to_string(100 + s);
+    SpellTraits[s].schools = s % 11 == 3 ? 0 : 1;
+    SpellTraits[s].flags = s == 57 ? 0x2000 : 0;
+    SpellTraits[s].level = 1 + s % 5;
+    for (int t = 0; t < 9; ++t)
+      SpellTraits[s].townValues[t] = (s + t) % 4 == 0 ? 0 : 5;
+  }
+  std::uint32_t seed = 9;
+  auto next = [&seed](int n) { return NextRand(seed) % n; };
+  for (int format : {1, 2}) {
+    for (int type = 0; type <= RandomTownType; ++type) {
+      SCOPED_TRACE(testing::Message() << "format " << format << " town type " << type);
+      TGameMap map = MapWithTown(format, type == RandomTownType ? 0 : type, 0, type == RandomTownType);
+      RunTown(map, SpellsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+        const std::vector<int> levels = ComboValues(p, S::IdLevel);
+        ASSERT_FALSE(levels.empty());
+        for (int step = 0; step < 30; ++step) {
+          Choose(p, S::IdLevel, levels[static_cast<std::size_t>(next(static_cast<int>(levels.size())))]);
+          CCheckListBox& list = *p.GetDlgItemAs<CCheckListBox>(next(2) ? S::IdRequired : S::IdAllowed);
+          const int item = next(list.GetCount());
+          if (IsCheckListItemEnabled(list, item))
+            list.List()->item(item)->setCheckState(list.GetCheck(item) ? Qt::Unchecked : Qt::Checked);
+        }
+      });
+      const TTown& town = TownOf(map);
+      EXPECT_TRUE(town.GetRequiredSpells().any());
+      EXPECT_TRUE(town.GetForbiddenSpells().any());
+      const auto reread =
+          objtest::ReadRecord(town.GetObjectType(), objtest::WriteRecord(town, format), GetFormatCode(format));
+      const TTown& back = dynamic_cast<const TTown&>(*reread);
+      EXPECT_EQ(town.GetRequiredSpells(), back.GetRequiredSpells());
+      EXPECT_EQ(town.GetForbiddenSpells(), back.GetForbiddenSpells());
+      std::array<int, 5> perLevel{};
+      for (int s = 0; s < HeroSpellCount; ++s)
+        perLevel[static_cast<std::size_t>(SpellTraits[s].level - 1)] += town.GetRequiredSpells()[s] ? 1 : 0;
+      for (int l = 0; l < 5; ++l)
+        EXPECT_LE(perLevel[static_cast<std::size_t>(l)], 5 - l) << "guild level " << l + 1;
+      EXPECT_FALSE(RunTown(map, SpellsTab, [](CPropertyPage& p, TTownPropsSheet&) {
+        for (int level : ComboValues(p, S::IdLevel))
+          Choose(p, S::IdLevel, level);
+      }));
+    }
+  }
+}
+
 TEST_F(TownPropsSheetTest, ARequiredSpellOfALevelBelowEveryGuildIsKeptButNotCounted) {
   using S = TTownPropsSpellsPage;
   for (int s = 0; s < SpellCount; ++s) {
