@@ -50,14 +50,16 @@ protected:
   }
 
   // Player 0: a main town of type 3 that generates a hero, heroes 17 (named on the
-  // map) and 18; player 1: a town of type 1 and hero 30.
-  TGameMap TwoPlayerMap(int format) {
-    TGameMap map = LandMap(format);
+  // map) and 18; player 1: a town of type 1 and hero 30, in the far corner of the
+  // map's last level.
+  TGameMap TwoPlayerMap(int format, int sizeIndex = 0, bool underground = false) {
+    TGameMap map = LandMap(format, underground, sizeIndex);
     const int town = Add(map, Town(3), 4, 4, 0);
     AddHero(map, 0, 17, 10, 4, "Named Seventeen");
     AddHero(map, 0, 18, 12, 4);
-    Add(map, Town(1), 20, 20, 1);
-    AddHero(map, 1, 30, 24, 20);
+    const int last = map.GetSize() - 1;
+    map.AddObject(underground, Create(map, Town(1), 1), last, last - 4);
+    map.AddObject(underground, factory.CreateNonRandomHero(Hero(), 1, 30), last, last);
     TMapPlayers players = map.GetPlayers();
     players[0].SetMainTown({false, town});
     players[0].SetMainTownOption(true);
@@ -94,6 +96,52 @@ TEST_F(ModelMapScenarioTest, EveryFormatIsReadAsTheEditorWroteIt) {
     EXPECT_FALSE(scenario.IsHeroAllowed(17)) << "a hero on the map is not for hire";
     EXPECT_TRUE(scenario.IsHeroAllowed(5));
     EXPECT_EQ(scenario.IsHeroAllowed(140), format > 0);
+  }
+}
+
+// A map of every size, with one level or two, in each format, is taken by exactly the
+// editions whose limit holds its format; what is taken reads the same whatever the
+// map's size, and a campaign of the edition keeps it byte for byte in its last slot.
+TEST_F(ModelMapScenarioTest, MapsOfEverySizeAreTakenByTheEditionsThatHoldTheirFormat) {
+  struct TCase {
+    int format, sizeIndex;
+    bool underground;
+  };
+  const TCase cases[] = {{0, 0, false}, {0, 3, true}, {1, 1, true}, {1, 2, false}, {2, 2, true}, {2, 3, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.format << " " << c.sizeIndex << " " << c.underground);
+    const TByteVector bytes = FileBytes(TwoPlayerMap(c.format, c.sizeIndex, c.underground));
+    for (int edition = 0; edition < 3; ++edition) {
+      SCOPED_TRACE(edition);
+      if (c.format > edition) {
+        try {
+          TGzDeflatedScenarioMap("m.ztm", bytes, edition, false);
+          ADD_FAILURE() << "taken";
+        } catch (const TCampaignScenarioMap::TMapFileIsIncorrectVersion& failure) {
+          EXPECT_EQ(failure.GetVersion(), GetFormatCode(c.format));
+          EXPECT_EQ(failure.GetLimit(), MapFormatLimit(edition));
+        }
+        continue;
+      }
+      TCampaign campaign(19);
+      const int last = campaign.GetSlotCount() - 1;
+      campaign.SetScenarioMap(last, std::make_shared<TGzDeflatedScenarioMap>("m.ztm", bytes, edition, false));
+      const TByteVector saved = WriteCampaignBytes(campaign, edition);
+      const auto [read, readEdition] = ReadCampaignBytes(saved);
+      EXPECT_EQ(readEdition, edition);
+      const TCampaignScenarioMap& map = *read.GetScenario(last).GetMap();
+      EXPECT_EQ(read.GetScenario(last).GetMap()->GetBytes(), bytes);
+      EXPECT_EQ(map.GetFormatVersion(), GetFormatCode(c.format));
+      for (int p : {0, 1})
+        EXPECT_TRUE(map.GetPlayer(p).IsHumanPlayable()) << p;
+      EXPECT_FALSE(map.GetPlayer(2).IsPresent());
+      EXPECT_EQ(map.GetPlayer(0).mainTownType, c.format == 0 ? -1 : 3);
+      if (c.format > 0) {
+        EXPECT_EQ(map.GetPlayer(0).heroes, (THeroNames{{17, "Named Seventeen"}, {18, "Hero18"}}));
+        EXPECT_EQ(map.GetPlayer(1).heroes, (THeroNames{{30, "Hero30"}}));
+      }
+      EXPECT_EQ(WriteCampaignBytes(read, readEdition), saved);
+    }
   }
 }
 
@@ -181,11 +229,7 @@ namespace {
 TEST_F(ModelMapScenarioTest, LargestFullMapsAreCarriedWhole) {
   for (int format = 0; format < 3; ++format) {
     SCOPED_TRACE(format);
-    TGameMap map(&client, format, 3, true);
-    for (int level = 0; level < 2; ++level)
-      for (int y = 0; y < map.GetSize(); ++y)
-        for (int x = 0; x < map.GetSize(); ++x)
-          map.GetMutableLevel(level).GetMutableTile(x, y).SetTerrain(2);
+    TGameMap map = LandMap(format, true, 3);
     map.SetName(std::string(30, 'N'));
     map.SetDescription(std::string(150, 'D') + "\n" + std::string(149, 'E'));
     const int town = Add(map, Town(3), 140, 140, 0);

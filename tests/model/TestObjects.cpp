@@ -126,8 +126,8 @@ TObjectType ModelTest::Shipyard() const {
   return MakeType({.def = "shipyard.def", .objectClass = 87, .terrains = 0xff});
 }
 
-TGameMap ModelTest::LandMap(int format, bool underground) {
-  TGameMap map(&client, format, 0, underground);
+TGameMap ModelTest::LandMap(int format, bool underground, int sizeIndex) {
+  TGameMap map(&client, format, sizeIndex, underground);
   for (int level = 0; level < (underground ? 2 : 1); ++level)
     for (int y = 0; y < map.GetSize(); ++y)
       for (int x = 0; x < map.GetSize(); ++x)

@@ -67,8 +67,8 @@ protected:
   int Add(TGameMap& map, const TObjectType& type, int x, int y, int owner = -1, bool underground = false) {
     return map.AddObject(underground, map.CreateObject(type, owner), x, y).index;
   }
-  // A new map of 36 x 36 land (terrain 2) in the given format.
-  TGameMap LandMap(int format = 2, bool underground = false);
+  // A new map of land (terrain 2) in the given format, 36 x 36 unless another size is asked.
+  TGameMap LandMap(int format = 2, bool underground = false, int sizeIndex = 0);
 
   TTestFactory factory;
   TGameMap::TObjectFactory* previousFactory = nullptr;  // the one in place before the test
