@@ -9,13 +9,27 @@
 
 #include "Editor/ObjectEditDispatch.h"
 #include "Editor/ObjectClipboard.h"
+#include "Editor/dialogs/EditRumorDlg.h"
+#include "Editor/dialogs/EditTimedEventSheet.h"
+#include "Editor/dialogs/HeroPrototypePropsSheet.h"
 #include "Editor/dialogs/MapSpecsSheet.h"
+#include "Editor/dialogs/PropsSheet.h"
 #include "ObjectTestSupport.h"
 #include "UserTyping.h"
 #include "foundation/Random.h"
 #include "foundation/RawIStream.h"
 #include "foundation/RawOStream.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
+#include "model/Hero.h"
+#include "model/MapEvents.h"
+#include "model/MapObjects.h"
+#include "model/Monster.h"
 #include "model/ObjectType.h"
+#include "model/Quest.h"
+#include "model/Town.h"
+#include "model/Treasure.h"
+#include "platform/ui/Ids.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -23,6 +37,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -157,6 +173,90 @@ protected:
   }
   static std::function<void(const std::string&)> Unscripted() {
     return [](const std::string&) {};
+  }
+
+  // Fills every text the map holds, the name, description, rumours, timed events,
+  // hero prototypes and every object that carries one (a hero stands in each town of
+  // player 0), in turn from the texts given; names get no line breaks.
+  static void FillEveryText(TGameMap& map, const std::vector<std::string>& texts) {
+    const int f = map.GetFormat();
+    std::size_t k = 0;
+    const auto text = [&] { return texts[k++ % texts.size()]; };
+    const auto name = [&](std::size_t limit) {
+      std::string s = text();
+      std::replace(s.begin(), s.end(), '\n', '.');
+      return IsBlankString(s.substr(0, limit)) ? "x" + s : s;
+    };
+    // Oldest-format messages keep to the limit that format's save holds them to.
+    const auto message = [&] { return f == 0 ? text().substr(0, 300) : text(); };
+    map.SetName(name(30).substr(0, 30));
+    map.SetDescription(text().substr(0, 300));
+    std::vector<TRumor> rumors(3);
+    for (TRumor& rumor : rumors)
+      rumor.Assign(name(300), name(300).substr(0, 300));
+    map.SetRumors(rumors);
+    std::vector<TTimedEvent> events(3);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      events[i].name = name(std::string::npos);
+      events[i].message = message();
+      events[i].firstDay = 2 - static_cast<int>(i % 2);  // the file orders them by day
+    }
+    map.SetTimedEvents(events);
+    if (f == 2)
+      for (int id : {0, 20, 155}) {
+        THeroPrototype hero = map.GetHeroPrototype(id);
+        hero.SetName(name(12).substr(0, 12));
+        hero.SetBiography(text());
+        map.SetHeroPrototype(id, hero);
+      }
+    const auto fillHero = [&](THero& hero) {
+      hero.SetName(name(12).substr(0, 12));
+      hero.SetCustom(CustomName, true);
+      if (f > 0) {
+        hero.SetBiography(text());
+        hero.SetCustom(CustomBiography, true);
+      }
+    };
+    for (int level = 0; level < 2; ++level)
+      for (int index : ObjectIndexes(map, level)) {
+        TGameObject* object = map.GetMutableObject(level == 1, index);
+        if (auto* sign = dynamic_cast<TSign*>(object))
+          sign->SetMessage(text());
+        if (auto* monster = dynamic_cast<TMonster*>(object))
+          monster->SetMessage(message());
+        if (auto* treasure = dynamic_cast<TTreasure*>(object))
+          treasure->SetMessage(message());
+        if (auto* hero = dynamic_cast<THero*>(object))
+          fillHero(*hero);
+        if (auto* town = dynamic_cast<TTown*>(object)) {
+          town->SetName(name(14));
+          town->SetFlag(TownCustomName, true);
+          std::vector<TTownEvent> townEvents(2);
+          for (TTownEvent& event : townEvents) {
+            event.name = name(std::string::npos);
+            event.message = message();
+          }
+          town->SetEvents(townEvents);
+        }
+        if (dynamic_cast<TQuestLocation*>(object)) {
+          // The oldest format's huts hold one artifact to bring and no messages.
+          if (f == 0)
+            map.SetQuest({level == 1, index}, std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{4}));
+          else
+            map.SetQuest({level == 1, index}, std::make_unique<TQuestAchieveExperienceLevel>(7));
+          for (int m = 0; f > 0 && m < 3; ++m)
+            dynamic_cast<TQuestLocation*>(map.GetMutableObject(level == 1, index))->SetMessage(m, text());
+        }
+        if (const auto* town = dynamic_cast<const TTown*>(map.GetLevel(level).GetObject(index));
+            town && town->GetOwner() == 0)
+          for (const TObjectType& type : EditorObjectTypes)
+            if (type.GetObjectClass() == 34 && map.CanCreateObject(type, 0)) {
+              std::unique_ptr<THero> hero(dynamic_cast<THero*>(map.CreateObject(type, 0).release()));
+              fillHero(*hero);
+              map.PutHeroInTown(std::move(hero), level == 1, index);
+              break;
+            }
+      }
   }
 
   // A land map of 144 x 144 with both levels, holding one object of each class
@@ -353,6 +453,249 @@ TEST_F(ObjectSheetRoundTripTest, SheetsNeverChangeTheMapTheirCopyCameFrom) {
       map = copy;
       ++kept;
     }
+  }
+}
+
+// Texts of every kind and length a map maker may give, markers of the file's own
+// form and the limits of the file's reader among them.
+std::vector<std::string> AwkwardTexts() {
+  std::string broken(300, 'e');
+  for (std::size_t i = 9; i < broken.size(); i += 10)
+    broken[i] = '\n';
+  return {"",
+          "plain",
+          "two\nlines",
+          "quote \"x\" 'y'",
+          "high \xe9\xff\x80\xa0",
+          "===== End of Texts =====",
+          "Message:",
+          "(1, 2, 0) ***Signpost***",
+          "%s%d%n%%",
+          " leading and trailing ",
+          "\n",
+          "ends with a break\n",
+          "\nstarts with a break",
+          std::string(150, 'a'),
+          std::string(151, 'b'),
+          std::string(300, 'c'),
+          std::string(301, 'd'),
+          broken,
+          std::string(12, 'H'),
+          std::string(14, 'T'),
+          std::string(30, 'N')};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string ExportOf(const TGameMap& map) {
+  std::ostringstream out;
+  map.ExportText(out);
+  return out.str();
+}
+
+class MapTextsRoundTripTest : public ObjectSheetRoundTripTest {
+protected:
+  // A saved map of every class with every text filled, as the editor opens it.
+  static TGameMap MapWithEveryText(int format, std::vector<std::string> texts = AwkwardTexts()) {
+    TGameMap map = MapOfEveryClass(format);
+    FillEveryText(map, texts);
+    return MapFromBytes(MapBytes(map), format);
+  }
+  // The same without texts that look like a label line, so that the lines after the
+  // labels are the texts.
+  static TGameMap MapWithPlainLabels(int format) {
+    std::vector<std::string> texts = AwkwardTexts();
+    texts.erase(std::find(texts.begin(), texts.end(), "Message:"));
+    return MapWithEveryText(format, texts);
+  }
+  static void OpenIn(TMapDoc& doc, const TGameMap& map) {
+    doc.SetNewMapParameters(TNewMapParameters(2, 0, false));
+    ASSERT_TRUE(doc.OnNewDocument());
+    *doc.GetMap() = map;
+  }
+  static void Import(TMapDoc& doc, const std::string& path) {
+    TModalScript::PushFileDialog(path);
+    TModalScript::PushMessageBox(IDOK);
+    doc.OnImportTexts();
+  }
+};
+
+// Every text of every class, exported by the File command and read back from the file
+// as written, with CR LF line ends, with blank lines after its end or without a line
+// end at its end: the map is the one exported, byte for byte, in one undo step.
+TEST_F(MapTextsRoundTripTest, EveryTextReadsBackThroughTheFileCommands) {
+  for (int format = 0; format < 3; ++format) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    const TGameMap map = MapWithEveryText(format);
+    const std::string bytes = MapBytes(map);
+    TMapDoc doc;
+    OpenIn(doc, map);
+    const std::string path = temp.File("texts.txt");
+    TModalScript::PushFileDialog(path);
+    doc.OnExportTexts();
+    const std::string text = ReadFile(path);
+    ASSERT_TRUE(text == ExportOf(map));
+    std::string crlf;
+    for (char c : text)
+      crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const struct {
+      const char* what;
+      std::string file;
+    } files[] = {{"as written", text},
+                 {"CR LF", crlf},
+                 {"blank lines after the end", text + "\n\n"},
+                 {"no line end at the end", crlf.substr(0, crlf.size() - 2)}};
+    for (const auto& file : files) {
+      SCOPED_TRACE(file.what);
+      WriteFile(path, file.file);
+      doc.GetMap()->SetName("Before");
+      const std::string before = MapBytes(*doc.GetMap());
+      const std::size_t undo = doc.GetUndoCount();
+      Import(doc, path);
+      EXPECT_EQ(SeenBoxTexts().back(), FormatCString(EditorText::Row<140>.c_str(), path.c_str()));
+      EXPECT_EQ(doc.GetUndoCount(), undo + 1);
+      EXPECT_TRUE(MapBytes(*doc.GetMap()) == bytes);
+      doc.Undo();
+      EXPECT_TRUE(MapBytes(*doc.GetMap()) == before);
+      doc.Redo();
+      EXPECT_TRUE(MapBytes(*doc.GetMap()) == bytes);
+    }
+    // Read into the map raised to the next format, which holds the same texts.
+    if (format == 0) {
+      TGameMap raised = map;
+      raised.SetFormat(1);
+      const std::string raisedBytes = MapBytes(raised);
+      raised.SetName("Before");
+      std::istringstream in(text);
+      ASSERT_NO_THROW(raised.ImportText(in));
+      EXPECT_TRUE(MapBytes(raised) == raisedBytes);
+    }
+  }
+}
+
+// A file with every text changed that stops matching anywhere is refused and leaves
+// the map the import's copy came from as it was; whole, it is taken, and the changed
+// texts come back from a save and reopen as the file has them.
+TEST_F(MapTextsRoundTripTest, AChangedFileIsTakenWholeOrNotAtAll) {
+  for (int format = 0; format < 3; ++format) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    const TGameMap map = MapWithPlainLabels(format);
+    const std::string bytes = MapBytes(map);
+    const std::vector<std::string> lines = Lines(ExportOf(map));
+    std::vector<std::string> changed = lines;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      if (lines[i - 1] == "Name:" || lines[i - 1] == "Message:" || lines[i - 1] == "Text:" ||
+          lines[i - 1] == "Biography:" || lines[i - 1].rfind("===== Map ", 0) == 0)
+        changed[i] = "Changed " + std::to_string(i);
+    const auto join = [&](std::size_t dropped) {
+      std::string file;
+      for (std::size_t i = 0; i < changed.size(); ++i)
+        if (i != dropped)
+          file += changed[i] + "\n";
+      return file;
+    };
+    for (std::size_t dropped = 0; dropped + 1 < changed.size(); dropped += 5) {
+      TGameMap copy = map;
+      std::istringstream in(join(dropped));
+      EXPECT_THROW(copy.ImportText(in), TGameMap::TImportTextFailure) << "line " << dropped << " left out";
+      ASSERT_TRUE(MapBytes(map) == bytes) << "line " << dropped << " left out";
+    }
+
+    TMapDoc doc;
+    OpenIn(doc, map);
+    const std::string path = temp.File("changed.txt");
+    WriteFile(path, join(changed.size() - 2));
+    Import(doc, path);
+    EXPECT_EQ(SeenBoxTexts().back(), FormatCString(EditorText::Row<139>.c_str(), path.c_str()));
+    EXPECT_EQ(doc.GetUndoCount(), 0u);
+    EXPECT_TRUE(MapBytes(*doc.GetMap()) == bytes);
+
+    const std::string whole = join(changed.size());
+    WriteFile(path, whole);
+    Import(doc, path);
+    EXPECT_EQ(doc.GetUndoCount(), 1u);
+    const TGameMap reopened = MapFromBytes(MapBytes(*doc.GetMap()), format);
+    EXPECT_EQ(ExportOf(reopened), whole);
+  }
+}
+
+// Texts an import stored at their limits, line breaks among them, are shown by every
+// dialog that edits them, and OK with nothing touched keeps them as they are.
+TEST_F(MapTextsRoundTripTest, UntouchedDialogsKeepImportedTextsAtTheirLimits) {
+  const auto okOnEveryPage = [](CDialog& d) {
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(&d))
+      for (int p = 0; p < sheet->GetPageCount(); ++p)
+        sheet->SetActivePage(p);
+    d.PressButton(IDOK);
+  };
+  std::string broken(300, 'q');
+  for (std::size_t i = 7; i < broken.size(); i += 8)
+    broken[i] = '\t';
+  for (int format = 0; format < 3; ++format) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    TGameMap map = MapWithPlainLabels(format);
+    std::vector<std::string> lines = Lines(ExportOf(map));
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      if (lines[i - 1] == "Message:" || lines[i - 1] == "Text:" || lines[i - 1] == "===== Map Description =====")
+        lines[i] = broken;
+      else if (lines[i - 1] == "Biography:")
+        lines[i] = broken + broken;
+    std::string file;
+    for (const std::string& line : lines)
+      file += line + "\n";
+    std::istringstream in(file);
+    ASSERT_NO_THROW(map.ImportText(in));
+    const std::string bytes = MapBytes(map);
+
+    TGameMap specs = map;
+    TMapSpecsSheet sheet(nullptr, &specs, 0);
+    TModalScript::PushDialog(okOnEveryPage);
+    sheet.DoModal();
+    EXPECT_TRUE(MapBytes(specs) == bytes) << "map specifications";
+    for (const TRumor& rumor : map.GetRumors()) {
+      TEditRumorDlg dialog(nullptr, rumor);
+      TModalScript::PushDialog(okOnEveryPage);
+      dialog.DoModal();
+      EXPECT_EQ(dialog.result.text, rumor.text);
+    }
+    for (const TTimedEvent& event : map.GetTimedEvents()) {
+      TEditTimedEventSheet eventSheet(nullptr, 0xff, format, event);
+      TModalScript::PushDialog(okOnEveryPage);
+      eventSheet.DoModal();
+      EXPECT_EQ(eventSheet.result.message, event.message);
+    }
+    for (int id : {0, 20, 155}) {
+      if (format != 2)
+        break;
+      TGameMap heroes = map;
+      THeroPrototypePropsSheet heroSheet(nullptr, &heroes, id);
+      TModalScript::PushDialog(okOnEveryPage);
+      heroSheet.DoModal();
+      EXPECT_TRUE(MapBytes(heroes) == bytes) << "hero " << id;
+    }
+    for (int level = 0; level < 2; ++level)
+      for (int index : ObjectIndexes(map, level)) {
+        if (!map.GetLevel(level).GetObject(index)->HasText())
+          continue;
+        SCOPED_TRACE(testing::Message() << "class " << map.GetLevel(level).GetObject(index)->GetObjectClass());
+        TGameMap copy = map;
+        TModalScript::PushDialog(okOnEveryPage);
+        EXPECT_FALSE(TObjectEditDispatch(nullptr).EditObject(copy, static_cast<std::uint8_t>(level), index));
+        EXPECT_TRUE(MapBytes(copy) == bytes);
+      }
   }
 }
 
