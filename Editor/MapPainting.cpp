@@ -185,6 +185,13 @@ void DrawMapRect(CDC& dc, T16bppDIBSection& target, const CRect& requested, cons
   const int x0 = std::max(0, ox + rect.left / s), y0 = std::max(0, oy + rect.top / s);
   const int x1 = std::min(ox + (rect.right + s - 1) / s, n), y1 = std::min(oy + (rect.bottom + s - 1) / s, n);
 
+  // The tiles start black: a terrain frame the tile set lacks (a frame number from a
+  // file) or leaves partly transparent must not show what the picture held before.
+  const CRect tiles(std::max(c.PixelX(x0), rect.left), std::max(c.PixelY(y0), rect.top),
+                    std::min(c.PixelX(x1), rect.right), std::min(c.PixelY(y1), rect.bottom));
+  if (!tiles.IsRectEmpty())
+    target.FillRect(tiles.left, tiles.top, tiles.Width(), tiles.Height(), 0);
+
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       const TMapTile& tile = level.GetTile(x, y);

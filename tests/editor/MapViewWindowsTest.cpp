@@ -3,6 +3,7 @@
 // drives them, down to painted terrain and placed objects.
 #include "CatalogueObjects.h"
 #include "EditorTest.h"
+#include "GzipBytes.h"
 
 #include "Editor/EditorIds.h"
 #include "Editor/EditorSettings.h"
@@ -10,6 +11,7 @@
 #include "Editor/MainFrame.h"
 #include "Editor/MapDoc.h"
 #include "Editor/MapEditorApp.h"
+#include "Editor/MapPainting.h"
 #include "Editor/MapView.h"
 #include "Editor/ObjectClipboard.h"
 #include "Editor/ObjectEditDispatch.h"
@@ -20,6 +22,8 @@
 #include "Editor/dialogs/MapSpecsSheet.h"
 #include "Libraries/ResourceManager/Resource.h"
 #include "foundation/RawIStream.h"
+#include "foundation/gdi/DIBSection.h"
+#include "foundation/gdi/MemoryDC.h"
 #include "foundation/RawOStream.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/Conditions.h"
@@ -3115,6 +3119,59 @@ TEST_F(MapViewWindowsTest, ScrollingThereAndBackInOneBurstLeavesNothingOfTheOrig
     const QImage shown = Shown(top);
     EXPECT_EQ(Difference(top, shown, Repainted(top)), "") << "pixels of the origin between";
   }
+}
+
+// A map file may number a tile's terrain frame (7 bits) beyond its tile set's frames (only
+// other tools or damage write one): such tiles show black after opening, scrolling,
+// zooming and switching levels, never what the window showed there before.
+TEST_F(MapViewWindowsTest, TilesWithoutATerrainFrameShowNothingOfAnEarlierPicture) {
+  frame->MainWindow()->show();
+  NewMap(2, true);
+  PaintGrass(36);
+  PaintGrass(36, 1);
+  TGameMap map = *doc->GetMap();
+  for (int level : {0, 1})
+    for (int y = 0; y < 36; ++y)
+      for (int x = 0; x < 36; ++x)
+        if ((x + y) % 3 == 0)
+          map.GetMutableLevel(level).GetMutableTile(x, y).SetTerrainFrame(100);
+  const std::string file = temp.File("frames.ztm");
+  std::ofstream(file, std::ios::binary) << Gzip(std::string("\x1c\0\0\0", 4) + MapBytes(map));  // format code 28
+  doc->SetModifiedFlag(false);
+  TModalScript::PushFileDialog(file);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+  ASSERT_EQ(doc->GetMap()->GetLevel(0).GetTile(3, 0).GetTerrainFrame(), 100);
+  auto expectFreshPicture = [&](const char* after) {
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const T16bppDIBSection& shown = Edit().GetPicture();
+    T16bppDIBSection fresh(shown.GetWidth(), shown.GetHeight());
+    fresh.FillRect(0, 0, fresh.GetWidth(), fresh.GetHeight(), 0x1234);
+    TMapDrawParams params;
+    params.map = doc->GetMap();
+    params.level = view->GetLevel();
+    params.origin = Edit().GetOrigin();
+    params.zoom = Edit().GetZoom();
+    params.step = Edit().GetAnimationFrame();
+    params.showGrid = Edit().IsGridShown();
+    params.showPassability = Edit().IsPassabilityShown();
+    TMemoryDC dc;
+    ASSERT_NE(dc.SelectObject(&fresh), nullptr);
+    const CRect all(0, 0, fresh.GetWidth(), fresh.GetHeight());
+    dc.SelectClipRect(&all);
+    DrawMapRect(dc, fresh, all, params);
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    EXPECT_TRUE(PicturePixels(shown) == PicturePixels(fresh)) << "after " << after;
+  };
+  expectFreshPicture("opening");
+  ASSERT_TRUE(frame->ExecuteCommand(ScrollRight));
+  expectFreshPicture("scrolling");
+  ASSERT_TRUE(frame->ExecuteCommand(ZoomIn));
+  expectFreshPicture("zooming in");
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  expectFreshPicture("switching levels");
+  ASSERT_TRUE(frame->ExecuteCommand(ZoomOut));
+  expectFreshPicture("zooming out");
 }
 
 namespace {
