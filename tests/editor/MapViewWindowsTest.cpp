@@ -20,6 +20,7 @@
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/MapSpecsGeneralPage.h"
 #include "Editor/dialogs/MapSpecsSheet.h"
+#include "Editor/dialogs/RandomGeneratorPropsDlg.h"
 #include "Libraries/ResourceManager/Resource.h"
 #include "foundation/RawIStream.h"
 #include "foundation/gdi/DIBSection.h"
@@ -27,6 +28,7 @@
 #include "foundation/RawOStream.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/Conditions.h"
+#include "model/Generator.h"
 #include "model/Hero.h"
 #include "model/MapLevel.h"
 #include "model/Monster.h"
@@ -2739,6 +2741,168 @@ TEST_F(MapViewWindowsTest, MainTownAndTownConditionsFollowTheTownThroughEveryEdi
       check(true);
       ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
       EXPECT_TRUE(MapBytes(*doc->GetMap()) == edited) << "redo";
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    }
+  }
+}
+
+// Random dwellings linked to a random town on each level through their own dialog,
+// then the towns moved, copied, cut, deleted, the underground taken away, the edition
+// raised and a dwelling pasted, each step undone and redone: every link names its town
+// while the town is on the map and nothing once it is gone, the dialog shows the
+// linked town, and the saved map reads back with the same links.
+TEST_F(MapViewWindowsTest, RandomDwellingLinksFollowTheirTownsThroughEveryEdit) {
+  for (int format = 1; format < MapFormatCount; ++format) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    doc->SetNewMapParameters(TNewMapParameters(format, 0, true));
+    ASSERT_TRUE(doc->OnNewDocument());
+    view->OnInitialUpdate();
+    PaintGrass(36);
+    PaintGrass(36, 1);
+    TGameMap& map = *doc->GetMap();
+    auto place = [&map](int objectClass, bool underground, int x, int y) {
+      int index = 0;
+      TakeCatalogueObject<TGameObject>(map, -1, [&](TGameMap::TObjectPtr& object) {
+        if (object->GetObjectClass() != objectClass)
+          return false;
+        index = map.AddObject(underground, std::move(object), x, y).index;
+        return true;
+      });
+      return index;
+    };
+    // Random towns above and below, a dwelling of random alignment and level and one of random alignment.
+    const int above = place(77, false, 10, 10);
+    const int below = place(77, true, 10, 12);
+    const int dwellings[] = {place(216, false, 20, 25), place(217, false, 26, 25)};
+    ASSERT_TRUE(above && below && dwellings[0] && dwellings[1]) << "the demo catalogue has random towns and dwellings";
+    auto identifier = [&](bool underground, int index) {
+      return dynamic_cast<const TTown&>(*doc->GetMap()->FindObject(underground, index)).GetIdentifier();
+    };
+    const std::uint32_t towns[] = {identifier(false, above), identifier(true, below)};
+    auto alignmentPart = [](CDialog& d) -> TRandomGeneratorAlignmentDlg& {
+      if (auto* both = dynamic_cast<TRandomGeneratorPropsDlg*>(&d))
+        return *both->AlignmentPart();
+      return *dynamic_cast<TRandomlyAlignedGeneratorPropsDlg&>(d).AlignmentPart();
+    };
+    const auto select = [&](bool underground, int index) {
+      if ((view->GetLevel() != 0) != underground) {
+        ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+      }
+      Edit().SetSelectMode();
+      Edit().SetSelection(index);
+    };
+    // The town each dwelling's dialog shows as linked, by identifier; 0 for none.
+    auto shownLink = [&](int d) {
+      std::uint32_t shown = 0;
+      select(false, dwellings[d]);
+      const std::string before = MapBytes(*doc->GetMap());
+      const std::size_t steps = doc->GetUndoCount();
+      TModalScript::PushDialog([&](CDialog& dlg) {
+        TRandomGeneratorAlignmentDlg& part = alignmentPart(dlg);
+        auto& list = *part.GetDlgItemAs<CListBox>(TRandomGeneratorAlignmentDlg::IdTowns);
+        if (part.GetDlgItemAs<CButton>(TRandomGeneratorAlignmentDlg::IdSameAsTown)->GetCheck() && list.GetCurSel() >= 0)
+          shown = dynamic_cast<const TTown&>(
+                      *doc->GetMap()->FindObject(part.Candidates()[list.GetItemData(list.GetCurSel())]))
+                      .GetIdentifier();
+        dlg.PressButton(IDOK);
+      });
+      EXPECT_TRUE(frame->ExecuteCommand(ObjectProperties));
+      EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << "an untouched OK changes nothing";
+      EXPECT_EQ(doc->GetUndoCount(), steps);
+      return shown;
+    };
+    // Each dwelling links its own town, or nothing, in the map, the dialog and the file.
+    auto check = [&](bool aboveThere, bool belowThere) {
+      const std::uint32_t expected[] = {aboveThere ? towns[0] : 0u, belowThere ? towns[1] : 0u};
+      const TGameMap back = MapFromBytes(MapBytes(*doc->GetMap()), doc->GetMap()->GetFormat());
+      for (int d = 0; d < 2; ++d) {
+        SCOPED_TRACE(testing::Message() << "dwelling " << d);
+        const auto& g =
+            dynamic_cast<const TAbstractRandomlyAlignedGenerator&>(*doc->GetMap()->FindObject(false, dwellings[d]));
+        EXPECT_EQ(g.GetLinkedTown(), expected[d]);
+        EXPECT_EQ(shownLink(d), expected[d]);
+        // The reader numbers the objects in file order: the dwelling is the one at the same place.
+        int x = 0, y = 0;
+        doc->GetMap()->GetObjectPosition(false, dwellings[d], x, y);
+        const TMapLevel& level = back.GetLevel(0);
+        const TAbstractRandomlyAlignedGenerator* backDwelling = nullptr;
+        for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+          int backX = -1, backY = -1;
+          back.GetObjectPosition(false, i, backX, backY);
+          if (backX == x && backY == y)
+            backDwelling = dynamic_cast<const TAbstractRandomlyAlignedGenerator*>(level.GetObject(i));
+        }
+        ASSERT_NE(backDwelling, nullptr);
+        EXPECT_EQ(backDwelling->GetLinkedTown(), expected[d]) << "read back";
+        if (expected[d] != 0) {
+          const TGameObject* town = back.FindLinkableObject(expected[d]);
+          EXPECT_TRUE(town && town->GetObjectClass() == 77) << "the saved link names its town";
+        }
+      }
+    };
+    // Linked through the dialogs: the first to the nearest town, the second to the town below.
+    for (int d = 0; d < 2; ++d) {
+      select(false, dwellings[d]);
+      TModalScript::PushDialog([&, d](CDialog& dlg) {
+        TRandomGeneratorAlignmentDlg& part = alignmentPart(dlg);
+        part.GetDlgItemAs<CButton>(TRandomGeneratorAlignmentDlg::IdSameAsTown)->Click();
+        auto& list = *part.GetDlgItemAs<CListBox>(TRandomGeneratorAlignmentDlg::IdTowns);
+        list.SetCurSel(d == 0 ? 0 : list.GetCount() - 1);
+        dlg.PressButton(IDOK);
+      });
+      ASSERT_TRUE(frame->ExecuteCommand(ObjectProperties));
+    }
+    check(true, true);
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(doc->GetMap()->GetObjectPosition(false, above, x, y));
+    const struct {
+      const char* what;
+      std::function<void()> edit;
+      bool aboveThere, belowThere;
+    } steps[] = {
+        {"move", [&] { select(false, 0); DragTiles({x - 1, y}, {x + 4, y + 5}); }, true, true},
+        {"copy-drag", [&] { select(false, 0); DragTiles({x - 1, y}, {x + 4, y + 5}, MK_CONTROL); }, true, true},
+        {"cut", [&] { select(false, above); ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT)); }, false, true},
+        {"delete", [&] { select(true, below); ASSERT_TRUE(frame->ExecuteCommand(DeleteObject)); }, true, false},
+        {"underground removed", [&] { select(false, 0); TakeUndergroundAway(); }, true, false},
+        {"dwelling pasted",
+         [&] {
+           select(false, dwellings[1]);
+           ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+           ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+           const auto* pasted = dynamic_cast<const TAbstractRandomlyAlignedGenerator*>(
+               doc->GetMap()->FindObject(false, doc->GetMap()->GetLevel(0).GetLastObject()));
+           ASSERT_NE(pasted, nullptr);
+           EXPECT_EQ(pasted->GetLinkedTown(), towns[1]);
+         },
+         true, true},
+        {"edition raised",
+         [&] {
+           select(false, 0);
+           TModalScript::PushDialog([](CDialog& d) {
+             static_cast<TMapSpecsSheet&>(d).GeneralPage().GetDlgItemAs<CButton>(TMapSpecsGeneralPage::IdEdition2)->Click();
+             d.PressButton(IDOK);
+           });
+           ASSERT_TRUE(frame->ExecuteCommand(MapSpecifications));
+         },
+         true, true},
+    };
+    for (const auto& step : steps) {
+      if (format == 2 && std::string(step.what) == "edition raised")
+        continue;
+      SCOPED_TRACE(step.what);
+      const std::string before = MapBytes(*doc->GetMap());
+      step.edit();
+      ASSERT_FALSE(MapBytes(*doc->GetMap()) == before) << "the step changed nothing";
+      check(step.aboveThere, step.belowThere);
+      const std::string edited = MapBytes(*doc->GetMap());
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+      EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << "undo";
+      check(true, true);
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+      EXPECT_TRUE(MapBytes(*doc->GetMap()) == edited) << "redo";
+      check(step.aboveThere, step.belowThere);
       ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
     }
   }
