@@ -103,6 +103,8 @@ void TArmyDlg::OnCreatureChosen(int i) {
     return;
   const int wasCreature = row.creature;
   row.creature = value;
+  // The count the edit could not show belonged to the stack that was there.
+  row.heldText.clear();
   const int old = occupied;
   if (value == -1) {
     ShowEmpty(row);

@@ -232,6 +232,30 @@ TEST_F(ArmyDlgTest, CountAboveTheEditsDigitsSurvivesAnUntouchedApply) {
   });
 }
 
+// Once the row's creature changes, its count is the one typed: 9999 is 9999, not the
+// larger count the old stack held.
+TEST_F(ArmyDlgTest, CountTypedAfterTheCreatureChangesIsStoredAsTyped) {
+  army.SetStack(0, 3, 20000);
+  const std::vector<std::vector<int>> choices = {{4}, {-1, 3}, {4, 3}};
+  for (const std::vector<int>& chosen : choices) {
+    TArmyDlg dlg(&army, 1, false);
+    InOwner(dlg, [&](CDialog& d) {
+      for (int value : chosen)
+        Choose(d, 0, value);
+      EXPECT_EQ(Count(d, 0).GetWindowText(), "1");
+      TypeCount(d, 0, "9999");
+      dlg.OnOK();
+      EXPECT_EQ(dlg.result.GetStack(0), (TArmyStack{chosen.back(), 9999})) << chosen.size();
+      // Turned off and on again, the row shows what it stores.
+      dlg.Enable(false);
+      dlg.Enable(true);
+      EXPECT_EQ(Count(d, 0).GetWindowText(), "9999");
+      dlg.OnOK();
+      EXPECT_EQ(dlg.result.GetStack(0).count, 9999);
+    });
+  }
+}
+
 // A file holds each count as a signed 16-bit number: a negative one is kept by an
 // untouched apply as well, and only a count typed over it replaces it.
 TEST_F(ArmyDlgTest, NegativeCountOfAFileSurvivesAnUntouchedApply) {
