@@ -9,6 +9,8 @@
 
 #include "Editor/ObjectEditDispatch.h"
 #include "Editor/ObjectClipboard.h"
+#include "Editor/dialogs/ArmyDlg.h"
+#include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/EditTimedEventSheet.h"
 #include "Editor/dialogs/HeroPrototypePropsSheet.h"
@@ -29,8 +31,8 @@
 #include "model/Quest.h"
 #include "model/Town.h"
 #include "model/Treasure.h"
-#include "platform/ui/Ids.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Ids.h"
 #include "platform/ui/PropertySheet.h"
 
 #include <QCheckBox>
@@ -161,6 +163,84 @@ private:
   std::uint32_t state;
   int depth = 0;
 };
+
+// The seven stacks an object holds: a hero's army, a town's garrison, a garrison's
+// army or a treasure's guards; null for any other object.
+const TArmy* ArmyOf(const TGameObject* object) {
+  if (auto* hero = dynamic_cast<const THero*>(object))
+    return &hero->GetArmy();
+  if (auto* town = dynamic_cast<const TTown*>(object))
+    return &town->GetGarrison();
+  if (auto* garrison = dynamic_cast<const TGarrison*>(object))
+    return &garrison->GetArmy();
+  if (auto* treasure = dynamic_cast<const TTreasure*>(object))
+    return &treasure->GetGuards();
+  return nullptr;
+}
+
+std::string StacksText(const TArmy& army) {
+  std::string text;
+  for (int i = 0; i < ArmySlotCount; ++i)
+    text += "(" + std::to_string(army.GetStack(i).type) + "," + std::to_string(army.GetStack(i).count) + ")";
+  return text;
+}
+
+TArmyDlg* ArmyEditorIn(QWidget* top) {
+  for (QWidget* w : top->findChildren<QWidget*>())
+    if (auto* army = dynamic_cast<TArmyDlg*>(CWnd::FromWidget(w)))
+      return army;
+  return nullptr;
+}
+
+// Runs the object's editor; `act` works on the army editor on whichever page or
+// dialog holds it (the page or dialog is passed too), then `button` is pressed.
+bool EditArmy(TGameMap& map, int level, int index, const std::function<void(CDialog&, TArmyDlg&)>& act,
+              int button = IDOK) {
+  bool found = false;
+  TModalScript::PushDialog([&](CDialog& d) {
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(&d)) {
+      for (int p = 0; p < sheet->GetPageCount(); ++p) {
+        sheet->SetActivePage(p);
+        if (TArmyDlg* army = ArmyEditorIn(sheet->GetPage(p)->GetWidget())) {
+          found = true;
+          act(*sheet->GetPage(p), *army);
+        }
+      }
+    } else if (TArmyDlg* army = ArmyEditorIn(d.GetWidget())) {
+      found = true;
+      act(d, *army);
+    }
+    d.PressButton(button);
+  });
+  const bool changed = TObjectEditDispatch(nullptr).EditObject(map, static_cast<std::uint8_t>(level), index);
+  EXPECT_TRUE(found) << "no army editor";
+  return changed;
+}
+
+CComboBox& StackList(CDialog& army, int row) { return *army.GetDlgItemAs<CComboBox>(TArmyDlg::IdCreature0 + row); }
+CWnd& StackCount(CDialog& army, int row) { return *army.GetDlgItem(TArmyDlg::IdCount0 + row); }
+
+void ChooseStack(CDialog& army, int row, int value) {
+  StackList(army, row).SetCurSel(FindValueItem(StackList(army, row), value));
+  army.OnChildNotify(TArmyDlg::IdCreature0 + row, TNotifyInfo{CBN_SELCHANGE});
+}
+
+void TypeStackCount(CDialog& army, int row, const std::string& text, bool leave = true) {
+  StackCount(army, row).SetWindowText(text);
+  if (leave)
+    army.OnChildNotify(TArmyDlg::IdCount0 + row, TNotifyInfo{EN_KILLFOCUS});
+}
+
+// Turns the army editor on with its owner's check box (customise, custom garrison, guarded).
+void TurnArmyOn(CDialog& owner, TArmyDlg& army) {
+  for (QCheckBox* box : owner.GetWidget()->findChildren<QCheckBox*>()) {
+    CWnd* check = CWnd::FromWidget(box);
+    if (army.IsWindowEnabled())
+      return;
+    if (check && check->GetParent() == &owner)
+      static_cast<CButton*>(check)->Click();
+  }
+}
 
 class ObjectSheetRoundTripTest : public TArchiveShapesTest {
 protected:
@@ -403,6 +483,101 @@ TEST_F(ObjectSheetRoundTripTest, RecordsFromFilesReadBackTheSameSavedPastedAndRa
         }
       }
     }
+  }
+}
+
+
+// Every object that holds an army, in each format, edited through its own page or
+// dialog: the last creature of the list order, the highest number offered, a
+// random choice where one is offered, an empty row in the middle, counts of 9999,
+// 0 (which empties the row) and one typed but not left. What is stored comes back
+// from a save, a paste, each newer format and the texts, shows again row for row,
+// and an untouched OK or a Cancel changes nothing.
+TEST_F(ObjectSheetRoundTripTest, ArmiesOfEveryHolderAreStoredAsShown) {
+  for (int format = 0; format < 3; ++format) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    TGameMap map = MapFromBytes(MapBytes(MapOfEveryClass(format)), format);
+    int holders = 0;
+    for (int level = 0; level < 2; ++level) {
+      for (int index : ObjectIndexes(map, level)) {
+        const TGameObject* object = map.GetLevel(level).GetObject(index);
+        if (!ArmyOf(object))
+          continue;
+        SCOPED_TRACE(testing::Message() << "class " << object->GetObjectClass() << "." << object->GetObjectSubclass());
+        ++holders;
+        TArmy expected;
+        TGameMap copy = map;
+        ASSERT_TRUE(EditArmy(copy, level, index, [&](CDialog& owner, TArmyDlg& army) {
+          TurnArmyOn(owner, army);
+          ASSERT_TRUE(army.IsWindowEnabled());
+          const CComboBox& list = StackList(army, 0);
+          const int lastItem = ItemValue(list, list.GetCount() - 1);
+          int highest = -1, random = 0, first = -1;
+          for (int i = 0; i < list.GetCount(); ++i) {
+            const int value = ItemValue(list, i);
+            highest = std::max(highest, value);
+            if (value <= -2 && random == 0)
+              random = value;
+            if (value >= 0 && first < 0)
+              first = value;
+          }
+          EXPECT_EQ(highest, format == 0 ? 117 : 144);
+          const int sixth = random != 0 ? random : first;
+          ChooseStack(army, 0, lastItem);
+          TypeStackCount(army, 0, "9999");
+          ChooseStack(army, 2, highest);
+          ChooseStack(army, 3, first);
+          TypeStackCount(army, 3, "0");
+          ChooseStack(army, 4, first);
+          TypeStackCount(army, 4, "12");
+          ChooseStack(army, 6, sixth);
+          TypeStackCount(army, 6, "77", false);
+          expected.SetStack(0, lastItem, 9999);
+          expected.SetStack(2, highest, 1);
+          expected.SetStack(4, first, 12);
+          expected.SetStack(6, sixth, 77);
+        }));
+        map = copy;
+        EXPECT_EQ(StacksText(*ArmyOf(map.GetLevel(level).GetObject(index))), StacksText(expected));
+
+        const std::string saved = MapBytes(map);
+        const TGameMap reopened = MapFromBytes(saved, format);
+        const TGameObject* again = reopened.GetLevel(level).GetObject(index);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(StacksText(*ArmyOf(again)), StacksText(expected)) << "reopened";
+        EXPECT_EQ(StacksText(*ArmyOf(ReadObjectRecord(WriteObjectRecord(*again)).get())), StacksText(expected))
+            << "pasted";
+        for (int newer = format + 1; newer < 3; ++newer) {
+          TGameMap raised = reopened;
+          raised.SetFormat(newer);
+          const TGameMap raisedAgain = MapFromBytes(MapBytes(raised), newer);
+          EXPECT_EQ(StacksText(*ArmyOf(raisedAgain.GetLevel(level).GetObject(index))), StacksText(expected))
+              << "raised to " << newer;
+        }
+        TGameMap imported = reopened;
+        ImportTextsOf(reopened, imported);
+        EXPECT_EQ(MapBytes(imported), saved) << "texts imported";
+
+        TGameMap untouched = reopened;
+        EXPECT_FALSE(EditArmy(untouched, level, index, [&](CDialog&, TArmyDlg& army) {
+          EXPECT_TRUE(army.IsWindowEnabled());
+          for (int row = 0; row < ArmySlotCount; ++row) {
+            const TArmyStack& stack = expected.GetStack(row);
+            EXPECT_EQ(ItemValue(StackList(army, row), StackList(army, row).GetCurSel()), stack.type) << row;
+            EXPECT_EQ(StackCount(army, row).GetWindowText(), stack.type == -1 ? "" : std::to_string(stack.count))
+                << row;
+          }
+        }));
+        EXPECT_EQ(MapBytes(untouched), saved);
+        TGameMap cancelled = reopened;
+        EXPECT_FALSE(EditArmy(
+            cancelled, level, index,
+            [](CDialog&, TArmyDlg& army) { ChooseStack(army, 1, ItemValue(StackList(army, 1), 1)); }, IDCANCEL));
+        EXPECT_EQ(MapBytes(cancelled), saved);
+      }
+    }
+    // Heroes, prisons, random heroes, towns, random towns, garrisons and treasures.
+    EXPECT_GE(holders, 17);
   }
 }
 
