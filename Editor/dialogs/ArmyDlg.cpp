@@ -88,9 +88,9 @@ void TArmyDlg::ShowEmpty(TRow& row) {
 }
 
 void TArmyDlg::ShowCount(TRow& row) {
-  // The file holds counts up to 32767 but the edit only four digits.
-  row.heldText = row.count > MaxCount ? std::to_string(MaxCount) : std::string();
-  row.countEdit.SetWindowText(row.count > MaxCount ? row.heldText : std::to_string(row.count));
+  // A file's count may be wider than the four digits a user types; it is shown whole,
+  // so an untouched edit gives it back and the row shows what it stores.
+  row.countEdit.SetWindowText(std::to_string(row.count));
 }
 
 void TArmyDlg::OnCreatureChosen(int i) {
@@ -103,8 +103,6 @@ void TArmyDlg::OnCreatureChosen(int i) {
     return;
   const int wasCreature = row.creature;
   row.creature = value;
-  // The count the edit could not show belonged to the stack that was there.
-  row.heldText.clear();
   const int old = occupied;
   if (value == -1) {
     ShowEmpty(row);
@@ -135,10 +133,7 @@ void TArmyDlg::CommitCounts() {
   for (int i = 0; i < ArmySlotCount; ++i) {
     TRow& row = rows[i];
     if (row.creature != -1) {
-      const std::string text = row.countEdit.GetWindowText();
-      if (row.count > MaxCount && text == row.heldText)
-        continue;
-      row.count = ParseCount(text);
+      row.count = ParseCount(row.countEdit.GetWindowText());
       if (row.count == 0) {
         row.list.SetCurSel(FindValueItem(row.list, -1));
         OnCreatureChosen(i);

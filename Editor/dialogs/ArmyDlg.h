@@ -53,9 +53,6 @@ private:
   struct TRow {
     int creature = -1;
     int count = 0;
-    // What the edit was given for a count it cannot hold (above 9999), so an
-    // untouched edit keeps the stored count.
-    std::string heldText;
     CComboBox list;
     CEdit countEdit;
     CSpinButtonCtrl spin;

@@ -218,22 +218,30 @@ TEST_F(ArmyDlgTest, UnlistedCreatureIsShownAndKept) {
   });
 }
 
-TEST_F(ArmyDlgTest, CountAboveTheEditsDigitsSurvivesAnUntouchedApply) {
+// A file's count beyond the four digits a user may type is shown whole: the row shows
+// what it stores, an untouched apply keeps it, and 9999 typed over it is 9999.
+TEST_F(ArmyDlgTest, CountAboveTheEditsDigitsIsShownWholeAndSurvivesAnUntouchedApply) {
   army.SetStack(0, 3, 20000);
-  TArmyDlg dlg(&army, 1, false);
-  InOwner(dlg, [&](CDialog& d) {
-    EXPECT_EQ(Count(d, 0).GetWindowText(), "9999");
-    dlg.OnOK();
-    EXPECT_EQ(dlg.result.GetStack(0).count, 20000);
-    EXPECT_FALSE(dlg.modified);
-    Count(d, 0).SetWindowText("500");
-    dlg.OnOK();
-    EXPECT_EQ(dlg.result.GetStack(0).count, 500);
-  });
+  for (const char* typed : {"9999", "500"}) {
+    TArmyDlg dlg(&army, 1, false);
+    InOwner(dlg, [&](CDialog& d) {
+      EXPECT_EQ(Count(d, 0).GetWindowText(), "20000");
+      dlg.OnOK();
+      EXPECT_EQ(dlg.result.GetStack(0).count, 20000);
+      EXPECT_FALSE(dlg.modified);
+      dlg.Enable(false);
+      dlg.Enable(true);
+      EXPECT_EQ(Count(d, 0).GetWindowText(), "20000");
+      TypeCount(d, 0, typed);
+      dlg.OnOK();
+      EXPECT_EQ(dlg.result.GetStack(0).count, std::stoi(typed));
+      EXPECT_TRUE(dlg.modified);
+    });
+  }
 }
 
-// Once the row's creature changes, its count is the one typed: 9999 is 9999, not the
-// larger count the old stack held.
+// Once the row's creature changes, its count is the one typed, not the larger count
+// the old stack held.
 TEST_F(ArmyDlgTest, CountTypedAfterTheCreatureChangesIsStoredAsTyped) {
   army.SetStack(0, 3, 20000);
   const std::vector<std::vector<int>> choices = {{4}, {-1, 3}, {4, 3}};
