@@ -1,4 +1,5 @@
 // The army editor inside an owner, and the one-stack editor, driven as the user would.
+#include "ArmyRows.h"
 #include "EditorTest.h"
 
 #include "Editor/dialogs/ArmyDlg.h"
@@ -40,17 +41,10 @@ protected:
     TEditorTest::TearDown();
   }
 
-  static CComboBox& List(CDialog& d, int row) { return *d.GetDlgItemAs<CComboBox>(TArmyDlg::IdCreature0 + row); }
-  static CWnd& Count(CDialog& d, int row) { return *d.GetDlgItem(TArmyDlg::IdCount0 + row); }
-  static void Choose(CDialog& d, int row, int value) {
-    CComboBox& list = List(d, row);
-    list.SetCurSel(FindValueItem(list, value));
-    d.OnChildNotify(TArmyDlg::IdCreature0 + row, TNotifyInfo{CBN_SELCHANGE});
-  }
-  static void TypeCount(CDialog& d, int row, const std::string& text) {
-    Count(d, row).SetWindowText(text);
-    d.OnChildNotify(TArmyDlg::IdCount0 + row, TNotifyInfo{EN_KILLFOCUS});
-  }
+  static CComboBox& List(CDialog& d, int row) { return ArmyRowList(d, row); }
+  static CWnd& Count(CDialog& d, int row) { return ArmyRowCount(d, row); }
+  static void Choose(CDialog& d, int row, int value) { ChooseArmyRow(d, row, value); }
+  static void TypeCount(CDialog& d, int row, const std::string& text) { TypeArmyRowCount(d, row, text); }
   static std::vector<int> Values(const CComboBox& list) {
     std::vector<int> values;
     for (int i = 0; i < list.GetCount(); ++i)

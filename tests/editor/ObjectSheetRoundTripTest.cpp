@@ -5,12 +5,11 @@
 // save and reopen, a paste, each newer format and the text export, and a second
 // OK that touches nothing must change nothing. Every sheet, heroes' and the map
 // specifications' too, leaves the map its copy came from alone.
+#include "ArmyRows.h"
 #include "EditorDemoData.h"
 
 #include "Editor/ObjectEditDispatch.h"
 #include "Editor/ObjectClipboard.h"
-#include "Editor/dialogs/ArmyDlg.h"
-#include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/EditTimedEventSheet.h"
 #include "Editor/dialogs/HeroPrototypePropsSheet.h"
@@ -215,20 +214,6 @@ bool EditArmy(TGameMap& map, int level, int index, const std::function<void(CDia
   const bool changed = TObjectEditDispatch(nullptr).EditObject(map, static_cast<std::uint8_t>(level), index);
   EXPECT_TRUE(found) << "no army editor";
   return changed;
-}
-
-CComboBox& StackList(CDialog& army, int row) { return *army.GetDlgItemAs<CComboBox>(TArmyDlg::IdCreature0 + row); }
-CWnd& StackCount(CDialog& army, int row) { return *army.GetDlgItem(TArmyDlg::IdCount0 + row); }
-
-void ChooseStack(CDialog& army, int row, int value) {
-  StackList(army, row).SetCurSel(FindValueItem(StackList(army, row), value));
-  army.OnChildNotify(TArmyDlg::IdCreature0 + row, TNotifyInfo{CBN_SELCHANGE});
-}
-
-void TypeStackCount(CDialog& army, int row, const std::string& text, bool leave = true) {
-  StackCount(army, row).SetWindowText(text);
-  if (leave)
-    army.OnChildNotify(TArmyDlg::IdCount0 + row, TNotifyInfo{EN_KILLFOCUS});
 }
 
 // Turns the army editor on with its owner's check box (customise, custom garrison, guarded).
@@ -510,7 +495,7 @@ TEST_F(ObjectSheetRoundTripTest, ArmiesOfEveryHolderAreStoredAsShown) {
         ASSERT_TRUE(EditArmy(copy, level, index, [&](CDialog& owner, TArmyDlg& army) {
           TurnArmyOn(owner, army);
           ASSERT_TRUE(army.IsWindowEnabled());
-          const CComboBox& list = StackList(army, 0);
+          const CComboBox& list = ArmyRowList(army, 0);
           const int lastItem = ItemValue(list, list.GetCount() - 1);
           int highest = -1, random = 0, first = -1;
           for (int i = 0; i < list.GetCount(); ++i) {
@@ -523,15 +508,15 @@ TEST_F(ObjectSheetRoundTripTest, ArmiesOfEveryHolderAreStoredAsShown) {
           }
           EXPECT_EQ(highest, format == 0 ? 117 : 144);
           const int sixth = random != 0 ? random : first;
-          ChooseStack(army, 0, lastItem);
-          TypeStackCount(army, 0, "9999");
-          ChooseStack(army, 2, highest);
-          ChooseStack(army, 3, first);
-          TypeStackCount(army, 3, "0");
-          ChooseStack(army, 4, first);
-          TypeStackCount(army, 4, "12");
-          ChooseStack(army, 6, sixth);
-          TypeStackCount(army, 6, "77", false);
+          ChooseArmyRow(army, 0, lastItem);
+          TypeArmyRowCount(army, 0, "9999");
+          ChooseArmyRow(army, 2, highest);
+          ChooseArmyRow(army, 3, first);
+          TypeArmyRowCount(army, 3, "0");
+          ChooseArmyRow(army, 4, first);
+          TypeArmyRowCount(army, 4, "12");
+          ChooseArmyRow(army, 6, sixth);
+          TypeArmyRowCount(army, 6, "77", false);
           expected.SetStack(0, lastItem, 9999);
           expected.SetStack(2, highest, 1);
           expected.SetStack(4, first, 12);
@@ -563,8 +548,8 @@ TEST_F(ObjectSheetRoundTripTest, ArmiesOfEveryHolderAreStoredAsShown) {
           EXPECT_TRUE(army.IsWindowEnabled());
           for (int row = 0; row < ArmySlotCount; ++row) {
             const TArmyStack& stack = expected.GetStack(row);
-            EXPECT_EQ(ItemValue(StackList(army, row), StackList(army, row).GetCurSel()), stack.type) << row;
-            EXPECT_EQ(StackCount(army, row).GetWindowText(), stack.type == -1 ? "" : std::to_string(stack.count))
+            EXPECT_EQ(ItemValue(ArmyRowList(army, row), ArmyRowList(army, row).GetCurSel()), stack.type) << row;
+            EXPECT_EQ(ArmyRowCount(army, row).GetWindowText(), stack.type == -1 ? "" : std::to_string(stack.count))
                 << row;
           }
         }));
@@ -572,7 +557,7 @@ TEST_F(ObjectSheetRoundTripTest, ArmiesOfEveryHolderAreStoredAsShown) {
         TGameMap cancelled = reopened;
         EXPECT_FALSE(EditArmy(
             cancelled, level, index,
-            [](CDialog&, TArmyDlg& army) { ChooseStack(army, 1, ItemValue(StackList(army, 1), 1)); }, IDCANCEL));
+            [](CDialog&, TArmyDlg& army) { ChooseArmyRow(army, 1, ItemValue(ArmyRowList(army, 1), 1)); }, IDCANCEL));
         EXPECT_EQ(MapBytes(cancelled), saved);
       }
     }
