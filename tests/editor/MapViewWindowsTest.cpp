@@ -31,12 +31,14 @@
 #include "model/Generator.h"
 #include "model/Hero.h"
 #include "model/MapLevel.h"
+#include "model/MapObjects.h"
 #include "model/Monster.h"
 #include "model/ObjectFailures.h"
 #include "model/ObjectType.h"
 #include "model/Quest.h"
 #include "model/SeersHut.h"
 #include "model/Town.h"
+#include "model/Treasure.h"
 #include "platform/gdi/Menu.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Text.h"
@@ -57,6 +59,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <typeinfo>
 #include <sstream>
 #include <vector>
 
@@ -628,6 +631,204 @@ TEST_F(MapViewWindowsTest, CutAndPasteCommandsMoveAnObjectThroughTheClipboard) {
     EXPECT_EQ(doc->GetUndoCount(), history);
     ASSERT_TRUE(CClipboard::Open()) << "the failed paste closed the clipboard";
     CClipboard::Close();
+  }
+}
+
+// An object of every kind, with data of its own, copied in a map of each format and
+// pasted into a map of each format, on the surface and underground: it arrives with
+// the same data (only its identifier and a hero id taken in the target may change),
+// or, when the target's format cannot hold its type or data, is refused with a
+// message and the map is untouched. Undo and redo give the exact maps, and the
+// target saves and reopens with the pasted objects as they were.
+TEST_F(MapViewWindowsTest, EveryObjectKindKeepsItsDataThroughTheClipboardIntoEveryFormat) {
+  TArmy army;
+  army.SetStack(0, 3, 17);
+  army.SetStack(4, 10, 2);
+  // Data every kind holds in the source format (sf).
+  auto customise = [&](TGameObject& o, int sf) {
+    if (auto* hero = dynamic_cast<THero*>(&o)) {
+      hero->SetCustom(CustomName, true);
+      hero->SetName("Wanderer");
+      hero->SetCustom(CustomExperience, true);
+      hero->SetExperience(777);
+      hero->SetCustom(CustomArmy, true);
+      hero->SetArmy(army);
+      hero->SetPatrolRadius(3);
+      if (sf > 0) {
+        hero->SetCustom(CustomBiography, true);
+        hero->SetBiography("Born\nat sea");
+        hero->SetSex(1);
+      }
+      if (sf > 1) {
+        hero->SetCustom(CustomPrimarySkills, true);
+        hero->SetPrimarySkills(TPrimarySkills{{1, 2, 3, 4}});
+      }
+    }
+    if (auto* town = dynamic_cast<TTown*>(&o)) {
+      town->SetFlags(TownCustomName | TownCustomGarrison | TownFormation);
+      town->SetName("Harbour");
+      town->SetGarrison(army);
+      TTownEvent event;
+      event.name = "Fair";
+      event.message = "Come one";
+      event.SetPlayer(2, true);
+      event.creatures[1] = 3;
+      town->SetEvents({event});
+      if (sf > 1 && o.GetObjectClass() == 77)
+        town->SetAlignment(4);
+    }
+    if (auto* monster = dynamic_cast<TMonster*>(&o)) {
+      monster->SetCount(33);
+      monster->SetMessage("Grr");
+      monster->SetArtifact(7);
+      monster->SetResource(2, 50);
+    }
+    if (auto* event = dynamic_cast<TEvent*>(&o)) {
+      event->SetPlayerAllowed(3, false);
+      event->SetComputerFlag(true);
+    }
+    if (auto* box = dynamic_cast<TBlackBox*>(&o))
+      box->GetMutableContents().SetExperience(55);
+    if (auto* treasure = dynamic_cast<TTreasure*>(&o)) {
+      treasure->SetMessage("Guarded");
+      treasure->SetHasGuards(true);
+      treasure->SetGuards(army);
+    }
+    if (auto* hut = dynamic_cast<TSeersHut*>(&o); hut && sf == 0) {
+      auto bring = std::make_unique<TQuestBringArtifacts>();
+      bring->AddArtifact(7);
+      hut->SetQuest(std::move(bring));
+    } else if (auto* location = dynamic_cast<TQuestLocation*>(&o)) {
+      location->SetQuest(std::make_unique<TQuestAchieveExperienceLevel>(7));
+      location->SetDeadline(40);
+      location->SetMessage(0, "Prove yourself");
+      if (sf > 0)
+        location->SetMessage(2, "Too late");
+    }
+    if (auto* hut = dynamic_cast<TSeersHut*>(&o))
+      hut->SetReward(std::make_unique<TSeersHut::TRewardExperience>(500));
+    if (auto* garrison = dynamic_cast<TGarrison*>(&o)) {
+      garrison->SetArmy(army);
+      garrison->SetRemovableUnits(sf == 0);
+    }
+    if (auto* sign = dynamic_cast<TSign*>(&o))
+      sign->SetMessage("Turn back\nnow");
+    if (auto* leveled = dynamic_cast<TRandomlyLeveledGenerator*>(&o)) {
+      leveled->SetMinimumLevel(2);
+      leveled->SetMaximumLevel(4);
+    }
+  };
+  // The record with the identity a placement may give anew put back.
+  auto normalised = [](const TGameObject& object, const TGameObject& as) {
+    TGameMap::TObjectPtr copy = object.Clone();
+    if (auto* linkable = dynamic_cast<TLinkableObject*>(copy.get()))
+      linkable->SetIdentifier(dynamic_cast<const TLinkableObject&>(as).GetIdentifier());
+    if (auto* hero = dynamic_cast<TIdentifiedHero*>(copy.get()))
+      hero->SetHeroIdValue(dynamic_cast<const TIdentifiedHero&>(as).GetHeroId());
+    return WriteObjectRecord(*copy);
+  };
+  auto paintBoth = [&] {
+    for (std::uint8_t level = 0; level < 2; ++level) {
+      doc->BeginTerrainStroke(level, Grass);
+      doc->PaintTerrain(0, 0, 36, 36);
+      doc->EndTerrainStroke();
+    }
+  };
+  for (int sf = 0; sf < MapFormatCount; ++sf) {
+    // One object of each model kind the catalogue makes, placed and customised.
+    NewMap(sf, false);
+    PaintGrass(36);
+    std::vector<TGameMap::TObjectPtr> objects;
+    std::set<std::string> kinds;
+    int x = 3, y = 4;
+    for (const TObjectType& type : EditorObjectTypes) {
+      TGameMap& map = *doc->GetMap();
+      if (!map.CanCreateObject(type, 3))
+        continue;
+      TGameMap::TObjectPtr object = map.CreateObject(type, 3);
+      if (!kinds.insert(typeid(*object).name()).second)
+        continue;
+      customise(*object, sf);
+      ASSERT_EQ(object->DescribeFormatLoss(sf), "");
+      int index = 0;
+      for (int tries = 0; tries < 12 && index == 0; ++tries) {
+        try {
+          index = map.AddObject(false, object->Clone(), x, y).index;
+        } catch (const TPlaceObjectFailure&) {
+        }
+        x += 4;
+        if (x > 33) {
+          x = 3;
+          y += 4;
+        }
+      }
+      if (index == 0)
+        continue;  // needs water or a place the grass map lacks
+      // Through the copy command, as a user copies.
+      Edit().SetSelectMode();
+      Edit().SetSelection(index);
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+      ASSERT_TRUE(IsObjectOnClipboard());
+      objects.push_back(map.GetLevel(0).GetObject(index)->Clone());
+    }
+    ASSERT_GE(objects.size(), 20u) << "nearly every kind of object takes part";
+    for (int tf = 0; tf < MapFormatCount; ++tf) {
+      for (std::uint8_t level = 0; level < 2; ++level) {
+        SCOPED_TRACE(testing::Message() << "format " << sf << " into " << tf << " level " << int(level));
+        NewMap(tf, true);
+        paintBoth();
+        if (level == 1) {
+          ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+        }
+        std::vector<std::pair<CPoint, std::vector<std::uint8_t>>> pasted;
+        for (const auto& original : objects) {
+          SCOPED_TRACE(original->GetTypeName());
+          ASSERT_TRUE(CopyObjectToClipboard(nullptr, *original));
+          const std::string before = MapBytes(*doc->GetMap());
+          const std::size_t boxes = SeenBoxTexts().size();
+          const int last = doc->GetMap()->GetLevel(level).GetLastObject();
+          const bool fits =
+              GetMinimumFormat(original->GetObjectType()) <= tf && original->DescribeFormatLoss(tf).empty();
+          if (!fits)
+            TModalScript::PushMessageBox(IDOK);
+          ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+          if (!fits) {
+            EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << "refused";
+            EXPECT_EQ(SeenBoxTexts().size(), boxes + 1) << "with a message";
+            continue;
+          }
+          const int index = doc->GetMap()->GetLevel(level).GetLastObject();
+          ASSERT_NE(index, last) << "placed";
+          const TGameObject& placed = *doc->GetMap()->GetLevel(level).GetObject(index);
+          EXPECT_EQ(normalised(placed, *original), WriteObjectRecord(*original));
+          CPoint at;
+          doc->GetMap()->GetObjectPosition(level != 0, index, at.x, at.y);
+          pasted.emplace_back(at, WriteObjectRecord(placed));
+          const std::string after = MapBytes(*doc->GetMap());
+          ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+          EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << "undo";
+          ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+          EXPECT_TRUE(MapBytes(*doc->GetMap()) == after) << "redo";
+        }
+        const std::string path = temp.File("pasted.ztm");
+        ASSERT_TRUE(doc->OnSaveDocument(path));
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        const TMapLevel& back = doc->GetMap()->GetLevel(level);
+        for (const auto& [at, record] : pasted) {
+          const TGameObject* found = nullptr;
+          for (int i = back.GetFirstObject(); i != 0; i = back.GetNextObject(i)) {
+            int ox = 0, oy = 0;
+            back.GetObjectPosition(i, ox, oy);
+            if (CPoint(ox, oy) == at)
+              found = back.GetObject(i);
+          }
+          ASSERT_NE(found, nullptr) << "reopened";
+          // The oldest format keeps no identifiers.
+          const TGameMap::TObjectPtr expected = ReadObjectRecord(record);
+          EXPECT_EQ(normalised(*found, *expected), record);
+        }
+      }
+    }
   }
 }
 
