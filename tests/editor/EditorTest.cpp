@@ -85,11 +85,14 @@ void DrawMapInto(T16bppDIBSection& picture, const TGameMap& map, int level, int 
   params.origin = origin;
   params.showGrid = grid;
   params.showPassability = true;
+  DrawMapInto(picture, params, CRect(0, 0, picture.GetWidth(), picture.GetHeight()));
+}
+
+void DrawMapInto(T16bppDIBSection& picture, const TMapDrawParams& params, const CRect& clip) {
   TMemoryDC dc;
   ASSERT_NE(dc.SelectObject(&picture), nullptr);
-  const CRect all(0, 0, picture.GetWidth(), picture.GetHeight());
-  dc.SelectClipRect(&all);
-  DrawMapRect(dc, picture, all, params);
+  dc.SelectClipRect(&clip);
+  DrawMapRect(dc, picture, clip, params);
   dc.SelectObject(static_cast<CBitmap*>(nullptr));
 }
 

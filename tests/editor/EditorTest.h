@@ -41,6 +41,10 @@ std::string EveryTextByte();
 void ImportTextsOf(const TGameMap& source, TGameMap& target);
 
 class T16bppDIBSection;
+struct TMapDrawParams;
+
+// Draws the map as the parameters say into the part of the picture inside clip.
+void DrawMapInto(T16bppDIBSection& picture, const TMapDrawParams& params, const CRect& clip);
 
 // Draws a level of the map into the whole picture, from the tile at origin, with
 // passability marks and, when asked, the grid.

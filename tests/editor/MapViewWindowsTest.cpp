@@ -24,7 +24,6 @@
 #include "Libraries/ResourceManager/Resource.h"
 #include "foundation/RawIStream.h"
 #include "foundation/gdi/DIBSection.h"
-#include "foundation/gdi/MemoryDC.h"
 #include "foundation/RawOStream.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/Conditions.h"
@@ -3520,12 +3519,7 @@ TEST_F(MapViewWindowsTest, TilesWithoutATerrainFrameShowNothingOfAnEarlierPictur
     params.step = Edit().GetAnimationFrame();
     params.showGrid = Edit().IsGridShown();
     params.showPassability = Edit().IsPassabilityShown();
-    TMemoryDC dc;
-    ASSERT_NE(dc.SelectObject(&fresh), nullptr);
-    const CRect all(0, 0, fresh.GetWidth(), fresh.GetHeight());
-    dc.SelectClipRect(&all);
-    DrawMapRect(dc, fresh, all, params);
-    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    ASSERT_NO_FATAL_FAILURE(DrawMapInto(fresh, params, CRect(0, 0, fresh.GetWidth(), fresh.GetHeight())));
     EXPECT_TRUE(PicturePixels(shown) == PicturePixels(fresh)) << "after " << after;
   };
   expectFreshPicture("opening");

@@ -18,7 +18,6 @@
 #include "Libraries/ResourceManager/ResourceManager.h"
 #include "Libraries/ResourceManager/Sprite.h"
 #include "foundation/gdi/DIBSection.h"
-#include "foundation/gdi/MemoryDC.h"
 #include "foundation/tables/ObjectSpriteNames.h"
 #include "foundation/tables/TileSprites.h"
 #include "model/ObjectType.h"
@@ -218,14 +217,7 @@ protected:
     ReleaseTileSprites();
     ResourceManager::CloseArchives();
     gamedata::TDataSet data;
-    gamedata::AddResourceDefaults(data);
-    gamedata::AddEditorTexts(data);
-    gamedata::AddEditorCommandTexts(data);
-    gamedata::AddTileSprites(data);
-    gamedata::AddGameTables(data);
-    gamedata::AddHeroTables(data);
-    gamedata::AddObjectCatalogue(data);
-    gamedata::AddObjectTables(data);
+    gamedata::AddMapEditorTables(data);
     gamedata::AddEditorObjectSprites(data);
     variant.change(data, defs);
     const std::filesystem::path folder = temp.Path() / ("Data" + std::to_string(g_serial));
@@ -244,11 +236,7 @@ protected:
     params.step = step;
     params.showGrid = false;
     params.showPassability = false;
-    TMemoryDC dc;
-    ASSERT_NE(dc.SelectObject(&dib), nullptr);
-    dc.SelectClipRect(&rect);
-    DrawMapRect(dc, dib, rect, params);
-    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    DrawMapInto(dib, params, rect);
   }
 };
 

@@ -21,6 +21,9 @@ void AddHeroTables(TDataSet& data);
 void AddObjectCatalogue(TDataSet& data);
 // Name tables of the map objects, town types, buildings and dwellings.
 void AddObjectTables(TDataSet& data);
+// Every area above, in that order: what the map editor reads at start-up but its
+// object sprites.
+void AddMapEditorTables(TDataSet& data);
 // The campaign editor's text tables and lists ("ZCmpEdtr.txt", "camptext.txt", ...).
 void AddCampaignEditorTexts(TDataSet& data);
 // The campaign editor's pictures: region map backgrounds and regions, movie stills.

@@ -11,14 +11,7 @@ int main(int argc, char** argv) {
   }
   try {
     gamedata::TDataSet data;
-    gamedata::AddResourceDefaults(data);
-    gamedata::AddEditorTexts(data);
-    gamedata::AddEditorCommandTexts(data);
-    gamedata::AddTileSprites(data);
-    gamedata::AddGameTables(data);
-    gamedata::AddHeroTables(data);
-    gamedata::AddObjectCatalogue(data);
-    gamedata::AddObjectTables(data);
+    gamedata::AddMapEditorTables(data);
     gamedata::AddCampaignEditorTexts(data);
     gamedata::AddCampaignPictures(data);
     gamedata::AddRandomMapTables(data);
