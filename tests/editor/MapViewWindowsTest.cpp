@@ -1389,6 +1389,110 @@ TEST_F(MapViewWindowsTest, MiniMapKeepsFramingTheVisibleAreaWhenTheMapIsHandedAg
   }
 }
 
+// The mouse holds a dragged object by its middle: whatever tile of it was
+// pressed, at every zoom, moved in two steps and scrolled under the held mouse
+// by the arrow keys and the wheel, its anchor follows at the tile under the
+// mouse plus half its width and height (a 5x3 town pressed on its anchor and
+// moved by 4,2 tiles shows and lands 6,3 tiles away). It lands where it was
+// shown, moved or copied; Undo gives back the exact map and Redo the landing.
+TEST_F(MapViewWindowsTest, DraggedObjectsAreHeldByTheirMiddleAtEveryZoom) {
+  doc->SetNewMapParameters(TNewMapParameters(2, 1, false));
+  ASSERT_TRUE(doc->OnNewDocument());
+  view->OnInitialUpdate();
+  PaintGrass(doc->GetMap()->GetSize());
+  // The smallest and the largest shapes of the palette and a treasure.
+  std::vector<const TObjectType*> types;
+  for (unsigned command : {ObjectsTowns, ObjectsTowns + 2, ObjectsAllTerrain, ObjectsDirt, ObjectsTreasures}) {
+    ASSERT_TRUE(frame->ExecuteCommand(command));
+    TObjectPaletteWnd& palette = *view->GetToolkitWnd()->GetObjectPalette();
+    for (const TObjectType* type : palette.GetTypes(palette.GetCategory()))
+      types.push_back(type);
+  }
+  ASSERT_FALSE(types.empty());
+  const auto area = [](const TObjectType* t) { return t->GetWidth() * t->GetHeight(); };
+  const auto [smallest, largest] = std::minmax_element(types.begin(), types.end(),
+                                                       [&](auto a, auto b) { return area(a) < area(b); });
+  const TObjectType* const shapes[] = {*largest, *smallest, types.back()};
+  EXPECT_GT(area(*largest), area(*smallest));
+
+  // The pointer goes where the window system says it is.
+  const auto pointTo = [&](CPoint p, unsigned keys) {
+    CPoint screen = p;
+    Edit().ClientToScreen(screen);
+    QCursor::setPos(screen.x, screen.y);
+    Edit().OnMouseMove(keys, p);
+  };
+  // The anchor the rules hold the object at: the tile under the pointer plus half its size.
+  const auto heldAt = [&](CPoint p, const TObjectType& type) {
+    const int s = Edit().GetTileSize();
+    const CPoint o = Edit().GetOrigin();
+    return CPoint(p.x / s + o.x + type.GetWidth() / 2, p.y / s + o.y + type.GetHeight() / 2);
+  };
+  std::size_t dragged = 0;
+  for (int zoom : {0, 1, 2}) {
+    for (const TObjectType* type : shapes) {
+      for (bool copy : {false, true}) {
+        for (CPoint grab : {CPoint(0, 0), CPoint(type->GetWidth() - 1, type->GetHeight() - 1)}) {
+          SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", " << type->GetWidth() << "x" << type->GetHeight()
+                                          << ", pressed " << grab.x << "," << grab.y << " from the anchor"
+                                          << (copy ? ", copy" : ""));
+          TMapView::SetZoomForAllViews(zoom);
+          view->OnOriginChanged(nullptr, CPoint(0, 0));
+          // The level as the document's map holds it now (each edit makes a new one).
+          const auto level = [&]() -> const TMapLevel& { return doc->GetMap()->GetLevel(0); };
+          while (level().GetFirstObject() != 0)
+            doc->GetMap()->RemoveObject(false, level().GetFirstObject());
+          const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(*type, 0), 10, 10).index;
+          doc->Checkpoint();
+          view->OnUpdate(nullptr, 0, nullptr);
+          ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+          const std::string before = MapBytes(*doc->GetMap());
+          // The middle of the pressed tile, where a pixel of the object is hit.
+          const int s = Edit().GetTileSize();
+          const CPoint press = PointOf(10 - grab.x, 10 - grab.y);
+          if (Edit().HitTest(press) != index)
+            continue;  // no picture there to press
+          const unsigned keys = copy ? MK_CONTROL : 0;
+          pointTo(press, keys);
+          Edit().OnLButtonDown(MK_LBUTTON | keys, press);
+          const CPoint first(press.x + 4 * s, press.y + 2 * s), second(press.x + 8 * s, press.y + 5 * s);
+          pointTo(first, MK_LBUTTON | keys);
+          ASSERT_NE(Edit().GetDraggedObject(), nullptr);
+          EXPECT_EQ(Edit().GetDragTile(), heldAt(first, *type));
+          if (grab == CPoint(0, 0)) {
+            EXPECT_EQ(Edit().GetDragTile(), CPoint(14 + type->GetWidth() / 2, 12 + type->GetHeight() / 2));
+          }
+          pointTo(second, MK_LBUTTON | keys);
+          EXPECT_EQ(Edit().GetDragTile(), heldAt(second, *type));
+          // Scrolled under the held mouse, the object stays under it.
+          ASSERT_TRUE(frame->ExecuteCommand(ScrollRight));
+          ASSERT_TRUE(frame->ExecuteCommand(ScrollDown));
+          Edit().OnMouseWheel(0, -120, second);
+          EXPECT_EQ(Edit().GetDragTile(), heldAt(second, *type));
+          const CPoint at = Edit().GetDragTile();
+          Edit().OnLButtonUp(keys, second);
+          EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
+          int x = -1, y = -1;
+          ASSERT_TRUE(level().GetObjectPosition(copy ? level().GetLastObject() : index, x, y));
+          EXPECT_EQ(CPoint(x, y), at);
+          if (copy) {
+            ASSERT_TRUE(level().GetObjectPosition(index, x, y));
+            EXPECT_EQ(CPoint(x, y), CPoint(10, 10)) << "the original stays";
+          }
+          const std::string after = MapBytes(*doc->GetMap());
+          ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+          EXPECT_TRUE(MapBytes(*doc->GetMap()) == before);
+          ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+          EXPECT_TRUE(MapBytes(*doc->GetMap()) == after);
+          ++dragged;
+        }
+      }
+    }
+  }
+  // Every zoom and shape met at least one press on the object's picture.
+  EXPECT_GE(dragged, std::size(shapes) * 3);
+}
+
 // Switching the level shown while an object is dragged ends the drag on the
 // level it came from: the object lands where it is held, it is not left lifted
 // out of the map.
