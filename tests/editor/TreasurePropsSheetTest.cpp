@@ -2,6 +2,7 @@
 #include "ObjectDlgTest.h"
 #include "TraitNames.h"
 #include "UserTyping.h"
+#include "ObjectTestSupport.h"
 
 #include "Editor/dialogs/ArtifactPropsSheet.h"
 #include "Editor/dialogs/ArmyDlg.h"
@@ -284,6 +285,43 @@ TEST_F(TreasurePropsSheetTest, MonsterTreasureArtifactsFollowTheFormat) {
     EXPECT_EQ(monster.GetResource(6), 800);
     EXPECT_EQ(monster.GetArtifact(), -1);
   }
+}
+
+// Specific and random monsters as a file may hold them (a disposition outside the five
+// choices, a full oldest-format message, an artifact the list lacks): OK without a
+// change and Cancel, on either page, leave every byte of the record alone.
+TEST_F(TreasurePropsSheetTest, MonsterUntouchedOkOrCancelKeepsTheRecord) {
+  std::string full;
+  for (int i = 0; i < 300; ++i)
+    full += i % 37 == 36 ? '\n' : static_cast<char>('a' + i % 26);
+  const struct {
+    int count, disposition;
+    const char* message;
+    int artifact;
+  } cases[] = {{0, 2, "", -1}, {1, 0, "\n", 7}, {4000, 4, full.c_str(), 126},
+               {17, 7, " \n\n x \n", 140}, {4000, -1, "", 143}, {2, 127, full.c_str(), -1}};
+  for (int format : {0, 1, 2})
+    for (int objectClass : {54, 71, 164})
+      for (const auto& c : cases) {
+        auto monster = Make<TMonster>(objectClass, objectClass == 54 ? CreatureCount - 1 : 0);
+        monster.SetCount(c.count);
+        monster.SetBehaviour(c.disposition);
+        monster.SetFlag(0, c.count % 2 != 0);
+        monster.SetFlag(1, c.count > 1);
+        monster.SetMessage(c.message);
+        monster.SetResource(c.count % 7, c.count == 4000 ? 99999 : c.count);
+        monster.SetArtifact(c.artifact);
+        const std::string before = objtest::WriteRecord(monster, 2);
+        for (int button : {IDOK, IDCANCEL})
+          for (int page : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << format << " " << objectClass << " " << c.disposition << " " << button
+                                            << " " << page);
+            TMonsterPropsSheet sheet(nullptr, &monster, format);
+            RunPage(sheet, page, [](CPropertyPage&) {}, button);
+            EXPECT_FALSE(sheet.IsModified());
+            EXPECT_EQ(objtest::WriteRecord(monster, 2), before);
+          }
+      }
 }
 
 }  // namespace
