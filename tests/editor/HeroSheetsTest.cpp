@@ -2,11 +2,14 @@
 // the customise boxes, the counted OK button, and the general pages' choices.
 #include "HeroEditorTest.h"
 
+#include "EditorTest.h"
+
 #include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/HeroPropsSheet.h"
 #include "Editor/dialogs/SpellsDlg.h"
 #include "Editor/dialogs/TownPropsGeneralPage.h"
 #include "Editor/dialogs/TownPropsSheet.h"
+#include "model/MapFile.h"
 #include "model/Town.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
@@ -41,6 +44,22 @@ protected:
     TModalScript::PushDialog([&](CDialog& d) { act(static_cast<Sheet&>(d)); });
     EXPECT_EQ(sheet.DoModal(), expected);
     return sheet.IsModified();
+  }
+
+  // Opens the sheet of a hero (0), prison (1) or random hero (2), runs `act` on the
+  // sheet's pages and returns whether it reported a change.
+  template <class Act>
+  bool RunSheetOf(int kind, TGameMap& map, int index, const Act& act) {
+    if (kind == 0) {
+      TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+      return Run<TNonRandomHeroPropsSheet>(sheet, [&](TNonRandomHeroPropsSheet& s) { act(s); });
+    }
+    if (kind == 1) {
+      TPrisonPropsSheet sheet(nullptr, &map, 0, index);
+      return Run<TPrisonPropsSheet>(sheet, [&](TPrisonPropsSheet& s) { act(s); });
+    }
+    TRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+    return Run<TRandomHeroPropsSheet>(sheet, [&](TRandomHeroPropsSheet& s) { act(s); });
   }
 
   static bool Enabled(CDialog& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled(); }
@@ -505,4 +524,112 @@ TEST_F(HeroSheetsTest, SecondarySkillsKeepEditsWhileTheBoxIsOff) {
   }));
   EXPECT_FALSE(HeroAt(map, index).IsCustom(CustomSecondarySkills));
   EXPECT_EQ(HeroAt(map, index).GetSecondarySkills(), (TSecondarySkillMap{{4, 2}}));
+}
+
+// Values only a file holds (skill levels no item stands for, a spell book slot
+// holding another artifact, a combination, a doubled backpack entry, the last
+// worn slot) survive every box going off and on and an OK.
+TEST_F(HeroSheetsTest, FileValuesSurviveBoxesOffAndOnAndOK) {
+  for (int format : {0, 1, 2}) {
+    SCOPED_TRACE(format);
+    TGameMap map = LandMap(format);
+    const int index = AddSpecificHero(map);
+    CustomisePrototype(map, 9);
+    THero& hero = HeroAt(map, index);
+    hero.SetCustomFlags(CustomSecondarySkills | CustomArtifacts | (format > 0 ? CustomSpells : 0u));
+    hero.SetSecondarySkills({{1, 0}, {3, 5}, {6, -2}, {8, 2}});
+    THeroArtifacts artifacts;
+    artifacts.SetWorn(0, Combination);
+    artifacts.SetWorn(1, RingArtifact);
+    artifacts.SetWorn(SpellBookSlot, 5);
+    if (format == 2)
+      artifacts.SetWorn(18, RingArtifact);
+    for (int artifact : {7, 7, Combination})
+      artifacts.AddToBackpack(artifact);
+    hero.SetArtifacts(artifacts);
+    THeroSpells spells;
+    if (format > 0)
+      spells.set(57);
+    if (format == 2)
+      spells.set(3), spells.set(12);
+    hero.SetSpells(spells);
+    const TSecondarySkillMap skills = hero.GetSecondarySkills();
+    const unsigned flags = hero.GetCustomFlags();
+    for (bool toggle : {false, true}) {
+      SCOPED_TRACE(toggle);
+      RunSheetOf(0, map, index, [&](auto& s) {
+        for (int i = 0; i < s.GetPageCount(); ++i)
+          s.SetActivePage(i);
+        for (int k = 0; toggle && k < 2; ++k) {
+          Click(s.SecSkillsPage(), THeroPropsSecSkillsPage::IdCustomise);
+          Click(s.ArtifactsPage(), THeroPropsArtifactsPage::IdCustomise);
+          if (format > 0)
+            Click(s.SpellsPage(), THeroPropsSpellsPage::IdCustomise);
+        }
+        s.PressButton(IDOK);
+      });
+      const THero& stored = HeroAt(map, index);
+      EXPECT_EQ(stored.GetSecondarySkills(), skills);
+      EXPECT_EQ(stored.GetArtifacts(), artifacts);
+      EXPECT_EQ(stored.GetSpells(), spells);
+      EXPECT_EQ(stored.GetCustomFlags(), flags);
+    }
+  }
+}
+
+// Eight skills, worn and carried artifacts with a combination and the format's
+// last artifacts, and spells set on the sheets of a hero, a prison and a random
+// hero read back from the file, and an untouched OK there changes nothing.
+TEST_F(HeroSheetsTest, EveryHeroKindsPagesReadBackFromTheFile) {
+  SetMapObjectTemplates(TObjectTypeList());
+  for (int kind : {0, 1, 2}) {
+    for (int format : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " format " << format);
+      TGameMap map = LandMap(format);
+      const int index = kind == 0   ? AddSpecificHero(map)
+                        : kind == 1 ? Add(map, Prison(), 5, 5, -1)
+                                    : Add(map, RandomHero(), 5, 5, 0);
+      RunSheetOf(kind, map, index, [&](auto& s) {
+        for (int i = 0; i < s.GetPageCount(); ++i)
+          s.SetActivePage(i);
+        Click(s.SecSkillsPage(), THeroPropsSecSkillsPage::IdCustomise);
+        s.SecSkillsPage().Editor()->SetSkills({{1, 1}, {3, 3}, {6, 2}, {8, 2}, {9, 1}, {10, 1}, {11, 3}, {12, 2}});
+        Click(s.ArtifactsPage(), THeroPropsArtifactsPage::IdCustomise);
+        THeroArtifacts artifacts;
+        artifacts.SetWorn(0, Combination);
+        artifacts.SetWorn(9, RingArtifact);
+        artifacts.SetWorn(SpellBookSlot, 0);
+        if (format == 2)
+          artifacts.SetWorn(18, RingArtifact);
+        for (int artifact : {7, 7, format == 0 ? 126 : format == 1 ? 128 : 143})
+          artifacts.AddToBackpack(artifact);
+        s.ArtifactsPage().Editor()->SetArtifacts(artifacts);
+        if (format > 0) {
+          Click(s.SpellsPage(), THeroPropsSpellsPage::IdCustomise);
+          THeroSpells spells;
+          spells.set(10);
+          if (format == 2)
+            spells.set(20);
+          s.SpellsPage().Editor()->SetSpells(spells);
+        }
+        s.PressButton(IDOK);
+      });
+      const THero& edited = *FindEditedHero(map, 0, index);
+      EXPECT_EQ(edited.GetSecondarySkills().size(), 8u);
+      TGameMap reopened = MapFromBytes(MapBytes(map), format);
+      const THero& read = *FindEditedHero(reopened, 0, index);
+      EXPECT_EQ(read.GetSecondarySkills(), edited.GetSecondarySkills());
+      EXPECT_EQ(read.GetArtifacts(), edited.GetArtifacts());
+      EXPECT_EQ(read.GetSpells(), edited.GetSpells());
+      EXPECT_EQ(read.GetCustomFlags(), edited.GetCustomFlags());
+      const TGameMap before = reopened;
+      EXPECT_FALSE(RunSheetOf(kind, reopened, index, [](auto& s) {
+        for (int i = 0; i < s.GetPageCount(); ++i)
+          s.SetActivePage(i);
+        s.PressButton(IDOK);
+      }));
+      EXPECT_TRUE(reopened.SharesStorageWith(before));
+    }
+  }
+  ResetMapObjectTemplates();
 }
