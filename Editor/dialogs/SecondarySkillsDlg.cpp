@@ -95,6 +95,12 @@ void TSecondarySkillsDlg::OnSkillChanged(int r) {
     row.levelList.EnableWindow(false);
     return;
   }
+  if (row.levelList.GetCurSel() < 0) {
+    // The row showed no level (a file's level no item stands for): the new skill
+    // starts at level 1, as shown, instead of taking that level unseen.
+    row.levelList.SetCurSel(FindValueItem(row.levelList, 1));
+    row.level = 1;
+  }
   for (int o = 0; o < RowCount; ++o) {
     if (o == r)
       continue;

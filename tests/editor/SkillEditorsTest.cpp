@@ -131,6 +131,12 @@ TEST_F(SkillEditorsTest, SecondarySkillsRoundTripAndDamagedMapsDoNotHang) {
     EXPECT_EQ(dlg.GetSkills(), odd);
     Choose(dlg, TSecondarySkillsDlg::LevelIds[1], 3);
     EXPECT_EQ(dlg.GetSkills(), (TSecondarySkillMap{{2, 0}, {5, 3}, {6, 2}}));
+    // Another skill chosen in a row that shows no level starts at level 1, as shown;
+    // one chosen in a row with a level keeps it.
+    Choose(dlg, TSecondarySkillsDlg::SkillIds[0], 12);
+    EXPECT_EQ(ItemValue(Levels(dlg, 0), Levels(dlg, 0).GetCurSel()), 1);
+    Choose(dlg, TSecondarySkillsDlg::SkillIds[2], 13);
+    EXPECT_EQ(dlg.GetSkills(), (TSecondarySkillMap{{5, 3}, {12, 1}, {13, 2}}));
     TSecondarySkillMap damaged = {{-3, 1}, {40, 2}};
     for (int s = 0; s < 10; ++s)
       damaged[s] = 1 + s % 3;
