@@ -74,8 +74,6 @@ void TSecondarySkillsDlg::OnSkillChanged(int r) {
   if (old == -1) {
     if (enabled)
       row.levelList.EnableWindow(true);
-    row.levelList.SetCurSel(FindValueItem(row.levelList, 1));
-    row.level = 1;
   } else {
     // The skill is free again for the other rows, at its place in skill order.
     for (int o = 0; o < RowCount; ++o) {
@@ -96,8 +94,8 @@ void TSecondarySkillsDlg::OnSkillChanged(int r) {
     return;
   }
   if (row.levelList.GetCurSel() < 0) {
-    // The row showed no level (a file's level no item stands for): the new skill
-    // starts at level 1, as shown, instead of taking that level unseen.
+    // An empty row, or one whose level from a file no item stands for: the new
+    // skill starts at level 1, as shown, instead of taking a level unseen.
     row.levelList.SetCurSel(FindValueItem(row.levelList, 1));
     row.level = 1;
   }
