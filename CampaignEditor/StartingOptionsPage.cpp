@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <new>
 
 using namespace CampaignText;
@@ -346,7 +347,10 @@ void TScenarioOptionsCrossoverScenarioDlg::OnEntryTaken(const TEntry& entry) {
 }
 
 void TScenarioOptionsCrossoverScenarioDlg::OnEntryReleased(const TEntry& entry) {
-  if (entry.scenario >= 0 && entry.scenario < copy.GetSlotCount() && entry.scenario != slot &&
+  // A file may name one scenario twice: it stays taken while another entry holds it.
+  const bool held = std::any_of(entries.begin(), entries.end(),
+                                [&](const TEntry& other) { return other.scenario == entry.scenario; });
+  if (!held && entry.scenario >= 0 && entry.scenario < copy.GetSlotCount() && entry.scenario != slot &&
       copy.GetScenario(entry.scenario).HasMap() && copy.IsPrerequisite(slot, entry.scenario) &&
       !offerable[std::size_t(entry.scenario)]) {
     offerable[std::size_t(entry.scenario)] = true;
@@ -411,6 +415,15 @@ void TScenarioOptionsStartingHeroDlg::Offer(int hero, bool offered) {
     randomHero = offered;
   else if (hero >= 0 && hero < ScenarioMapHeroCount)
     heroes.set(std::size_t(hero), offered);
+}
+
+void TScenarioOptionsStartingHeroDlg::OnEntryReleased(const TEntry& entry) {
+  // A file may name a hero the map does not allow, or one hero twice: only what the
+  // map offers and no other entry holds comes back.
+  const bool held =
+      std::any_of(entries.begin(), entries.end(), [&](const TEntry& other) { return other.hero == entry.hero; });
+  if (!held && Scenario().HasMap() && (entry.hero == SpecialStartingHero || Map().IsHeroAllowed(entry.hero)))
+    Offer(entry.hero, true);
 }
 
 std::string TScenarioOptionsStartingHeroDlg::EntryText(const TEntry& entry) const {

@@ -152,7 +152,7 @@ protected:
   bool CanAdd() const override { return entries.size() < MaxStartingOptionEntries && (heroes.any() || randomHero); }
   std::string EntryText(const TEntry& entry) const override;
   void OnEntryTaken(const TEntry& entry) override { Offer(entry.hero, false); }
-  void OnEntryReleased(const TEntry& entry) override { Offer(entry.hero, true); }
+  void OnEntryReleased(const TEntry& entry) override;
   void ClearOffers() override;
   bool RunEntryDialog(const TEntry* old, TEntry& result) override;
 

@@ -456,6 +456,80 @@ TEST_F(StartingOptionsPageTest, HeroesTakenComeBackWhenTheKindIsSwitchedAndStayT
   EXPECT_EQ(heroes->GetEntries(), (std::vector<TScenarioOptionsStartingHero::TEntry>{{-1, 0}}));
 }
 
+// A campaign file may name a hero the map does not allow, or one hero or scenario in
+// two entries: an entry that goes gives back only what the map offers and no other
+// entry still holds, whether it is removed, edited into another or dropped by
+// switching the kind away and back.
+TEST_F(StartingOptionsPageTest, EntriesFromAFileGiveBackOnlyWhatIsOfferedAndFree) {
+  using THeroEntries = std::vector<TScenarioOptionsStartingHero::TEntry>;
+  using TCrossoverEntries = std::vector<TScenarioOptionsCrossoverScenario::TEntry>;
+  const int barred = 9;
+  TMapHeader header = DemoMapHeader("Barred");
+  header.heroesForHire.reset(std::size_t(barred));
+  for (int slot : {0, 1})
+    doc.GetCampaign()->SetScenarioMap(slot, std::make_shared<TGzDeflatedScenarioMap>(
+                                                "barred" + std::to_string(slot) + ".ztm", MapFileBytes(header, 28, 2), 2, false));
+  doc.GetCampaign()->SetPrerequisite(1, 0, true);
+  const auto offers = [](CDialog& option, int listId) {
+    std::vector<int> offered;
+    TModalScript::PushDialog([&](CDialog& d) {
+      const auto* list = d.GetDlgItemAs<CListBox>(listId);
+      for (int i = 0; i < list->GetCount(); ++i)
+        offered.push_back(ItemData(*list, i));
+      d.PressButton(IDCANCEL);
+    });
+    option.GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdAdd)->Click();
+    return offered;
+  };
+  const auto select = [](CDialog& option, int listId, int index) {
+    option.GetDlgItemAs<CListBox>(listId)->SetCurSel(index);
+    option.OnChildNotify(listId, TNotifyInfo{LBN_SELCHANGE});
+  };
+  enum Way { Remove, Edit, Switch };
+  for (Way way : {Remove, Edit, Switch}) {
+    SCOPED_TRACE(way == Remove ? "removed" : way == Edit ? "edited" : "kind switched");
+    doc.GetCampaign()->SetScenarioStartingOptions(
+        0, std::make_unique<TScenarioOptionsStartingHero>(THeroEntries{{barred, 0}, {5, 0}, {5, 0}}));
+    Run(0, [&](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+      CDialog& option = page.Option(2);
+      const int list = TScenarioOptionsStartingHeroDlg::IdList;
+      if (way == Switch) {
+        page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdBonus)->Click();
+        page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdHero)->Click();
+      } else {
+        if (way == Edit) {
+          select(option, list, 0);
+          TModalScript::PushDialog([](CDialog& d) {
+            auto* heroes = d.GetDlgItemAs<CListBox>(TEditStartingHeroOptionDlg::IdHeroes);
+            heroes->SetCurSel(FindItem(*heroes, -1));
+            d.PressButton(IDOK);
+          });
+          option.GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdEdit)->Click();
+        }
+        for (int index : way == Edit ? std::vector<int>{1} : std::vector<int>{1, 0}) {
+          select(option, list, index);
+          option.GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdRemove)->Click();
+        }
+        ASSERT_TRUE(option.GetDlgItem(TScenarioStartingOptionsTypeDlg::IdAdd)->IsWindowEnabled());
+      }
+      const std::vector<int> offered = offers(option, TEditStartingHeroOptionDlg::IdHeroes);
+      EXPECT_EQ(std::count(offered.begin(), offered.end(), barred), 0) << "a hero the map does not allow";
+      EXPECT_EQ(std::count(offered.begin(), offered.end(), 5), way == Switch ? 1 : 0) << "a hero an entry still holds";
+      sheet.PressButton(IDCANCEL);
+    });
+  }
+  doc.GetCampaign()->SetScenarioStartingOptions(
+      1, std::make_unique<TScenarioOptionsCrossoverScenario>(TCrossoverEntries{{0, 0}, {0, 0}}));
+  Run(1, [&](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    CDialog& option = page.Option(1);
+    select(option, TScenarioOptionsCrossoverScenarioDlg::IdList, 1);
+    option.GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdRemove)->Click();
+    EXPECT_FALSE(option.GetDlgItem(TScenarioStartingOptionsTypeDlg::IdAdd)->IsWindowEnabled())
+        << "the scenario an entry still holds";
+    sheet.PressButton(IDCANCEL);
+  });
+}
+
 TEST_F(StartingOptionsPageTest, CrossoverEntriesAtTheListsEndsGiveTheirScenarioBackAndTakeTheNewOne) {
   doc.SetModifiedFlag(false);
   NewCampaign(doc, 4);
