@@ -36,6 +36,12 @@ std::optional<int> EditNumber(const CEdit& edit) {
   return std::stoi(text);
 }
 
+// A spell of the set: a file may list any spell of the table, and the game data
+// may give a school to one beyond the 70 offered.
+bool IsOfferedContentsSpell(int spell) {
+  return spell >= 0 && spell < ContentsSpellLimit && IsOfferedRewardSpell(spell);
+}
+
 void CreateNumberEdit(CDialog& dialog, CEdit& edit, CSpinButtonCtrl& spin, int editId, int spinId) {
   edit.Create(&dialog, editId, WS_VISIBLE | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL);
   spin.Create(&dialog, spinId);
@@ -342,7 +348,7 @@ TContentsSpellsDlg::TContentsSpellsDlg(const TBlackBox* box)
 bool TContentsSpellsDlg::OnInitDialog() {
   allowed.reset();
   for (int s = 0; s < ContentsSpellLimit; ++s)
-    allowed.set(s, IsOfferedRewardSpell(s));
+    allowed.set(s, IsOfferedContentsSpell(s));
   return TContentsListDlg::OnInitDialog();
 }
 
@@ -369,13 +375,13 @@ std::string TContentsSpellsDlg::EntryText(std::uintptr_t data) const {
 // offered must not become addable when its entry goes.
 void TContentsSpellsDlg::EntryAdded(std::uintptr_t data) {
   const int spell = static_cast<int>(static_cast<std::uint32_t>(data));
-  if (IsOfferedRewardSpell(spell))
+  if (IsOfferedContentsSpell(spell))
     allowed.reset(spell);
 }
 
 void TContentsSpellsDlg::EntryRemoved(std::uintptr_t data) {
   const int spell = static_cast<int>(static_cast<std::uint32_t>(data));
-  if (IsOfferedRewardSpell(spell))
+  if (IsOfferedContentsSpell(spell))
     allowed.set(spell);
 }
 
@@ -500,7 +506,7 @@ void TEditSecondarySkillDlg::OnOK() {
 
 TSelectSpellDlg::TSelectSpellDlg(CWnd* parent, const TContentsSpellSet& allowedSpells, int current)
     : CDialog(258, parent), allowed(allowedSpells), current(current) {
-  if (current >= 0 && current < ContentsSpellLimit && IsOfferedRewardSpell(current))
+  if (IsOfferedContentsSpell(current))
     allowed.set(current);
   MapNotify(IdList, LBN_SELCHANGE, [this] { OnSelChange(); });
   MapNotify(IdList, LBN_DBLCLK, [this] {
@@ -521,7 +527,7 @@ bool TSelectSpellDlg::OnInitDialog() {
   SetModalButtonTexts(*this);
   CDialog::OnInitDialog();
   for (int s = 0; s < ContentsSpellLimit; ++s)
-    if (allowed.test(s) && IsOfferedRewardSpell(s))
+    if (allowed.test(s) && IsOfferedContentsSpell(s))
       list.SetItemData(list.AddString(SpellTraits[s].name), static_cast<std::uintptr_t>(s));
   const int item = current >= 0 ? FindListValueItem(list, current) : -1;
   if (item >= 0)

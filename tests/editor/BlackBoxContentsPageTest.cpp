@@ -475,4 +475,35 @@ TEST_F(BlackBoxContentsPageTest, EventCreaturesUpToSevenAndAnotherOrderCountsAsA
   EXPECT_EQ(event.GetContents().GetCreatures(), expected);
 }
 
+// A file may list any spell of the table, also those beyond the offered 70, and the
+// game data may give such a spell a school: the list shows it, keeps it through an
+// untouched OK, and removing it offers nothing new.
+TEST_F(BlackBoxContentsPageTest, SpellsBeyondTheOfferedOnesStayListedWhateverTheirSchool) {
+  using D = TContentsSpellsDlg;
+  for (int s : {2, 70, 75, SpellCount - 1})
+    SpellTraits[s].schools = 1;
+  auto box = Make<TBlackBox>(6);
+  const std::vector<int> stored = {75, 2, SpellCount - 1, 70, 75};
+  box.GetMutableContents().SetSpells(stored);
+  for (int button : {IDOK, IDCANCEL}) {
+    TBlackBoxPropsSheet sheet(nullptr, &box, 2);
+    RunContents(sheet, 8, [&](Page&, CDialog& d) {
+      EXPECT_EQ(Items(d, D::IdList), (std::vector<std::uintptr_t>{75, 2, SpellCount - 1, 70, 75}));
+      EXPECT_EQ(d.GetDlgItemAs<CListBox>(D::IdList)->GetText(0), "Spell125");
+      EXPECT_TRUE(dynamic_cast<D&>(d).Allowed().none());
+    }, button);
+    EXPECT_FALSE(sheet.IsModified());
+    EXPECT_EQ(box.GetContents().GetSpells(), stored);
+  }
+  TBlackBoxPropsSheet sheet(nullptr, &box, 2);
+  RunContents(sheet, 8, [&](Page&, CDialog& d) {
+    Select(d, D::IdList, 0);
+    Click(d, 1485);
+    EXPECT_TRUE(dynamic_cast<D&>(d).Allowed().none());
+    EXPECT_FALSE(Enabled(d, 1483));
+  });
+  EXPECT_TRUE(sheet.IsModified());
+  EXPECT_EQ(box.GetContents().GetSpells(), (std::vector<int>{2, SpellCount - 1, 70, 75}));
+}
+
 }  // namespace
