@@ -213,7 +213,10 @@ public:
 
 protected:
   std::vector<std::uintptr_t> Loaded() const override;
-  bool CanAdd() const override { return allowed.any(); }
+  // A file may already hold as many spells as the contents can.
+  bool CanAdd() const override {
+    return allowed.any() && list.GetCount() < static_cast<int>(MaxContentsListSize);
+  }
   std::optional<std::uintptr_t> EditEntry(std::optional<std::uintptr_t> current) override;
   std::string EntryText(std::uintptr_t data) const override;
   void EntryAdded(std::uintptr_t data) override;

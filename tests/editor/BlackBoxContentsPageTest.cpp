@@ -506,4 +506,35 @@ TEST_F(BlackBoxContentsPageTest, SpellsBeyondTheOfferedOnesStayListedWhateverThe
   EXPECT_EQ(box.GetContents().GetSpells(), (std::vector<int>{2, SpellCount - 1, 70, 75}));
 }
 
+// The contents hold at most 127 spells; a file may already list that many, so no
+// spell is offered that the contents could not take.
+TEST_F(BlackBoxContentsPageTest, SpellsStopAtTheContentsLimit) {
+  using D = TContentsSpellsDlg;
+  const std::array<int, 4> buttons = {1483, 1484, 1485, 1486};
+  SpellTraits[1].schools = 1;
+  auto box = Make<TBlackBox>(6);
+  box.GetMutableContents().SetSpells(std::vector<int>(MaxContentsListSize, 4));
+  TBlackBoxPropsSheet sheet(nullptr, &box, 2);
+  RunContents(sheet, 8, [&](Page&, CDialog& d) {
+    EXPECT_TRUE(dynamic_cast<D&>(d).Allowed().test(1));
+    ExpectButtons(d, buttons, {false, false, false, true});
+    Select(d, D::IdList, 0);
+    Click(d, buttons[2]);
+    EXPECT_TRUE(Enabled(d, buttons[0]));
+    Select(d, D::IdList, -1);
+    TModalScript::PushDialog([](CDialog& e) {
+      Select(e, TSelectSpellDlg::IdList, 0);
+      e.PressButton(IDOK);
+    });
+    Click(d, buttons[0]);
+    EXPECT_EQ(TModalScript::Pending(), 0u);
+    EXPECT_EQ(dynamic_cast<D&>(d).GetEntryCount(), static_cast<int>(MaxContentsListSize));
+    EXPECT_FALSE(Enabled(d, buttons[0]));
+  });
+  EXPECT_TRUE(sheet.IsModified());
+  std::vector<int> expected(MaxContentsListSize, 4);
+  expected.back() = 1;
+  EXPECT_EQ(box.GetContents().GetSpells(), expected);
+}
+
 }  // namespace
