@@ -1,5 +1,6 @@
 // The treasure contents page of the box and event sheets, driven as the user would.
 #include "ObjectDlgTest.h"
+#include "ObjectTestSupport.h"
 #include "TraitNames.h"
 
 #include "Editor/dialogs/BlackBoxPropsContentsPage.h"
@@ -8,6 +9,7 @@
 #include "Editor/dialogs/EventPropsSheet.h"
 #include "Editor/dialogs/PickArtifact.h"
 #include "Editor/dialogs/ResourceQuantitiesDlg.h"
+#include "Editor/dialogs/TreasurePropsGuardiansPage.h"
 #include "foundation/RawIStream.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
@@ -535,6 +537,96 @@ TEST_F(BlackBoxContentsPageTest, SpellsStopAtTheContentsLimit) {
   std::vector<int> expected(MaxContentsListSize, 4);
   expected.back() = 1;
   EXPECT_EQ(box.GetContents().GetSpells(), expected);
+}
+
+// The record of a box or an event as a file of the format may hold it: values no
+// control offers, negative amounts and counts, doubled entries, skills at levels no
+// button stands for, artifacts and spells the lists do not offer, a message with
+// line breaks.
+std::string RecordFromFile(int formatCode, bool event) {
+  using namespace objtest;
+  const auto stack = [formatCode](int type, int count) {
+    return (formatCode < 20 ? U8(type) : I16(type)) + I16(count);
+  };
+  std::string r = U8(1) + Str(" a\n\nb \n") + U8(1);
+  r += stack(3, 20000) + stack(-3, 5) + stack(-1, 0) + stack(149, 1) + stack(2, -5) + stack(-1, 0) + stack(0, 32767);
+  r += Zeros(4);
+  r += I32(-5) + I32(-2147483648LL) + U8(5) + U8(-128);
+  for (long long amount : {-2147483648LL, 2147483647LL, 100000LL, -1LL, 0LL, 99999LL, -100000LL})
+    r += I32(amount);
+  r += U8(-128) + U8(127) + U8(100) + U8(-1);
+  r += U8(4) + U8(27) + U8(0) + U8(0) + U8(5) + U8(0) + U8(-1) + U8(3) + U8(-128);
+  const std::vector<int> artifacts =
+      formatCode < 21 ? std::vector<int>{126, 127, 0, 127} : std::vector<int>{143, 128, 143, 0};
+  r += U8(static_cast<int>(artifacts.size()));
+  for (int a : artifacts)
+    r += formatCode < 21 ? U8(a) : I16(a);
+  r += U8(6) + U8(SpellCount - 1) + U8(57) + U8(0) + U8(0) + U8(70) + U8(1);
+  r += U8(5) + stack(formatCode < 20 ? 254 : 149, -32768) + stack(-1, 5) + stack(-15, 0) + stack(149, 32767) +
+       stack(3, 20000);
+  r += Zeros(8);
+  if (event)
+    r += U8(0x5a) + U8(7) + U8(0) + Zeros(4);
+  return r;
+}
+
+// Such a record keeps every byte through an OK that changed nothing and through a
+// Cancel, after every page and every category was shown, the guarded box turned off
+// and on, and each list entry opened in its editor and cancelled.
+TEST_F(BlackBoxContentsPageTest, FileRecordsKeepEveryByteThroughUntouchedSheets) {
+  for (int s = 1; s < 70; s += 3)
+    SpellTraits[s].schools = 1;
+  SpellTraits[SpellCount - 1].schools = 1;  // as game data may give it one
+  struct List {
+    int category, list, edit;
+  };
+  const List lists[] = {{6, TContentsSecondarySkillsDlg::IdList, 1472},
+                        {7, TContentsArtifactsDlg::IdList, 1130},
+                        {8, TContentsSpellsDlg::IdList, 1484},
+                        {9, TCreaturesDlg::IdList, 1492}};
+  const int codes[] = {14, 21, 28};
+  for (int format = 0; format < 3; ++format)
+    for (bool isEvent : {false, true})
+      for (int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(testing::Message() << "format " << format << (isEvent ? " event" : " box") << " button "
+                                        << button);
+        const TObjectType type = MakeType({.def = isEvent ? "event.def" : "box.def", .objectClass = isEvent ? 26 : 6,
+                                           .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+        const TGameMap::TObjectPtr object =
+            objtest::ReadRecord(type, RecordFromFile(codes[format], isEvent), codes[format]);
+        auto& box = objtest::As<TBlackBox>(object);
+        const std::string before = objtest::WriteRecord(box, format);
+        const std::bitset<PlayerCount> present(0x0f);
+        std::unique_ptr<TEventPropsSheet> eventSheet;
+        std::unique_ptr<TBlackBoxPropsSheet> boxSheet;
+        if (isEvent)
+          eventSheet = std::make_unique<TEventPropsSheet>(nullptr, dynamic_cast<TEvent*>(&box), &present, format);
+        else
+          boxSheet = std::make_unique<TBlackBoxPropsSheet>(nullptr, &box, format);
+        CPropertySheet& sheet = isEvent ? static_cast<CPropertySheet&>(*eventSheet) : *boxSheet;
+        RunPage(sheet, 1, [&](CPropertyPage& guardians) {
+          Click(guardians, TTreasurePropsGuardiansPage::IdGuarded);
+          Click(guardians, TTreasurePropsGuardiansPage::IdGuarded);
+          ASSERT_TRUE(sheet.SetActivePage(ContentsPageIndex));
+          auto& page = dynamic_cast<Page&>(*sheet.GetPage(ContentsPageIndex));
+          for (int category : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 3, 0})
+            Choose(page, Page::IdCategory, category);
+          nextArtifact = std::nullopt;
+          for (const List& l : lists) {
+            CDialog& d = page.Category(l.category);
+            for (int i = 0; i < d.GetDlgItemAs<CListBox>(l.list)->GetCount(); ++i) {
+              Select(d, l.list, i);
+              if (l.category != 7)
+                TModalScript::PushDialog([](CDialog& e) { e.PressButton(IDCANCEL); });
+              Click(d, l.edit);
+            }
+          }
+          sheet.SetActivePage(0);
+        }, button);
+        EXPECT_EQ(TModalScript::Pending(), 0u);
+        EXPECT_FALSE(isEvent ? eventSheet->IsModified() : boxSheet->IsModified());
+        EXPECT_EQ(objtest::Hex(objtest::WriteRecord(box, format)), objtest::Hex(before));
+      }
 }
 
 }  // namespace
