@@ -11,7 +11,6 @@
 #include "Editor/dialogs/MapSpecsSpellsPage.h"
 #include "HeroEditorTest.h"
 #include "foundation/tables/GameTables.h"
-#include "model/MapFile.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -72,14 +71,6 @@ protected:
     });
     sheet.DoModal();
     return sheet.IsModified();
-  }
-  void SetUp() override {
-    TMapSpecsFixture::SetUp();
-    SetMapObjectTemplates(TObjectTypeList());
-  }
-  void TearDown() override {
-    ResetMapObjectTemplates();
-    TMapSpecsFixture::TearDown();
   }
 };
 

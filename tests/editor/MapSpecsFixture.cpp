@@ -5,6 +5,7 @@
 #include "foundation/tables/GameTables.h"
 #include "tools/gamedata/EditorTexts.h"
 #include "Editor/MapPainting.h"
+#include "model/MapFile.h"
 #include "foundation/tables/TileSprites.h"
 
 #include <span>
@@ -15,9 +16,12 @@ void TMapSpecsFixture::SetUp() {
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
   LoadEditorTextTable(std::span<const char* const>(gamedata::EditorTextRows, gamedata::EditorTextRowCount));
   FillArtifactsAndSpells();
+  // Maps written by these tests need no object templates from the data.
+  SetMapObjectTemplates(TObjectTypeList());
 }
 
 void TMapSpecsFixture::TearDown() {
+  ResetMapObjectTemplates();
   TModalScript::Stop();
   // Sprites an earlier test left in the tile and object caches go before the cache.
   ReleaseObjectSpriteCaches();

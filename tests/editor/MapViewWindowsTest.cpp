@@ -3958,3 +3958,53 @@ TEST_F(MapViewWindowsTest, FindGoesOnFromTheMapAsEditsAndUndoLeaveIt) {
 }
 
 }  // namespace
+
+// A map file holding values beyond what the map specifications offer (a difficulty
+// past the five, texts at their limits with line breaks, events repeating off the
+// list for every player, an unlisted creature, a time off the list): opened, every
+// page of the sheet shown and OK pressed, then the sheet cancelled, the map saves
+// to the same bytes as the file.
+TEST_F(MapViewWindowsTest, FileValuesBeyondTheMapSpecificationsSaveAsTheyWere) {
+  const auto fileBytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (int format = 0; format < MapFormatCount; ++format) {
+    SCOPED_TRACE(format);
+    NewMap(format, false);
+    PaintGrass(36);
+    TGameMap& map = *doc->GetMap();
+    const std::string text = std::string(100, 'a') + "\n\n" + std::string(197, 'b') + "\n";
+    map.SetDifficulty(5);
+    map.SetName(std::string(14, 'n') + "\n" + std::string(15, 'm'));
+    map.SetDescription(text);
+    map.SetRumors(std::vector<TRumor>(30, TRumor{"\n", text}));
+    std::vector<TTimedEvent> events(3);
+    for (int i = 0; i < 3; ++i) {
+      events[i].name = "event";
+      events[i].message = text;
+      events[i].repeatInterval = i == 0 ? -1 : i == 1 ? 8 : 32767;
+      events[i].firstDay = 671;
+      events[i].resources[6] = 2147483647;
+    }
+    map.SetTimedEvents(events);
+    map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, true, 149, 99999));
+    map.SetLossCondition(std::make_unique<TLCTimeExpires>(57));
+    const std::string path = temp.File("beyond.ztm");
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    view->OnInitialUpdate();
+    for (int button : {IDOK, IDCANCEL}) {
+      TModalScript::PushDialog([button](CDialog& d) {
+        auto& sheet = static_cast<TMapSpecsSheet&>(d);
+        for (int p = 0; p < sheet.GetPageCount(); ++p)
+          sheet.SetActivePage(p);
+        d.PressButton(button);
+      });
+      ASSERT_TRUE(frame->ExecuteCommand(MapSpecifications));
+    }
+    const std::string saved = temp.File("saved.ztm");
+    ASSERT_TRUE(doc->OnSaveDocument(saved));
+    EXPECT_TRUE(fileBytes(saved) == fileBytes(path));
+  }
+}
