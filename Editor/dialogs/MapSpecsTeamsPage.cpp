@@ -197,14 +197,19 @@ void TMapSpecsTeamsPage::OnTeamClicked(int player) {
 }
 
 void TMapSpecsTeamsPage::OnOK() {
+  const TMapTeams& stored = copy->GetTeams();
   TMapTeams record;
   record.team.fill(0);
   if (teamsOn.GetCheck() == BST_CHECKED) {
     UpdateData(true);
     record.teamsOn = true;
-    record.teamCount = countIndex + 2;
-    for (int p = 0; p < MapPlayerCount; ++p)
-      record.team[p] = IsPresent(p) && teams[p] >= 0 ? teams[p] : 0;
+    // Only a file gives a count or a team that no button shows: the count is kept,
+    // and so is a team within it.
+    record.teamCount = countIndex >= 0 ? countIndex + 2 : stored.teamCount;
+    for (int p = 0; p < MapPlayerCount; ++p) {
+      const int kept = stored.team[p] >= 0 && stored.team[p] < record.teamCount ? stored.team[p] : 0;
+      record.team[p] = !IsPresent(p) ? 0 : teams[p] >= 0 ? teams[p] : kept;
+    }
   }
   copy->SetTeams(record);
   NoteChange(!(copy->GetTeams() == source->GetTeams()));

@@ -68,7 +68,11 @@ protected:
     for (int p = 0; p < 7; ++p)
       if (static_cast<TPropsPage*>(sheet.GetPage(p))->IsModified())
         result.changed.push_back(p);
-    result.bytes = MapBytes(button == IDOK ? sheet.GetCopy() : source);
+    try {
+      result.bytes = MapBytes(button == IDOK ? sheet.GetCopy() : source);
+    } catch (const std::exception& e) {
+      result.bytes = std::string("refused: ") + e.what();
+    }
     return result;
   }
 
@@ -109,6 +113,15 @@ TEST_F(MapSpecsFileValuesTest, ValuesBeyondThePagesChoicesSurviveAnUntouchedShee
          }
        }
        map.SetPlayers(players);
+     }},
+    {"eight teams, one beyond the buttons", 0,
+     [](auto&, TGameMap& map) {
+       TMapTeams teams;
+       teams.teamsOn = true;
+       teams.teamCount = 8;
+       // Players 0 to 3, and 4 from the second format on, are on the map.
+       teams.team = {0, 1, 2, 7, map.GetFormat() > 0 ? 3 : 0, 0, 0, 0};
+       map.SetTeams(teams);
      }},
     {"thirty rumours at their limit", 0,
      [&](auto&, TGameMap& map) { map.SetRumors(std::vector<TRumor>(30, TRumor{"\n", longest})); }},
