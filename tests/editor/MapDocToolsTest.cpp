@@ -1,6 +1,7 @@
 // Terrain, river, road and erase strokes through the document: undo steps,
 // repaint hints, and what a terrain change takes away.
 #include "EditorTest.h"
+#include "SettledTiles.h"
 
 #include "Editor/EditorIds.h"
 #include "Editor/MapDoc.h"
@@ -297,58 +298,6 @@ std::vector<std::uint32_t> TileWords(const TGameMap& map) {
     words.insert(words.end(), underground.begin(), underground.end());
   }
   return words;
-}
-
-// The tile shows the terrain picture its neighbourhood asks for, and its river and
-// road cells, kept off water and rock, show the piece their neighbours ask for.
-::testing::AssertionResult TileIsSettled(const TMapLevel& level, int x, int y) {
-  const int n = level.GetSize();
-  const TMapTile& tile = level.GetTile(x, y);
-  const int terrain = tile.GetTerrain();
-  const TTransition want =
-      ClassifyTile([&](int tx, int ty) { return level.GetTile(tx, ty).GetTerrain(); }, n, n, x, y);
-  const TTerrainTypeTraits* traits = TerrainTraitsTable(terrain);
-  const int frame = tile.GetTerrainFrame();
-  TFlipPair shown{std::uint8_t(tile.IsMirrored(0)), std::uint8_t(tile.IsMirrored(1))};
-  if (terrain == 9) {
-    const auto& rock = dynamic_cast<const TRockTraits&>(*traits);
-    if (shown.h || shown.v || frame >= rock.FrameCount())
-      return ::testing::AssertionFailure() << "rock tile flipped or out of its table";
-    shown = {rock.Table()[frame].h, rock.Table()[frame].v};
-  }
-  const TFlipPair wantPair = want.transitionClass == 0 ? TFlipPair{} : want.pair;
-  if (traits->GetFrameClass(frame) != want.transitionClass || !(shown == wantPair))
-    return ::testing::AssertionFailure() << "terrain " << terrain << " frame " << frame << " wanted class "
-                                         << want.transitionClass;
-  const bool blocked = terrain == Water || terrain == 9;
-  struct TLine {
-    const char* what;
-    int type, frame, mirror;
-    const TLineFrameClasses& table;
-  };
-  const TLine lines[] = {{"river", tile.GetRiverType(), tile.GetRiverFrame(), 2, TLineFrameClasses::River()},
-                         {"road", tile.GetRoadType(), tile.GetRoadFrame(), 4, TLineFrameClasses::Road()}};
-  for (const TLine& line : lines) {
-    if (line.type == 0)
-      continue;
-    if (blocked)
-      return ::testing::AssertionFailure() << line.what << " on terrain " << terrain;
-    unsigned pattern = 0;
-    for (int d = 0; d < 8; ++d) {
-      const int nx = x + NeighbourOffsets[d].dx, ny = y + NeighbourOffsets[d].dy;
-      if (level.IsOnLevel(nx, ny)) {
-        const TMapTile& other = level.GetTile(nx, ny);
-        if ((line.mirror == 2 ? other.GetRiverType() : other.GetRoadType()) == line.type)
-          pattern |= 1u << d;
-      }
-    }
-    const TLinePiece piece = TMapLineFilter::ChoosePiece(pattern, line.table);
-    if (line.table.GetClass(line.frame) != piece.pieceClass || tile.IsMirrored(line.mirror) != (piece.flipH != 0) ||
-        tile.IsMirrored(line.mirror + 1) != (piece.flipV != 0))
-      return ::testing::AssertionFailure() << line.what << " frame " << line.frame << " wanted class "
-                                           << piece.pieceClass;
-  }
-  return ::testing::AssertionSuccess();
 }
 
 void ExpectLevelSettled(const TMapLevel& level) {

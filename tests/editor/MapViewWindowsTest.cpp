@@ -4,6 +4,7 @@
 #include "CatalogueObjects.h"
 #include "EditorTest.h"
 #include "GzipBytes.h"
+#include "SettledTiles.h"
 
 #include "Editor/EditorIds.h"
 #include "Editor/EditorSettings.h"
@@ -22,6 +23,7 @@
 #include "Editor/dialogs/MapSpecsSheet.h"
 #include "Editor/dialogs/RandomGeneratorPropsDlg.h"
 #include "Libraries/ResourceManager/Resource.h"
+#include "tools/gamedata/Random.h"
 #include "foundation/RawIStream.h"
 #include "foundation/gdi/DIBSection.h"
 #include "foundation/RawOStream.h"
@@ -53,6 +55,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +112,25 @@ protected:
     TEditorTest::TearDown();
   }
   TMapEditWnd& Edit() { return *view->GetEditWnd(); }
+  // The editing window shows, once its paints are done, what a fresh drawing of the
+  // map at its origin, zoom and level gives.
+  void ExpectFreshPicture(const std::string& after) {
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const T16bppDIBSection& shown = Edit().GetPicture();
+    T16bppDIBSection fresh(shown.GetWidth(), shown.GetHeight());
+    fresh.FillRect(0, 0, fresh.GetWidth(), fresh.GetHeight(), 0x1234);
+    TMapDrawParams params;
+    params.map = doc->GetMap();
+    params.level = view->GetLevel();
+    params.origin = Edit().GetOrigin();
+    params.zoom = Edit().GetZoom();
+    params.step = Edit().GetAnimationFrame();
+    params.showGrid = Edit().IsGridShown();
+    params.showPassability = Edit().IsPassabilityShown();
+    ASSERT_NO_FATAL_FAILURE(DrawMapInto(fresh, params, CRect(0, 0, fresh.GetWidth(), fresh.GetHeight())));
+    EXPECT_TRUE(PicturePixels(shown) == PicturePixels(fresh)) << "after " << after;
+  }
   // The client point at the middle of a tile of the editing window.
   CPoint PointOf(int x, int y) {
     const int s = Edit().GetTileSize();
@@ -3609,32 +3631,15 @@ TEST_F(MapViewWindowsTest, TilesWithoutATerrainFrameShowNothingOfAnEarlierPictur
   TModalScript::PushFileDialog(file);
   ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
   ASSERT_EQ(doc->GetMap()->GetLevel(0).GetTile(3, 0).GetTerrainFrame(), 100);
-  auto expectFreshPicture = [&](const char* after) {
-    QApplication::processEvents();
-    QApplication::processEvents();
-    const T16bppDIBSection& shown = Edit().GetPicture();
-    T16bppDIBSection fresh(shown.GetWidth(), shown.GetHeight());
-    fresh.FillRect(0, 0, fresh.GetWidth(), fresh.GetHeight(), 0x1234);
-    TMapDrawParams params;
-    params.map = doc->GetMap();
-    params.level = view->GetLevel();
-    params.origin = Edit().GetOrigin();
-    params.zoom = Edit().GetZoom();
-    params.step = Edit().GetAnimationFrame();
-    params.showGrid = Edit().IsGridShown();
-    params.showPassability = Edit().IsPassabilityShown();
-    ASSERT_NO_FATAL_FAILURE(DrawMapInto(fresh, params, CRect(0, 0, fresh.GetWidth(), fresh.GetHeight())));
-    EXPECT_TRUE(PicturePixels(shown) == PicturePixels(fresh)) << "after " << after;
-  };
-  expectFreshPicture("opening");
+  ExpectFreshPicture("opening");
   ASSERT_TRUE(frame->ExecuteCommand(ScrollRight));
-  expectFreshPicture("scrolling");
+  ExpectFreshPicture("scrolling");
   ASSERT_TRUE(frame->ExecuteCommand(ZoomIn));
-  expectFreshPicture("zooming in");
+  ExpectFreshPicture("zooming in");
   ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
-  expectFreshPicture("switching levels");
+  ExpectFreshPicture("switching levels");
   ASSERT_TRUE(frame->ExecuteCommand(ZoomOut));
-  expectFreshPicture("zooming out");
+  ExpectFreshPicture("zooming out");
 }
 
 namespace {
@@ -4006,5 +4011,91 @@ TEST_F(MapViewWindowsTest, FileValuesBeyondTheMapSpecificationsSaveAsTheyWere) {
     const std::string saved = temp.File("saved.ztm");
     ASSERT_TRUE(doc->OnSaveDocument(saved));
     EXPECT_TRUE(fileBytes(saved) == fileBytes(path));
+  }
+}
+
+// Terrain of every kind with every brush, rivers and roads of every type and their
+// erasers, and the erase tool, stroked and clicked with the mouse at the edges and
+// corners of both levels: every tile shows the terrain frame and the river and road
+// pieces its neighbours ask for, the window shows what a fresh drawing gives, undo
+// and redo give back the tiles exactly, and each format's file reads them back.
+TEST_F(MapViewWindowsTest, StrokesOfEveryToolShowTheirPiecesOnScreenAndInTheFile) {
+  frame->MainWindow()->show();
+  gamedata::TRandom dice(4099);
+  NewMap(0, true);
+  TMapView::SetZoomForAllViews(2);  // the whole map in sight
+  const int n = doc->GetMap()->GetSize();
+  auto coord = [&] {
+    const unsigned r = dice.Next() % 8;
+    return r < 4 ? std::array<int, 4>{0, 1, n - 2, n - 1}[r] : int(dice.Next() % unsigned(n));
+  };
+  struct TTool {
+    const char* what;
+    std::vector<unsigned> choices;  // one is taken per stroke
+    std::vector<unsigned> brushes;  // and one of these, if any
+  };
+  const TTool tools[] = {
+      {"terrain",
+       {TerrainDirt, TerrainDirt + 1, TerrainDirt + 2, TerrainDirt + 3, TerrainDirt + 4, TerrainDirt + 5,
+        TerrainDirt + 6, TerrainDirt + 7, TerrainDirt + 8, TerrainRock},
+       {TerrainBrush1, TerrainBrush1 + 1, TerrainBrush1 + 2, TerrainBrush1 + 3}},
+      {"river", {RiverClear, RiverClear + 1, RiverClear + 2, RiverClear + 3, RiverErase}, {}},
+      {"road", {RoadDirt, RoadGravel, RoadCobblestone, RoadErase}, {}},
+      {"erase", {}, {EraseBrush1, EraseBrush1 + 1, EraseBrush1 + 2, EraseBrush1 + 3}},
+  };
+  // Land over most of both levels with the area brush, so that lines have somewhere to go.
+  ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 3));
+  for (unsigned terrain : {TerrainDirt + 2, TerrainDirt + 6}) {
+    ASSERT_TRUE(frame->ExecuteCommand(terrain));
+    DragTiles({0, 0}, {n - 1, n - 5});
+    ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  }
+  std::set<int> terrains;
+  int rivers = 0, roads = 0;  // cells seen after each stroke
+  for (int stroke = 0; stroke < 48 && !HasFailure(); ++stroke) {
+    if (dice.Next() % 6 == 0) {
+      ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    }
+    // Terrain half of the time, so that lines find land.
+    const TTool& tool = tools[dice.Next() % 2 ? 0 : 1 + dice.Next() % 3];
+    for (const std::vector<unsigned>* list : {&tool.choices, &tool.brushes})
+      if (!list->empty()) {
+        ASSERT_TRUE(frame->ExecuteCommand((*list)[dice.Next() % list->size()]));
+      }
+    const CPoint from(coord(), coord()), to(coord(), coord());
+    SCOPED_TRACE(::testing::Message() << "stroke " << stroke << ": " << tool.what << " on level " << view->GetLevel()
+                                      << " from " << from.x << "," << from.y << " to " << to.x << "," << to.y);
+    const auto before = TileWords(*doc->GetMap());
+    if (dice.Next() % 3 == 0)
+      ClickTile(from.x, from.y);
+    else
+      DragTiles(from, to);
+    ExpectFreshPicture("the stroke");
+    for (int level : {0, 1})
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+          const TMapTile& tile = doc->GetMap()->GetLevel(level).GetTile(x, y);
+          ASSERT_TRUE(TileIsSettled(doc->GetMap()->GetLevel(level), x, y)) << "level " << level;
+          terrains.insert(tile.GetTerrain());
+          rivers += tile.GetRiverType() != 0;
+          roads += tile.GetRoadType() != 0;
+        }
+    if (stroke % 4 == 3) {
+      const auto after = TileWords(*doc->GetMap());
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+      EXPECT_TRUE(TileWords(*doc->GetMap()) == before) << "undo";
+      ExpectFreshPicture("undo");
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+      EXPECT_TRUE(TileWords(*doc->GetMap()) == after) << "redo";
+      ExpectFreshPicture("redo");
+    }
+  }
+  EXPECT_GE(terrains.size(), 8u) << "terrains met";
+  EXPECT_GT(rivers, 100) << "river cells met";
+  EXPECT_GT(roads, 100) << "road cells met";
+  for (int format = 0; format < 3; ++format) {
+    TGameMap copy = *doc->GetMap();
+    copy.SetFormat(format);
+    EXPECT_TRUE(TileWords(MapFromBytes(MapBytes(copy), format)) == TileWords(*doc->GetMap())) << "format " << format;
   }
 }

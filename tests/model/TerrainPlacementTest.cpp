@@ -2,6 +2,7 @@
 // its strip widening and frame choice, and the variant reshuffle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <stdexcept>
@@ -225,9 +226,15 @@ TEST(TerrainTransitions, ClassifyTransition) {
   }
 }
 
-// Every one of the 3^8 neighbourhoods against the rule groups written out as data:
+namespace {
+
+// Canonical position k of pair (H, V) is actual direction Actual[H * 2 + V][k].
+constexpr int ActualDirection[4][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {4, 3, 2, 1, 0, 7, 6, 5},
+                                       {0, 7, 6, 5, 4, 3, 2, 1}, {4, 5, 6, 7, 0, 1, 2, 3}};
+
+// The transition the rule groups, written out as data, give for eight edge values:
 // groups in order, within a group the pairs in order, within a pair the tests in order.
-TEST(TerrainTransitions, EveryNeighbourhoodFollowsTheRuleGroups) {
+TTransition RuleGroupTransition(const int edges[8]) {
   enum { n, ne, e, se, s, sw, w, nw };
   constexpr int D = EdgeDirt, S = EdgeSand;
   struct TRule {
@@ -236,7 +243,7 @@ TEST(TerrainTransitions, EveryNeighbourhoodFollowsTheRuleGroups) {
     int cls;
     bool inverted;
   };
-  const TRule rules[] = {
+  static const TRule rules[] = {
       {1, {{e, D}, {s, D}, {ne, S}, {sw, S}}, 28, false}, {1, {{e, D}, {s, D}, {se, S}}, 27, false},
       {2, {{n, D}, {w, D}, {se, D}}, 23, false},          {2, {{n, D}, {w, D}, {se, S}}, 25, false},
       {2, {{n, S}, {w, S}, {se, S}}, 24, false},          {2, {{n, S}, {w, S}, {se, D}}, 26, false},
@@ -255,27 +262,28 @@ TEST(TerrainTransitions, EveryNeighbourhoodFollowsTheRuleGroups) {
       {9, {{nw, S}, {se, S}}, 16, false},                 {10, {{se, D}}, 5, false},
       {10, {{se, S}}, 11, false},
   };
-  // Canonical position k of pair (H, V) is actual direction Actual[H * 2 + V][k].
-  const int actual[4][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {4, 3, 2, 1, 0, 7, 6, 5},
-                            {0, 7, 6, 5, 4, 3, 2, 1}, {4, 5, 6, 7, 0, 1, 2, 3}};
+  for (int group = 1; group <= 10; ++group)
+    for (int pair = 0; pair < 4; ++pair)
+      for (const TRule& rule : rules) {
+        if (rule.group != group) continue;
+        bool holds = true;
+        for (auto [position, value] : rule.tests) holds = holds && edges[ActualDirection[pair][position]] == value;
+        if (!holds) continue;
+        const std::uint8_t flip = rule.inverted ? 1 : 0;
+        return {rule.cls, {std::uint8_t((pair >> 1) ^ flip), std::uint8_t((pair & 1) ^ flip)}};
+      }
+  return {};
+}
+
+}  // namespace
+
+// Every one of the 3^8 neighbourhoods against the rule groups.
+TEST(TerrainTransitions, EveryNeighbourhoodFollowsTheRuleGroups) {
   int wrong = 0;
   for (int code = 0; code < 6561 && wrong < 10; ++code) {
     int edges[8];
     for (int k = 0, c = code; k < 8; ++k, c /= 3) edges[k] = c % 3;
-    TTransition want;
-    bool found = false;
-    for (int group = 1; group <= 10 && !found; ++group)
-      for (int pair = 0; pair < 4 && !found; ++pair)
-        for (const TRule& rule : rules) {
-          if (rule.group != group) continue;
-          bool holds = true;
-          for (auto [position, value] : rule.tests) holds = holds && edges[actual[pair][position]] == value;
-          if (!holds) continue;
-          const std::uint8_t flip = rule.inverted ? 1 : 0;
-          want = {rule.cls, {std::uint8_t((pair >> 1) ^ flip), std::uint8_t((pair & 1) ^ flip)}};
-          found = true;
-          break;
-        }
+    const TTransition want = RuleGroupTransition(edges);
     const TTransition got = ClassifyTransition(edges);
     if (got.transitionClass != want.transitionClass || !(got.pair == want.pair)) {
       ++wrong;
@@ -283,6 +291,56 @@ TEST(TerrainTransitions, EveryNeighbourhoodFollowsTheRuleGroups) {
                     << int(got.pair.h) << int(got.pair.v) << ", wanted " << want.transitionClass << " pair "
                     << int(want.pair.h) << int(want.pair.v);
     }
+  }
+}
+
+// Every tile of small grids of two or three terrains, the border rows and columns
+// included, against the edge rule, the rule groups and the class adjustments, with
+// neighbours beyond the border standing for the tile itself.
+TEST(TerrainTransitions, EveryTileOfSmallGridsFollowsTheRulesUpToItsBorder) {
+  auto edge = [](int u, int w) {
+    const bool sandKind = u == Sand || u == Water || u == Rock || w == Sand || w == Water || w == Rock;
+    if (w == u || u == Sand) return 0;
+    if (!sandKind) return u != Dirt ? 1 : 0;
+    return 2;
+  };
+  gamedata::TRandom dice(99);
+  int wrong = 0;
+  for (int round = 0; round < 3000 && wrong < 10; ++round) {
+    const int w = 2 + int(dice.Next() % 6), h = 2 + int(dice.Next() % 6);
+    const int kinds = 2 + int(dice.Next() % 2);
+    int terrains[3];
+    for (int& t : terrains) t = int(dice.Next() % 10);
+    std::vector<std::vector<int>> g(h, std::vector<int>(w));
+    for (auto& row : g)
+      for (int& t : row) t = terrains[dice.Next() % unsigned(kinds)];
+    auto at = [&](int x, int y) { return g[std::clamp(y, 0, h - 1)][std::clamp(x, 0, w - 1)]; };
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int u = g[y][x];
+        int edges[8];
+        for (int d = 0; d < 8; ++d) edges[d] = edge(u, at(x + NeighbourOffsets[d].dx, y + NeighbourOffsets[d].dy));
+        TTransition want = RuleGroupTransition(edges);
+        const int* actual = ActualDirection[want.pair.h * 2 + want.pair.v];
+        auto canonical = [&](int k) { return at(x + NeighbourOffsets[actual[k]].dx, y + NeighbourOffsets[actual[k]].dy); };
+        int& cls = want.transitionClass;
+        // A diagonal join (canonical sw or ne) and a corner ending within two tiles.
+        if ((cls == 2 || cls == 8) && (canonical(DirSW) == u || canonical(DirNE) == u)) cls += 4;
+        if ((cls == 5 || cls == 11) && (at(x + (want.pair.h ? -2 : 2), y) != u || at(x, y + (want.pair.v ? -2 : 2)) != u))
+          cls += 2;
+        const TTransition got = ClassifyTile([&](int tx, int ty) { return g[ty][tx]; }, w, h, x, y);
+        if (got.transitionClass != want.transitionClass || !(got.pair == want.pair)) {
+          ++wrong;
+          std::string rows;
+          for (const auto& row : g) {
+            for (int t : row) rows += char('0' + t);
+            rows += ' ';
+          }
+          ADD_FAILURE() << rows << "at " << x << "," << y << ": class " << got.transitionClass << " pair "
+                        << int(got.pair.h) << int(got.pair.v) << ", wanted " << want.transitionClass << " pair "
+                        << int(want.pair.h) << int(want.pair.v);
+        }
+      }
   }
 }
 

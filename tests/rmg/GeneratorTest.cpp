@@ -7,6 +7,7 @@
 
 #include "Editor/rmg/RandomMapGenerator.h"
 #include "RmgTest.h"
+#include "SettledTiles.h"
 
 namespace {
 
@@ -746,3 +747,48 @@ TEST_F(RandomMapTest, GuardsStandOnlyOnFreeTiles) {
 }
 
 }  // namespace
+
+// Every generated tile shows the terrain frame, and the river and road pieces, that
+// its neighbours ask for.
+TEST_F(RandomMapTest, GeneratedTilesShowThePiecesTheirNeighboursAskFor) {
+  tables.types.push_back(MakeType({.def = "wheel.def", .objectClass = 109}));  // asks for rivers
+  tables.templates = EightPlayerTemplate();
+  set_generator_clock(SweepClock);
+  const TSweepCase settings[] = {{36, 2, 2, 2, 0, 0, 2}, {72, 1, 2, 2, 1, 0, 1}, {72, 2, 4, 4, 2, 1, 0}};
+  int rivers = 0, roads = 0;
+  for (const TSweepCase& c : settings) {
+    Sweep(c, 17u, 104729u, {}, false, [&](type_random_map_generator& gen) {
+      type_random_map& grid = gen.grid();
+      const int w = grid.get_width(), h = grid.get_height();
+      for (int level = 0; level < grid.get_levels(); ++level) {
+        auto tile = [&](int x, int y) -> const type_tile& { return grid.get_tile(x, y, level); };
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            const type_tile& t = tile(x, y);
+            const TFlipPair flips{std::uint8_t(t.has(tile_flag::terrain_flip_h)),
+                                  std::uint8_t(t.has(tile_flag::terrain_flip_v))};
+            ASSERT_TRUE(ShowsTerrainPicture([&](int tx, int ty) { return tile(tx, ty).terrain(); }, w, h, x, y,
+                                            t.terrain_picture(), flips))
+                << "level " << level;
+            if (t.river_type() != 0) {
+              ++rivers;
+              ASSERT_TRUE(ShowsLinePiece([&](int tx, int ty) { return tile(tx, ty).river_type(); }, w, h, x, y,
+                                         TLineFrameClasses::River(), t.river_type(), t.river_picture(),
+                                         t.has(tile_flag::river_flip_h), t.has(tile_flag::river_flip_v)))
+                  << "level " << level;
+            }
+            if (t.road_type() != 0) {
+              ++roads;
+              ASSERT_TRUE(ShowsLinePiece([&](int tx, int ty) { return tile(tx, ty).road_type(); }, w, h, x, y,
+                                         TLineFrameClasses::Road(), t.road_type(), t.road_picture(),
+                                         t.has(tile_flag::road_flip_h), t.has(tile_flag::road_flip_v)))
+                  << "level " << level;
+            }
+          }
+      }
+    });
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(rivers, 0);
+  EXPECT_GT(roads, 0);
+}
