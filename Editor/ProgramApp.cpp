@@ -52,8 +52,9 @@ void TProgramApp::StartResourceLibrary(TResourceLibrary& library) {
     return;
   if (!library.openedFolder.empty())
     library.close();
-  ResourceManager::SetMissingResourceHook([](const std::string&, const std::string& text) {
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  // The library's box keeps its own caption and shows no icon.
+  ResourceManager::SetMissingResourceHook([](const std::string& caption, const std::string& text) {
+    AfxMessageBox(text, MB_OK, nullptr, &caption);
   });
   ResourceManager::SetDataDirectory(dataFolder.c_str());
   ResourceManager::t_open_errors errors = 0;
