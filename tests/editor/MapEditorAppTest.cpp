@@ -9,6 +9,7 @@
 #include "Editor/MapEditorApp.h"
 #include "Editor/MapView.h"
 #include "Editor/OptionsDlg.h"
+#include "Libraries/ResourceManager/LodFile.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
 #include "model/Generator.h"
@@ -18,8 +19,12 @@
 #include "platform/ui/Profile.h"
 #include "tools/gamedata/DataAreas.h"
 #include "tools/gamedata/EditorTexts.h"
+#include "tools/gamedata/LodWriter.h"
+#include "tools/gamedata/Random.h"
 
 #include <QTest>
+
+#include <array>
 
 #include <filesystem>
 #include <fstream>
@@ -265,6 +270,91 @@ TEST_F(MapEditorAppTest, MissingResourceEndsTheStartUpWithTheFatalBox) {
   EXPECT_EQ(TModalScript::SeenMessageBoxes().back().type, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(steps, std::vector<std::string>{"LoadTileSprites"});
   EXPECT_EQ(EditorProfile().GetInt("Settings", "Autosave", 0), 17) << "settings never read are not overwritten";
+}
+
+// The demo archives rewritten as a map maker's installation may hold them: the editor
+// finds every table and sprite through both search lists, and where both archives of a
+// list hold a name, whatever its letter case, the first archive's member is read.
+TEST_F(MapEditorAppTest, StartsOnArchivesOfEveryLayoutReadingTheFirstArchiveOfAList) {
+  struct TMember {
+    std::string name;
+    gamedata::TBytes data;
+    bool compressed;
+  };
+  const char* const archives[4] = {"ztsprite.lod", "ztkx_spr.lod", "ztbitmap.lod", "ztkx_bmp.lod"};
+  using TSet = std::array<std::vector<TMember>, 4>;
+  TSet demo;
+  for (std::size_t i = 0; i < 4; ++i) {
+    ResourceManager::t_lod_file lod;
+    ASSERT_EQ(lod.open((std::string(QV_BIN_DIR "/Data/") + archives[i]).c_str(), ResourceManager::t_lod_file::kReadOnly), 0);
+    const auto entries = lod.entries();
+    for (const ResourceManager::t_lod_entry& entry : entries) {
+      TMember member{ResourceManager::t_lod_file::entry_name(entry), gamedata::TBytes(entry.size), entry.compressed_size != 0};
+      ASSERT_TRUE(lod.select_entry(member.name.c_str()));
+      ASSERT_EQ(lod.read(member.data.data(), member.data.size()), 0) << member.name;
+      demo[i].push_back(std::move(member));
+    }
+  }
+  auto capitals = [](std::string name) {
+    for (char& c : name)
+      c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+  };
+  struct TCase {
+    const char* what;
+    std::function<void(TSet&)> change;
+  } cases[] = {
+      {"every member in the second archive of its list, named in capitals and compressed",
+       [&](TSet& set) {
+         for (std::size_t first : {0u, 2u}) {
+           for (TMember& m : set[first]) {
+             m.name = capitals(m.name);
+             m.compressed = true;
+           }
+           set[first + 1].insert(set[first + 1].end(), set[first].begin(), set[first].end());
+           set[first].clear();
+         }
+       }},
+      {"a garbled twin in capitals behind every member",
+       [&](TSet& set) {
+         gamedata::TRandom random(7);
+         for (std::size_t first : {0u, 2u})
+           for (const TMember& m : set[first]) {
+             TMember twin{capitals(m.name), m.data, !m.compressed};
+             for (auto& byte : twin.data)
+               byte = std::uint8_t(random.Next());
+             set[first + 1].push_back(std::move(twin));
+           }
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSet set = demo;
+    c.change(set);
+    const std::string program = temp.File("layout" + std::to_string(&c - cases)) + "/";
+    std::filesystem::create_directories(program + "Data");
+    for (std::size_t i = 0; i < 4; ++i) {
+      gamedata::TLodWriter writer;
+      for (const TMember& m : set[i])
+        writer.Add(m.name, m.data, m.compressed);
+      writer.Write(program + "Data/" + archives[i]);
+    }
+    ResetObjectNameTables();
+    ResetGeneratorNames();
+    ResetTownTypeTraits();
+    steps.clear();
+    const std::size_t seen = SeenBoxTexts().size();
+    TMapEditorApp app;
+    app.SetModuleFolder(program);
+    app.SetArguments({"/Embedding"});
+    EXPECT_TRUE(app.InitInstance());
+    EXPECT_EQ(SeenBoxTexts().size(), seen) << SeenBoxTexts().back();
+    EXPECT_EQ(steps, StartUpOrder);
+    EXPECT_FALSE(MineNames[0].empty());
+    if (TMapDoc* doc = MapDocOf(app))
+      doc->SetModifiedFlag(false);
+    app.ExitInstance();
+  }
 }
 
 TEST_F(MapEditorAppTest, ProgramFolderWithoutDataFallsBackToTheCurrentFolder) {
