@@ -1,8 +1,10 @@
 #include "Editor/dialogs/TownPropsGeneralPage.h"
 
 #include "Editor/dialogs/CreatureList.h"
+#include "Editor/dialogs/HeroPortraits.h"
 #include "Editor/dialogs/HeroPropsSheet.h"
 #include "Editor/dialogs/SelectHeroClassDlg.h"
+#include "foundation/RuntimeError.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 #include "foundation/tables/GameTables.h"
@@ -295,14 +297,21 @@ void TTownPropsGeneralPage::OnEdit() {
   if (!hero)
     return;
   bool changed = false;
-  if (dynamic_cast<const TNonRandomHero*>(hero)) {
-    TNonRandomHeroPropsSheet sheet(this, copy, level, index, false);
-    sheet.DoModal();
-    changed = sheet.IsModified();
-  } else {
-    TRandomHeroPropsSheet sheet(this, copy, level, index, false);
-    sheet.DoModal();
-    changed = sheet.IsModified();
+  // A sheet the game data cannot build (a portrait missing) is refused here, with
+  // the town sheet still open, rather than ending the editor from inside its loop.
+  try {
+    if (dynamic_cast<const TNonRandomHero*>(hero)) {
+      TNonRandomHeroPropsSheet sheet(this, copy, level, index, false);
+      sheet.DoModal();
+      changed = sheet.IsModified();
+    } else {
+      TRandomHeroPropsSheet sheet(this, copy, level, index, false);
+      sheet.DoModal();
+      changed = sheet.IsModified();
+    }
+  } catch (const TRuntimeError& failure) {
+    ReportUnbuiltEditor(failure);
+    return;
   }
   if (changed)
     heroChanged = true;

@@ -89,9 +89,19 @@ void HeroEditorTest::InOwner(const std::function<void(CDialog& owner)>& act) {
   owner.DoModal();
 }
 
-void HeroEditorTest::AddPortraitPictures() {
+void HeroEditorTest::AddPortraitPictures() { AddPortraits(HeroPortraitCount); }
+
+std::string HeroEditorTest::AddPortraitPicturesLastDamaged() {
+  ResourceManager::ClearResourceCache();
+  AddPortraits(HeroPortraitCount - 1);
+  const std::string damaged = HeroPortraitPictureName(HeroPortraitCount - 1);
+  ResourceManager::AddCachedResource(new ResourceManager::Bitmap816(damaged.c_str()));
+  return damaged;
+}
+
+void HeroEditorTest::AddPortraits(int count) {
   const ResourceManager::TPalette16 palette;
-  for (int i = 0; i < HeroPortraitCount; ++i) {
+  for (int i = 0; i < count; ++i) {
     const std::uint8_t pixels[4] = {std::uint8_t(i), 1, 2, 3};
     ResourceManager::AddCachedResource(
         new ResourceManager::Bitmap816(HeroPortraitPictureName(i).c_str(), 2, 2, pixels, palette));

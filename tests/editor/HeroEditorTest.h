@@ -7,6 +7,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <functional>
+#include <string>
 
 class HeroEditorTest : public ModelTest {
 protected:
@@ -16,6 +17,9 @@ protected:
   // The 163 large portraits, tiny and in the resource cache, so that the general
   // pages can load them.
   static void AddPortraitPictures();
+  // The same pictures with the last one damaged (no pixels), in a cache emptied
+  // first; returns the damaged picture's name.
+  static std::string AddPortraitPicturesLastDamaged();
 
   // Runs `act` inside a modal owner dialog that has a placeholder for child editors.
   static void InOwner(const std::function<void(CDialog& owner)>& act);
@@ -29,4 +33,7 @@ protected:
   // component 123 kind 3.
   static constexpr int Combination = 136;
   static constexpr int Classless = 40;  // rarity class 1
+
+private:
+  static void AddPortraits(int count);  // portraits 0 to count - 1
 };

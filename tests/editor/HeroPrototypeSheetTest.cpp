@@ -74,14 +74,7 @@ TEST_F(HeroPrototypeSheetTest, ChangedBiographyReplacesThePrototypeAndCancelKeep
 // cannot be built. Editing the prototype from the heroes page is refused with the
 // failure shown and the map unchanged, instead of ending the editor unsaved.
 TEST_F(HeroPrototypeSheetTest, ASheetWhosePortraitIsDamagedIsRefusedAndChangesNothing) {
-  ResourceManager::ClearResourceCache();
-  const ResourceManager::TPalette16 palette;
-  const std::uint8_t pixels[4] = {1, 2, 3, 4};
-  for (int i = 0; i + 1 < HeroPortraitCount; ++i)
-    ResourceManager::AddCachedResource(
-        new ResourceManager::Bitmap816(HeroPortraitPictureName(i).c_str(), 2, 2, pixels, palette));
-  const std::string damaged = HeroPortraitPictureName(HeroPortraitCount - 1);
-  ResourceManager::AddCachedResource(new ResourceManager::Bitmap816(damaged.c_str()));
+  const std::string damaged = AddPortraitPicturesLastDamaged();
   TGameMap map = LandMap(2);
   const std::string before = map.GetHeroPrototype(Hero).GetBiography();
   TModalScript::PushMessageBox(IDOK);

@@ -239,6 +239,29 @@ TEST_F(HeroSheetsTest, VisitingHeroTakesAnotherIdentityThroughTheTownSheet) {
   EXPECT_EQ(map.GetAvailableHeroes(1).count(oldId), 1u);
 }
 
+// The game data hold the last portrait damaged: the visiting hero's sheet cannot be
+// built. The town sheet's Edit shows why and the town sheet goes on, instead of the
+// editor ending with the map unsaved.
+TEST_F(HeroSheetsTest, AVisitingHerosSheetThatCannotBeBuiltIsReportedAndTheTownSheetGoesOn) {
+  const std::string damaged = AddPortraitPicturesLastDamaged();
+  TGameMap map = LandMap();
+  const int town = Add(map, Town(), 8, 8, 1);
+  TGameMap::TObjectPtr made = Create(map, Hero(1), 1);
+  map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(made.release())), false, town);
+  const TGameMap before = map;
+  TTownPropsSheet sheet(nullptr, &map, 0, town);
+  Run<TTownPropsSheet>(sheet, [&](TTownPropsSheet& s) {
+    CPropertyPage& general = *s.GetPage(0);
+    TModalScript::PushMessageBox(IDOK);
+    EXPECT_NO_THROW(Click(general, TTownPropsGeneralPage::IdEdit));
+    ASSERT_EQ(TModalScript::SeenMessageBoxes().size(), 1u);
+    EXPECT_EQ(TModalScript::SeenMessageBoxes()[0].text, "Missing portrait " + damaged);
+    s.PressButton(IDOK);
+  });
+  EXPECT_FALSE(sheet.IsModified());
+  EXPECT_TRUE(map.SharesStorageWith(before));
+}
+
 TEST_F(HeroSheetsTest, BlankNameAndEmptyArmyAreCountedAndCancelKeepsTheMap) {
   TGameMap map = LandMap();
   const int index = AddSpecificHero(map);
