@@ -3,8 +3,10 @@
 #include "HeroEditorTest.h"
 
 #include "EditorTest.h"
+#include "ObjectTestSupport.h"
 
 #include "Editor/dialogs/CreatureList.h"
+#include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/HeroPropsSheet.h"
 #include "Editor/dialogs/SpellsDlg.h"
 #include "Editor/dialogs/TownPropsGeneralPage.h"
@@ -18,6 +20,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,16 +53,20 @@ protected:
   // sheet's pages and returns whether it reported a change.
   template <class Act>
   bool RunSheetOf(int kind, TGameMap& map, int index, const Act& act) {
+    return RunSheetOf(kind, map, index, IDOK, act);
+  }
+  template <class Act>
+  bool RunSheetOf(int kind, TGameMap& map, int index, int expected, const Act& act) {
     if (kind == 0) {
       TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
-      return Run<TNonRandomHeroPropsSheet>(sheet, [&](TNonRandomHeroPropsSheet& s) { act(s); });
+      return Run<TNonRandomHeroPropsSheet>(sheet, [&](TNonRandomHeroPropsSheet& s) { act(s); }, expected);
     }
     if (kind == 1) {
       TPrisonPropsSheet sheet(nullptr, &map, 0, index);
-      return Run<TPrisonPropsSheet>(sheet, [&](TPrisonPropsSheet& s) { act(s); });
+      return Run<TPrisonPropsSheet>(sheet, [&](TPrisonPropsSheet& s) { act(s); }, expected);
     }
     TRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
-    return Run<TRandomHeroPropsSheet>(sheet, [&](TRandomHeroPropsSheet& s) { act(s); });
+    return Run<TRandomHeroPropsSheet>(sheet, [&](TRandomHeroPropsSheet& s) { act(s); }, expected);
   }
 
   static bool Enabled(CDialog& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled(); }
@@ -654,5 +661,146 @@ TEST_F(HeroSheetsTest, EveryHeroKindsPagesReadBackFromTheFile) {
       EXPECT_TRUE(reopened.SharesStorageWith(before));
     }
   }
+  ResetMapObjectTemplates();
+}
+
+// Values only a file gives the general and biography pages (experience past the
+// field, portraits the format does not list, patrol radii and owners no item stands
+// for, blank names and texts holding every byte) are shown as stored, and an
+// untouched OK or a Cancel leaves every byte of the record alone.
+TEST_F(HeroSheetsTest, GeneralAndBiographyFileValuesSurviveAnUntouchedOKOrCancel) {
+  SetMapObjectTemplates(TObjectTypeList());
+  const struct {
+    int experience, portrait, patrol, owner;
+    std::string name, biography;
+    int sex;
+  } cases[] = {
+      {2147483647, 254, 127, 6, "twelve chars", "", 127},
+      {-2147483647 - 1, 163, -128, 7, "thirteen\nchars", std::string(3000, 'b') + "\n\nend\n", -128},
+      {-5, 130, 11, -1, "  ", "\n", 2},
+      {100000000, 159, -2, 20, "\n", " x ", -2},
+      {12345678, 128, 10, 3, EveryTextByte(), EveryTextByte(), 1},
+  };
+  for (int kind : {0, 1, 2})
+    for (int format : {0, 1, 2})
+      for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind << " format " << format << " experience " << c.experience);
+        TGameMap made = LandMap(format);
+        const int index = kind == 0   ? AddSpecificHero(made)
+                          : kind == 1 ? Add(made, Prison(), 5, 5, -1)
+                                      : Add(made, RandomHero(), 5, 5, 0);
+        if (kind != 1)
+          made.SetHeroOwner(false, index, c.owner);
+        THero& hero = HeroAt(made, index);
+        hero.SetCustomFlags(CustomExperience | CustomPortrait | CustomName | (format > 0 ? CustomBiography : 0u));
+        hero.SetExperience(c.experience);
+        // The oldest format keeps 146 where the file says 128.
+        hero.SetPortrait(format == 0 && c.portrait == 128 ? 146 : c.portrait);
+        hero.SetPatrolRadius(c.patrol);
+        hero.SetName(c.name);
+        if (format > 0) {
+          hero.SetBiography(c.biography);
+          hero.SetSex(c.sex);
+        }
+        TGameMap map = MapFromBytes(MapBytes(made), format);
+        const std::string record = objtest::WriteRecord(*FindEditedHero(std::as_const(map), 0, index), format);
+        for (int button : {IDOK, IDCANCEL}) {
+          SCOPED_TRACE(button);
+          const TGameMap before = map;
+          EXPECT_FALSE(RunSheetOf(kind, map, index, button, [&](auto& s) {
+            for (int i = s.GetPageCount() - 1; i >= 0; --i)
+              s.SetActivePage(i);
+            CDialog& page = s.GeneralPage();
+            EXPECT_EQ(Text(page, THeroPropsGeneralPage::IdExperience), std::to_string(c.experience));
+            const CComboBox& patrol = *page.GetDlgItemAs<CComboBox>(THeroPropsGeneralPage::IdPatrol);
+            EXPECT_EQ(ItemValue(patrol, patrol.GetCurSel()), c.patrol);
+            if (kind != 1) {
+              const CComboBox& owner = *page.GetDlgItemAs<CComboBox>(TRandomHeroPropsGeneralPage::IdOwner);
+              EXPECT_EQ(owner.GetCurSel() < 0 ? -1 : ItemValue(owner, owner.GetCurSel()),
+                        c.owner >= 0 && c.owner < PlayerCount ? c.owner : -1);
+            }
+            if (kind != 2) {
+              EXPECT_EQ(Text(page, Identified::IdName), c.name);
+              if (format > 0) {
+                EXPECT_EQ(Text(*s.GetPage(1), THeroPropsBiographyPage::IdText), ToEditLineBreaks(c.biography));
+              }
+            }
+            s.PressButton(button);
+          }));
+          EXPECT_EQ(objtest::WriteRecord(*FindEditedHero(std::as_const(map), 0, index), format), record);
+          EXPECT_TRUE(map.SharesStorageWith(before));
+        }
+      }
+  ResetMapObjectTemplates();
+}
+
+// The general and biography pages set at both ends of their ranges on a hero, a
+// prison and a random hero: what they stored reads back the same from the file,
+// from the texts exported and imported, and from each newer format after a raise.
+TEST_F(HeroSheetsTest, GeneralAndBiographyValuesAtTheirEndsReadBackFromFileTextsAndRaise) {
+  SetMapObjectTemplates(TObjectTypeList());
+  for (int kind : {0, 1, 2})
+    for (int format : {0, 1, 2})
+      for (bool high : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind << " format " << format << " high " << high);
+        TGameMap map = LandMap(format);
+        const int index = kind == 0   ? AddSpecificHero(map)
+                          : kind == 1 ? Add(map, Prison(), 5, 5, -1)
+                                      : Add(map, RandomHero(), 5, 5, 0);
+        // The end of each list: ascending values, so the last item is the highest.
+        const auto end = [high](CDialog& page, int id) {
+          const std::vector<int> values = Values(page, id);
+          Choose(page, id, high ? values.back() : values.front());
+        };
+        EXPECT_TRUE(RunSheetOf(kind, map, index, [&](auto& s) {
+          CDialog& page = s.GeneralPage();
+          Click(page, THeroPropsGeneralPage::IdCustomExperience);
+          page.GetDlgItem(THeroPropsGeneralPage::IdExperience)->SetWindowText(high ? "99999999" : "1");
+          end(page, THeroPropsGeneralPage::IdPatrol);
+          if (kind != 1)
+            end(page, TRandomHeroPropsGeneralPage::IdOwner);
+          if (kind == 2) {
+            s.PressButton(IDOK);
+            return;
+          }
+          end(page, kind == 1 ? int{TPrisonPropsGeneralPage::IdClass} : int{Identified::IdHero});
+          Click(page, Identified::IdCustomName);
+          page.GetDlgItem(Identified::IdName)->SetWindowText(high ? "Abcdefghijkl" : " a ");
+          Click(page, Identified::IdCustomPortrait);
+          auto& spin = *page.GetDlgItemAs<CSpinButtonCtrl>(Identified::IdPortraitSpin);
+          for (int i = 0; i < HeroPortraitCount; ++i)
+            spin.Step(high ? 1 : -1);
+          if (format > 0) {
+            Click(page, high ? Identified::IdSex1 : Identified::IdSex0);
+            CDialog& biography = *s.GetPage(1);
+            Click(biography, THeroPropsBiographyPage::IdCustomise);
+            biography.GetDlgItem(THeroPropsBiographyPage::IdText)
+                ->SetWindowText(high ? std::string(5000, 'b') + "\r\n\r\nend\r\n" : " ");
+          }
+          s.PressButton(IDOK);
+        }));
+        const THero& edited = *FindEditedHero(std::as_const(map), 0, index);
+        EXPECT_EQ(edited.GetExperience(), high ? 99999999 : 1);
+        EXPECT_EQ(edited.GetPatrolRadius(), high ? 10 : -1);
+        if (kind != 2) {
+          EXPECT_EQ(edited.GetPortrait(), !high ? 0 : format == 0 ? 156 : format == 1 ? 158 : 162);
+        }
+        const std::string record = objtest::WriteRecord(edited, format);
+        TGameMap reopened = MapFromBytes(MapBytes(map), format);
+        EXPECT_EQ(objtest::WriteRecord(*FindEditedHero(std::as_const(reopened), 0, index), format), record);
+        TGameMap imported = reopened;
+        ImportTextsOf(map, imported);
+        EXPECT_EQ(objtest::WriteRecord(*FindEditedHero(std::as_const(imported), 0, index), format), record);
+        for (int newer = format + 1; newer < MapFormatCount; ++newer) {
+          TGameMap raised = reopened;
+          raised.SetFormat(newer);
+          const std::string raisedRecord = objtest::WriteRecord(*FindEditedHero(std::as_const(raised), 0, index), newer);
+          TGameMap back = MapFromBytes(MapBytes(raised), newer);
+          EXPECT_EQ(objtest::WriteRecord(*FindEditedHero(std::as_const(back), 0, index), newer), raisedRecord) << newer;
+        }
+        const TGameMap before = reopened;
+        EXPECT_FALSE(RunSheetOf(kind, reopened, index, [](auto& s) { s.PressButton(IDOK); }));
+        EXPECT_TRUE(reopened.SharesStorageWith(before));
+      }
   ResetMapObjectTemplates();
 }
