@@ -1,5 +1,7 @@
 #include "Editor/rmg/TreasureDefs.h"
 
+#include <algorithm>
+
 #include "Editor/rmg/RandomMapGenerator.h"
 #include "foundation/Random.h"
 #include "foundation/tables/GameTables.h"
@@ -9,10 +11,10 @@ namespace {
 const TCreatureTraits* creature(int c) { return IsValidCreature(c) ? &CreatureTraits[c] : nullptr; }
 
 // The creature's town, counted against the zone's resolved town type.
-int town_share(int town, const type_random_map_generator& gen, long long n) {
+long long town_share(int town, const type_random_map_generator& gen, long long n) {
   if (gen.towns_total <= 0) return 0;
   const int t = town >= 0 && town < 9 ? gen.towns_by_type[town] : 0;
-  return static_cast<int>(n * t / gen.towns_total);
+  return n * t / gen.towns_total;
 }
 
 }  // namespace
@@ -160,10 +162,14 @@ int type_map_dwelling_def::value(const type_zone& zone, const type_random_map_ge
   const int town = CreatureTraits[c].townType;
   if (town != zone.resolved_town_type) return -1;
   const long long worth = creature_worth(c);
-  const long long n = creature_dwelling_factor(c) * worth;
+  // Both factors are table cells. Far beyond the cap their product only decides the
+  // sign, so it is bounded before the shares are added to it.
+  constexpr long long bound = 1LL << 40;
+  const long long n = std::clamp(creature_dwelling_factor(c) * worth, -bound, bound);
   const int t = town >= 0 && town < 9 ? gen.towns_by_type[town] : 0;
   const long long v = n + town_share(town, gen, n) + worth * t / 2;
-  return v > 1000000000 ? 1000000000 : static_cast<int>(v);
+  // Any negative value means "not offered"; it must not come back positive as an int.
+  return static_cast<int>(std::clamp(v, -1LL, 1000000000LL));
 }
 
 type_object* type_prison_def::create_object(type_object_template* tmpl, type_random_map_generator& gen,

@@ -338,6 +338,43 @@ TEST_F(PiecesTest, AverageGroupIsTheMeanOfItsTwoCellsWhateverTheirSize) {
   CreatureTraits[0] = kept;
 }
 
+TEST_F(PiecesTest, DwellingValueStaysInRangeWhateverTheCreatureCells) {
+  // Worth and dwelling factor are cells of the creature table: any int may come in.
+  // A negative value means "not offered", a large one is capped.
+  int subclass = 0;
+  while (CreatureTraits[dwelling_creature(subclass)].townType < 0) ++subclass;
+  const int creature = dwelling_creature(subclass);
+  const int town = CreatureTraits[creature].townType;
+  type_random_map_generator gen(36, 36, 1, 2, 2, 0, 8, 0, 3, nullptr, 2);
+  gen.towns_by_type[town] = 3;
+  gen.towns_total = 5;
+  type_zone_definition def;
+  type_zone zone(&def);
+  zone.resolved_town_type = town;
+  const type_map_dwelling_def dwelling(subclass, 10);
+  const struct {
+    int worth, factor;
+    bool offered;
+    int value;
+  } cases[] = {{100, 10, true, 1000 + 600 + 150},
+               {INT_MAX, INT_MAX, true, 1000000000},
+               {INT_MIN, INT_MIN, true, 1000000000},
+               {INT_MAX, INT_MIN, false, 0},
+               {INT_MIN, 1, false, 0},
+               {-100, 10, false, 0}};
+  const TCreatureTraits kept = CreatureTraits[creature];
+  for (const auto& c : cases) {
+    CreatureTraits[creature].values2[0] = c.worth;
+    CreatureTraits[creature].values2[1] = c.factor;
+    const int value = dwelling.value(zone, gen);
+    if (c.offered)
+      EXPECT_EQ(value, c.value) << c.worth << " " << c.factor;
+    else
+      EXPECT_LT(value, 0) << c.worth << " " << c.factor;
+  }
+  CreatureTraits[creature] = kept;
+}
+
 TEST_F(PiecesTest, PrisonsStopWhenEveryHeroIsTaken) {
   type_random_map_generator gen(36, 36, 1, 2, 2, 0, 8, 0, 3, nullptr, 0);
   for (int h = 0; h < 127; ++h) gen.hero_unavailable[h] = 1;
