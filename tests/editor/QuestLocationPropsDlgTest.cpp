@@ -429,3 +429,145 @@ TEST_F(QuestLocationPropsDlgTest, EveryQuestAndRewardSurvivesTheMapMakersWay) {
       }
     }
 }
+
+// What only another tool's file holds (levels and amounts past the fields, targets
+// missing or of another class, doubled and overlong lists, artifacts, spells, skills,
+// creatures and heroes the lists lack, format-like and multi-line messages) in each
+// format: the sheet shows the stored quest and reward, and an untouched OK or a Cancel
+// of the sheet, of the quest editor and of the reward editor, also after the kind is
+// switched away and back, leaves the record byte for byte. Amounts the reward editor
+// holds to its fields are left to its own tests; here only its Cancel runs on them.
+TEST_F(QuestLocationPropsDlgTest, FileValuesPastTheEditorsSurviveUntouchedDialogs) {
+  using TQuestMaker = std::function<std::unique_ptr<TQuest>(std::uint32_t hero, std::uint32_t monster)>;
+  const std::vector<TQuestMaker> quests = {
+      [](auto, auto) { return std::make_unique<TQuestAchieveExperienceLevel>(0); },
+      [](auto, auto) { return std::make_unique<TQuestAchieveExperienceLevel>(2147483647); },
+      [](auto, auto) { return std::make_unique<TQuestAchievePrimarySkillLevel>(std::array<int, 4>{-1, 0, 100, 127}); },
+      [](auto, auto) { return std::make_unique<TQuestAchievePrimarySkillLevel>(std::array<int, 4>{-128, 0, 0, 0}); },
+      [](auto, auto monster) { return std::make_unique<TQuestDefeatHero>(monster); },
+      [](auto hero, auto) { return std::make_unique<TQuestDefeatMonster>(hero); },
+      [](auto, auto) { return std::make_unique<TQuestDefeatMonster>(0xFFFFFFFFu); },
+      [](auto, auto) { return std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{7, 7, 140, 3}); },
+      [](auto, auto) {
+        TQuestBringArtifacts::TArtifacts artifacts;
+        for (int i = 0; i < 255; ++i)
+          artifacts.insert(artifacts.end(), i % 150);
+        return std::make_unique<TQuestBringArtifacts>(artifacts);
+      },
+      [](auto, auto) {
+        TQuestBringCreatures::TCreatures creatures{{149, 0}, {144, 65535}};
+        for (int i = 0; i < 12; ++i)
+          creatures[i * 7] = i * 1000;
+        return std::make_unique<TQuestBringCreatures>(creatures);
+      },
+      [](auto, auto) {
+        TResourceAmounts amounts;
+        amounts[0] = -5;
+        amounts[3] = 2147483647;
+        return std::make_unique<TQuestBringResources>(amounts);
+      },
+      [](auto, auto) { return std::make_unique<TQuestBeASpecificHero>(155); },
+      [](auto, auto) { return std::make_unique<TQuestBelongToASpecificPlayer>(7); },
+      // The oldest format's only quest: one artifact.
+      [](auto, auto) { return std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{140}); },
+      [](auto, auto) { return std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{3}); },
+  };
+  struct TRewardCase {
+    std::function<std::unique_ptr<TSeersHut::TReward>()> make;
+    bool heldToField;
+  };
+  const std::vector<TRewardCase> rewards = {
+      {[] { return nullptr; }, false},
+      {[] { return std::make_unique<TSeersHut::TRewardExperience>(-5); }, true},
+      {[] { return std::make_unique<TSeersHut::TRewardMana>(2147483647); }, true},
+      {[] { return std::make_unique<TSeersHut::TRewardMorale>(0); }, false},
+      {[] { return std::make_unique<TSeersHut::TRewardLuck>(-3); }, false},
+      {[] { return std::make_unique<TSeersHut::TRewardLuck>(4); }, false},
+      {[] { return std::make_unique<TSeersHut::TRewardResource>(6, -1); }, true},
+      {[] { return std::make_unique<TSeersHut::TRewardPrimarySkill>(127, 0); }, true},
+      {[] { return std::make_unique<TSeersHut::TRewardSecondarySkill>(27, 0); }, false},
+      {[] { return std::make_unique<TSeersHut::TRewardSecondarySkill>(0, -128); }, false},
+      {[] { return std::make_unique<TSeersHut::TRewardArtifact>(3); }, false},
+      {[] { return std::make_unique<TSeersHut::TRewardArtifact>(140); }, false},
+      {[] { return std::make_unique<TSeersHut::TRewardSpell>(57); }, false},
+      {[] { return std::make_unique<TSeersHut::TRewardCreature>(TArmyStack{149, 0}); }, true},
+      {[] { return std::make_unique<TSeersHut::TRewardCreature>(TArmyStack{144, 65535}); }, true},
+  };
+  std::string longText(1000, 'x');
+  for (std::size_t i = 0; i < longText.size(); i += 37)
+    longText[i] = '\n';
+  const std::vector<std::string> texts = {"", longText, "%s%n%d", "\n", "a\r\nb"};
+  const int deadlines[] = {-1, 0, 2771};
+  enum TAction { SheetOK, SheetCancel, QuestOK, QuestKindCancel, RewardOK, RewardKindCancel, ActionCount };
+  // In the quest or reward editor: switch the kind to none and back where the
+  // kind can be chosen, then OK or Cancel (OK may be held back: then Cancel).
+  const auto work = [](CDialog& editor, const auto& kindIds, bool cancel) {
+    int loaded = -1;
+    for (std::size_t k = 0; k < kindIds.size(); ++k)
+      if (editor.GetDlgItemAs<CButton>(kindIds[k])->GetCheck() == BST_CHECKED)
+        loaded = static_cast<int>(k);
+    if (cancel) {
+      Click(editor, kindIds[0]);
+      if (loaded >= 0 && Enabled(editor, kindIds[loaded]))
+        Click(editor, kindIds[loaded]);
+      editor.PressButton(IDCANCEL);
+      return;
+    }
+    editor.PressButton(IDOK);
+    if (!editor.IsEnded())
+      editor.PressButton(IDCANCEL);
+  };
+  for (int format = 0; format < 3; ++format)
+    for (std::size_t c = 0; c < quests.size(); ++c)
+      for (bool guardKind : {false, true}) {
+        if (guardKind && format == 0)
+          continue;
+        const std::size_t r = c % rewards.size();
+        TGameMap map = LandMap(format);
+        const auto identifier = [&](int index) {
+          return dynamic_cast<const TLinkableObject&>(*map.FindObject(false, index)).GetIdentifier();
+        };
+        const std::uint32_t hero = identifier(Add(map, Hero(), 10, 10, 0));
+        const std::uint32_t monster = identifier(Add(map, Monster(), 20, 20));
+        const int index = Place(map, quests[c](hero, monster), guardKind);
+        auto& location = dynamic_cast<TQuestLocation&>(*map.GetMutableObject(false, index));
+        location.SetDeadline(deadlines[c % 3]);
+        for (int i = 0; i < 3; ++i)
+          location.SetMessage(i, texts[(c + i) % texts.size()]);
+        if (!guardKind)
+          if (auto reward = rewards[r].make())
+            dynamic_cast<TSeersHut&>(*map.GetMutableObject(false, index)).SetReward(std::move(reward));
+        // A quest the oldest format cannot hold is refused by its save (tested above).
+        if (!map.FindObject(false, index)->DescribeFormatLoss(format).empty())
+          continue;
+        const std::string saved = objtest::WriteRecord(*map.FindObject(false, index), format);
+        const std::string questShown = GetQuestDescription(map, Location(map, index).GetQuest());
+        const std::string rewardShown = guardKind ? "" : GetRewardDescription(Hut(map, index).GetReward());
+        for (int action = 0; action < ActionCount; ++action) {
+          if (action == RewardOK && rewards[r].heldToField)
+            continue;
+          SCOPED_TRACE(testing::Message() << "format " << format << " quest " << c << " reward " << r << " guard "
+                                          << guardKind << " action " << action);
+          TGameMap edited = map;
+          const auto act = [&](Dlg& d) {
+            EXPECT_EQ(Text(d, Dlg::IdQuestDesc), questShown);
+            if (!guardKind) {
+              EXPECT_EQ(Text(d, TSeersHutPropsDlg::IdRewardDesc), rewardShown);
+            }
+            if (action == SheetCancel) {
+              d.PressButton(IDCANCEL);
+            } else if (action == QuestOK || action == QuestKindCancel) {
+              TModalScript::PushDialog([&](CDialog& q) { work(q, TEditQuestDlg::KindIds, action == QuestKindCancel); });
+              Click(d, Dlg::IdEditQuest);
+            } else if ((action == RewardOK || action == RewardKindCancel) && !guardKind) {
+              TModalScript::PushDialog(
+                  [&](CDialog& e) { work(e, TEditRewardDlg::KindIds, action == RewardKindCancel); });
+              Click(d, TSeersHutPropsDlg::IdEditReward);
+            }
+          };
+          const bool modified = guardKind ? Run<TQuestGuardPropsDlg>(edited, index, act) : Run(edited, index, act);
+          EXPECT_FALSE(modified);
+          EXPECT_EQ(objtest::WriteRecord(*edited.FindObject(false, index), format), saved);
+        }
+      }
+}
