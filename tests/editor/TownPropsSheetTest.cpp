@@ -810,4 +810,128 @@ TEST_F(TownPropsSheetTest, TownEventTimedPartComesFromTheTimedEventPages) {
   EXPECT_EQ(sheet.GetEvent().buildings, event.buildings);
 }
 
+// Towns as another tool writes them: names at the limit with a line break, owners
+// past the players, counts past 9999 and negative, random creatures in a fixed
+// town, an alignment on a town of a type, a visiting hero. Every page visited with
+// an untouched OK or Cancel, each box turned away and back, and each of the two
+// pages alone leave the town's record and its hero's as they were, and the pages
+// show the stored values.
+TEST_F(TownPropsSheetTest, FileValuesSurviveEveryPageUntouched) {
+  using G = TTownPropsGeneralPage;
+  using P = TTownPropsGarrisonPage;
+  struct Case {
+    const char* what;
+    int townType;
+    bool random;
+    int owner;
+    const char* name;  // custom when not null
+    std::vector<TArmyStack> garrison;
+    bool formation;
+    int alignment;  // format 2 only
+    bool hero;
+  };
+  const std::vector<Case> cases = {
+      {"name of 14 with a line break", 1, false, 1, "Line one\nLine2", {}, false, -1, false},
+      {"owner 8, counts past 9999", 4, false, 8, nullptr, {{5, 20000}, {-1, 0}, {7, 32767}}, true, -1, false},
+      {"owner 100, random creature", 5, false, 100, nullptr, {{5, -5}, {-3, 4}}, false, -1, false},
+      {"owner -5, lowest count", 6, false, -5, "Twelve chars", {{116, 4}, {3, -32768}}, false, -1, false},
+      {"alignment on a typed town", 7, false, 0, nullptr, {}, false, 5, false},
+      {"random town", 0, true, 2, "Rnd", {{-15, 9}, {-1, 0}, {-3, 20000}}, true, 7, false},
+      {"visiting random hero", 0, true, 1, nullptr, {}, false, -1, true},
+  };
+  for (int format : {0, 1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "format " << format << ": " << c.what);
+      TGameMap opened = MapWithTown(format, c.townType, 0, c.random);
+      if (c.hero) {
+        auto made = opened.CreateObject(RandomHero(), 0);
+        opened.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(made.release())), false, townIndex);
+      }
+      opened.SetTownOwner(c.owner, false, townIndex);
+      auto* town = dynamic_cast<TTown*>(opened.GetMutableObject(false, townIndex));
+      ASSERT_NE(town, nullptr);
+      town->SetFlag(TownCustomName, c.name != nullptr);
+      town->SetName(c.name ? c.name : "");
+      if (!c.garrison.empty()) {
+        // Read as the file holds it: the reader keeps any 16-bit count.
+        std::string bytes;
+        for (std::size_t i = 0; i < ArmySlotCount; ++i) {
+          const TArmyStack s = i < c.garrison.size() ? c.garrison[i] : TArmyStack{};
+          bytes += (format == 0 ? objtest::U8(s.type) : objtest::I16(s.type)) + objtest::I16(s.count);
+        }
+        std::stringbuf buffer(bytes);
+        TRawIStream in(&buffer);
+        TArmy army;
+        army.Read(in, GetFormatCode(format));
+        town->SetGarrison(army);
+        town->SetFlag(TownCustomGarrison, true);
+      }
+      town->SetFlag(TownFormation, c.formation);
+      if (format == 2)
+        town->SetAlignment(c.alignment);
+      const TTown& stored = TownOf(opened);
+      auto recordOf = [&](const TGameMap& m) {
+        std::string record = objtest::WriteRecord(TownOf(m), format);
+        if (const THero* hero = TownOf(m).GetHeldHero())
+          record += objtest::WriteRecord(*hero, format);
+        return record;
+      };
+      const std::string baseline = recordOf(opened);
+      auto showsStored = [&](CPropertyPage& p, TTownPropsSheet& sheet) {
+        const int owner = stored.GetOwner();
+        EXPECT_EQ(ComboValue(p, G::IdOwner), owner >= -1 && owner < PlayerCount ? owner : ComboValue(p, G::IdOwner));
+        if (c.name) {
+          EXPECT_EQ(Text(p, G::IdName), c.name);
+        }
+        if (c.random && format == 2) {
+          EXPECT_EQ(ComboValue(p, G::IdAlignment), stored.GetAlignment());
+        }
+        sheet.SetActivePage(GarrisonTab);
+        EXPECT_EQ(Checked(sheet.GarrisonPage(), P::IdGrouped), c.formation);
+        TArmyDlg& army = sheet.GarrisonPage().ArmyDialog();
+        for (int i = 0; i < ArmySlotCount && i < static_cast<int>(c.garrison.size()); ++i)
+          if (c.garrison[i].type != -1) {
+            EXPECT_EQ(Text(army, TArmyDlg::IdCount0 + i), std::to_string(c.garrison[i].count)) << i;
+          }
+        sheet.SetActivePage(GeneralTab);
+      };
+      for (int button : {IDOK, IDCANCEL}) {
+        TGameMap map = opened;
+        EXPECT_FALSE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet& sheet) {
+          showsStored(p, sheet);
+          for (int page = 1; page < 5; ++page)
+            sheet.SetActivePage(page);
+        }, button)) << button;
+        EXPECT_EQ(recordOf(map), baseline) << button;
+      }
+      TGameMap map = opened;
+      RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet& sheet) {
+        Click(p, G::IdCustomName);
+        Click(p, G::IdCustomName);
+        if (stored.GetHeldHero()) {
+          TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+          Click(p, G::IdEdit);
+        }
+        if (c.random && format == 2) {
+          Choose(p, G::IdAlignment, 3);
+          Choose(p, G::IdAlignment, stored.GetAlignment());
+        }
+        sheet.SetActivePage(GarrisonTab);
+        CPropertyPage& g = sheet.GarrisonPage();
+        Click(g, P::IdCustom);
+        Click(g, P::IdCustom);
+        Click(g, c.formation ? P::IdSpread : P::IdGrouped);
+        Click(g, c.formation ? P::IdGrouped : P::IdSpread);
+        showsStored(p, sheet);
+      });
+      EXPECT_EQ(recordOf(map), baseline) << "turned away and back";
+      for (Page page : {GeneralTab, GarrisonTab}) {
+        map = opened;
+        EXPECT_FALSE(RunTown(map, page, [](CPropertyPage&, TTownPropsSheet&) {})) << page;
+        EXPECT_EQ(recordOf(map), baseline) << page;
+      }
+    }
+  }
+}
+
 }  // namespace
