@@ -307,8 +307,12 @@ void TMapEditorApp::OnOptions() {
     s.specialTileFreq = static_cast<unsigned>(dialog.specialTileFrequency);
     TMapDoc::SetSpecialTileFrequency(s.specialTileFreq);
   }
-  if (dialog.applyNow && m_pMainWnd)
+  if (dialog.applyNow && m_pMainWnd) {
+    // Confirmed while the mouse still holds a stroke or a moved object: that work
+    // ends first, as a release would, or the map would refuse the reshuffle.
+    TMapView::EndMouseHoldInAllViews();
     m_pMainWnd->OnCmdMsg(EditorCmd::RechooseTerrainVariants, nullptr);
+  }
 }
 
 int RunMapEditor(int argc, char** argv) {

@@ -135,6 +135,10 @@ void TMapView::IdleUpdateAllViews() {
   });
 }
 
+void TMapView::EndMouseHoldInAllViews() {
+  ForAllViews([](TMapView& v) { v.EndMouseHold(); });
+}
+
 void TMapView::RepaintAllViews() {
   ForAllViews([](TMapView& v) {
     if (v.frameWnd && v.frameWnd->GetEditWnd()->IsCreated())

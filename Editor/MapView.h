@@ -80,6 +80,8 @@ public:
   // Advances object animation by `steps` and repaints when anything moved.
   static void AnimateAllViews(unsigned steps, bool cycling);
   static void RepaintAllViews();
+  // Ends what the mouse holds in every view, as a release would.
+  static void EndMouseHoldInAllViews();
   // Idle time: the shown toolkit's buttons and the palette's availability follow
   // the commands' and the map's state.
   static void IdleUpdateAllViews();

@@ -17,6 +17,7 @@
 #include "Editor/ObjectClipboard.h"
 #include "Editor/ObjectEditDispatch.h"
 #include "Editor/NewMapDlg.h"
+#include "Editor/OptionsDlg.h"
 #include "Editor/ObjectPaletteWnd.h"
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/MapSpecsGeneralPage.h"
@@ -3960,6 +3961,62 @@ TEST_F(MapViewWindowsTest, FindGoesOnFromTheMapAsEditsAndUndoLeaveIt) {
   ASSERT_EQ(TModalScript::SeenMessageBoxes().size(), shown + 1);
   EXPECT_EQ(TModalScript::SeenMessageBoxes().back().text, EditorText::Row<152>.c_str());
   EXPECT_EQ(view->GetFindPattern(), pattern);
+}
+
+// "Apply to the current map" confirmed in the options dialog while the mouse
+// still holds a stroke or a moved object: the held work ends as a release would,
+// then the reshuffle follows as an undo step of its own.
+TEST_F(MapViewWindowsTest, OptionsApplyNowEndsTheHeldStrokeOrObjectFirst) {
+  const struct {
+    const char* what;
+    unsigned tool;  // 0: drag the treasure at (8, 8)
+    bool underground;
+    CPoint from, to;
+  } cases[] = {
+      {"terrain stroke", TerrainBrush1 + 1, false, {20, 20}, {24, 20}},
+      {"object dragged", 0, false, {8, 8}, {12, 10}},
+      {"erase area on the underground", EraseBrush1 + 3, true, {4, 4}, {9, 9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewEditMap();
+    PaintGrass(36, 1);
+    const std::string original = MapBytes(*doc->GetMap());
+    const unsigned position = doc->GetUndoPosition();
+    if (c.underground) {
+      ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    }
+    if (c.tool) {
+      ASSERT_TRUE(frame->ExecuteCommand(c.tool));
+    } else {
+      SelectEditTreasure();
+    }
+    PressAndHold(c.from, c.to);
+    TModalScript::PushDialog([](CDialog& d) {
+      d.GetDlgItemAs<CSliderCtrl>(TOptionsDlg::IdFrequency)->SetPos(8);
+      d.GetDlgItemAs<CButton>(TOptionsDlg::IdApplyNow)->SetCheck(1);
+      d.PressButton(IDOK);
+    });
+    ASSERT_TRUE(frame->ExecuteCommand(Options));
+    EXPECT_EQ(TMapDoc::GetSpecialTileFrequency(), 8u);
+    EXPECT_FALSE(doc->IsToolOperationPending());
+    EXPECT_FALSE(doc->HasLiftedObject());
+    EXPECT_EQ(doc->GetUndoPosition(), position + 2) << "the held work, then the reshuffle";
+    // The release that follows changes nothing more.
+    const std::string reshuffled = MapBytes(*doc->GetMap());
+    Edit().OnLButtonUp(0, PointOf(c.to.x, c.to.y));
+    Edit().OnCaptureChanged();
+    EXPECT_TRUE(MapBytes(*doc->GetMap()) == reshuffled);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    EXPECT_FALSE(MapBytes(*doc->GetMap()) == reshuffled) << "the reshuffle was a step of its own";
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    EXPECT_TRUE(MapBytes(*doc->GetMap()) == original);
+    if (c.underground) {
+      ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    }
+    TMapDoc::SetSpecialTileFrequency(4);
+    EditorSettings().specialTileFreq = 4;
+  }
 }
 
 }  // namespace
