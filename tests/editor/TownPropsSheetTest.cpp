@@ -6,6 +6,7 @@
 
 #include "Editor/dialogs/ArmyDlg.h"
 #include "Editor/dialogs/CreatureList.h"
+#include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/EditTownEventSheet.h"
 #include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "Editor/dialogs/SelectHeroClassDlg.h"
@@ -25,6 +26,7 @@
 #include <QListWidget>
 
 #include <climits>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -929,6 +931,92 @@ TEST_F(TownPropsSheetTest, FileValuesSurviveEveryPageUntouched) {
         map = opened;
         EXPECT_FALSE(RunTown(map, page, [](CPropertyPage&, TTownPropsSheet&) {})) << page;
         EXPECT_EQ(recordOf(map), baseline) << page;
+      }
+    }
+  }
+}
+
+// Town events as another tool writes them: a long name and a message at the oldest
+// format's limit, both with line breaks, resources past the fields and negative, no
+// player or only absent ones, a repeat no choice names, buildings the type lacks and
+// every bit of the set, creature counts past the fields and negative, and more events
+// than the page adds. Each event's sheet with every page shown and an untouched OK or
+// Cancel, then the town sheet's OK or Cancel, leave the town's record as it was.
+TEST_F(TownPropsSheetTest, TownEventsFromAFileSurviveUntouchedEventSheets) {
+  using E = TTownPropsTimedEventsPage;
+  using T = TEditTimedEventGeneralPage;
+  using C = TEditTownEventCreaturesPage;
+  auto lined = [](std::size_t size) {
+    std::string text(size, 'm');
+    for (std::size_t i = 7; i < size; i += 11)
+      text[i] = '\n';
+    return text;
+  };
+  std::vector<TTownEvent> events(3);
+  events[0].name = lined(260);
+  events[0].message = lined(300);
+  events[0].resources = {1000000, std::numeric_limits<int>::min(), -5, 99999, 100000, 0, std::numeric_limits<int>::max()};
+  events[0].players = 0;
+  events[0].appliesToComputer = false;
+  events[0].repeatInterval = 9;
+  events[0].buildings.set();
+  events[0].creatures = {32767, -5, 10000, -32768, 9999, 0, -1};
+  events[1].name = "absent";
+  events[1].players = 0b10100000;
+  events[1].appliesToComputer = true;
+  events[1].firstDay = 671;
+  events[1].repeatInterval = 32767;
+  events[1].buildings.set(TownBuildingCount - 1).set(40);
+  events[1].creatures = {-32768, 32767, 1, 2, 3, 4, 5};
+  events[2].name = "many";
+  events[2].repeatInterval = -7;
+  events.resize(E::MaxEvents + 2, events[2]);
+  for (int format : {0, 1, 2}) {
+    for (int townType : {0, RandomTownType}) {
+      TGameMap opened = MapWithTown(format, townType == RandomTownType ? 0 : townType, 0, townType == RandomTownType);
+      std::vector<TTownEvent> stored = events;
+      if (format == 2)
+        stored[0].appliesToHuman = false;
+      dynamic_cast<TTown*>(opened.GetMutableObject(false, townIndex))->SetEvents(stored);
+      const std::string baseline = objtest::WriteRecord(TownOf(opened), format);
+      for (std::size_t which : {std::size_t{0}, std::size_t{1}, stored.size() - 1}) {
+        for (int eventButton : {IDOK, IDCANCEL}) {
+          for (int townButton : {IDOK, IDCANCEL}) {
+            SCOPED_TRACE(testing::Message() << "format " << format << ", type " << townType << ", event " << which
+                                            << ", buttons " << eventButton << " " << townButton);
+            TGameMap map = opened;
+            EXPECT_FALSE(RunTown(map, EventsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+              CListBox& list = *p.GetDlgItemAs<CListBox>(E::IdList);
+              ASSERT_EQ(list.GetCount(), static_cast<int>(stored.size()));
+              EXPECT_FALSE(Enabled(p, E::IdAdd));
+              for (int item = 0; item < list.GetCount(); ++item)
+                if (list.GetItemData(item) == which)
+                  list.SetCurSel(item);
+              p.OnChildNotify(E::IdList, TNotifyInfo{LBN_SELCHANGE});
+              const TTownEvent& event = stored[which];
+              bool shown = false;
+              TModalScript::PushDialog([&](CDialog& d) {
+                shown = true;
+                auto& sheet = static_cast<TEditTownEventSheet&>(d);
+                for (int page = sheet.GetPageCount() - 1; page >= 0; --page)
+                  sheet.SetActivePage(page);
+                EXPECT_EQ(Text(sheet.GeneralPage(), T::IdName), event.name);
+                EXPECT_EQ(FromEditLineBreaks(Text(sheet.GeneralPage(), T::IdMessage)), event.message);
+                EXPECT_EQ(Text(sheet.GeneralPage(), T::IdFirstDay), std::to_string(event.firstDay + 1));
+                EXPECT_EQ(sheet.GeneralPage().GetDlgItemAs<CComboBox>(T::IdRepeat)->GetCurSel(), -1);
+                for (int player = 0; player < 8; ++player)
+                  EXPECT_EQ(Checked(sheet.GeneralPage(), T::IdFirstPlayer + player), player == 0 && event.IsPlayerSet(0))
+                      << player;
+                for (int i = 0; i < DwellingLevelCount; ++i)
+                  EXPECT_EQ(Text(sheet.CreaturesPage(), C::IdCount0 + i), std::to_string(event.creatures[i])) << i;
+                d.PressButton(eventButton);
+              });
+              Click(p, E::IdEdit);
+              EXPECT_TRUE(shown);
+            }, townButton));
+            EXPECT_EQ(objtest::WriteRecord(TownOf(map), format), baseline);
+          }
+        }
       }
     }
   }
