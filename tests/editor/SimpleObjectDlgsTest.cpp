@@ -1,7 +1,9 @@
 // The small dialogs of single map objects, driven as the user would.
 #include "ObjectDlgTest.h"
+#include "ObjectTestSupport.h"
 #include "TraitNames.h"
 
+#include "Editor/ObjectEditDispatch.h"
 #include "Editor/dialogs/AbandonedMinePropsDlg.h"
 #include "Editor/dialogs/ArmyDlg.h"
 #include "Editor/dialogs/FlaggablePropsDlg.h"
@@ -309,6 +311,92 @@ TEST_F(SimpleObjectDlgsTest, WitchHutKeepsOneSkillAndOldFormatsCannotChange) {
     EXPECT_FALSE(IsCheckListItemEnabled(CheckList(d, TWitchHutPropsDlg::IdList), 3));
   });
   EXPECT_FALSE(old.modified);
+}
+
+// Owned objects as another tool writes them: owners past the players, abandoned
+// mines with resource bits the dialog does not offer, garrisons with counts past
+// the dialog's limit and odd removable-units bytes, random dwellings owned past
+// the players. Each opens through the map's object editor, shows what is stored, and an untouched OK or a Cancel leaves the
+// record byte for byte.
+TEST_F(SimpleObjectDlgsTest, FileValuesOfOwnedObjectsSurviveAnUntouchedEditor) {
+  using namespace objtest;
+  TGameMap::SetObjectFactory(previousFactory);  // the editor's objects, which open editors
+  struct TKind {
+    int objectClass;
+    int subclass;
+  };
+  const TKind flagged[] = {{17, 0}, {17, 79}, {20, 0}, {20, 1}, {42, 0}, {87, 0}, {53, 0}, {53, 6}, {220, 3}};
+  const TKind garrisons[] = {{33, 0}, {33, 1}, {219, 0}, {219, 1}};
+  const TKind abandoned[] = {{53, 7}, {220, 7}};
+  const int owners[] = {-1, 0, 7, 8, 100, 127, -2, -128};
+  for (int format : {0, 1, 2}) {
+    const int code = GetFormatCode(format);
+    struct TRecord {
+      TKind kind;
+      std::string bytes;
+      int owner;  // the radio's player, or what no radio shows
+      int mineBits = -1;
+      int removable = -1;
+      bool random = false;  // a random dwelling: only its record is compared
+    };
+    std::vector<TRecord> records;
+    for (const TKind& k : flagged)
+      for (int owner : owners)
+        records.push_back({k, U8(owner) + Zeros(3), owner});
+    for (const TKind& k : abandoned)
+      for (int bits : {0x00, 0x01, 0x40, 0x7f, 0x5a})
+        records.push_back({k, U8(bits) + Zeros(3), -1, bits});
+    for (const TKind& k : garrisons)
+      for (int owner : {-1, 3, 9, -50})
+        for (int removable : format == 0 ? std::vector<int>{1} : std::vector<int>{0, 1, 2, 255}) {
+          std::string army = format == 0 ? ByteArmy(20, 20000) : WordArmy(140, 32767);
+          records.push_back({k, U8(owner) + Zeros(3) + army + (format == 0 ? "" : U8(removable)) + Zeros(8), owner,
+                             -1, removable});
+        }
+    // Random dwellings with levels the dialog offers (OK limits others to 0-6, as its rule says).
+    const std::string noTown = I32(0) + (format == 0 ? U8(0x5a) : I16(0x15a));
+    for (int owner : {9, -50, 127}) {
+      records.push_back({{218, 4}, U8(owner) + Zeros(3) + Bytes({2, 5}), owner, -1, -1, true});
+      records.push_back({{217, 3}, U8(owner) + Zeros(3) + noTown, owner, -1, -1, true});
+      records.push_back({{216, 0}, U8(owner) + Zeros(3) + noTown + Bytes({0, 6}), owner, -1, -1, true});
+    }
+    for (const TRecord& r : records) {
+      SCOPED_TRACE(testing::Message() << "format " << format << ", class " << r.kind.objectClass << "/"
+                                      << r.kind.subclass << ", record " << Hex(r.bytes));
+      const TObjectType type = MakeType({.def = "own" + std::to_string(r.kind.objectClass) + "_" +
+                                                std::to_string(r.kind.subclass) + ".def",
+                                         .objectClass = r.kind.objectClass,
+                                         .objectSubclass = r.kind.subclass,
+                                         .trigger = Tiles({{0, 0}}),
+                                         .terrains = 0xff});
+      TGameMap opened = LandMap(format);
+      const int index = opened.InsertObject(false, ReadRecord(type, r.bytes, code), 5, 5);
+      ASSERT_NE(index, 0);
+      const std::string baseline = WriteRecord(*opened.GetLevel(0).GetObject(index), format);
+      for (int button : {IDOK, IDCANCEL}) {
+        TGameMap map = opened;
+        bool shown = false;
+        TModalScript::PushDialog([&](CDialog& d) {
+          shown = true;
+          if (r.mineBits >= 0) {
+            for (int b = 1; b <= 6; ++b)
+              EXPECT_EQ(Checked(d, TAbandonedMinePropsDlg::BoxIds[b - 1]), ((r.mineBits >> b) & 1) != 0) << b;
+          } else if (!r.random) {
+            for (int p = -1; p < 8; ++p)
+              EXPECT_EQ(Checked(d, p < 0 ? TOwnerRadios::IdNone : TOwnerRadios::IdPlayer0 + p), p == r.owner) << p;
+            if (r.removable >= 0) {
+              EXPECT_EQ(Checked(d, TGarrisonPropsDlg::IdRemovable), r.removable != 0);
+            }
+          }
+          d.PressButton(button);
+        });
+        EXPECT_FALSE(TObjectEditDispatch(nullptr).EditObject(map, 0, index)) << button;
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(TModalScript::Pending(), 0u);
+        EXPECT_EQ(Hex(WriteRecord(*map.GetLevel(0).GetObject(index), format)), Hex(baseline)) << button;
+      }
+    }
+  }
 }
 
 }  // namespace
