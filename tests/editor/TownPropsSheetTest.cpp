@@ -1018,6 +1018,28 @@ TEST_F(TownPropsSheetTest, TownEventsFromAFileSurviveUntouchedEventSheets) {
           }
         }
       }
+      // A name and a count changed keep every other value the file gave.
+      TGameMap map = opened;
+      EXPECT_TRUE(RunTown(map, EventsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+        CListBox& list = *p.GetDlgItemAs<CListBox>(E::IdList);
+        for (int item = 0; item < list.GetCount(); ++item)
+          if (list.GetItemData(item) == 0)
+            list.SetCurSel(item);
+        p.OnChildNotify(E::IdList, TNotifyInfo{LBN_SELCHANGE});
+        TModalScript::PushDialog([](CDialog& d) {
+          auto& sheet = static_cast<TEditTownEventSheet&>(d);
+          Type(sheet.GeneralPage(), T::IdName, "renamed");
+          sheet.SetActivePage(sheet.GetPageCount() - 1);
+          Type(sheet.CreaturesPage(), C::IdCount0 + 6, "1");
+          d.PressButton(IDOK);
+        });
+        Click(p, E::IdEdit);
+      }));
+      std::vector<TTownEvent> meant = stored;
+      meant[0].name = "renamed";
+      meant[0].creatures[6] = 1;
+      const std::vector<TTownEvent>& got = TownOf(map).GetEvents();
+      EXPECT_TRUE(std::equal(got.begin(), got.end(), meant.begin(), meant.end(), TownEventsEqual));
     }
   }
 }
