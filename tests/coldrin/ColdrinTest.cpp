@@ -38,6 +38,14 @@ void TColdrinDataTest::SetUp() {
   loaded = true;
 }
 
+void TColdrinDataTest::SaveAndReopen(TCampaignDoc& doc, const std::string& saved, TCampaignDoc& reopened) {
+  ASSERT_TRUE(doc.OnSaveDocument(saved));
+  ASSERT_TRUE(reopened.OnOpenDocument(saved));
+  const std::string again = temp.File("again.ztc");
+  ASSERT_TRUE(reopened.OnSaveDocument(again));
+  EXPECT_TRUE(ReadBytes(again) == ReadBytes(saved));
+}
+
 void TColdrinDataTest::NewCampaign(TCampaignDoc& doc, int type) {
   TCampaignDoc::SetNewCampaignDialog([type](CWnd*, int& edition, int& chosen) {
     edition = 2;

@@ -64,4 +64,7 @@ protected:
   void SetUp() override;
   // A document with a new campaign of the type, edition 2.
   static void NewCampaign(class TCampaignDoc& doc, int type = 1);
+  // Saves the document to `saved` and opens that file into `reopened`, whose own
+  // save must give the same bytes.
+  void SaveAndReopen(class TCampaignDoc& doc, const std::string& saved, class TCampaignDoc& reopened);
 };

@@ -270,12 +270,8 @@ TEST_F(ScenarioMapFileValuesTest, MapsKeepTheirBytesThroughSaveExtractionAndText
       ASSERT_TRUE(doc.GetCampaign()->GetScenario(slot).HasMap()) << slot;
     }
     const std::string saved = temp.File("c" + std::to_string(edition) + ".ztc");
-    ASSERT_TRUE(doc.OnSaveDocument(saved));
     TCampaignDoc reopened;
-    ASSERT_TRUE(reopened.OnOpenDocument(saved));
-    const std::string again = temp.File("again.ztc");
-    ASSERT_TRUE(reopened.OnSaveDocument(again));
-    EXPECT_TRUE(ReadBytes(again) == ReadBytes(saved));
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen(doc, saved, reopened));
 
     const std::string folder = temp.File("out" + std::to_string(edition));
     std::filesystem::create_directory(folder);
@@ -309,6 +305,7 @@ TEST_F(ScenarioMapFileValuesTest, MapsKeepTheirBytesThroughSaveExtractionAndText
     reopened.OnImportTexts();
     EXPECT_EQ(TModalScript::SeenMessageBoxes().back().text, FormatCString(CampaignText::Text<1, 45>, texts.c_str()));
     EXPECT_TRUE(reopened.IsModified());
+    const std::string again = temp.File("imported.ztc");
     ASSERT_TRUE(reopened.OnSaveDocument(again));
     EXPECT_TRUE(ReadBytes(again) == ReadBytes(saved));
   }

@@ -440,13 +440,8 @@ TEST_F(ScenarioPropsSheetTest, SheetsShowTheCampaignAfterImportReloadAndReopen) 
   WriteMapFile("a.ztm", "Alpha renamed");
   doc.OnReloadScenarioMaps();
 
-  const std::string saved = temp.File("thread.ztc");
-  ASSERT_TRUE(doc.OnSaveDocument(saved));
   TCampaignDoc reopened;
-  ASSERT_TRUE(reopened.OnOpenDocument(saved));
-  const std::string again = temp.File("again.ztc");
-  ASSERT_TRUE(reopened.OnSaveDocument(again));
-  EXPECT_TRUE(ReadBytes(again) == ReadBytes(saved));
+  ASSERT_NO_FATAL_FAILURE(SaveAndReopen(doc, temp.File("thread.ztc"), reopened));
 
   const std::string texts[] = {"Story 0\r\nend", "Tale 1\r\nend", "Story 2\r\nend"};
   const std::string prologues[] = {"Before 0", "Before 1", "Prelude 2"};
@@ -527,10 +522,8 @@ TEST_F(ScenarioPropsSheetTest, AScenarioMovedToAnotherSlotLeavesNoLinkBehindInEv
     });
     choose(3, files[1], -1);
 
-    const std::string saved = temp.File("moved.ztc");
-    ASSERT_TRUE(doc.OnSaveDocument(saved));
     TCampaignDoc reopened;
-    ASSERT_TRUE(reopened.OnOpenDocument(saved));
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen(doc, temp.File("moved.ztc"), reopened));
     EXPECT_EQ(reopened.GetEditionIndex(), edition);
     for (const TCampaign* campaign : {&Campaign(), reopened.GetCampaign()}) {
       EXPECT_FALSE(campaign->GetScenario(1).HasMap());
@@ -543,9 +536,6 @@ TEST_F(ScenarioPropsSheetTest, AScenarioMovedToAnotherSlotLeavesNoLinkBehindInEv
       ASSERT_NE(crossover, nullptr);
       EXPECT_EQ(crossover->GetEntries(), (TEntries{{0, 0}}));
     }
-    const std::string again = temp.File("again.ztc");
-    ASSERT_TRUE(reopened.OnSaveDocument(again));
-    EXPECT_TRUE(ReadBytes(again) == ReadBytes(saved));
   }
 }
 
