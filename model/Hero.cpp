@@ -222,7 +222,7 @@ void THero::ImportText(std::istream& in, int formatIndex) {
   if (formatIndex > 0 && IsCustom(CustomBiography)) {
     if (!ReadLabelLine(in, EditorText::Row<211>) || !ReadTextLine(in, line))
       throw TImportTextFailure();
-    m_biography = LineBreaksFromTabs(line);
+    m_biography = LineBreaksFromTabs(line, m_biography);
   }
 }
 

@@ -51,7 +51,7 @@ void TRumor::ImportText(std::istream& in) {
   newName = SpacesFromTabs(newName);
   if (!ReadLabelLine(in, EditorText::Row<148>) || !ReadTextLine(in, newText))
     throw TImportTextFailure();
-  newText = CutText(LineBreaksFromTabs(newText), MaxMessageLength);
+  newText = CutText(LineBreaksFromTabs(newText, text), MaxMessageLength);
   if (IsBlank(newName) || IsBlank(newText))
     throw TImportTextFailure();
   Assign(newName, newText);
@@ -132,6 +132,6 @@ void TTimedEvent::ImportText(std::istream& in, int formatIndex) {
   name = line;
   if (!ReadLabelLine(in, EditorText::Row<147>) || !ReadTextLine(in, line))
     throw TImportTextFailure();
-  line = LineBreaksFromTabs(line);
+  line = LineBreaksFromTabs(line, message);
   message = formatIndex == 0 ? CutText(line, MaxMessageLength) : line;
 }

@@ -201,7 +201,7 @@ void TSign::WriteToStream(TRawOStream& out, int) const {
 
 void TSign::ExportText(std::ostream& out, int) const { ExportMessageText(out, m_message); }
 
-void TSign::ImportText(std::istream& in, int) { m_message = ImportMessageText(in, MaxSignMessageLength); }
+void TSign::ImportText(std::istream& in, int) { m_message = ImportMessageText(in, m_message, MaxSignMessageLength); }
 
 TScholar::TScholar(const TObjectType& type, TRawIStream& in, int) : TGameObject(type) {
   signed char kind, value;

@@ -150,7 +150,7 @@ void TGameMap::ImportText(std::istream& in) {
   reader.Expect("");
   reader.Expect(Heading(EditorText::Row<142>));
   // Cut after the tabs became line breaks: the stored text keeps to the file's limit.
-  SetDescription(CutText(LineBreaksFromTabs(reader.Line()), DescriptionLimit));
+  SetDescription(CutText(LineBreaksFromTabs(reader.Line(), GetDescription()), DescriptionLimit));
   reader.Expect("");
 
   try {
@@ -190,7 +190,7 @@ void TGameMap::ImportText(std::istream& in) {
         }
         if (biography) {
           reader.Expect(LabelLine(EditorText::Row<211>));
-          hero.SetBiography(LineBreaksFromTabs(reader.Line()));
+          hero.SetBiography(LineBreaksFromTabs(reader.Line(), hero.GetBiography()));
           SetHeroPrototype(id, hero);
         }
       }

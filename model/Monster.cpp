@@ -85,5 +85,5 @@ bool TMonster::IsCustomized() const {
 void TMonster::ExportText(std::ostream& out, int) const { ExportMessageText(out, m_message); }
 
 void TMonster::ImportText(std::istream& in, int formatIndex) {
-  m_message = ImportMessageText(in, formatIndex == 0 ? MaxMessageLength : 0);
+  m_message = ImportMessageText(in, m_message, formatIndex == 0 ? MaxMessageLength : 0);
 }

@@ -9,22 +9,27 @@ std::string LabelLine(const char* label) { return std::string(label) + ":"; }
 
 void WriteLabelLine(std::ostream& out, const TTextRef& label) { out << LabelLine(label.c_str()) << '\n'; }
 
-void WriteTextLine(std::ostream& out, const std::string& value) {
+namespace {
+// Each line break (CR LF, LF or CR) as the given character.
+std::string WithLineBreaksAs(const std::string& value, char lineBreak) {
   std::string line;
   line.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] == '\r') {
-      line += '\t';
+      line += lineBreak;
       if (i + 1 < value.size() && value[i + 1] == '\n')
         ++i;
     } else if (value[i] == '\n') {
-      line += '\t';
+      line += lineBreak;
     } else {
       line += value[i];
     }
   }
-  out << line << '\n';
+  return line;
 }
+}  // namespace
+
+void WriteTextLine(std::ostream& out, const std::string& value) { out << WithLineBreaksAs(value, '\t') << '\n'; }
 
 bool ReadTextLine(std::istream& in, std::string& line) {
   if (!std::getline(in, line))
@@ -47,6 +52,11 @@ std::string LineBreaksFromTabs(const std::string& value) {
   for (char c : value)
     result += c == '\t' ? '\n' : c;
   return result;
+}
+
+std::string LineBreaksFromTabs(const std::string& value, const std::string& stored) {
+  std::string result = LineBreaksFromTabs(value);
+  return result == WithLineBreaksAs(stored, '\n') ? stored : result;
 }
 
 std::string SpacesFromTabs(std::string value) {
@@ -74,12 +84,12 @@ void ExportMessageText(std::ostream& out, const std::string& message) {
   WriteTextLine(out, message);
 }
 
-std::string ImportMessageText(std::istream& in, std::size_t maxLength) {
+std::string ImportMessageText(std::istream& in, const std::string& stored, std::size_t maxLength) {
   std::string line;
   if (!ReadLabelLine(in, EditorText::Row<147>) || !ReadTextLine(in, line))
     throw TGameObject::TImportTextFailure();
   // Cut after the tabs have become line breaks, so that the stored message keeps to
   // the limit that the file's reader applies.
-  line = LineBreaksFromTabs(line);
+  line = LineBreaksFromTabs(line, stored);
   return maxLength > 0 ? CutText(line, maxLength) : line;
 }

@@ -25,6 +25,10 @@ bool ReadLabelLine(std::istream& in, const TTextRef& label);
 // Each tab back to a line break, a single line feed as the map keeps them (CR LF
 // is only the form of the edit boxes).
 std::string LineBreaksFromTabs(const std::string& value);
+// The same for a text that replaces `stored`; when the line gives the stored text
+// up to the form of its line breaks, the stored text stays: a file from another
+// tool may break lines with CR LF or CR, which the export writes as tabs too.
+std::string LineBreaksFromTabs(const std::string& value, const std::string& stored);
 std::string SpacesFromTabs(std::string value);
 // True for a text that is empty or only white space.
 bool IsBlank(const std::string& value);
@@ -34,6 +38,6 @@ std::string CutText(const std::string& value, std::size_t n);
 // Message of treasures, monsters, signs and quest locations: label row 147 then the
 // message line. Import throws TGameObject::TImportTextFailure on a wrong label or a
 // missing line; the result has its tabs turned into line breaks and is cut to
-// maxLength characters (0: no limit).
+// maxLength characters (0: no limit); `stored` is the message it replaces.
 void ExportMessageText(std::ostream& out, const std::string& message);
-std::string ImportMessageText(std::istream& in, std::size_t maxLength);
+std::string ImportMessageText(std::istream& in, const std::string& stored, std::size_t maxLength);

@@ -316,6 +316,6 @@ void TQuestLocation::ImportText(std::istream& in, int) {
     std::string line;
     if (!ReadTextLine(in, line))
       throw TImportTextFailure();
-    message = LineBreaksFromTabs(line);
+    message = LineBreaksFromTabs(line, message);
   }
 }

@@ -69,7 +69,7 @@ bool TTreasure::IsCustomized() const { return !m_message.empty() || m_hasGuards;
 void TTreasure::ExportText(std::ostream& out, int) const { ExportMessageText(out, m_message); }
 
 void TTreasure::ImportText(std::istream& in, int formatIndex) {
-  m_message = ImportMessageText(in, formatIndex == 0 ? MaxMessageLength : 0);
+  m_message = ImportMessageText(in, m_message, formatIndex == 0 ? MaxMessageLength : 0);
 }
 
 // TBlackBoxContents ---------------------------------------------------------------------------

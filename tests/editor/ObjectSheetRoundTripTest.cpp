@@ -250,6 +250,7 @@ protected:
     const auto name = [&](std::size_t limit) {
       std::string s = text();
       std::replace(s.begin(), s.end(), '\n', '.');
+      std::replace(s.begin(), s.end(), '\r', '.');
       return IsBlankString(s.substr(0, limit)) ? "x" + s : s;
     };
     // Oldest-format messages keep to the limit that format's save holds them to.
@@ -856,6 +857,40 @@ TEST_F(MapTextsRoundTripTest, UntouchedDialogsKeepImportedTextsAtTheirLimits) {
         EXPECT_FALSE(TObjectEditDispatch(nullptr).EditObject(copy, static_cast<std::uint8_t>(level), index));
         EXPECT_TRUE(MapBytes(copy) == bytes);
       }
+  }
+}
+
+// A file from another tool may break lines with CR LF or a lone CR. The export
+// writes every break as a tab; read back unchanged, each text keeps its own breaks,
+// while an edited one takes the map's single line feeds.
+TEST_F(MapTextsRoundTripTest, CarriageReturnBreaksOfAFileReadBackAsStored) {
+  const std::vector<std::string> texts = {"two\r\nlines", "ends\r\n", "lone\rCR", "\r\n", "mixed\nLF\r\nand CR\r"};
+  for (int format = 0; format < 3; ++format) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    const TGameMap map = MapWithEveryText(format, texts);
+    const std::string bytes = MapBytes(map);
+    TMapDoc doc;
+    OpenIn(doc, map);
+    const std::string path = temp.File("texts.txt");
+    TModalScript::PushFileDialog(path);
+    doc.OnExportTexts();
+    Import(doc, path);
+    EXPECT_EQ(SeenBoxTexts().back(), FormatCString(EditorText::Row<140>.c_str(), path.c_str()));
+    EXPECT_EQ(doc.GetMap()->GetDescription(), map.GetDescription());
+    EXPECT_TRUE(MapBytes(*doc.GetMap()) == bytes);
+
+    std::vector<std::string> lines = Lines(ReadFile(path));
+    const std::string heading = "===== " + std::string(EditorText::Row<142>.c_str()) + " =====";
+    const auto description = std::find(lines.begin(), lines.end(), heading);
+    ASSERT_NE(description, lines.end());
+    *(description + 1) = "edited\tline";
+    std::string file;
+    for (const std::string& line : lines)
+      file += line + "\n";
+    WriteFile(path, file);
+    Import(doc, path);
+    EXPECT_EQ(doc.GetMap()->GetDescription(), "edited\nline");
+    EXPECT_EQ(doc.GetMap()->GetRumors()[0].text, map.GetRumors()[0].text);
   }
 }
 
