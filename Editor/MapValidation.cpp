@@ -16,6 +16,7 @@
 #include "model/Treasure.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <set>
 
@@ -57,7 +58,7 @@ std::string ArtifactName(int artifact) {
   return IsValidArtifact(artifact) ? ArtifactTraits[static_cast<std::size_t>(artifact)].name : std::string();
 }
 
-std::string CreatureName(int creature, int number) {
+std::string CreatureName(int creature, std::int64_t number) {
   if (creature < 0 || creature > 150 || !IsValidCreature(creature))
     return std::string();
   const TCreatureTraits& t = CreatureTraits[static_cast<std::size_t>(creature)];
@@ -85,8 +86,9 @@ std::uint8_t BuildingState(const TTown& town, int building) {
   return town.GetBuildingStates()[static_cast<std::size_t>(building)];
 }
 
-int SumOfCreature(const TArmy& army, int creature) {
-  int sum = 0;
+// A file may hold thousands of full armies, so sums go past the int range.
+std::int64_t SumOfCreature(const TArmy& army, int creature) {
+  std::int64_t sum = 0;
   for (int s = 0; s < ArmySlotCount; ++s)
     if (army.GetStack(s).type == creature)
       sum += army.GetStack(s).count;
@@ -493,7 +495,7 @@ void TMapValidationFunc::VisitAquireArtifact(const TVCAquireArtifact& condition)
 }
 
 void TMapValidationFunc::VisitAccumulateCreature(const TVCAccumulateCreature& condition) {
-  std::array<int, MapPlayerCount> sums{};
+  std::array<std::int64_t, MapPlayerCount> sums{};
   auto add = [&](int owner, const TArmy& army) {
     if (owner >= 0 && owner < MapPlayerCount)
       sums[static_cast<std::size_t>(owner)] += SumOfCreature(army, condition.creature);
@@ -511,14 +513,14 @@ void TMapValidationFunc::VisitAccumulateCreature(const TVCAccumulateCreature& co
     }
   });
   const int amount = condition.amount;
-  auto tell = [&](const std::string& side, int sum) {
+  auto tell = [&](const std::string& side, std::int64_t sum) {
     AddMessage(FormatCString(EditorText::Row<113>.c_str(), amount, CreatureName(condition.creature, amount).c_str(),
                              side.c_str(), sum, CreatureName(condition.creature, sum).c_str()));
   };
   const TMapTeams& teams = map.GetTeams();
   const TMapPlayers& players = map.GetPlayers();
   if (teams.teamsOn) {
-    std::array<int, MapPlayerCount> teamSums{};
+    std::array<std::int64_t, MapPlayerCount> teamSums{};
     std::array<bool, MapPlayerCount> mayWin{};
     for (int p = 0; p < MapPlayerCount; ++p) {
       int t = teams.GetTeam(p);

@@ -1,5 +1,6 @@
 // The map checks on small maps of the model's own objects: each finding once, and
 // only the one line of a clean map when nothing is wrong.
+#include "EditorTest.h"
 #include "TestObjects.h"
 
 #include "Editor/MapValidation.h"
@@ -7,6 +8,7 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 #include "foundation/tables/GameTables.h"
+#include "model/MapFile.h"
 #include "model/MapObjects.h"
 #include "model/Town.h"
 #include "model/TownTraits.h"
@@ -280,6 +282,39 @@ TEST_F(MapValidationTest, LosingATownWeighsTheSidesThatCanBeHuman) {
     EXPECT_EQ(Check(map), std::vector<std::string>{c.expected.empty() ? EditorText::Row<110>.c_str() : c.expected})
         << &c - cases.data();
   }
+}
+
+// A file may stack thousands of towns with full garrisons: the creatures they
+// gather add up past the int range, and the finding gives the whole sum.
+TEST_F(MapValidationTest, CreaturesGatheredPastTheIntRangeAreCountedWhole) {
+  CreatureTraits[5].plural = "Imps";
+  TGameMap built = CleanMap();
+  TArmy full;
+  for (int s = 0; s < ArmySlotCount; ++s)
+    full.SetStack(s, 5, MaxStackCount);
+  const int towns = 9400;
+  const TObjectType type = Town();
+  for (int i = 0; i < towns; ++i) {
+    TGameMap::TObjectPtr object = built.CreateObject(type, 0);
+    auto* town = dynamic_cast<TTown*>(object.get());
+    town->SetGarrison(full);
+    town->SetFlag(TownCustomGarrison, true);
+    ASSERT_NE(built.InsertObject(false, std::move(object), 2 + i % 32, 2 + i / 32 % 32), 0);
+  }
+  built.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, true, 5, 2147483647));
+  SetMapObjectTemplates(TObjectTypeList());
+  TGameMap map = MapFromBytes(MapBytes(built), built.GetFormat());
+  ResetMapObjectTemplates();
+  const long long sum = static_cast<long long>(towns) * ArmySlotCount * MaxStackCount;
+  const auto finding = [sum](const std::string& side) {
+    return FormatCString(EditorText::Row<113>.c_str(), 2147483647, "Imps", side.c_str(), sum, "Imps");
+  };
+  EXPECT_TRUE(Has(Check(map), finding("P0")));
+  TMapTeams teams;
+  teams.teamsOn = true;
+  teams.SetTeam(1, 1);
+  map.SetTeams(teams);
+  EXPECT_TRUE(Has(Check(map), finding(FormatCString(EditorText::Row<93>.c_str(), 1))));
 }
 
 TEST_F(MapValidationTest, DialogShowsOneFindingPerLine) {
