@@ -8,6 +8,7 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 #include "foundation/tables/GameTables.h"
+#include "model/Hero.h"
 #include "model/MapFile.h"
 #include "model/MapObjects.h"
 #include "model/Town.h"
@@ -315,6 +316,60 @@ TEST_F(MapValidationTest, CreaturesGatheredPastTheIntRangeAreCountedWhole) {
   teams.SetTeam(1, 1);
   map.SetTeams(teams);
   EXPECT_TRUE(Has(Check(map), finding(FormatCString(EditorText::Row<93>.c_str(), 1))));
+}
+
+// Values only another tool writes, read from the file: a name with format marks
+// shows as it stands, an owner off the list is no owner, and a condition naming an
+// object of the wrong class or a town without a hero finds nothing to report.
+TEST_F(MapValidationTest, FindingsOnValuesOnlyAFileGives) {
+  const std::string town0 = FormatCString(EditorText::Row<79>.c_str(), "", 5, 5, 0);
+  struct TCase {
+    const char* what;
+    std::function<void(TGameMap&)> make;
+    std::string expected;  // "" for the all-clear line
+  };
+  const std::vector<TCase> cases = {
+    {"a hero name with format marks",
+     [this](TGameMap& map) {
+       TGameMap::TObjectPtr object = map.CreateObject(Hero(), 0);
+       std::unique_ptr<THero> hero(dynamic_cast<THero*>(object.release()));
+       hero->SetName("%s%n%d%%");
+       hero->SetCustom(CustomName, true);
+       const int town = map.GetLevel(0).GetFirstObject();
+       map.PutHeroInTown(std::move(hero), false, town);
+       map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, TObjectKey{false, town}));
+     },
+     FormatCString(EditorText::Row<119>.c_str(),
+                   FormatCString(EditorText::Row<79>.c_str(), "%s%n%d%% the Class0", 5, 5, 0).c_str(), "P0")},
+    {"a town owned by player 100",
+     [this](TGameMap& map) {
+       TGameMap::TObjectPtr object = map.CreateObject(Town(), -1);
+       dynamic_cast<TTown*>(object.get())->SetOwner(100);
+       const int town = map.InsertObject(false, std::move(object), 30, 30);
+       map.SetLossCondition(std::make_unique<TLCLoseTown>(TObjectKey{false, town}));
+     },
+     FormatCString(EditorText::Row<127>.c_str(), FormatCString(EditorText::Row<79>.c_str(), "", 30, 30, 0).c_str())},
+    {"a town to capture that is a monster",
+     [this](TGameMap& map) {
+       const int monster = Add(map, Monster(), 30, 30);
+       map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(false, false, TObjectKey{false, monster}));
+     },
+     ""},
+    {"a hero to keep that is a town without one",
+     [](TGameMap& map) {
+       map.SetLossCondition(std::make_unique<TLCLoseHero>(TObjectKey{false, map.GetLevel(0).GetFirstObject()}));
+     },
+     ""},
+  };
+  SetMapObjectTemplates(TObjectTypeList());
+  for (const TCase& c : cases) {
+    TGameMap built = CleanMap();
+    c.make(built);
+    const TGameMap map = MapFromBytes(MapBytes(built), built.GetFormat());
+    EXPECT_EQ(Check(map), std::vector<std::string>{c.expected.empty() ? EditorText::Row<110>.c_str() : c.expected})
+        << c.what;
+  }
+  ResetMapObjectTemplates();
 }
 
 TEST_F(MapValidationTest, DialogShowsOneFindingPerLine) {
