@@ -500,7 +500,8 @@ void ValidateHeroRecords(const TGameMap& map) {
   for (int id = 0; id < HeroCount; ++id) {
     const THeroPrototype& own = map.GetHeroPrototype(id);
     const THeroPrototype& standard = HeroPrototypes[id];
-    if (own.GetSex() != standard.GetSex() && (own.GetSex() < 0 || own.GetSex() > 127))
+    // The record holds a signed byte whose -1 stands for the hero's default.
+    if (own.GetSex() != standard.GetSex() && (own.GetSex() < -128 || own.GetSex() > 127 || own.GetSex() == -1))
       throw TMapValueNotSaveable("The sex " + std::to_string(own.GetSex()) + " of hero " + std::to_string(id) +
                                  " cannot be saved.");
     for (const auto& [skill, level] : own.GetSecondarySkills())

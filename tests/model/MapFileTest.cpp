@@ -12,6 +12,7 @@ namespace {
 struct TBody {
   TMapHeader header;
   int rumorCount = 0;
+  std::string heroRecords = std::string(HeroCount, '\0');  // one byte for each hero not customised
   std::string tiles;  // empty: water everywhere
   std::vector<TObjectType> types;
   int objectCount = 0;
@@ -25,7 +26,6 @@ struct TBody {
     const std::string fixed(31 + 18 + 13, '\0');
     out.Write(fixed.data(), fixed.size());
     out << rumorCount;
-    const std::string heroRecords(HeroCount, '\0');
     out.Write(heroRecords.data(), heroRecords.size());
     std::string water;
     for (int i = 0; i < header.size * header.size * (header.twoLevels ? 2 : 1); ++i)
@@ -543,6 +543,25 @@ TEST_F(MapFileBodyTest, OutOfPlaceValuesAreNeutralised) {
   EXPECT_EQ(map.FindObjectByIdentifier(77).index, map.GetLevel(0).GetFirstObject());
 }
 
+// A file may give a hero's own sex any signed byte; all but -1 (the record's "as the
+// hero's default") save back as they were read.
+TEST_F(MapFileBodyTest, HeroPrototypeSexesOfEveryByteButDefaultSaveBack) {
+  for (int sex : {-128, -5, -2, 0, 2, 127}) {
+    SCOPED_TRACE(sex);
+    TBody b;
+    // Hero 3 customised in its sex alone: six flags and the sex byte.
+    b.heroRecords = std::string(3, '\0') + std::string("\x01\0\0\0\0", 5) + static_cast<char>(sex) +
+                    std::string(2, '\0') + std::string(HeroCount - 4, '\0');
+    const TGameMap map = Read(b.Compose(), 2);
+    EXPECT_EQ(map.GetHeroPrototype(3).GetSex(), sex);
+    std::stringbuf buffer;
+    TRawOStream out(&buffer);
+    ASSERT_NO_THROW(map.Write(out));
+    out.Flush();
+    EXPECT_EQ(Read(buffer.str(), 2).GetHeroPrototype(3).GetSex(), sex);
+  }
+}
+
 TEST_F(MapFileBodyTest, UnsaveableValuesRefuseBeforeWriting) {
   struct Case {
     const char* what;
@@ -557,6 +576,7 @@ TEST_F(MapFileBodyTest, UnsaveableValuesRefuseBeforeWriting) {
       {"days", 2, [](TGameMap& m) { m.SetLossCondition(std::make_unique<TLCTimeExpires>(70000)); }},
       {"event day", 1, [](TGameMap& m) { TTimedEvent e; e.firstDay = 40000; m.SetTimedEvents({e}); }},
       {"hero sex", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(3); h.SetSex(300); m.SetHeroPrototype(3, h); }},
+      {"hero sex of the default", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(3); h.SetSex(-1); m.SetHeroPrototype(3, h); }},
       {"team count", 2, [](TGameMap& m) { TMapTeams t; t.teamsOn = true; t.teamCount = 9; m.SetTeams(t); }},
   };
   for (const Case& c : cases) {
