@@ -6,13 +6,17 @@
 #include "Editor/ObjectEditDispatch.h"
 #include "Editor/dialogs/AbandonedMinePropsDlg.h"
 #include "Editor/dialogs/ArmyDlg.h"
+#include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/FlaggablePropsDlg.h"
 #include "Editor/dialogs/GarrisonPropsDlg.h"
 #include "Editor/dialogs/HolyGrailPropsDlg.h"
 #include "Editor/dialogs/ObjectPropsHelpers.h"
+#include "Editor/dialogs/ResourcePropsSheet.h"
 #include "Editor/dialogs/ScholarPropsDlg.h"
 #include "Editor/dialogs/ShrinePropsDlg.h"
 #include "Editor/dialogs/SignPropsDlg.h"
+#include "Editor/dialogs/SpellScrollPropsSheet.h"
+#include "Editor/dialogs/TreasurePropsGuardiansPage.h"
 #include "Editor/dialogs/WitchHutPropsDlg.h"
 #include "foundation/tables/GameTables.h"
 #include "model/HeroTables.h"
@@ -42,6 +46,51 @@ protected:
       PrimarySkillNames[i] = "Primary" + std::to_string(i);
   }
   static CCheckListBox& CheckList(CDialog& d, int id) { return *d.GetDlgItemAs<CCheckListBox>(id); }
+
+  struct TEdited {
+    bool changed;        // what the editor reported
+    std::string record;  // the object's record afterwards
+    std::string read;    // the record as read, before the editor
+  };
+  // Reads the record as a map of the format holds it and opens the object's editor
+  // as the map view does; every page of a sheet is shown, `act` sees the dialog
+  // (a sheet's first page), then `button` is pressed.
+  TEdited EditRecord(int objectClass, int subclass, const std::string& bytes, int format,
+                     const std::function<void(CDialog&)>& act, int button) {
+    const TObjectType type = MakeType({.def = "rec" + std::to_string(objectClass) + "_" + std::to_string(subclass) +
+                                              ".def",
+                                       .objectClass = objectClass,
+                                       .objectSubclass = subclass,
+                                       .trigger = Tiles({{0, 0}}),
+                                       .terrains = 0xff});
+    TGameMap map = LandMap(format);
+    const int index = map.InsertObject(false, objtest::ReadRecord(type, bytes, GetFormatCode(format)), 5, 5);
+    EXPECT_NE(index, 0);
+    if (index == 0)
+      return {};
+    TEdited edited{false, {}, objtest::WriteRecord(*map.GetLevel(0).GetObject(index), format)};
+    bool shown = false;
+    TModalScript::PushDialog([&](CDialog& d) {
+      shown = true;
+      CDialog* page = &d;
+      if (auto* sheet = dynamic_cast<CPropertySheet*>(&d)) {
+        for (int p = sheet->GetPageCount() - 1; p >= 0; --p)
+          EXPECT_TRUE(sheet->SetActivePage(p));
+        page = sheet->GetPage(0);
+      }
+      act(*page);
+      if (!d.IsEnded())
+        d.PressButton(button);
+    });
+    edited.changed = TObjectEditDispatch(nullptr).EditObject(map, 0, index);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(TModalScript::Pending(), 0u);
+    edited.record = objtest::WriteRecord(*map.GetLevel(0).GetObject(index), format);
+    // What the editor stored reads back the same.
+    const auto readBack = objtest::ReadRecord(type, edited.record, GetFormatCode(format));
+    EXPECT_EQ(objtest::Hex(objtest::WriteRecord(*readBack, format)), objtest::Hex(edited.record));
+    return edited;
+  }
   // Toggles the item as a user's click on its box would.
   static void Toggle(CDialog& d, int id, int item) {
     QListWidgetItem* it = CheckList(d, id).List()->item(item);
@@ -330,7 +379,6 @@ TEST_F(SimpleObjectDlgsTest, FileValuesOfOwnedObjectsSurviveAnUntouchedEditor) {
   const TKind abandoned[] = {{53, 7}, {220, 7}};
   const int owners[] = {-1, 0, 7, 8, 100, 127, -2, -128};
   for (int format : {0, 1, 2}) {
-    const int code = GetFormatCode(format);
     struct TRecord {
       TKind kind;
       std::string bytes;
@@ -363,21 +411,8 @@ TEST_F(SimpleObjectDlgsTest, FileValuesOfOwnedObjectsSurviveAnUntouchedEditor) {
     for (const TRecord& r : records) {
       SCOPED_TRACE(testing::Message() << "format " << format << ", class " << r.kind.objectClass << "/"
                                       << r.kind.subclass << ", record " << Hex(r.bytes));
-      const TObjectType type = MakeType({.def = "own" + std::to_string(r.kind.objectClass) + "_" +
-                                                std::to_string(r.kind.subclass) + ".def",
-                                         .objectClass = r.kind.objectClass,
-                                         .objectSubclass = r.kind.subclass,
-                                         .trigger = Tiles({{0, 0}}),
-                                         .terrains = 0xff});
-      TGameMap opened = LandMap(format);
-      const int index = opened.InsertObject(false, ReadRecord(type, r.bytes, code), 5, 5);
-      ASSERT_NE(index, 0);
-      const std::string baseline = WriteRecord(*opened.GetLevel(0).GetObject(index), format);
       for (int button : {IDOK, IDCANCEL}) {
-        TGameMap map = opened;
-        bool shown = false;
-        TModalScript::PushDialog([&](CDialog& d) {
-          shown = true;
+        const TEdited edited = EditRecord(r.kind.objectClass, r.kind.subclass, r.bytes, format, [&](CDialog& d) {
           if (r.mineBits >= 0) {
             for (int b = 1; b <= 6; ++b)
               EXPECT_EQ(Checked(d, TAbandonedMinePropsDlg::BoxIds[b - 1]), ((r.mineBits >> b) & 1) != 0) << b;
@@ -388,13 +423,193 @@ TEST_F(SimpleObjectDlgsTest, FileValuesOfOwnedObjectsSurviveAnUntouchedEditor) {
               EXPECT_EQ(Checked(d, TGarrisonPropsDlg::IdRemovable), r.removable != 0);
             }
           }
-          d.PressButton(button);
-        });
-        EXPECT_FALSE(TObjectEditDispatch(nullptr).EditObject(map, 0, index)) << button;
-        EXPECT_TRUE(shown);
-        EXPECT_EQ(TModalScript::Pending(), 0u);
-        EXPECT_EQ(Hex(WriteRecord(*map.GetLevel(0).GetObject(index), format)), Hex(baseline)) << button;
+        }, button);
+        EXPECT_FALSE(edited.changed) << button;
+        EXPECT_EQ(Hex(edited.record), Hex(edited.read)) << button;
       }
+    }
+  }
+}
+
+// The simpler objects as another tool writes them: messages past their limits
+// with line breaks and every byte, shrine and scholar spells the lists lack,
+// scholar values at the ends of their tables, witch huts with skill bits the
+// dialog would not leave, treasures with odd guards and messages, scroll spells
+// past the list, resource amounts at the ends of the range and zero, grails with
+// odd radii. Each opens through the map's object editor and shows what is
+// stored; an untouched OK or a Cancel leaves the record byte for byte, except a
+// negative radius, which OK brings to 127 as the grail's rule says.
+TEST_F(SimpleObjectDlgsTest, FileValuesOfSimpleObjectsSurviveAnUntouchedEditor) {
+  using namespace objtest;
+  TGameMap::SetObjectFactory(previousFactory);  // the editor's objects, which open editors
+  SpellTraits[5].flags = 0x2000;                // never offered on a scroll nor kept by a shrine
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\r')
+      everyByte += static_cast<char>(b);
+  const std::string lines = " \n\n x \n";
+  const std::string messages[] = {everyByte, lines, std::string(400, 'q')};
+  for (int format : {0, 1, 2}) {
+    struct TRecord {
+      int objectClass;
+      int subclass;
+      std::string bytes;
+      std::function<void(CDialog&)> shows;
+      bool okChanges = false;
+    };
+    std::vector<TRecord> records;
+    auto text = [](int id, std::string shown) {
+      return [id, shown](CDialog& d) { EXPECT_EQ(Text(d, id), shown) << id; };
+    };
+    for (int c : {59, 91})
+      for (const std::string& m : messages)
+        records.push_back({c, 0, Str(m) + Zeros(4), text(TSignPropsDlg::IdText, ToEditLineBreaks(m.substr(0, 150)))});
+    // Spell 3 (flagged) is kept without an item; 5 (bit 13) is read as random.
+    for (auto [c, spell] : {std::pair{88, -1}, {88, 3}, {88, 5}, {88, 75}, {89, 79}, {90, 80}})
+      records.push_back({c, 0, U8(spell) + Zeros(3), [spell](CDialog& d) {
+                           const bool kept = spell == 3 || spell >= 75;
+                           EXPECT_EQ(Checked(d, TShrinePropsDlg::IdThisSpell), kept);
+                           EXPECT_EQ(SelectedValue(*d.GetDlgItemAs<CListBox>(TShrinePropsDlg::IdList), -1),
+                                     spell >= 75 ? spell : -1);
+                         }});
+    for (long long bits : {0x0LL, 0x0ffeffbfLL, 0xffffffffLL})
+      records.push_back({113, 0, format == 0 ? std::string() : I32(bits), [bits, format](CDialog& d) {
+                           CCheckListBox& list = CheckList(d, TWitchHutPropsDlg::IdList);
+                           const long long shown = format == 0 ? 0x0fffefbfLL : bits & 0x0fffffff;
+                           for (int i = 0; i < list.GetCount(); ++i) {
+                             EXPECT_EQ(list.GetCheck(i) != 0, ((shown >> list.GetItemData(i)) & 1) != 0) << i;
+                             EXPECT_EQ(IsCheckListItemEnabled(list, i), format != 0);
+                           }
+                         }});
+    const int scholarIds[] = {TScholarPropsDlg::IdRandom, TScholarPropsDlg::IdPrimary, TScholarPropsDlg::IdSecondary,
+                              TScholarPropsDlg::IdSpell};
+    const int scholarLists[] = {TScholarPropsDlg::IdPrimaryList, TScholarPropsDlg::IdSecondaryList,
+                                TScholarPropsDlg::IdSpellList};
+    for (auto [kind, value] : {std::pair{-1, 77}, {0, 3}, {1, 27}, {2, 3}, {2, 80}})
+      records.push_back({81, 0, U8(kind) + U8(value) + Zeros(6), [&, kind, value](CDialog& d) {
+                           for (int k = 0; k < 4; ++k)
+                             EXPECT_EQ(Checked(d, scholarIds[k]), k == kind + 1) << k;
+                           if (kind >= 0) {
+                             EXPECT_EQ(ComboValue(d, scholarLists[kind]), kind == 2 && value == 3 ? -100 : value);
+                             EXPECT_TRUE(Enabled(d, scholarLists[kind]));
+                           }
+                         }});
+    for (int radius : {127, 100, -1, -128})
+      records.push_back({36, 0, U8(radius) + Zeros(3), text(THolyGrailPropsDlg::IdRadius, std::to_string(radius)),
+                         radius < 0});
+    // Treasure parts: none, a message with guards, a message alone.
+    const std::string army = format == 0 ? ByteArmy(20, 20000) : WordArmy(140, 32767);
+    const std::pair<std::string, std::string> treasures[] = {
+        {U8(0), ""},
+        {U8(1) + Str(everyByte + everyByte) + U8(1) + army + Zeros(4),
+         (everyByte + everyByte).substr(0, format == 0 ? 300 : std::string::npos)},
+        {U8(1) + Str(lines) + U8(0) + Zeros(4), lines}};
+    for (const auto& [part, message] : treasures) {
+      auto shows = text(TTreasurePropsGeneralPage::IdMessage, ToEditLineBreaks(message));
+      for (auto [c, sub] : {std::pair{5, 200}, {65, 0}})
+        records.push_back({c, sub, part, shows});
+      for (int spell : {5, 80})
+        records.push_back({93, 0, part + U8(spell) + Zeros(3), [shows](CDialog& d) {
+                             shows(d);
+                             EXPECT_EQ(ComboValue(d, TSpellScrollPropsGeneralPage::IdSpell), -100);
+                           }});
+      int c = 79;
+      for (long long amount : {0LL, 2147483647LL, -1LL, -2147483648LL, 100000LL}) {
+        records.push_back({c, 0, part + I32(amount) + Zeros(4), [shows, amount](CDialog& d) {
+                             shows(d);
+                             EXPECT_EQ(Text(d, TResourcePropsGeneralPage::IdAmount),
+                                       amount == 0 ? std::string() : std::to_string(amount));
+                             EXPECT_EQ(Checked(d, TResourcePropsGeneralPage::IdGiven), amount != 0);
+                           }});
+        c = c == 79 ? 76 : 79;
+      }
+    }
+    for (const TRecord& r : records) {
+      SCOPED_TRACE(testing::Message() << "format " << format << ", class " << r.objectClass << "/" << r.subclass
+                                      << ", record " << Hex(r.bytes));
+      for (int button : {IDOK, IDCANCEL}) {
+        const TEdited edited = EditRecord(r.objectClass, r.subclass, r.bytes, format, r.shows, button);
+        if (r.okChanges && button == IDOK) {
+          EXPECT_TRUE(edited.changed);
+          EXPECT_EQ(Hex(edited.record), Hex(U8(127) + Zeros(3)));
+          continue;
+        }
+        EXPECT_FALSE(edited.changed) << button;
+        EXPECT_EQ(Hex(edited.record), Hex(edited.read)) << button;
+      }
+    }
+  }
+}
+
+// One value changed through the editor of an object holding what only a file
+// gives: only that value changes in the record, and the record reads back the same.
+TEST_F(SimpleObjectDlgsTest, OneValueChangedInAFileObjectChangesOnlyThatValue) {
+  using namespace objtest;
+  TGameMap::SetObjectFactory(previousFactory);
+  SpellTraits[5].flags = 0x2000;
+  for (int format : {0, 1, 2}) {
+    const std::string army = format == 0 ? ByteArmy(20, 20000) : WordArmy(140, 32767);
+    const std::string noArmy = format == 0 ? ByteArmy(255, 0) : WordArmy(-1, 0);
+    const std::string part = U8(1) + Str("m\n") + U8(1) + army + Zeros(4);
+    const std::string retold = U8(1) + Str("n") + U8(1) + army + Zeros(4);
+    auto retell = [](CDialog& d) { Type(d, TTreasurePropsGeneralPage::IdMessage, "n"); };
+    // The guardians page, reached from the general page the helper hands over.
+    auto guarded = [](CDialog& d) {
+      CPropertySheet& sheet = *dynamic_cast<CPropertyPage&>(d).GetSheet();
+      ASSERT_TRUE(sheet.SetActivePage(1));
+      Click(*sheet.GetPage(1), TTreasurePropsGuardiansPage::IdGuarded);
+    };
+    struct TCase {
+      int objectClass;
+      int subclass;
+      std::string before;
+      std::string after;
+      std::function<void(CDialog&)> act;
+    };
+    std::vector<TCase> cases = {
+        {79, 0, part + I32(2147483647) + Zeros(4), retold + I32(2147483647) + Zeros(4), retell},
+        {79, 0, part + I32(-7) + Zeros(4), retold + I32(-7) + Zeros(4), retell},
+        {76, 0, part + I32(100000) + Zeros(4), retold + I32(100000) + Zeros(4), retell},
+        {79, 0, U8(0) + I32(-7) + Zeros(4), U8(0) + I32(12) + Zeros(4),
+         [](CDialog& d) { TypeAndLeave(d, TResourcePropsGeneralPage::IdAmount, "12"); }},
+        {76, 0, U8(0) + I32(100000) + Zeros(4), U8(0) + I32(0) + Zeros(4),
+         [](CDialog& d) { Click(d, TResourcePropsGeneralPage::IdRandom); }},
+        {93, 0, part + U8(80) + Zeros(3), part + U8(10) + Zeros(3),
+         [](CDialog& d) { Choose(d, TSpellScrollPropsGeneralPage::IdSpell, 10); }},
+        {93, 0, part + U8(80) + Zeros(3), retold + U8(80) + Zeros(3), retell},
+        {93, 0, part + U8(5) + Zeros(3), retold + U8(5) + Zeros(3), retell},
+        {5, 7, part, U8(1) + Str("m\n") + U8(0) + Zeros(4), guarded},
+        {66, 0, U8(0), U8(1) + Str("") + U8(1) + noArmy + Zeros(4), guarded},
+        {66, 0, U8(0), U8(1) + Str("hi") + U8(0) + Zeros(4),
+         [](CDialog& d) { Type(d, TTreasurePropsGeneralPage::IdMessage, "hi"); }},
+        {91, 0, Str(std::string(400, 'q')) + Zeros(4), Str("abc") + Zeros(4),
+         [](CDialog& d) { Type(d, TSignPropsDlg::IdText, "abc"); }},
+        {88, 0, U8(3) + Zeros(3), U8(-1) + Zeros(3), [](CDialog& d) { Click(d, TShrinePropsDlg::IdRandom); }},
+        {89, 0, U8(-1) + Zeros(3), U8(79) + Zeros(3), [](CDialog& d) { Click(d, TShrinePropsDlg::IdThisSpell); }},
+        {81, 0, U8(2) + U8(80) + Zeros(6), U8(1) + U8(27) + Zeros(6),
+         [](CDialog& d) {
+           Click(d, TScholarPropsDlg::IdSecondary);
+           Choose(d, TScholarPropsDlg::IdSecondaryList, 27);
+         }},
+        {81, 0, U8(1) + U8(27) + Zeros(6), U8(2) + U8(15) + Zeros(6),
+         [](CDialog& d) { Click(d, TScholarPropsDlg::IdSpell); }},
+        {81, 0, U8(0) + U8(3) + Zeros(6), U8(-1) + U8(0) + Zeros(6),
+         [](CDialog& d) { Click(d, TScholarPropsDlg::IdRandom); }},
+        {36, 0, U8(-128) + Zeros(3), U8(5) + Zeros(3), [](CDialog& d) { Type(d, THolyGrailPropsDlg::IdRadius, "5"); }},
+    };
+    if (format > 0)
+      cases.push_back({113, 0, I32(0x0ffeffbf), I32(0x0ffeffbe), [](CDialog& d) {
+                         CCheckListBox& list = CheckList(d, TWitchHutPropsDlg::IdList);
+                         for (int i = 0; i < list.GetCount(); ++i)
+                           if (list.GetItemData(i) == 0)
+                             Toggle(d, TWitchHutPropsDlg::IdList, i);
+                       }});
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << "format " << format << ", class " << c.objectClass << ", record "
+                                      << Hex(c.before));
+      const TEdited edited = EditRecord(c.objectClass, c.subclass, c.before, format, c.act, IDOK);
+      EXPECT_TRUE(edited.changed);
+      EXPECT_EQ(Hex(edited.record), Hex(c.after));
     }
   }
 }
