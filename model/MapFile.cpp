@@ -202,13 +202,16 @@ std::vector<TWalkEntry> WalkObjects(const TGameMap& map) {
       const TGameObject* object = level.GetObject(i);
       walk.push_back({z == 1, i, x, y, object});
       // A hero record right after a town at the town's place reads back as its visitor:
-      // a hero standing there on its own goes before the town.
-      const int objectClass = object->GetObjectClass();
-      if (IsVisitorClass(objectClass) && walk.size() > 1) {
-        const TWalkEntry& before = walk[walk.size() - 2];
-        if (before.underground == (z == 1) && before.x == x && before.y == y && dynamic_cast<const TTown*>(before.object))
-          std::swap(walk[walk.size() - 2], walk.back());
-      }
+      // a hero standing there on its own goes before the town, and before every town
+      // stacked there with it.
+      if (IsVisitorClass(object->GetObjectClass()))
+        for (std::size_t at = walk.size() - 1; at > 0; --at) {
+          const TWalkEntry& before = walk[at - 1];
+          if (before.underground != (z == 1) || before.x != x || before.y != y ||
+              !dynamic_cast<const TTown*>(before.object))
+            break;
+          std::swap(walk[at - 1], walk[at]);
+        }
       if (const auto* town = dynamic_cast<const TTown*>(object))
         if (const THero* hero = town->GetHeldHero())
           walk.push_back({z == 1, i, x, y, hero});

@@ -266,6 +266,43 @@ TEST_F(MapFileBodyTest, HeroOnATownsCornerStaysOnTheMap) {
   }
 }
 
+// A file may stack towns at one place and put a hero there further on. Once what stood
+// between them is gone, the saved file must still give the hero standing on its own.
+TEST_F(MapFileBodyTest, HeroAtThePlaceOfStackedTownsStaysOnTheMap) {
+  for (const int towns : {1, 2, 3}) {
+    SCOPED_TRACE(towns);
+    TBody body;
+    body.header.players[1].canBeHuman = true;
+    body.types = {Town(0), Hero(0), Monster()};
+    body.objectCount = towns + 2;
+    for (int t = 0; t < towns; ++t)
+      body.objects += ObjectRecord(10, 10, 0, 0, TownData(1, 500 + t));
+    body.objects += ObjectRecord(20, 20, 0, 2, MonsterData(600)) + ObjectRecord(10, 10, 0, 1, HeroData(1, 7, 601));
+    TGameMap map = Read(body.Compose(), 2);
+    const TMapLevel& level = map.GetLevel(0);
+    int monster = 0;
+    for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
+      if (dynamic_cast<const TMonster*>(level.GetObject(i)))
+        monster = i;
+    ASSERT_NE(monster, 0);
+    map.RemoveObject(false, monster);
+    const std::string saved = Write(map);
+    const TGameMap back = Read(saved, 2);
+    int read = 0, heroes = 0;
+    for (int i = back.GetLevel(0).GetFirstObject(); i != 0; i = back.GetLevel(0).GetNextObject(i)) {
+      const TGameObject* object = back.FindObject(false, i);
+      if (const auto* t = dynamic_cast<const TTown*>(object)) {
+        ++read;
+        EXPECT_FALSE(t->GetHeldHero()) << "the hero became a town's visitor";
+      }
+      heroes += dynamic_cast<const THero*>(object) ? 1 : 0;
+    }
+    EXPECT_EQ(read, towns);
+    EXPECT_EQ(heroes, 1);
+    EXPECT_TRUE(Write(back) == saved) << "the saved map reads back the same";
+  }
+}
+
 // What a model state becomes after one write and read.
 TEST_F(MapFileBodyTest, ReadingNormalises) {
   TGameMap map = LandMap(2);
