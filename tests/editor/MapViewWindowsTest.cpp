@@ -61,7 +61,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
+#include <tuple>
 #include <typeinfo>
 #include <sstream>
 #include <vector>
@@ -4154,5 +4156,245 @@ TEST_F(MapViewWindowsTest, StrokesOfEveryToolShowTheirPiecesOnScreenAndInTheFile
     TGameMap copy = *doc->GetMap();
     copy.SetFormat(format);
     EXPECT_TRUE(TileWords(MapFromBytes(MapBytes(copy), format)) == TileWords(*doc->GetMap())) << "format " << format;
+  }
+}
+
+namespace {
+
+// What is wrong with a level's per-tile lists: each tile on the level a listed object
+// covers names it once, no tile names anything else, and depth keys never fall.
+std::string TileListFaults(const TMapLevel& level) {
+  std::map<std::pair<int, int>, std::multiset<int>> covered, overlapped;
+  for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+    int x = 0, y = 0;
+    level.GetObjectPosition(i, x, y);
+    const TObjectType& type = level.GetObject(i)->GetObjectType();
+    for (int dx = 0; dx < type.GetWidth(); ++dx)
+      for (int dy = 0; dy < type.GetHeight(); ++dy)
+        if (level.IsOnLevel(x - dx, y - dy)) {
+          if (type.IsCoveredAt(dx, dy))
+            covered[{x - dx, y - dy}].insert(i);
+          if (type.IsOverlapAt(dx, dy))
+            overlapped[{x - dx, y - dy}].insert(i);
+        }
+  }
+  std::ostringstream faults;
+  for (int y = 0; y < level.GetSize(); ++y)
+    for (int x = 0; x < level.GetSize(); ++x) {
+      std::multiset<int> occupants, overlaps;
+      for (int i = 0; i < level.GetObjectCountAt(x, y); ++i) {
+        occupants.insert(level.GetObjectAt(x, y, i));
+        if (i > 0 && level.GetDepthKeyAt(x, y, i) < level.GetDepthKeyAt(x, y, i - 1))
+          faults << "keys fall at " << x << "," << y << "; ";
+      }
+      for (int i = 0; i < level.GetOverlapCountAt(x, y); ++i)
+        overlaps.insert(level.GetOverlapAt(x, y, i));
+      if (occupants != covered[{x, y}])
+        faults << "occupants at " << x << "," << y << "; ";
+      if (overlaps != overlapped[{x, y}])
+        faults << "overlaps at " << x << "," << y << "; ";
+    }
+  return faults.str();
+}
+
+// Each tile's occupants by their places in the level's object order, which a file
+// keeps (slot numbers it does not).
+std::vector<std::vector<int>> DepthOrder(const TMapLevel& level) {
+  std::map<int, int> place;
+  for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
+    place.emplace(i, static_cast<int>(place.size()));
+  std::vector<std::vector<int>> order;
+  for (int y = 0; y < level.GetSize(); ++y)
+    for (int x = 0; x < level.GetSize(); ++x) {
+      order.emplace_back();
+      for (int i = 0; i < level.GetObjectCountAt(x, y); ++i)
+        order.back().push_back(place[level.GetObjectAt(x, y, i)]);
+    }
+  return order;
+}
+
+// Every object of a level with its slot, place and record.
+std::vector<std::tuple<int, int, int, std::vector<std::uint8_t>>> LevelRecords(const TMapLevel& level) {
+  std::vector<std::tuple<int, int, int, std::vector<std::uint8_t>>> all;
+  for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+    int x = 0, y = 0;
+    level.GetObjectPosition(i, x, y);
+    all.emplace_back(i, x, y, WriteObjectRecord(*level.GetObject(i)));
+  }
+  return all;
+}
+
+} // namespace
+
+// A map file from another tool stacks objects: a dozen of one type at one place, many
+// kinds overlapping, and pictures hanging over every edge of both levels. Through the
+// mouse at each zoom: a click selects the object drawn on top under the pointer;
+// Delete takes that object alone; a press and drag lifts that one; the eraser and the
+// erase area and obstacle filling take what they cover. After each edit the tile lists
+// match the objects, the saved file reads back with the same bytes and the same
+// depth order, and Undo and Redo give back the exact bytes.
+TEST_F(MapViewWindowsTest, ObjectsAFileStacksAndHangsOverTheEdgesFollowTheMouse) {
+  constexpr int n = 36;
+  for (int format : {0, 2}) {
+    SCOPED_TRACE(format);
+    NewMap(format, true);
+    PaintGrass(n, 0);
+    PaintGrass(n, 1);
+    TGameMap& map = *doc->GetMap();
+    // Catalogue types of every shape that stand on grass; heroes keep ids of their own.
+    std::vector<const TObjectType*> types;
+    for (const TObjectType& type : EditorObjectTypes) {
+      if (types.size() == 24)
+        break;
+      if (!map.CanCreateObject(type, -1) || !(type.GetTerrains() >> Grass & 1) || type.GetCoveredMask() == 0)
+        continue;
+      try {
+        const TGameMap::TObjectPtr object = map.CreateObject(type, -1);
+        if (!dynamic_cast<TBasicHero*>(object.get()) && !dynamic_cast<THolyGrail*>(object.get()))
+          types.push_back(&type);
+      } catch (const std::exception&) {
+      }
+    }
+    ASSERT_GE(types.size(), 8u);
+    // Over the top and left edges, in the last row and column, and anchored past them.
+    const CPoint edges[] = {{0, 0},     {1, 0},     {0, 1},      {2, 2},      {n - 1, n - 1}, {n, n - 3}, {n - 3, n},
+                            {n + 1, n + 1}, {n - 1, 5}, {5, n - 1}, {n + 2, 10}, {10, n + 2},  {1, 20},    {20, 1}};
+    for (int l = 0; l < 2; ++l) {
+      for (int k = 0; k < 12; ++k)
+        map.InsertObject(l != 0, map.CreateObject(*types[0], -1), 10, 10);
+      for (std::size_t t = 0; t < types.size(); ++t) {
+        map.InsertObject(l != 0, map.CreateObject(*types[t], -1), 12 + int(t % 4), 12 + int(t % 3));
+        for (std::size_t e = t % 3; e < std::size(edges); e += 3)
+          if (IsObjectOnLevel(map.GetLevel(l), *types[t], edges[e].x, edges[e].y))
+            map.InsertObject(l != 0, map.CreateObject(*types[t], -1), edges[e].x, edges[e].y);
+      }
+    }
+    const std::string path = temp.File("stacked.ztm");
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    view->OnInitialUpdate();
+    const std::string opened = MapBytes(*doc->GetMap());
+
+    // The lists, the file read back and Undo and Redo after an edit made from `before`.
+    const auto expectSound = [&](const std::string& what, const std::string& before) {
+      SCOPED_TRACE(what);
+      const std::string after = MapBytes(*doc->GetMap());
+      const TGameMap back = MapFromBytes(after, format);
+      EXPECT_TRUE(MapBytes(back) == after) << "the saved map reads back the same";
+      for (int l = 0; l < 2; ++l) {
+        const TMapLevel& level = doc->GetMap()->GetLevel(l);
+        EXPECT_EQ(TileListFaults(level), "") << l;
+        EXPECT_TRUE(DepthOrder(back.GetLevel(l)) == DepthOrder(level)) << "drawn in another order once reopened " << l;
+      }
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+      EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << "undo";
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+      EXPECT_TRUE(MapBytes(*doc->GetMap()) == after) << "redo";
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    };
+
+    for (int zoom : {0, 2}) {
+      TMapView::SetZoomForAllViews(zoom);
+      for (int l = 0; l < 2; ++l) {
+        SCOPED_TRACE(zoom * 10 + l);
+        if (view->GetLevel() != l) {
+          ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+        }
+        ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+        const auto level = [&]() -> const TMapLevel& { return doc->GetMap()->GetLevel(l); };
+        const int s = Edit().GetTileSize();
+        Edit().ScrollBy(-n, -n);
+        QApplication::processEvents();
+        ASSERT_EQ(Edit().GetOrigin(), CPoint(0, 0));
+        const CSize page = Edit().GetPageSize();
+        const int right = std::min<int>(n, page.cx), bottom = std::min<int>(n, page.cy);
+        const CPoint targets[] = {{7, 16}, {0, 0}, {16, 5}, {10, 10}, {5, 8}, {12, 13}, {n - 1, n - 1}, {0, 12}};
+        int turn = 0;
+        for (int y = 0; y < bottom; ++y)
+          for (int x = 0; x < right; ++x) {
+            if (level().GetObjectCountAt(x, y) == 0 || (x + y) % 3 != 0)
+              continue;
+            const CPoint p(x * s + s / 2, y * s + s / 2);
+            const int hit = Edit().HitTest(p);
+            if (hit == 0)
+              continue;
+            const std::string before = MapBytes(*doc->GetMap());
+            // The object hit is the one drawn there: the others of the tile add nothing.
+            {
+              TGameMap alone = *doc->GetMap();
+              for (int i = 0; i < level().GetObjectCountAt(x, y); ++i)
+                if (level().GetObjectAt(x, y, i) != hit)
+                  alone.EraseObject(l != 0, level().GetObjectAt(x, y, i));
+              const T16bppDIBSection& shown = Edit().GetPicture();
+              T16bppDIBSection all(shown.GetWidth(), shown.GetHeight()), one(shown.GetWidth(), shown.GetHeight());
+              TMapDrawParams params;
+              params.level = l;
+              params.zoom = zoom;
+              params.step = Edit().GetAnimationFrame();
+              params.map = doc->GetMap();
+              ASSERT_NO_FATAL_FAILURE(DrawMapInto(all, params, CRect(p.x, p.y, p.x + 1, p.y + 1)));
+              params.map = &alone;
+              ASSERT_NO_FATAL_FAILURE(DrawMapInto(one, params, CRect(p.x, p.y, p.x + 1, p.y + 1)));
+              if (!level().GetObject(hit)->GetObjectType().IsOverlay()) {
+                EXPECT_EQ(all.GetRow(p.y)[p.x], one.GetRow(p.y)[p.x]) << "the object hit is on top at " << x << "," << y;
+              }
+            }
+            if (turn++ % 2 == 0) {
+              // Clicked and deleted.
+              ClickTile(x, y);
+              EXPECT_EQ(Edit().GetSelection(), hit);
+              auto others = LevelRecords(level());
+              std::erase_if(others, [&](const auto& r) { return std::get<0>(r) == hit; });
+              ASSERT_TRUE(frame->ExecuteCommand(DeleteObject));
+              EXPECT_TRUE(LevelRecords(level()) == others) << "only the picked object goes";
+              expectSound("delete", before);
+              continue;
+            }
+            // Pressed, dragged and let go at a target.
+            CPoint screen = p;
+            Edit().ClientToScreen(screen);
+            QCursor::setPos(screen.x, screen.y);
+            Edit().OnMouseMove(0, p);
+            Edit().OnLButtonDown(MK_LBUTTON, p);
+            Edit().OnMouseMove(MK_LBUTTON, CPoint(p.x + 20, p.y + 20));
+            ASSERT_NE(Edit().GetDraggedObject(), nullptr);
+            EXPECT_EQ(level().GetLiftedObject(), hit) << "the picked object is lifted";
+            const CPoint target = targets[turn / 2 % std::size(targets)];
+            const CPoint drop(std::min<int>(target.x, right - 1) * s + s / 2, std::min<int>(target.y, bottom - 1) * s + s / 2);
+            screen = drop;
+            Edit().ClientToScreen(screen);
+            QCursor::setPos(screen.x, screen.y);
+            Edit().OnMouseMove(MK_LBUTTON, drop);
+            Edit().OnLButtonUp(0, drop);
+            Edit().OnCaptureChanged();
+            EXPECT_EQ(level().GetLiftedObject(), 0);
+            expectSound("drag", before);
+          }
+        // The eraser at each size, and the erase area, over the stacks and the corners.
+        for (unsigned brush : {EraseBrush1, EraseBrush1 + 2, EraseBrush1 + 3}) {
+          ASSERT_TRUE(frame->ExecuteCommand(brush));
+          for (const CPoint at : {CPoint(0, 0), CPoint(10, 10), CPoint(13, 13), CPoint(right - 1, bottom - 1)}) {
+            const std::string before = MapBytes(*doc->GetMap());
+            const CPoint to(std::min<int>(at.x + 2, right - 1), std::min<int>(at.y + 2, bottom - 1));
+            if (brush == EraseBrush1 + 3)
+              DragTiles(at, to);
+            else
+              ClickTile(at.x, at.y);
+            const CRect area = brush == EraseBrush1 + 3 ? CRect(at.x, at.y, to.x + 1, to.y + 1) : CRect();
+            for (int y = area.top; y < area.bottom; ++y)
+              for (int x = area.left; x < area.right; ++x)
+                EXPECT_EQ(level().GetObjectCountAt(x, y), 0) << "erased " << x << "," << y;
+            expectSound("erase", before);
+          }
+        }
+        // Obstacles filled over the stacks and the top-left corner.
+        ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));
+        const std::string before = MapBytes(*doc->GetMap());
+        DragTiles(CPoint(0, 0), CPoint(std::min<int>(16, right - 1), std::min<int>(16, bottom - 1)));
+        ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
+        expectSound("fill", before);
+      }
+    }
+    EXPECT_TRUE(MapBytes(*doc->GetMap()) == opened);
   }
 }
