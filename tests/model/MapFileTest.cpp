@@ -227,6 +227,22 @@ TEST_F(MapFileBodyTest, TownHoldingAHeroWritesTwoRecordsAtOnePlace) {
   EXPECT_EQ(back.GetHeroCount(), 1u);
 }
 
+// The towns and the heroes standing on their own on the surface; a town holding a
+// visitor fails the test.
+std::pair<int, int> TownsAndFreeHeroes(const TGameMap& map) {
+  int towns = 0, heroes = 0;
+  const TMapLevel& level = map.GetLevel(0);
+  for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+    const TGameObject* object = level.GetObject(i);
+    if (const auto* town = dynamic_cast<const TTown*>(object)) {
+      ++towns;
+      EXPECT_FALSE(town->GetHeldHero()) << "the hero became a town's visitor";
+    }
+    heroes += dynamic_cast<const THero*>(object) ? 1 : 0;
+  }
+  return {towns, heroes};
+}
+
 // A hero standing on a town's passable corner, at the town's own position, placed right
 // after the town: the file must not turn it into the town's visitor.
 TEST_F(MapFileBodyTest, HeroOnATownsCornerStaysOnTheMap) {
@@ -248,17 +264,7 @@ TEST_F(MapFileBodyTest, HeroOnATownsCornerStaysOnTheMap) {
     const std::string first = Write(map);
     const TGameMap back = Read(first, 2);
     EXPECT_EQ(back.GetHeroCount(), 1u);
-    int towns = 0, heroes = 0;
-    for (int i = back.GetLevel(0).GetFirstObject(); i != 0; i = back.GetLevel(0).GetNextObject(i)) {
-      const TGameObject* object = back.FindObject(false, i);
-      if (const auto* t = dynamic_cast<const TTown*>(object)) {
-        ++towns;
-        EXPECT_FALSE(t->GetHeldHero()) << "the hero became the town's visitor";
-      }
-      heroes += dynamic_cast<const THero*>(object) ? 1 : 0;
-    }
-    EXPECT_EQ(towns, 1);
-    EXPECT_EQ(heroes, 1);
+    EXPECT_EQ(TownsAndFreeHeroes(back), std::make_pair(1, 1));
     const auto* lose = dynamic_cast<const TLCLoseHero*>(back.GetLossCondition());
     ASSERT_TRUE(lose);
     EXPECT_TRUE(dynamic_cast<const THero*>(back.FindObject(lose->hero)));
@@ -288,17 +294,7 @@ TEST_F(MapFileBodyTest, HeroAtThePlaceOfStackedTownsStaysOnTheMap) {
     map.RemoveObject(false, monster);
     const std::string saved = Write(map);
     const TGameMap back = Read(saved, 2);
-    int read = 0, heroes = 0;
-    for (int i = back.GetLevel(0).GetFirstObject(); i != 0; i = back.GetLevel(0).GetNextObject(i)) {
-      const TGameObject* object = back.FindObject(false, i);
-      if (const auto* t = dynamic_cast<const TTown*>(object)) {
-        ++read;
-        EXPECT_FALSE(t->GetHeldHero()) << "the hero became a town's visitor";
-      }
-      heroes += dynamic_cast<const THero*>(object) ? 1 : 0;
-    }
-    EXPECT_EQ(read, towns);
-    EXPECT_EQ(heroes, 1);
+    EXPECT_EQ(TownsAndFreeHeroes(back), std::make_pair(towns, 1));
     EXPECT_TRUE(Write(back) == saved) << "the saved map reads back the same";
   }
 }
