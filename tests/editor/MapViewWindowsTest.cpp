@@ -4398,3 +4398,232 @@ TEST_F(MapViewWindowsTest, ObjectsAFileStacksAndHangsOverTheEdgesFollowTheMouse)
     EXPECT_TRUE(MapBytes(*doc->GetMap()) == opened);
   }
 }
+
+namespace {
+
+// The owner an object shows, or -1 for an object without one.
+int OwnerOfObject(const TGameObject& object) {
+  if (auto* playable = dynamic_cast<const TPlayableObject*>(&object))
+    return playable->GetOwner();
+  if (auto* flaggable = dynamic_cast<const TFlaggableObject*>(&object))
+    return flaggable->GetOwner();
+  return -1;
+}
+
+void SetOwnerOfObject(TGameObject& object, int owner) {
+  if (auto* playable = dynamic_cast<TPlayableObject*>(&object))
+    playable->SetOwner(owner);
+  else if (auto* flaggable = dynamic_cast<TFlaggableObject*>(&object))
+    flaggable->SetOwner(owner);
+}
+
+}  // namespace
+
+// A map from another tool whose objects hold what the editor's dialogs never give:
+// owners past the players and odd forms of no owner, subtypes at the far ends of
+// their tables, objects hanging over the map's left and top edges. Drawn at every
+// zoom on both levels with grid and passability, hovered, picked, found with every
+// pattern, framed by the mini map and dragged, they leave the map as the file gave it,
+// and the status bar names each object by its own stored type.
+TEST_F(MapViewWindowsTest, ObjectsHoldingFileValuesAreShownFoundAndDraggedAsStored) {
+  static constexpr int Codes[] = {14, 21, 28};
+  const int owners[] = {-128, -2, 8, 127, 50};
+  for (int format : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "format " << Codes[format]);
+    NewMap(format, true);
+    PaintGrass(36);
+    PaintGrass(36, 1);
+    TGameMap& built = *doc->GetMap();
+    std::set<int> classes, heroIds;
+    int slot = 0, oddOwners = 0, oddSubtypes = 0, hanging = 0;
+    // One object of each class the catalogue makes, with an odd owner, and its record read
+    // again as a type whose subtype lies at the far end of what the reader takes.
+    for (const TObjectType& type : EditorObjectTypes) {
+      if (slot >= 162)
+        break;
+      if (!built.CanCreateObject(type, 0) || !classes.insert(type.GetObjectClass()).second)
+        continue;
+      TGameMap::TObjectPtr made;
+      try {
+        made = built.CreateObject(type, 0);
+      } catch (const std::exception&) {
+        continue;
+      }
+      SetOwnerOfObject(*made, owners[slot % 5]);
+      std::stringbuf record;
+      {
+        TRawOStream out(&record);
+        made->WriteToStream(out, format);
+        out.Flush();
+      }
+      std::vector<TObjectType> kinds{type};
+      for (int subtype : {79, 17, 8, 7, 6, 1, 1000000})
+        if (subtype != type.GetObjectSubclass() && IsValidObjectSubclass(type.GetObjectClass(), subtype)) {
+          kinds.push_back(type);
+          kinds.back().SetObjectSubclass(subtype);
+          break;
+        }
+      for (const TObjectType& kind : kinds) {
+        std::stringbuf bytes(record.str());
+        TRawIStream in(&bytes);
+        TGameMap::TObjectPtr object = TGameMap::ReadObjectOfType(kind, in, Codes[format]);
+        int heroId = -1;
+        if (auto* hero = dynamic_cast<const TIdentifiedHero*>(object.get()))
+          heroId = hero->GetHeroId();
+        else if (auto* placeholder = dynamic_cast<const THeroPlaceholder*>(object.get()))
+          heroId = placeholder->GetHeroId();
+        if ((heroId >= 0 && !heroIds.insert(heroId).second) || slot >= 162)
+          continue;
+        const int owner = OwnerOfObject(*object);
+        oddOwners += owner < -1 || owner > 7;
+        oddSubtypes += kind.GetObjectSubclass() != type.GetObjectSubclass();
+        // Every third one over the left or the top edge.
+        const int x = slot % 3 == 1 ? 0 : 2 + slot % 9 * 4, y = slot % 3 == 2 ? 0 : 2 + slot / 9 % 9 * 4;
+        hanging += (x == 0 && kind.GetWidth() > 1) || (y == 0 && kind.GetHeight() > 1);
+        ASSERT_NE(built.InsertObject(slot / 81 == 1, std::move(object), x, y), 0);
+        ++slot;
+      }
+    }
+    ASSERT_GT(oddOwners, 10);
+    ASSERT_GT(oddSubtypes, 5);
+    ASSERT_GT(hanging, 10);
+    const std::string path = temp.File("odd.ztm");
+    {
+      std::stringbuf body;
+      TRawOStream out(&body);
+      out << Codes[format];
+      built.Write(out);
+      out.Flush();
+      std::ofstream file(path, std::ios::binary);
+      const std::string gz = Gzip(body.str());
+      file.write(gz.data(), static_cast<std::streamsize>(gz.size()));
+    }
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    view->OnInitialUpdate();
+    const TGameMap& map = *doc->GetMap();
+    const std::string stored = MapBytes(map);
+    ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+    CStatusBar& status = *frame->GetStatusBar();
+    auto untouched = [&](const char* after) {
+      EXPECT_FALSE(doc->IsModified()) << after;
+      EXPECT_TRUE(MapBytes(*doc->GetMap()) == stored) << after;
+    };
+    auto shownName = [&](int level, int index) {
+      const std::string name = map.FindObject(level != 0, index)->GetTypeName();
+      EXPECT_FALSE(name.empty()) << "class " << map.FindObject(level != 0, index)->GetObjectClass();
+      return name;
+    };
+
+    for (int level = 0; level < 2; ++level) {
+      if (view->GetLevel() != level) {
+        ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+      }
+      for (int zoom : {0, 1, 2}) {
+        TMapView::SetZoomForAllViews(zoom);
+        for (bool overlays : {true, false}) {
+          TMapView::SetGridForAllViews(overlays);
+          TMapView::SetPassabilityForAllViews(overlays);
+          const CSize page = Edit().GetPageSize();
+          for (int oy = 0; oy < 36; oy += page.cy)
+            for (int ox = 0; ox < 36; ox += page.cx) {
+              view->OnOriginChanged(nullptr, CPoint(std::min(ox, 36 - page.cx), std::min(oy, 36 - page.cy)));
+              ExpectFreshPicture("a page shown");
+            }
+        }
+        // Each object hovered and picked where its picture is.
+        std::vector<int> indexes;
+        for (int i = map.GetLevel(level).GetFirstObject(); i != 0; i = map.GetLevel(level).GetNextObject(i))
+          indexes.push_back(i);
+        for (int index : indexes) {
+          Edit().SetSelection(0);
+          Edit().EnsureObjectVisible(index);
+          QApplication::processEvents();
+          const int s = Edit().GetTileSize();
+          const CSize page = Edit().GetPageSize();
+          CPoint hit(-1, -1);
+          for (int py = 0; py < page.cy * s && hit.x < 0; py += std::max(1, s / 4))
+            for (int px = 0; px < page.cx * s && hit.x < 0; px += std::max(1, s / 4))
+              if (Edit().HitTest(CPoint(px, py)) == index)
+                hit = CPoint(px, py);
+          if (hit.x < 0)
+            continue;  // covered by others everywhere
+          Edit().OnMouseMove(0, hit);
+          EXPECT_EQ(Edit().GetHovered(), index);
+          Edit().OnLButtonDown(MK_LBUTTON, hit);
+          Edit().OnLButtonUp(0, hit);
+          Edit().OnCaptureChanged();
+          ASSERT_EQ(Edit().GetSelection(), index);
+          EXPECT_EQ(status.GetPaneText(1), shownName(level, index));
+          const CPoint tile = Edit().GetCursorTile();
+          EXPECT_EQ(status.GetPaneText(3), std::to_string(tile.x) + "x" + std::to_string(tile.y) + "x" +
+                                               std::to_string(level + 1));
+        }
+      }
+    }
+    untouched("drawing, hovering and picking");
+
+    for (int pattern = 0; pattern < static_cast<int>(GetFindPatterns().size()); ++pattern) {
+      const TObjectPattern& wanted = *GetFindPatterns()[static_cast<std::size_t>(pattern)];
+      bool any = false;
+      for (int l = 0; l < 2; ++l)
+        for (int i = map.GetLevel(l).GetFirstObject(); i != 0; i = map.GetLevel(l).GetNextObject(i))
+          any = any || wanted.Matches(*map.GetLevel(l).GetObject(i));
+      view->SetFindPattern(pattern);
+      Edit().SetSelection(0);
+      for (unsigned command : {FindNext, FindPrevious}) {
+        if (!any)
+          TModalScript::PushMessageBox(IDOK);
+        ASSERT_TRUE(frame->ExecuteCommand(command));
+        const int index = Edit().GetSelection();
+        ASSERT_EQ(index != 0, any) << pattern;
+        if (index != 0) {
+          EXPECT_TRUE(wanted.Matches(*map.FindObject(view->GetLevel() != 0, index))) << pattern;
+          EXPECT_EQ(status.GetPaneText(1), shownName(view->GetLevel(), index)) << pattern;
+        }
+      }
+    }
+    for (int p = 0; p < 144; p += 13) {
+      view->GetMiniMap()->OnLButtonDown(MK_LBUTTON, CPoint(p, 143 - p));
+      view->GetMiniMap()->OnMouseMove(MK_LBUTTON, CPoint(143 - p, p));
+      view->GetMiniMap()->OnLButtonUp(0, CPoint(143 - p, p));
+      view->GetMiniMap()->OnCaptureChanged();
+      ExpectViewFramedEverywhere();
+    }
+    QApplication::processEvents();
+    untouched("find and the mini map");
+
+    // Those with odd owners moved and copied by the mouse; Undo gives the file's map back.
+    for (int level = 0; level < 2; ++level) {
+      if (view->GetLevel() != level) {
+        ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+      }
+      std::vector<int> indexes;
+      for (int i = map.GetLevel(level).GetFirstObject(); i != 0; i = map.GetLevel(level).GetNextObject(i))
+        if (const int owner = OwnerOfObject(*map.GetLevel(level).GetObject(i)); owner < -1 || owner > 7)
+          indexes.push_back(i);
+      for (int index : indexes)
+        for (unsigned keys : {0u, unsigned(MK_CONTROL)}) {
+          Edit().SetSelection(0);
+          Edit().EnsureObjectVisible(index);
+          QApplication::processEvents();
+          const TRect r = doc->GetMap()->GetLevel(level).GetObjectRect(index);
+          CPoint from(-1, -1);
+          for (int y = r.top; y < r.top + r.height && from.x < 0; ++y)
+            for (int x = r.left; x < r.left + r.width && from.x < 0; ++x)
+              if (Edit().HitTest(PointOf(x, y)) == index)
+                from = CPoint(x, y);
+          if (from.x < 0)
+            continue;
+          const CPoint to(std::min(from.x + 3, 35), std::min(from.y + 2, 35));
+          CPoint screen = PointOf(to.x, to.y);
+          Edit().ClientToScreen(screen);
+          QCursor::setPos(screen.x, screen.y);
+          DragTiles(from, to, keys);
+          ExpectFreshPicture("a drag");
+          while (doc->CanUndo())
+            doc->Undo();
+          EXPECT_TRUE(MapBytes(*doc->GetMap()) == stored) << "Undo after a drag of " << index;
+        }
+    }
+  }
+}
