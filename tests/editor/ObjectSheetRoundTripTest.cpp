@@ -687,6 +687,10 @@ protected:
     ASSERT_TRUE(doc.OnNewDocument());
     *doc.GetMap() = map;
   }
+  static void Export(TMapDoc& doc, const std::string& path) {
+    TModalScript::PushFileDialog(path);
+    doc.OnExportTexts();
+  }
   static void Import(TMapDoc& doc, const std::string& path) {
     TModalScript::PushFileDialog(path);
     TModalScript::PushMessageBox(IDOK);
@@ -705,8 +709,7 @@ TEST_F(MapTextsRoundTripTest, EveryTextReadsBackThroughTheFileCommands) {
     TMapDoc doc;
     OpenIn(doc, map);
     const std::string path = temp.File("texts.txt");
-    TModalScript::PushFileDialog(path);
-    doc.OnExportTexts();
+    Export(doc, path);
     const std::string text = ReadFile(path);
     ASSERT_TRUE(text == ExportOf(map));
     std::string crlf;
@@ -872,8 +875,7 @@ TEST_F(MapTextsRoundTripTest, CarriageReturnBreaksOfAFileReadBackAsStored) {
     TMapDoc doc;
     OpenIn(doc, map);
     const std::string path = temp.File("texts.txt");
-    TModalScript::PushFileDialog(path);
-    doc.OnExportTexts();
+    Export(doc, path);
     Import(doc, path);
     EXPECT_EQ(SeenBoxTexts().back(), FormatCString(EditorText::Row<140>.c_str(), path.c_str()));
     EXPECT_EQ(doc.GetMap()->GetDescription(), map.GetDescription());
