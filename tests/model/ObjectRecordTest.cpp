@@ -2,6 +2,7 @@
 // each golden record reads to the expected object and writes back byte for byte, in
 // each of the three formats of the map file.
 #include <functional>
+#include <random>
 
 #include "ObjectTestSupport.h"
 
@@ -28,6 +29,7 @@ const T& Is(const TGameObject& o) {
 }
 
 int FormatIndexOf(int code) { return code == 14 ? 0 : code == 21 ? 1 : 2; }
+int CodeOfFormat(int formatIndex) { return formatIndex == 0 ? 14 : formatIndex == 1 ? 21 : 28; }
 
 // Hero records. Owner 1, hero id 7 unless said otherwise.
 const std::string HeroF0 = U8(1) + U8(7) + U8(1) + Str("Ann") + I32(500) + U8(1) + U8(129) + U8(1) + I32(1) +
@@ -393,6 +395,60 @@ TEST_F(GoldenRecordTest, EveryKindReadsItsRecordAndWritesTheSameBytes) {
     }
   }
   EXPECT_EQ(kinds.size(), 27u) << "every kind of the factory has a record";
+}
+
+// The record of one object read back; null when the reader refuses the bytes or leaves
+// some of them unread.
+TGameMap::TObjectPtr ReadWholeRecord(const TObjectType& type, const std::string& bytes, int code) {
+  std::stringbuf buffer(bytes);
+  TRawIStream in(&buffer);
+  try {
+    TGameMap::TObjectPtr object = TGameMap::ReadObjectOfType(type, in, code);
+    return buffer.in_avail() == 0 ? std::move(object) : nullptr;
+  } catch (const TRuntimeError&) {
+    return nullptr;
+  }
+}
+
+// Another tool's map may hold any value a record's bytes can say. Whatever reads in its
+// own format travels in the clipboard's layout, and every format that reports no loss
+// for it writes a record that reads back to the same data (the oldest format keeps no
+// identifiers; placing the object gives it one).
+TEST_F(GoldenRecordTest, RecordsWithAnyValuesKeepTheirDataThroughTheClipboardLayoutIntoEachFormat) {
+  std::mt19937 random(2026);
+  const int changed[] = {0, 1, 0x7f, 0x80, 0x81, 0xfe, 0xff};
+  int travelled = 0;
+  for (const TGolden& g : Goldens()) {
+    const TObjectType type = Type(g.objectClass, g.objectSubclass);
+    for (int code : g.codes) {
+      for (int round = 0; round < 1000; ++round) {
+        std::string bytes = g.bytes;
+        for (int n = round == 0 || bytes.empty() ? 0 : 1 + static_cast<int>(random() % 4); n > 0; --n) {
+          const std::size_t at = random() % bytes.size();
+          bytes[at] = static_cast<char>(random() % 2 ? changed[random() % std::size(changed)] : random() & 0xff);
+        }
+        const TGameMap::TObjectPtr read = ReadWholeRecord(type, bytes, code);
+        if (!read)
+          continue;
+        SCOPED_TRACE(std::string(g.name) + ", code " + std::to_string(code) + ": " + Hex(bytes));
+        const std::string clipboard = WriteRecord(*read, 2);
+        const TGameMap::TObjectPtr pasted = ReadWholeRecord(type, clipboard, 28);
+        ASSERT_TRUE(pasted);
+        EXPECT_EQ(WriteRecord(*pasted, FormatIndexOf(code)), WriteRecord(*read, FormatIndexOf(code)));
+        for (int f = 0; f < 3; ++f) {
+          if (!pasted->DescribeFormatLoss(f).empty())
+            continue;
+          const TGameMap::TObjectPtr back = ReadWholeRecord(type, WriteRecord(*pasted, f), CodeOfFormat(f));
+          ASSERT_TRUE(back) << "format " << f;
+          if (auto* linkable = dynamic_cast<TLinkableObject*>(back.get()); linkable && f == 0)
+            linkable->SetIdentifier(dynamic_cast<const TLinkableObject&>(*pasted).GetIdentifier());
+          EXPECT_EQ(Hex(WriteRecord(*back, 2)), Hex(clipboard)) << "format " << f;
+          ++travelled;
+        }
+      }
+    }
+  }
+  EXPECT_GT(travelled, 10000);
 }
 
 TEST_F(GoldenRecordTest, ShortRecordsFailWithTheReadFailure) {
