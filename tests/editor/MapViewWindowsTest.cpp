@@ -62,6 +62,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <tuple>
 #include <typeinfo>
@@ -854,6 +855,129 @@ TEST_F(MapViewWindowsTest, EveryObjectKindKeepsItsDataThroughTheClipboardIntoEve
       }
     }
   }
+}
+
+// Another program's clipboard record may hold any value its bytes can say (armies of odd
+// counts, owners past the players, quests, rewards and contents off the lists). Pasted
+// into each format, such an object is either refused with its reason, leaving the map as
+// it was, or placed as the record says, apart from what placing gives anew; Undo and Redo
+// give the exact maps, and the save reads back with the same object.
+TEST_F(MapViewWindowsTest, RecordsFromAnotherProgramPasteIntoEveryFormatAsTheySayOrNotAtAll) {
+  NewMap(2, false);
+  PaintGrass(36);
+  struct TSource {
+    std::vector<std::uint8_t> record;
+    std::size_t typeSize;
+  };
+  std::vector<TSource> sources;
+  std::set<std::string> kinds;
+  int x = 3, y = 4;
+  for (const TObjectType& type : EditorObjectTypes) {
+    TGameMap& map = *doc->GetMap();
+    if (!map.CanCreateObject(type, 3))
+      continue;
+    TGameMap::TObjectPtr object = map.CreateObject(type, 3);
+    if (!kinds.insert(typeid(*object).name()).second)
+      continue;
+    try {
+      map.AddObject(false, object->Clone(), x, y);
+    } catch (const TPlaceObjectFailure&) {
+      continue;  // needs water or a place the grass map lacks
+    }
+    x += 4;
+    if (x > 33) {
+      x = 3;
+      y += 4;
+    }
+    std::stringbuf typeBytes;
+    TRawOStream out(&typeBytes);
+    WriteObjectType(out, type);
+    out.Flush();
+    sources.push_back({WriteObjectRecord(*object), typeBytes.str().size()});
+  }
+  ASSERT_GE(sources.size(), 20u) << "nearly every kind of object takes part";
+  // What placing gives anew: an identifier, a free hero, no link to a random town that
+  // is not on the map.
+  auto normalised = [](const TGameObject& object, const TGameObject& as) {
+    TGameMap::TObjectPtr copy = object.Clone();
+    if (auto* linkable = dynamic_cast<TLinkableObject*>(copy.get()))
+      linkable->SetIdentifier(dynamic_cast<const TLinkableObject&>(as).GetIdentifier());
+    if (auto* hero = dynamic_cast<TIdentifiedHero*>(copy.get()))
+      hero->SetHeroIdValue(dynamic_cast<const TIdentifiedHero&>(as).GetHeroId());
+    return WriteObjectRecord(*copy);
+  };
+  auto unlinked = [](const TGameObject& object) {
+    TGameMap::TObjectPtr copy = object.Clone();
+    if (auto* generator = dynamic_cast<TAbstractRandomlyAlignedGenerator*>(copy.get()))
+      generator->SetLinkedTown(0);
+    return copy;
+  };
+  // Refusals show their reason; the script answers each box.
+  std::size_t boxes = 0;
+  TModalScript::Stop();
+  TModalScript::Start([&](const std::string&) { ++boxes; });
+  std::mt19937 random(14);
+  const std::uint8_t changed[] = {0, 1, 8, 20, 0x7f, 0x80, 0x81, 0xfe, 0xff};
+  int placedCount = 0, refusedCount = 0;
+  for (int tf = 0; tf < MapFormatCount; ++tf) {
+    NewMap(tf, false);
+    PaintGrass(36);
+    for (const TSource& source : sources) {
+      for (int round = 0; round < 5; ++round) {
+        std::vector<std::uint8_t> record = source.record;
+        const std::size_t dataSize = record.size() - source.typeSize;
+        for (int n = round == 0 || dataSize == 0 ? 0 : 1 + static_cast<int>(random() % 3); n > 0; --n) {
+          const std::size_t at = source.typeSize + random() % dataSize;
+          record[at] = random() % 2 ? changed[random() % std::size(changed)] : static_cast<std::uint8_t>(random());
+        }
+        TGameMap::TObjectPtr read;
+        try {
+          read = ReadObjectRecord(record);
+        } catch (const TRuntimeError&) {
+          continue;  // refused with a beep (the damaged-data tests)
+        }
+        SCOPED_TRACE(testing::Message() << read->GetTypeName() << " into format " << tf);
+        ASSERT_TRUE(CClipboard::Open(nullptr));
+        ASSERT_TRUE(CClipboard::Empty());
+        ASSERT_TRUE(CClipboard::SetData(ObjectClipboardFormat(), record));
+        CClipboard::Close();
+        const std::string before = MapBytes(*doc->GetMap());
+        const unsigned undoPosition = doc->GetUndoPosition();
+        const int last = doc->GetMap()->GetLevel(0).GetLastObject();
+        const std::size_t boxesBefore = boxes;
+        ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+        const int index = doc->GetMap()->GetLevel(0).GetLastObject();
+        if (index == last) {
+          ++refusedCount;
+          EXPECT_EQ(boxes, boxesBefore + 1) << "refused with its reason";
+          EXPECT_TRUE(MapBytes(*doc->GetMap()) == before);
+        } else {
+          ++placedCount;
+          const TGameObject& placed = *doc->GetMap()->GetLevel(0).GetObject(index);
+          EXPECT_EQ(normalised(placed, *read), WriteObjectRecord(*unlinked(*read)));
+          const std::string after = MapBytes(*doc->GetMap());
+          const TGameMap back = MapFromBytes(after, tf);
+          EXPECT_TRUE(MapBytes(back) == after);
+          int px = 0, py = 0, bx = -1, by = -1;
+          doc->GetMap()->GetObjectPosition(false, index, px, py);
+          const TMapLevel& level = back.GetLevel(0);
+          const int reopened = level.GetLastObject();
+          ASSERT_NE(reopened, 0);
+          level.GetObjectPosition(reopened, bx, by);
+          EXPECT_EQ(CPoint(bx, by), CPoint(px, py));
+          EXPECT_EQ(normalised(*level.GetObject(reopened), placed), WriteObjectRecord(placed));
+          ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+          EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << "undo";
+          ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+          EXPECT_TRUE(MapBytes(*doc->GetMap()) == after) << "redo";
+        }
+        while (doc->GetUndoPosition() > undoPosition)
+          ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+      }
+    }
+  }
+  EXPECT_GT(placedCount, 100);
+  EXPECT_GT(refusedCount, 0);
 }
 
 // Paste while the mouse holds a copy (Ctrl-drag) places the clipboard's object
