@@ -178,6 +178,48 @@ protected:
     view->OnInitialUpdate();
   }
   int Terrain(int x, int y) { return doc->GetMap()->GetLevel(0).GetTile(x, y).GetTerrain(); }
+  // The record of an object with the identity a placement may give anew (identifier,
+  // hero id) taken from another.
+  static std::vector<std::uint8_t> NormalisedRecord(const TGameObject& object, const TGameObject& as) {
+    TGameMap::TObjectPtr copy = object.Clone();
+    if (auto* linkable = dynamic_cast<TLinkableObject*>(copy.get()))
+      linkable->SetIdentifier(dynamic_cast<const TLinkableObject&>(as).GetIdentifier());
+    if (auto* hero = dynamic_cast<TIdentifiedHero*>(copy.get()))
+      hero->SetHeroIdValue(dynamic_cast<const TIdentifiedHero&>(as).GetHeroId());
+    return WriteObjectRecord(*copy);
+  }
+  // A new object of each model kind the catalogue makes for player 3, shaped by
+  // `customise` and placed on the surface of the current map where one fits (some need
+  // water or a place a grass map lacks); the indices of those placed.
+  std::vector<int> PlaceOneOfEachKind(const std::function<void(TGameObject&)>& customise) {
+    std::vector<int> placed;
+    std::set<std::string> kinds;
+    int x = 3, y = 4;
+    for (const TObjectType& type : EditorObjectTypes) {
+      TGameMap& map = *doc->GetMap();
+      if (!map.CanCreateObject(type, 3))
+        continue;
+      TGameMap::TObjectPtr object = map.CreateObject(type, 3);
+      if (!kinds.insert(typeid(*object).name()).second)
+        continue;
+      customise(*object);
+      int index = 0;
+      for (int tries = 0; tries < 12 && index == 0; ++tries) {
+        try {
+          index = map.AddObject(false, object->Clone(), x, y).index;
+        } catch (const TPlaceObjectFailure&) {
+        }
+        x += 4;
+        if (x > 33) {
+          x = 3;
+          y += 4;
+        }
+      }
+      if (index != 0)
+        placed.push_back(index);
+    }
+    return placed;
+  }
   std::size_t ObjectCount() {
     const TMapLevel& level = doc->GetMap()->GetLevel(0);
     std::size_t n = 0;
@@ -743,15 +785,6 @@ TEST_F(MapViewWindowsTest, EveryObjectKindKeepsItsDataThroughTheClipboardIntoEve
       leveled->SetMaximumLevel(4);
     }
   };
-  // The record with the identity a placement may give anew put back.
-  auto normalised = [](const TGameObject& object, const TGameObject& as) {
-    TGameMap::TObjectPtr copy = object.Clone();
-    if (auto* linkable = dynamic_cast<TLinkableObject*>(copy.get()))
-      linkable->SetIdentifier(dynamic_cast<const TLinkableObject&>(as).GetIdentifier());
-    if (auto* hero = dynamic_cast<TIdentifiedHero*>(copy.get()))
-      hero->SetHeroIdValue(dynamic_cast<const TIdentifiedHero&>(as).GetHeroId());
-    return WriteObjectRecord(*copy);
-  };
   auto paintBoth = [&] {
     for (std::uint8_t level = 0; level < 2; ++level) {
       doc->BeginTerrainStroke(level, Grass);
@@ -764,37 +797,16 @@ TEST_F(MapViewWindowsTest, EveryObjectKindKeepsItsDataThroughTheClipboardIntoEve
     NewMap(sf, false);
     PaintGrass(36);
     std::vector<TGameMap::TObjectPtr> objects;
-    std::set<std::string> kinds;
-    int x = 3, y = 4;
-    for (const TObjectType& type : EditorObjectTypes) {
-      TGameMap& map = *doc->GetMap();
-      if (!map.CanCreateObject(type, 3))
-        continue;
-      TGameMap::TObjectPtr object = map.CreateObject(type, 3);
-      if (!kinds.insert(typeid(*object).name()).second)
-        continue;
-      customise(*object, sf);
-      ASSERT_EQ(object->DescribeFormatLoss(sf), "");
-      int index = 0;
-      for (int tries = 0; tries < 12 && index == 0; ++tries) {
-        try {
-          index = map.AddObject(false, object->Clone(), x, y).index;
-        } catch (const TPlaceObjectFailure&) {
-        }
-        x += 4;
-        if (x > 33) {
-          x = 3;
-          y += 4;
-        }
-      }
-      if (index == 0)
-        continue;  // needs water or a place the grass map lacks
+    for (int index : PlaceOneOfEachKind([&](TGameObject& object) {
+           customise(object, sf);
+           EXPECT_EQ(object.DescribeFormatLoss(sf), "");
+         })) {
       // Through the copy command, as a user copies.
       Edit().SetSelectMode();
       Edit().SetSelection(index);
       ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
       ASSERT_TRUE(IsObjectOnClipboard());
-      objects.push_back(map.GetLevel(0).GetObject(index)->Clone());
+      objects.push_back(doc->GetMap()->GetLevel(0).GetObject(index)->Clone());
     }
     ASSERT_GE(objects.size(), 20u) << "nearly every kind of object takes part";
     for (int tf = 0; tf < MapFormatCount; ++tf) {
@@ -825,7 +837,7 @@ TEST_F(MapViewWindowsTest, EveryObjectKindKeepsItsDataThroughTheClipboardIntoEve
           const int index = doc->GetMap()->GetLevel(level).GetLastObject();
           ASSERT_NE(index, last) << "placed";
           const TGameObject& placed = *doc->GetMap()->GetLevel(level).GetObject(index);
-          EXPECT_EQ(normalised(placed, *original), WriteObjectRecord(*original));
+          EXPECT_EQ(NormalisedRecord(placed, *original), WriteObjectRecord(*original));
           CPoint at;
           doc->GetMap()->GetObjectPosition(level != 0, index, at.x, at.y);
           pasted.emplace_back(at, WriteObjectRecord(placed));
@@ -850,7 +862,7 @@ TEST_F(MapViewWindowsTest, EveryObjectKindKeepsItsDataThroughTheClipboardIntoEve
           ASSERT_NE(found, nullptr) << "reopened";
           // The oldest format keeps no identifiers.
           const TGameMap::TObjectPtr expected = ReadObjectRecord(record);
-          EXPECT_EQ(normalised(*found, *expected), record);
+          EXPECT_EQ(NormalisedRecord(*found, *expected), record);
         }
       }
     }
@@ -870,42 +882,16 @@ TEST_F(MapViewWindowsTest, RecordsFromAnotherProgramPasteIntoEveryFormatAsTheySa
     std::size_t typeSize;
   };
   std::vector<TSource> sources;
-  std::set<std::string> kinds;
-  int x = 3, y = 4;
-  for (const TObjectType& type : EditorObjectTypes) {
-    TGameMap& map = *doc->GetMap();
-    if (!map.CanCreateObject(type, 3))
-      continue;
-    TGameMap::TObjectPtr object = map.CreateObject(type, 3);
-    if (!kinds.insert(typeid(*object).name()).second)
-      continue;
-    try {
-      map.AddObject(false, object->Clone(), x, y);
-    } catch (const TPlaceObjectFailure&) {
-      continue;  // needs water or a place the grass map lacks
-    }
-    x += 4;
-    if (x > 33) {
-      x = 3;
-      y += 4;
-    }
+  for (int index : PlaceOneOfEachKind([](TGameObject&) {})) {
+    const TGameObject& object = *doc->GetMap()->GetLevel(0).GetObject(index);
     std::stringbuf typeBytes;
     TRawOStream out(&typeBytes);
-    WriteObjectType(out, type);
+    WriteObjectType(out, object.GetObjectType());
     out.Flush();
-    sources.push_back({WriteObjectRecord(*object), typeBytes.str().size()});
+    sources.push_back({WriteObjectRecord(object), typeBytes.str().size()});
   }
   ASSERT_GE(sources.size(), 20u) << "nearly every kind of object takes part";
-  // What placing gives anew: an identifier, a free hero, no link to a random town that
-  // is not on the map.
-  auto normalised = [](const TGameObject& object, const TGameObject& as) {
-    TGameMap::TObjectPtr copy = object.Clone();
-    if (auto* linkable = dynamic_cast<TLinkableObject*>(copy.get()))
-      linkable->SetIdentifier(dynamic_cast<const TLinkableObject&>(as).GetIdentifier());
-    if (auto* hero = dynamic_cast<TIdentifiedHero*>(copy.get()))
-      hero->SetHeroIdValue(dynamic_cast<const TIdentifiedHero&>(as).GetHeroId());
-    return WriteObjectRecord(*copy);
-  };
+  // Placing also drops a link to a random town that is not on the map.
   auto unlinked = [](const TGameObject& object) {
     TGameMap::TObjectPtr copy = object.Clone();
     if (auto* generator = dynamic_cast<TAbstractRandomlyAlignedGenerator*>(copy.get()))
@@ -954,7 +940,7 @@ TEST_F(MapViewWindowsTest, RecordsFromAnotherProgramPasteIntoEveryFormatAsTheySa
         } else {
           ++placedCount;
           const TGameObject& placed = *doc->GetMap()->GetLevel(0).GetObject(index);
-          EXPECT_EQ(normalised(placed, *read), WriteObjectRecord(*unlinked(*read)));
+          EXPECT_EQ(NormalisedRecord(placed, *read), WriteObjectRecord(*unlinked(*read)));
           const std::string after = MapBytes(*doc->GetMap());
           const TGameMap back = MapFromBytes(after, tf);
           EXPECT_TRUE(MapBytes(back) == after);
@@ -965,7 +951,7 @@ TEST_F(MapViewWindowsTest, RecordsFromAnotherProgramPasteIntoEveryFormatAsTheySa
           ASSERT_NE(reopened, 0);
           level.GetObjectPosition(reopened, bx, by);
           EXPECT_EQ(CPoint(bx, by), CPoint(px, py));
-          EXPECT_EQ(normalised(*level.GetObject(reopened), placed), WriteObjectRecord(placed));
+          EXPECT_EQ(NormalisedRecord(*level.GetObject(reopened), placed), WriteObjectRecord(placed));
           ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
           EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << "undo";
           ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
