@@ -279,12 +279,14 @@ class TTextImporter {
 public:
   explicit TTextImporter(std::istream& in) : m_in(in) {}
 
-  // The next line without its line end ("\n" or "\r\n"); a missing line fails.
-  std::string Line() {
+  // The next line without its line end ("\n" or "\r\n"); a missing line fails. A
+  // line that is `stored` as it stands keeps its last carriage return: in a file whose
+  // line ends became plain line feeds, that return ends the stored text, not the line.
+  std::string Line(const std::string* stored = nullptr) {
     std::string line;
     if (!std::getline(m_in, line))
       throw TCampaign::TImportTextFailure();
-    if (!line.empty() && line.back() == '\r')
+    if (!line.empty() && line.back() == '\r' && !(stored && line == *stored))
       line.pop_back();
     return line;
   }
@@ -302,9 +304,11 @@ public:
     if (!line.empty())
       throw TCampaign::TImportTextFailure();
   }
-  // A text line, cut to limit characters, tabs back to line breaks.
-  std::string Text(std::size_t limit) {
-    std::string line = Line();
+  // A text line, cut to limit characters, tabs back to line breaks; `stored` is the
+  // text it replaces.
+  std::string Text(std::size_t limit, const std::string& stored) {
+    const std::string exported = Replace(stored, '\n', '\t');
+    std::string line = Line(&exported);
     if (line.size() > limit)
       line.resize(limit);
     return Replace(line, '\t', '\n');
@@ -338,14 +342,14 @@ void TCampaign::ExportTexts(std::ostream& out) const {
 void TCampaign::ImportTexts(std::istream& in) {
   TTextImporter importer(in);
   importer.Expect(Label(CampaignText::ExportCampaignName));
-  std::string name = importer.Line();
+  std::string name = importer.Line(&GetName());
   if (name.size() > CampaignNameLimit)
     name.resize(CampaignNameLimit);
   SetName(name);
   importer.ExpectEmpty();
 
   importer.Expect(Label(CampaignText::ExportCampaignDescription));
-  SetDescription(importer.Text(CampaignDescriptionLimit));
+  SetDescription(importer.Text(CampaignDescriptionLimit, GetDescription()));
   importer.ExpectEmpty();
 
   for (int slot = 0; slot < GetSlotCount(); ++slot) {
@@ -355,17 +359,20 @@ void TCampaign::ImportTexts(std::istream& in) {
     importer.Expect(GetScenario(slot).GetMap()->GetTitle() + " - " + GetRegionName(slot));
     importer.ExpectEmpty();
     importer.Expect(Label(CampaignText::ExportScenarioText));
-    GetScenarioForWriting(slot).SetText(importer.Text(ScenarioTextLimit));
+    const std::string text = importer.Text(ScenarioTextLimit, GetScenario(slot).GetText());
+    GetScenarioForWriting(slot).SetText(text);
     if (const TScenarioPrologue* prologue = GetScenario(slot).GetPrologue()) {
       importer.ExpectEmpty();
       importer.Expect(Label(CampaignText::ExportPrologue));
-      auto replaced = NewUnique<TScenarioPrologue>(TScenarioPrologue{prologue->movie, prologue->music, importer.Text(NoLimit)});
+      std::string prologueText = importer.Text(NoLimit, prologue->text);
+      auto replaced = NewUnique<TScenarioPrologue>(TScenarioPrologue{prologue->movie, prologue->music, std::move(prologueText)});
       GetScenarioForWriting(slot).SetPrologue(std::move(replaced));
     }
     if (const TScenarioPrologue* epilogue = GetScenario(slot).GetEpilogue()) {
       importer.ExpectEmpty();
       importer.Expect(Label(CampaignText::ExportEpilogue));
-      auto replaced = NewUnique<TScenarioPrologue>(TScenarioPrologue{epilogue->movie, epilogue->music, importer.Text(NoLimit)});
+      std::string epilogueText = importer.Text(NoLimit, epilogue->text);
+      auto replaced = NewUnique<TScenarioPrologue>(TScenarioPrologue{epilogue->movie, epilogue->music, std::move(epilogueText)});
       GetScenarioForWriting(slot).SetEpilogue(std::move(replaced));
     }
     importer.ExpectEmpty();

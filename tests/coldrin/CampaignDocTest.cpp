@@ -571,4 +571,81 @@ TEST(CampaignFileNames, TextFileNameReplacesShortExtensions) {
   EXPECT_EQ(extension, "txt");
 }
 
+// Texts from another tool (CR LF and lone CR breaks, one closing the text, spaces at
+// both ends, control and high bytes, format marks, empty texts) come back from an
+// export and import byte for byte in every edition, whether the file keeps CR LF line
+// ends or was turned to LF; an edited text is the only change; a file cut short
+// changes nothing.
+TEST_F(CampaignDocTest, TextsOnlyAFileGivesComeBackFromTheirExportAsTheyWere) {
+  std::string odd;
+  for (int ch = 0; ch < 256; ++ch)
+    if (ch != '\n' && ch != '\t')
+      odd += char(ch);
+  const std::string texts[] = {"  %s\r\nsecond\rthird\r\n\r\n%d  ", "\r\nends in a return\r", "", "\r", "ends\r\n",
+                               odd.substr(0, 140), "%s%d%n\r", odd.substr(140)};
+  for (int edition = 0; edition < 3; ++edition) {
+    TCampaign stored(4);
+    stored.SetName(" %s Name\r" + odd.substr(220, 20) + "\r");
+    stored.SetDescription(texts[0] + texts[5]);
+    const int code = std::array{14, 21, 28}[std::size_t(edition)];
+    std::size_t next = 1;
+    for (int k = 0; k + 1 < stored.GetSlotCount(); ++k) {
+      const std::string title = k % 2 ? " T\r%s " + odd.substr(200, 3) : "T";
+      stored.SetScenarioMap(k, std::make_shared<TGzDeflatedScenarioMap>(
+                                   "m.ztm", MapFileBytes(DemoMapHeader(title), code, edition), edition, false));
+      TCampaignScenario& s = stored.GetScenarioForWriting(k);
+      s.SetText(texts[next++ % std::size(texts)]);
+      s.SetPrologue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{1, 2, texts[next++ % std::size(texts)]}));
+      if (k % 2)
+        s.SetEpilogue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{3, 4, texts[next++ % std::size(texts)]}));
+    }
+    const auto save = [&](const TCampaign& campaign, const std::string& path) {
+      TCampaignDoc written;
+      ASSERT_TRUE(written.OnNewDocument());
+      *written.GetCampaign() = campaign;
+      written.SetEditionIndex(edition);
+      ASSERT_TRUE(written.OnSaveDocument(path));
+    };
+    const std::string file = temp.File("file.ztc"), edited = temp.File("edited.ztc");
+    save(stored, file);
+    TCampaign expected = stored;
+    expected.GetScenarioForWriting(0).SetText("Edited");
+    save(expected, edited);
+
+    for (const std::string lineEnd : {"\r\n", "\n"})
+      for (const std::string change : {"none", "edit", "cut"}) {
+        SCOPED_TRACE(testing::Message() << "edition " << edition << (lineEnd == "\n" ? ", LF, " : ", CR LF, ") << change);
+        TCampaignDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        const std::string textPath = temp.File("texts.txt"), after = temp.File("after.ztc");
+        TModalScript::PushFileDialog(textPath);
+        doc.OnExportTexts();
+        const std::vector<char> bytes = ReadBytes(textPath);
+        std::string text(bytes.begin(), bytes.end()), out;
+        for (std::size_t at = 0, end; at < text.size(); at = end + 2) {
+          end = text.find("\r\n", at);
+          ASSERT_NE(end, std::string::npos);
+          out += text.substr(at, end - at) + lineEnd;
+        }
+        if (change == "edit") {
+          const std::size_t from = out.find("Scenario text:" + lineEnd) + 14 + lineEnd.size();
+          out.replace(from, out.find(lineEnd, from) - from, "Edited");
+        } else if (change == "cut") {
+          out.resize(out.rfind("Epilogue:"));
+        }
+        WriteBytes(textPath, std::vector<char>(out.begin(), out.end()));
+        TModalScript::PushFileDialog(textPath);
+        TModalScript::PushMessageBox(IDOK);
+        doc.OnImportTexts();
+        EXPECT_EQ(SeenBoxTexts().back(), "The texts in " + textPath +
+                                             (change == "cut" ? " do not belong to this campaign." : " have been imported."));
+        EXPECT_EQ(doc.IsModified(), change != "cut");
+        ASSERT_TRUE(doc.OnSaveDocument(after));
+        EXPECT_TRUE(ReadBytes(after) == ReadBytes(change == "edit" ? edited : file));
+        EXPECT_EQ(doc.GetCampaign()->GetName(), stored.GetName());
+        EXPECT_EQ(doc.GetCampaign()->GetScenario(5).GetEpilogue()->text, stored.GetScenario(5).GetEpilogue()->text);
+      }
+  }
+}
+
 } // namespace
