@@ -5,6 +5,7 @@
 #include "UserTyping.h"
 
 #include "Editor/dialogs/ArmyDlg.h"
+#include "Editor/dialogs/BuildingTree.h"
 #include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/EditTownEventSheet.h"
@@ -1040,6 +1041,205 @@ TEST_F(TownPropsSheetTest, TownEventsFromAFileSurviveUntouchedEventSheets) {
       meant[0].creatures[6] = 1;
       const std::vector<TTownEvent>& got = TownOf(map).GetEvents();
       EXPECT_TRUE(std::equal(got.begin(), got.end(), meant.begin(), meant.end(), TownEventsEqual));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Building states and spell sets as another tool writes them into a town's
+// record, read through the town's reader: `built` and `forbidden` are the
+// record's two 48-bit masks, the spell sets its two 72-bit sets.
+struct TownFileValues {
+  const char* what;
+  bool custom;
+  int fortByte;  // the record's fort byte when not custom
+  std::function<bool(int type, int b)> built, forbidden;
+  std::function<bool(int s)> required, barred;
+};
+
+std::string Mask(int bits, const std::function<bool(int)>& set) {
+  std::string bytes(static_cast<std::size_t>(bits / 8), '\0');
+  for (int i = 0; i < bits; ++i)
+    if (set(i))
+      bytes[static_cast<std::size_t>(i / 8)] = static_cast<char>(bytes[static_cast<std::size_t>(i / 8)] | 1 << (i % 8));
+  return bytes;
+}
+
+class TownFileStatesTest : public TownPropsSheetTest {
+protected:
+  void SetUp() override {
+    TownPropsSheetTest::SetUp();
+    // Levels the guild cannot hold (0, 6, -1), spells of no school, one never
+    // offered, spells with no chance in some town types, spells past 69.
+    for (int s = 0; s < SpellCount; ++s) {
+      SpellTraits[s].name = "Spell" + std::to_string(100 + s);
+      SpellTraits[s].schools = s % 13 == 4 ? 0 : 1;
+      SpellTraits[s].flags = s == 57 ? 0x2000 : 0;
+      SpellTraits[s].level = s % 17 == 5 ? 0 : s % 19 == 6 ? 6 : s % 23 == 7 ? -1 : 1 + s % 5;
+      for (int t = 0; t < 9; ++t)
+        SpellTraits[s].townValues[t] = (s + t) % 4 == 0 ? 0 : 5;
+    }
+  }
+  static int Depth(int type, int b) {
+    int depth = 0;
+    for (int p = TownTypeTraitsTable()[type].buildings[b].parent; p >= 0 && depth <= TownBuildingCount;
+         p = TownTypeTraitsTable()[type].buildings[p].parent)
+      ++depth;
+    return depth;
+  }
+  static bool Present(int type, int b) { return b < TownBuildingCount && TownTypeTraitsTable()[type].buildings[b].present; }
+
+  // The map's town given the values as its record read from a file holds them.
+  void GiveFileValues(TGameMap& map, int format, int type, const TownFileValues& v) {
+    TTown& town = *dynamic_cast<TTown*>(map.GetMutableObject(false, townIndex));
+    town.SetFlag(TownCustomBuildings, true);
+    std::string record = objtest::WriteRecord(town, format);
+    const std::size_t tail = 4 + (format == 2 ? 1 : 0) + 3;  // event count, alignment, reserved
+    const std::size_t spells = format > 0 ? 18 : 9;
+    const std::size_t masks = record.size() - tail - spells - 12;
+    std::string file = record.substr(0, masks - 1);
+    if (v.custom) {
+      file += objtest::U8(1) + Mask(48, [&](int b) { return v.built(type, b); }) +
+              Mask(48, [&](int b) { return v.forbidden(type, b); });
+    } else {
+      file += objtest::U8(0) + objtest::U8(v.fortByte);
+    }
+    if (format > 0)
+      file += Mask(72, v.required);
+    file += Mask(72, v.barred) + record.substr(record.size() - tail);
+    const auto read = objtest::ReadRecord(town.GetObjectType(), file, GetFormatCode(format));
+    const TTown& fromFile = dynamic_cast<const TTown&>(*read);
+    town.SetFlags(fromFile.GetFlags());
+    town.SetBuildingStates(fromFile.GetBuildingStates());
+    town.SetRequiredSpells(fromFile.GetRequiredSpells());
+    town.SetForbiddenSpells(fromFile.GetForbiddenSpells());
+  }
+};
+
+// Towns of a fixed type and random towns whose records hold building states and
+// spells the pages never produce show the stored values on the buildings and
+// spells pages; an untouched OK or Cancel keeps the record byte for byte and
+// reports no change; one building or spell changed changes only that.
+TEST_F(TownFileStatesTest, FileStatesSurviveTheBuildingsAndSpellsPages) {
+  using B = TTownPropsBuildingsPage;
+  using S = TTownPropsSpellsPage;
+  auto none = [](int, int) { return false; };
+  const std::vector<TownFileValues> cases = {
+      {"buildings without what they require, a forbidden one above built ones", true, 0,
+       [](int type, int b) { return Present(type, b) && Depth(type, b) % 2 == 1; },
+       [](int type, int b) { return Present(type, b) && Depth(type, b) == 0 && b != 3; },
+       [](int s) { return s % 2 == 0; }, [](int s) { return s % 3 == 0; }},
+      {"everything required and barred, bits past the tables", true, 0,
+       [](int type, int b) { return !Present(type, b) ? b >= TownBuildingCount : Depth(type, b) >= 2; },
+       [](int type, int b) { return b >= TownBuildingCount || (Present(type, b) && Depth(type, b) == 1); },
+       [](int) { return true; }, [](int) { return true; }},
+      {"nothing built, every spell barred", true, 0, none, none, [](int) { return false; }, [](int) { return true; }},
+      {"standard buildings, fort byte 0xff", false, 0xff, none, none, [](int s) { return s > 60; },
+       [](int s) { return s < 10; }},
+      {"standard buildings, no fort", false, 0, none, none, [](int) { return false; }, [](int) { return false; }},
+  };
+  for (int format : {0, 1, 2}) {
+    for (int type : {0, 5, RandomTownType}) {
+      for (const TownFileValues& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << format << ", type " << type << ": " << c.what);
+        TGameMap opened = MapWithTown(format, type == RandomTownType ? 0 : type, 0, type == RandomTownType);
+        GiveFileValues(opened, format, type, c);
+        const TTown& stored = TownOf(opened);
+        const std::string baseline = objtest::WriteRecord(stored, format);
+        auto showsStored = [&](TTownPropsSheet& sheet) {
+          sheet.SetActivePage(BuildingsTab);
+          CPropertyPage& b = *sheet.GetPage(BuildingsTab);
+          EXPECT_EQ(Checked(b, B::IdCustom), c.custom);
+          EXPECT_EQ(Checked(b, B::IdFort), !c.custom && (stored.GetBuildingStates()[3] & BuildingBuilt));
+          CTreeCtrl& tree = Tree(b, B::IdTree);
+          for (int i = 0; i < TownBuildingCount && c.custom; ++i) {
+            HTREEITEM item = ItemOf(tree, i);
+            if (!item)
+              continue;
+            const std::uint8_t state = stored.GetBuildingStates()[static_cast<std::size_t>(i)];
+            EXPECT_EQ(tree.IsItemBold(item), (state & BuildingBuilt) != 0) << i;
+            EXPECT_EQ((tree.GetItemData(item) & B::Forbidden) != 0, state == BuildingDisabled) << i;
+            tree.SelectItem(item);
+            EXPECT_EQ(Checked(b, B::IdBuilt), (state & BuildingBuilt) != 0) << i;
+            EXPECT_EQ(Checked(b, B::IdAllowed), state != BuildingDisabled) << i;
+          }
+          sheet.SetActivePage(SpellsTab);
+          CPropertyPage& s = *sheet.GetPage(SpellsTab);
+          for (int level : ComboValues(s, S::IdLevel)) {
+            Choose(s, S::IdLevel, level);
+            CCheckListBox& required = *s.GetDlgItemAs<CCheckListBox>(S::IdRequired);
+            CCheckListBox& allowed = *s.GetDlgItemAs<CCheckListBox>(S::IdAllowed);
+            for (int i = 0; i < required.GetCount(); ++i) {
+              const auto spell = static_cast<std::size_t>(required.GetItemData(i));
+              EXPECT_EQ(required.GetCheck(i) != 0, stored.GetRequiredSpells()[spell]) << spell;
+              if (IsCheckListItemEnabled(allowed, i)) {
+                EXPECT_EQ(allowed.GetCheck(i) == 0, stored.GetForbiddenSpells()[spell]) << spell;
+              }
+            }
+          }
+        };
+        for (int button : {IDOK, IDCANCEL}) {
+          TGameMap map = opened;
+          EXPECT_FALSE(RunTown(map, GeneralTab, [&](CPropertyPage&, TTownPropsSheet& sheet) {
+            for (int page = 1; page < 5; ++page)
+              sheet.SetActivePage(page);
+            showsStored(sheet);
+          }, button)) << button;
+          EXPECT_EQ(objtest::Hex(objtest::WriteRecord(TownOf(map), format)), objtest::Hex(baseline)) << button;
+        }
+        for (Page page : {BuildingsTab, SpellsTab}) {
+          TGameMap map = opened;
+          EXPECT_FALSE(RunTown(map, page, [](CPropertyPage&, TTownPropsSheet&) {})) << page;
+          EXPECT_EQ(objtest::WriteRecord(TownOf(map), format), baseline) << page;
+        }
+        // One building, one allowed and one required spell changed: only they change.
+        TGameMap meant = opened;
+        TTown& meantTown = *dynamic_cast<TTown*>(meant.GetMutableObject(false, townIndex));
+        TTownBuildingStates states = stored.GetBuildingStates();
+        TTownSpells required = stored.GetRequiredSpells(), barred = stored.GetForbiddenSpells();
+        TGameMap map = opened;
+        EXPECT_TRUE(RunTown(map, BuildingsTab, [&](CPropertyPage& b, TTownPropsSheet& sheet) {
+          if (c.custom) {
+            CTreeCtrl& tree = Tree(b, B::IdTree);
+            HTREEITEM leaf = nullptr;
+            ForEachItemPreOrder(tree, TVI_ROOT, [&](HTREEITEM item) {
+              if (!tree.GetChildItem(item) && !(tree.GetItemData(item) & B::Forbidden))
+                leaf = item;
+            });
+            ASSERT_NE(leaf, nullptr);
+            tree.SelectItem(leaf);
+            Click(b, B::IdAllowed);
+            states[static_cast<std::size_t>(BuildingOf(tree, leaf))] = BuildingDisabled;
+          } else {
+            Click(b, B::IdFort);
+            states[3] = static_cast<std::uint8_t>(states[3] ^ BuildingBuilt);
+          }
+          sheet.SetActivePage(SpellsTab);
+          CPropertyPage& s = *sheet.GetPage(SpellsTab);
+          CCheckListBox& allowed = *s.GetDlgItemAs<CCheckListBox>(S::IdAllowed);
+          for (int i = 0; i < allowed.GetCount(); ++i)
+            if (IsCheckListItemEnabled(allowed, i)) {
+              allowed.List()->item(i)->setCheckState(allowed.GetCheck(i) ? Qt::Unchecked : Qt::Checked);
+              barred.flip(static_cast<std::size_t>(allowed.GetItemData(i)));
+              break;
+            }
+          CCheckListBox& requiredList = *s.GetDlgItemAs<CCheckListBox>(S::IdRequired);
+          for (int i = 0; i < requiredList.GetCount(); ++i)
+            if (requiredList.GetCheck(i)) {
+              requiredList.List()->item(i)->setCheckState(Qt::Unchecked);
+              required.reset(static_cast<std::size_t>(requiredList.GetItemData(i)));
+              break;
+            }
+        }));
+        meantTown.SetBuildingStates(states);
+        meantTown.SetRequiredSpells(required);
+        meantTown.SetForbiddenSpells(barred);
+        EXPECT_EQ(objtest::Hex(objtest::WriteRecord(TownOf(map), format)),
+                  objtest::Hex(objtest::WriteRecord(meantTown, format)));
+      }
     }
   }
 }
