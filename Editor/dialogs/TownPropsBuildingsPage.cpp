@@ -141,8 +141,10 @@ void TTownPropsBuildingsPage::Unblock(HTREEITEM item) {
     Unblock(child);
 }
 
+// A file may build a building without what it requires, so both walks go the whole
+// way rather than stop at the first built (or unbuilt) building.
 void TTownPropsBuildingsPage::Build(HTREEITEM item) {
-  if (HTREEITEM parent = tree.GetParentItem(item); parent && !HasState(tree, parent, Built))
+  if (HTREEITEM parent = tree.GetParentItem(item))
     Build(parent);
   SetState(tree, item, Built, true);
   tree.SetItemBold(item, true);
@@ -150,8 +152,7 @@ void TTownPropsBuildingsPage::Build(HTREEITEM item) {
 
 void TTownPropsBuildingsPage::Unbuild(HTREEITEM item) {
   for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-    if (HasState(tree, child, Built))
-      Unbuild(child);
+    Unbuild(child);
   SetState(tree, item, Built, false);
   tree.SetItemBold(item, false);
 }
@@ -214,10 +215,9 @@ void TTownPropsBuildingsPage::OnAllowedClicked() {
     Unblock(item);
     builtBox.EnableWindow(true);
   } else {
-    if (HasState(tree, item, Built)) {
-      Unbuild(item);
-      builtBox.SetCheck(BST_UNCHECKED);
-    }
+    // Also when the item itself is not built: a file may build below it.
+    Unbuild(item);
+    builtBox.SetCheck(BST_UNCHECKED);
     builtBox.EnableWindow(false);
     Block(item);
     SetState(tree, item, Forbidden, true);
@@ -240,8 +240,7 @@ void TTownPropsBuildingsPage::OnBuildAll() {
 
 void TTownPropsBuildingsPage::OnClearAll() {
   for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item))
-    if (HasState(tree, item, Built))
-      Unbuild(item);
+    Unbuild(item);
   HTREEITEM selected = tree.GetSelectedItem();
   tree.SelectItem(nullptr);
   tree.SelectItem(selected);

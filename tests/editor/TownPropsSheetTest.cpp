@@ -1244,4 +1244,71 @@ TEST_F(TownFileStatesTest, FileStatesSurviveTheBuildingsAndSpellsPages) {
   }
 }
 
+// A file may build a building without what it requires (an upgraded dwelling
+// without its dwelling). Building still builds the whole chain it requires;
+// unbuilding or forbidding a building, even an unbuilt one, unbuilds everything
+// that requires it; clear all leaves nothing built.
+TEST_F(TownFileStatesTest, TheTreeRulesHoldOverBuildingsBuiltWithoutWhatTheyRequire) {
+  using B = TTownPropsBuildingsPage;
+  const TownFileValues oddTree = {"odd depths built", true, 0,
+                                  [](int type, int b) { return Present(type, b) && Depth(type, b) % 2 == 1; },
+                                  [](int, int) { return false; }, [](int) { return false; }, [](int) { return false; }};
+  enum Act { BuildDeep, Unbuild, Forbid, ForbidRoot, ClearAll };
+  for (int type : {0, RandomTownType}) {
+    for (Act act : {BuildDeep, Unbuild, Forbid, ForbidRoot, ClearAll}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << ", act " << act);
+      TGameMap map = MapWithTown(2, type == RandomTownType ? 0 : type, 0, type == RandomTownType);
+      GiveFileValues(map, 2, type, oddTree);
+      // A building at depth 2 (unbuilt, under a built one, under an unbuilt root)
+      // with a built building below it.
+      int chosen = -1;
+      for (int b = 0; b < TownBuildingCount && chosen < 0; ++b)
+        if (Present(type, b) && Depth(type, b) == 2)
+          for (int below = 0; below < TownBuildingCount; ++below)
+            if (Present(type, below) && TownTypeTraitsTable()[type].buildings[below].parent == b)
+              chosen = b;
+      ASSERT_GE(chosen, 0);
+      const int built = TownTypeTraitsTable()[type].buildings[chosen].parent;
+      // Forbidding an unbuilt root above built buildings unbuilds them too.
+      const int parent = act == ForbidRoot ? TownTypeTraitsTable()[type].buildings[built].parent : built;
+      RunTown(map, BuildingsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+        CTreeCtrl& tree = Tree(p, B::IdTree);
+        switch (act) {
+          case BuildDeep:
+            tree.SelectItem(ItemOf(tree, chosen));
+            Click(p, B::IdBuilt);
+            break;
+          case Unbuild:
+            tree.SelectItem(ItemOf(tree, parent));
+            ASSERT_TRUE(Checked(p, B::IdBuilt));
+            Click(p, B::IdBuilt);
+            break;
+          case Forbid:
+          case ForbidRoot:
+            tree.SelectItem(ItemOf(tree, parent));
+            Click(p, B::IdAllowed);
+            break;
+          case ClearAll:
+            Click(p, B::IdClearAll);
+            break;
+        }
+      });
+      const TTown& town = TownOf(map);
+      if (act == BuildDeep) {
+        for (int up = chosen; up >= 0; up = TownTypeTraitsTable()[type].buildings[up].parent)
+          EXPECT_TRUE(town.GetBuildingStates()[static_cast<std::size_t>(up)] & BuildingBuilt) << up;
+        continue;
+      }
+      for (int b = 0; b < TownBuildingCount; ++b) {
+        bool underParent = false;
+        for (int up = b; up >= 0 && !underParent; up = TownTypeTraitsTable()[type].buildings[up].parent)
+          underParent = up == parent;
+        if (act == ClearAll || underParent) {
+          EXPECT_FALSE(town.GetBuildingStates()[static_cast<std::size_t>(b)] & BuildingBuilt) << b;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
