@@ -50,8 +50,10 @@ bool TEditTownEventBuildingsPage::OnInitDialog() {
   return true;
 }
 
+// A file may grant a building without what it requires, so both walks go the whole
+// way rather than stop at the first granted (or ungranted) building.
 void TEditTownEventBuildingsPage::Grant(HTREEITEM item) {
-  if (HTREEITEM parent = tree.GetParentItem(item); parent && !HasState(tree, parent, Granted))
+  if (HTREEITEM parent = tree.GetParentItem(item))
     Grant(parent);
   SetState(tree, item, Granted, true);
   tree.SetItemBold(item, true);
@@ -59,8 +61,7 @@ void TEditTownEventBuildingsPage::Grant(HTREEITEM item) {
 
 void TEditTownEventBuildingsPage::Revoke(HTREEITEM item) {
   for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-    if (HasState(tree, child, Granted))
-      Revoke(child);
+    Revoke(child);
   SetState(tree, item, Granted, false);
   tree.SetItemBold(item, false);
 }

@@ -1311,4 +1311,48 @@ TEST_F(TownFileStatesTest, TheTreeRulesHoldOverBuildingsBuiltWithoutWhatTheyRequ
   }
 }
 
+// The same for a town event whose file grants a building without what it
+// requires: granting grants the whole chain, revoking everything below.
+TEST_F(TownFileStatesTest, EventGrantsFollowTheWholeChainOverAFilesGrants) {
+  using E = TEditTownEventBuildingsPage;
+  const std::bitset<8> present(0xff);
+  for (int type : {0, RandomTownType}) {
+    const auto& buildings = TownTypeTraitsTable()[type].buildings;
+    int chosen = -1;  // at depth 2 with a building below it
+    for (int b = 0; b < TownBuildingCount && chosen < 0; ++b)
+      for (int below = 0; below < TownBuildingCount && Present(type, b) && Depth(type, b) == 2; ++below)
+        if (Present(type, below) && buildings[below].parent == b)
+          chosen = b;
+    ASSERT_GE(chosen, 0);
+    const int parent = buildings[chosen].parent;
+    for (bool grant : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << (grant ? ", grant" : ", revoke"));
+      TTownEvent event;
+      event.name = "granted";
+      for (int b = 0; b < TownBuildingCount; ++b)
+        event.buildings.set(static_cast<std::size_t>(b), Present(type, b) && Depth(type, b) % 2 == 1);
+      TEditTownEventSheet sheet(nullptr, &present, type, 2, event);
+      RunPage(sheet, sheet.GetPageCount() - 2, [&](CPropertyPage& p) {
+        CTreeCtrl& tree = Tree(p, E::IdTree);
+        tree.SelectItem(ItemOf(tree, grant ? chosen : parent));
+        Click(p, E::IdGranted);
+      });
+      const TTownBuildingSet& got = sheet.GetEvent().buildings;
+      for (int b = 0; b < TownBuildingCount; ++b) {
+        bool below = false;
+        for (int up = b; up >= 0 && !below; up = buildings[up].parent)
+          below = up == parent;
+        bool above = false;
+        for (int up = chosen; up >= 0 && !above; up = buildings[up].parent)
+          above = up == b;
+        if (grant && above) {
+          EXPECT_TRUE(got[static_cast<std::size_t>(b)]) << b;
+        } else if (!grant && below) {
+          EXPECT_FALSE(got[static_cast<std::size_t>(b)]) << b;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
