@@ -170,8 +170,9 @@ void TTownPropsBuildingsPage::ReadTree() {
 
 void TTownPropsBuildingsPage::UnbuildDependents(int building) {
   const TTownTypeTraits& traits = TownTypeTraitsTable()[townType];
+  // Through unbuilt buildings too: a file may build below them.
   for (int b = 0; b < TownBuildingCount; ++b)
-    if (b != building && traits.buildings[b].parent == building && (states[b] & BuildingBuilt)) {
+    if (b != building && traits.buildings[b].parent == building) {
       UnbuildDependents(b);
       states[b] = static_cast<std::uint8_t>(states[b] & ~BuildingBuilt);
     }

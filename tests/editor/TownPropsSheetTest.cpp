@@ -1355,4 +1355,28 @@ TEST_F(TownFileStatesTest, EventGrantsFollowTheWholeChainOverAFilesGrants) {
   }
 }
 
+// A castle built over an unbuilt citadel, as a file may hold it: turning custom
+// buildings off unbuilds it with everything else that requires the fort, so
+// turning them on again does not bring it back.
+TEST_F(TownFileStatesTest, CustomOffUnbuildsWhatRequiresTheFortThroughUnbuiltBuildings) {
+  using B = TTownPropsBuildingsPage;
+  const int citadel = 4, castle = 5;
+  ASSERT_EQ(TownTypeTraitsTable()[0].buildings[citadel].parent, B::Fort);
+  ASSERT_EQ(TownTypeTraitsTable()[0].buildings[castle].parent, citadel);
+  const TownFileValues castleOnly = {"castle without citadel", true, 0,
+                                     [](int, int b) { return b == B::Fort || b == castle; }, [](int, int) { return false; },
+                                     [](int) { return false; }, [](int) { return false; }};
+  TGameMap map = MapWithTown(2);
+  GiveFileValues(map, 2, 0, castleOnly);
+  ASSERT_EQ(TownOf(map).GetBuildingStates()[castle], BuildingBuilt);
+  RunTown(map, BuildingsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    Click(p, B::IdCustom);
+    EXPECT_TRUE(Checked(p, B::IdFort));
+    Click(p, B::IdCustom);
+    EXPECT_FALSE(Tree(p, B::IdTree).IsItemBold(ItemOf(Tree(p, B::IdTree), castle)));
+  });
+  EXPECT_EQ(TownOf(map).GetBuildingStates()[B::Fort], BuildingBuilt);
+  EXPECT_EQ(TownOf(map).GetBuildingStates()[castle], 0);
+}
+
 }  // namespace
