@@ -5,16 +5,27 @@
 // the map specifications, the text export, undo and redo, save and open again.
 #include "EditorDemoData.h"
 #include "GzipBytes.h"
+#include "ObjectTestSupport.h"
 
 #include "Editor/FindDlg.h"
 #include "Editor/MapDoc.h"
 #include "Editor/MapDrawing.h"
 #include "Editor/MapPainting.h"
 #include "Editor/MapValidation.h"
+#include "Editor/MapView.h"
 #include "Editor/ObjectEditDispatch.h"
 #include "Editor/dialogs/MapSpecsAvailableHeroesPage.h"
+#include "Editor/dialogs/CreatureList.h"
+#include "Editor/dialogs/FlaggablePropsDlg.h"
 #include "Editor/dialogs/MapSpecsSheet.h"
+#include "Editor/dialogs/HeroPropsGeneralPage.h"
+#include "Editor/dialogs/MonsterPropsSheet.h"
 #include "Editor/dialogs/ObjectPropsHelpers.h"
+#include "Editor/dialogs/RandomGeneratorChildDlgs.h"
+#include "Editor/dialogs/RandomGeneratorPropsDlg.h"
+#include "Editor/dialogs/SignPropsDlg.h"
+#include "Editor/dialogs/TownPropsGeneralPage.h"
+#include "Editor/dialogs/TreasurePropsSheet.h"
 #include "foundation/GzDeflateBuf.h"
 #include "foundation/GzInflateBuf.h"
 #include "foundation/RawIStream.h"
@@ -767,4 +778,240 @@ TEST_F(ReadMapDriveTest, ObjectEditorsTriedAtRandomKeepTheMapTrue) {
     }
     EXPECT_GT(changes, 10);
   }
+}
+
+// A map maker opens a map another tool wrote, changes one ordinary value of an
+// object holding values the sheets never produce, presses OK, then Undo, Redo,
+// Undo, Redo, saves and reopens: Undo gives back the opened map and a clean
+// document, Redo the edited one, the edit changes only the value edited, and the
+// saved file reads back the same.
+TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) {
+  InstallObjectEditDispatch();
+  const TArmy odd = ArmyOf({{-1, 0}, {5, 20000}, {-1, 7}, {7, 32767}, {140, 3}});
+  // An army row is written whole once its page applies: an empty slot keeps no count.
+  const TArmy oddApplied = ArmyOf({{-1, 0}, {5, 20000}, {-1, 0}, {7, 32767}, {140, 3}});
+  const auto treasureMessage = [&](const std::string& text) {
+    return [&, text](TGameObject& o) {
+      auto& treasure = dynamic_cast<TTreasure&>(o);
+      treasure.SetMessage(text);
+      if (treasure.HasGuards())
+        treasure.SetGuards(oddApplied);
+    };
+  };
+  struct TCase {
+    const char* name;
+    std::function<void(TGameMap&)> put;
+    int control;
+    std::string typed;  // empty: the control is clicked
+    std::function<void(TGameObject&)> expect;
+    std::function<void(CDialog&)> act = {};  // instead of typing or clicking
+  };
+  const std::string message = "Changed\nmessage";
+  // A random dwelling's owner is a list in the dialog's owner part.
+  const auto chooseOwner = [](int owner) {
+    return [owner](CDialog& d) {
+      CDialog& part = *dynamic_cast<TRandomGeneratorDlgBase&>(d).OwnerPart();
+      CComboBox& owners = *part.GetDlgItemAs<CComboBox>(TRandomGeneratorOwnerDlg::IdOwner);
+      owners.SetCurSel(FindValueItem(owners, owner));
+      part.OnChildNotify(TRandomGeneratorOwnerDlg::IdOwner, TNotifyInfo{CBN_SELCHANGE});
+    };
+  };
+  const TCase cases[] = {
+      {"monster", [&](TGameMap& map) {
+         Put<TMonster>(map, false, 10, 10, -1, [&](TMonster& m) {
+           m.SetCount(4000);
+           m.SetBehaviour(7);
+           m.SetArtifact(map.GetFormat() == 0 ? 127 : ArtifactCount - 1);
+           m.SetResource(0, 99999);
+           m.SetResource(6, -5);
+           m.SetMessage("two\nlines");
+         });
+       }, TMonsterPropsGeneralPage::IdMessage, message, [&](TGameObject& o) { dynamic_cast<TMonster&>(o).SetMessage(message); }},
+      {"resource", [&](TGameMap& map) {
+         Put<TGameResource>(map, false, 10, 10, -1, [&](TGameResource& r) {
+           r.SetAmount(123456789);
+           r.SetHasGuards(true);
+           r.SetGuards(odd);
+         });
+       }, TTreasurePropsGeneralPage::IdMessage, message, treasureMessage(message)},
+      {"artifact", [&](TGameMap& map) {
+         Put<TGameArtifact>(map, false, 10, 10, -1, [&](TGameArtifact& a) {
+           a.SetHasGuards(true);
+           a.SetGuards(odd);
+         });
+       }, TTreasurePropsGeneralPage::IdMessage, message, treasureMessage(message)},
+      {"box", [&](TGameMap& map) {
+         Put<TBlackBox>(map, false, 10, 10, -1, [&](TBlackBox& b) {
+           TBlackBoxContents& c = b.GetMutableContents();
+           c.SetExperience(2000000000);
+           c.SetMana(-5000);
+           c.SetMorale(-7);
+           c.SetPrimarySkills({{-5, 120, 99, -128}});
+           c.SetSecondarySkills({{27, 3}, {0, 0}, {5, 7}});
+           c.SetSpells({SpellCount - 1, 0, 70});
+           c.SetCreatures({{CreatureCount - 1, 5}, {140, 0}, {-1, 0}, {3, 32767}, {-4, 9}});
+           b.SetHasGuards(true);
+           b.SetGuards(odd);
+         });
+       }, TTreasurePropsGeneralPage::IdMessage, message, treasureMessage(message)},
+      {"sign", [&](TGameMap& map) {
+         Put<TSign>(map, false, 10, 10, -1, [](TSign& s) { s.SetMessage(" outer \n spaces "); });
+       }, TSignPropsDlg::IdText, message, [&](TGameObject& o) { dynamic_cast<TSign&>(o).SetMessage(message); }},
+      {"garrison", [&](TGameMap& map) {
+         Put<TGarrison>(map, false, 10, 10, 100, [&](TGarrison& g) {
+           g.SetArmy(odd);
+           g.SetRemovableUnits(map.GetFormat() == 0);
+         });
+       }, TOwnerRadios::IdPlayer0 + 2, "", [&](TGameObject& o) {
+         dynamic_cast<TFlaggableObject&>(o).SetOwner(2);
+         dynamic_cast<TGarrison&>(o).SetArmy(oddApplied);
+       }},
+      {"spell scroll", [&](TGameMap& map) {
+         Put<TSpellScroll>(map, false, 10, 10, -1, [&](TSpellScroll& s) {
+           s.SetSpell(SpellCount - 1);
+           s.SetHasGuards(true);
+           s.SetGuards(odd);
+         });
+       }, TTreasurePropsGeneralPage::IdMessage, message, treasureMessage(message)},
+      {"event", [&](TGameMap& map) {
+         Put<TEvent>(map, false, 10, 10, -1, [&](TEvent& e) {
+           TBlackBoxContents& c = e.GetMutableContents();
+           c.SetExperience(-5);
+           c.SetLuck(-128);
+           c.SetArtifacts({map.GetFormat() == 0 ? 127 : ArtifactCount - 1, 0, 0});
+           c.SetCreatures({{CreatureCount - 1, 5}, {3, 32767}});
+           e.SetPlayerAllowed(3, false);
+           e.SetComputerFlag(true);
+           e.SetCancelAfterVisit(false);
+           e.SetHasGuards(true);
+           e.SetGuards(odd);
+         });
+       }, TTreasurePropsGeneralPage::IdMessage, message, treasureMessage(message)},
+      {"random dwelling", [&](TGameMap& map) {
+         Put<TRandomGenerator>(map, false, 10, 10, 9, [](TRandomGenerator& g) { g.SetAllowedAlignments(TAlignmentSet()); });
+       }, TRandomGeneratorDlgBase::IdOwnerPlace, "", [&](TGameObject& o) { dynamic_cast<TFlaggableObject&>(o).SetOwner(4); },
+       chooseOwner(4)},
+      {"leveled dwelling", [&](TGameMap& map) {
+         Put<TRandomlyLeveledGenerator>(map, false, 10, 10, -7, [](TRandomlyLeveledGenerator& g) {
+           g.SetMinimumLevel(2);
+           g.SetMaximumLevel(5);
+         });
+       }, TRandomGeneratorDlgBase::IdOwnerPlace, "", [&](TGameObject& o) { dynamic_cast<TFlaggableObject&>(o).SetOwner(1); },
+       chooseOwner(1)},
+      {"aligned dwelling", [&](TGameMap& map) {
+         Put<TRandomlyAlignedGenerator>(map, false, 10, 10, 100, [](TRandomlyAlignedGenerator& g) { g.SetLinkedTown(777); });
+       }, TRandomGeneratorDlgBase::IdOwnerPlace, "", [&](TGameObject& o) { dynamic_cast<TFlaggableObject&>(o).SetOwner(6); },
+       chooseOwner(6)},
+      {"hero", [&](TGameMap& map) {
+         Put<TNonRandomHero>(map, false, 10, 10, 1, [&map](TNonRandomHero& h) {
+           h.SetCustomFlags(map.GetFormat() == 2 ? 0x1ffu : unsigned{CustomName | CustomExperience});
+           h.SetName("Oldname");
+           h.SetExperience(2147483647);
+           h.SetPatrolRadius(11);
+           if (map.GetFormat() > 0) {
+             h.SetSex(7);
+             h.SetBiography(" two\nlines ");
+           }
+         });
+       }, TIdentifiedHeroPropsGeneralPage::IdName, "Newname", [&](TGameObject& o) { dynamic_cast<THero&>(o).SetName("Newname"); }},
+      {"prison", [&](TGameMap& map) {
+         Put<TPrison>(map, false, 10, 10, -1, [&map](TPrison& h) {
+           h.SetCustomFlags(map.GetFormat() == 2 ? 0x1ffu : unsigned{CustomName | CustomExperience});
+           h.SetName("Oldname");
+           h.SetExperience(-5);
+           if (map.GetFormat() > 0)
+             h.SetSex(-3);
+         });
+       }, TIdentifiedHeroPropsGeneralPage::IdName, "Newname", [&](TGameObject& o) { dynamic_cast<THero&>(o).SetName("Newname"); }},
+      {"town", [&](TGameMap& map) {
+         Put<TTown>(map, false, 10, 10, 1, [&](TTown& town) {
+           town.SetFlags(TownCustomName | TownCustomGarrison | TownFormation);
+           town.SetName("Oldtown");
+           town.SetGarrison(odd);
+           if (map.GetFormat() == 2)
+             town.SetAlignment(7);
+         });
+       }, TTownPropsGeneralPage::IdName, "Newtown", [&](TGameObject& o) {
+         auto& town = dynamic_cast<TTown&>(o);
+         town.SetName("Newtown");
+         town.SetGarrison(oddApplied);
+       }},
+      {"mine", [&](TGameMap& map) { Put<TMine>(map, false, 10, 10, -50); },
+       TOwnerRadios::IdPlayer0 + 3, "", [&](TGameObject& o) { dynamic_cast<TFlaggableObject&>(o).SetOwner(3); }},
+  };
+  for (int format : {0, 1, 2})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << "format " << format << ", " << c.name);
+      TMapDoc written;
+      NewLandMap(written, format);
+      c.put(*written.GetMap());
+      if (ObjectIndexes(written, 0).empty() && format == 0)
+        continue;  // a class the oldest format lacks
+      const std::string path = SaveAndPatch(written);
+      ASSERT_FALSE(path.empty());
+      TMapDoc doc;
+      TMapView view;
+      doc.AddView(&view);
+      ASSERT_TRUE(doc.OnOpenDocument(path));
+      view.OnInitialUpdate();
+      const std::vector<int> indexes = ObjectIndexes(doc, 0);
+      ASSERT_EQ(indexes.size(), 1u);
+      const int index = indexes[0];
+      const std::string opened = MapBytes(*doc.GetMap());
+      TGameMap expected = *doc.GetMap();
+      c.expect(*expected.GetMutableObject(false, index));
+      bool shown = false;
+      TModalScript::PushDialog([&](CDialog& d) {
+        shown = true;
+        CDialog* holder = &d;
+        if (auto* sheet = dynamic_cast<CPropertySheet*>(&d)) {
+          for (int p = sheet->GetPageCount() - 1; p >= 0; --p)
+            sheet->SetActivePage(p);
+          for (int p = 0; p < sheet->GetPageCount(); ++p)
+            if (sheet->GetPage(p)->GetDlgItem(c.control)) {
+              sheet->SetActivePage(p);
+              holder = sheet->GetPage(p);
+              break;
+            }
+        }
+        CWnd* control = holder->GetDlgItem(c.control);
+        ASSERT_NE(control, nullptr);
+        if (c.act) {
+          c.act(*holder);
+        } else if (c.typed.empty()) {
+          holder->GetDlgItemAs<CButton>(c.control)->Click();
+        } else {
+          control->SetWindowText(c.typed);
+          holder->OnChildNotify(c.control, TNotifyInfo{EN_KILLFOCUS});
+        }
+        d.PressButton(IDOK);
+      });
+      view.EditObject(nullptr, index);
+      EXPECT_TRUE(shown);
+      EXPECT_EQ(TModalScript::Pending(), 0u);
+      const std::string edited = MapBytes(*doc.GetMap());
+      const std::string wanted = MapBytes(expected);
+      const auto differs = std::mismatch(edited.begin(), edited.end(), wanted.begin(), wanted.end());
+      EXPECT_TRUE(edited == wanted) << "the edit changed more than the value edited, from byte "
+                                << (differs.first - edited.begin()) << " of " << edited.size() << "\n got  "
+                                << objtest::Hex(objtest::WriteRecord(*doc.GetMap()->FindObject(false, index), format))
+                                << "\n want " << objtest::Hex(objtest::WriteRecord(*expected.FindObject(false, index), format));
+      EXPECT_TRUE(doc.IsModified());
+      for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(doc.CanUndo());
+        doc.Undo();
+        EXPECT_TRUE(MapBytes(*doc.GetMap()) == opened) << "undo " << round;
+        EXPECT_FALSE(doc.IsModified()) << "undo " << round;
+        ASSERT_TRUE(doc.CanRedo());
+        doc.Redo();
+        EXPECT_TRUE(MapBytes(*doc.GetMap()) == edited) << "redo " << round;
+        EXPECT_TRUE(doc.IsModified()) << "redo " << round;
+      }
+      const std::string saved = temp.File("saved.ztm");
+      ASSERT_TRUE(doc.OnSaveDocument(saved));
+      TMapDoc reopened;
+      ASSERT_TRUE(reopened.OnOpenDocument(saved));
+      EXPECT_TRUE(MapBytes(*reopened.GetMap()) == edited) << "the saved edit reads back differently";
+      doc.RemoveView(&view);
+    }
 }
