@@ -21,6 +21,7 @@
 #include "Editor/dialogs/HeroPropsGeneralPage.h"
 #include "Editor/dialogs/MonsterPropsSheet.h"
 #include "Editor/dialogs/ObjectPropsHelpers.h"
+#include "Editor/dialogs/QuestLocationPropsDlg.h"
 #include "Editor/dialogs/RandomGeneratorChildDlgs.h"
 #include "Editor/dialogs/RandomGeneratorPropsDlg.h"
 #include "Editor/dialogs/SignPropsDlg.h"
@@ -805,18 +806,77 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
     std::string typed;  // empty: the control is clicked
     std::function<void(TGameObject&)> expect;
     std::function<void(CDialog&)> act = {};  // instead of typing or clicking
+    bool underground = false;
   };
   const std::string message = "Changed\nmessage";
-  // A random dwelling's owner is a list in the dialog's owner part.
-  const auto chooseOwner = [](int owner) {
-    return [owner](CDialog& d) {
-      CDialog& part = *dynamic_cast<TRandomGeneratorDlgBase&>(d).OwnerPart();
-      CComboBox& owners = *part.GetDlgItemAs<CComboBox>(TRandomGeneratorOwnerDlg::IdOwner);
-      owners.SetCurSel(FindValueItem(owners, owner));
-      part.OnChildNotify(TRandomGeneratorOwnerDlg::IdOwner, TNotifyInfo{CBN_SELCHANGE});
+  // A quest only another tool writes, the first message custom.
+  const auto oddQuest = [](TQuestLocation& location) {
+    TResourceAmounts amounts;
+    amounts[0] = -5;
+    amounts[3] = 2147483647;
+    location.SetQuest(std::make_unique<TQuestBringResources>(amounts));
+    location.SetMessage(0, "Old proposal");
+    location.SetMessage(1, "%s%n%d");
+    location.SetMessage(2, std::string(1000, 'x'));
+  };
+  const auto questMessage = [&](TGameObject& o) { dynamic_cast<TQuestLocation&>(o).SetMessage(0, message); };
+  const auto chooseIn = [](int id, int value) {
+    return [id, value](CDialog& d) {
+      CComboBox& list = *d.GetDlgItemAs<CComboBox>(id);
+      list.SetCurSel(FindValueItem(list, value));
+      d.OnChildNotify(id, TNotifyInfo{CBN_SELCHANGE});
     };
   };
+  // A random dwelling's owner is a list in the dialog's owner part.
+  const auto chooseOwner = [&](int owner) {
+    return [choose = chooseIn(TRandomGeneratorOwnerDlg::IdOwner, owner)](CDialog& d) {
+      choose(*dynamic_cast<TRandomGeneratorDlgBase&>(d).OwnerPart());
+    };
+  };
+  const auto oddTown = [&](TGameMap& map) {
+    return Put<TTown>(map, false, 10, 10, 1, [&](TTown& town) {
+      town.SetFlags(TownCustomName | TownCustomGarrison | TownFormation);
+      town.SetName("Oldtown");
+      town.SetGarrison(odd);
+      if (map.GetFormat() == 2)
+        town.SetAlignment(7);
+    });
+  };
+  const auto oddHero = [](TGameMap& map, THero& h) {
+    h.SetCustomFlags(map.GetFormat() == 2 ? 0x1ffu : unsigned{CustomName | CustomExperience});
+    h.SetName("Oldname");
+    h.SetExperience(2147483647);
+    h.SetPatrolRadius(11);
+    if (map.GetFormat() > 0) {
+      h.SetSex(7);
+      h.SetBiography(" two\nlines ");
+    }
+  };
   const TCase cases[] = {
+      {"monster count", [&](TGameMap& map) {
+         Put<TMonster>(map, false, 10, 10, -1, [&](TMonster& m) {
+           m.SetCount(4000);
+           m.SetBehaviour(7);
+           m.SetResource(0, 99999);
+         });
+       }, TMonsterPropsGeneralPage::IdCount, "25", [&](TGameObject& o) { dynamic_cast<TMonster&>(o).SetCount(25); }},
+      // Owners reach the players' records too: only the round trips are compared.
+      {"town owner", [&](TGameMap& map) { oddTown(map); }, TTownPropsGeneralPage::IdOwner, "", {},
+       chooseIn(TTownPropsGeneralPage::IdOwner, 3)},
+      {"hero owner", [&](TGameMap& map) {
+         Put<TNonRandomHero>(map, false, 10, 10, 1, [&](TNonRandomHero& h) { oddHero(map, h); });
+       }, TRandomHeroPropsGeneralPage::IdOwner, "", {}, chooseIn(TRandomHeroPropsGeneralPage::IdOwner, 5)},
+      {"seer's hut", [&](TGameMap& map) {
+         if (map.GetFormat() > 0)  // the oldest format keeps no messages
+           Put<TSeersHut>(map, false, 10, 10, -1, [&](TSeersHut& hut) {
+             oddQuest(hut);
+             hut.SetReward(std::make_unique<TSeersHut::TRewardExperience>(-5));
+           });
+       }, TQuestLocationPropsDlg::IdMessage, message, questMessage},
+      {"quest guard", [&](TGameMap& map) {
+         if (map.GetFormat() > 0)
+           Put<TQuestGuard>(map, false, 10, 10, -1, [&](TQuestGuard& guard) { oddQuest(guard); });
+       }, TQuestLocationPropsDlg::IdMessage, message, questMessage},
       {"monster", [&](TGameMap& map) {
          Put<TMonster>(map, false, 10, 10, -1, [&](TMonster& m) {
            m.SetCount(4000);
@@ -903,16 +963,7 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
        }, TRandomGeneratorDlgBase::IdOwnerPlace, "", [&](TGameObject& o) { dynamic_cast<TFlaggableObject&>(o).SetOwner(6); },
        chooseOwner(6)},
       {"hero", [&](TGameMap& map) {
-         Put<TNonRandomHero>(map, false, 10, 10, 1, [&map](TNonRandomHero& h) {
-           h.SetCustomFlags(map.GetFormat() == 2 ? 0x1ffu : unsigned{CustomName | CustomExperience});
-           h.SetName("Oldname");
-           h.SetExperience(2147483647);
-           h.SetPatrolRadius(11);
-           if (map.GetFormat() > 0) {
-             h.SetSex(7);
-             h.SetBiography(" two\nlines ");
-           }
-         });
+         Put<TNonRandomHero>(map, false, 10, 10, 1, [&](TNonRandomHero& h) { oddHero(map, h); });
        }, TIdentifiedHeroPropsGeneralPage::IdName, "Newname", [&](TGameObject& o) { dynamic_cast<THero&>(o).SetName("Newname"); }},
       {"prison", [&](TGameMap& map) {
          Put<TPrison>(map, false, 10, 10, -1, [&map](TPrison& h) {
@@ -924,17 +975,48 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
          });
        }, TIdentifiedHeroPropsGeneralPage::IdName, "Newname", [&](TGameObject& o) { dynamic_cast<THero&>(o).SetName("Newname"); }},
       {"town", [&](TGameMap& map) {
-         Put<TTown>(map, false, 10, 10, 1, [&](TTown& town) {
-           town.SetFlags(TownCustomName | TownCustomGarrison | TownFormation);
-           town.SetName("Oldtown");
-           town.SetGarrison(odd);
-           if (map.GetFormat() == 2)
-             town.SetAlignment(7);
-         });
+         oddTown(map);
        }, TTownPropsGeneralPage::IdName, "Newtown", [&](TGameObject& o) {
          auto& town = dynamic_cast<TTown&>(o);
          town.SetName("Newtown");
          town.SetGarrison(oddApplied);
+       }},
+      {"underground monster", [&](TGameMap& map) {
+         Put<TMonster>(map, true, 10, 10, -1, [](TMonster& m) {
+           m.SetCount(4000);
+           m.SetBehaviour(9);
+           m.SetFlag(0, true);
+         });
+       }, TMonsterPropsGeneralPage::IdMessage, message, [&](TGameObject& o) { dynamic_cast<TMonster&>(o).SetMessage(message); },
+       {}, true},
+      {"town's visiting hero", [&](TGameMap& map) {
+         const int town = Put<TTown>(map, false, 10, 10, 2, [&](TTown& t) {
+           t.SetFlags(TownCustomGarrison);
+           t.SetGarrison(oddApplied);
+         });
+         const TObjectType* type = FindType<TNonRandomHero>(map);
+         ASSERT_NE(type, nullptr);
+         TGameMap::TObjectPtr made = map.CreateObject(*type, 2);
+         auto& hero = dynamic_cast<THero&>(*made);
+         hero.SetCustomFlags(map.GetFormat() == 2 ? 0x1ffu : unsigned{CustomName | CustomExperience});
+         hero.SetName("Visitor");
+         hero.SetExperience(-2147483647 - 1);
+         hero.SetPatrolRadius(-2);
+         made.release();
+         map.PutHeroInTown(std::unique_ptr<THero>(&hero), false, town);
+       }, TTownPropsGeneralPage::IdEdit, "", [&](TGameObject& o) { dynamic_cast<TTown&>(o).GetHeldHero()->SetName("Newname"); },
+       [](CDialog& page) {
+         TModalScript::PushDialog([](CDialog& d) {
+           auto& sheet = dynamic_cast<CPropertySheet&>(d);
+           for (int p = 0; p < sheet.GetPageCount(); ++p)
+             sheet.SetActivePage(p);
+           sheet.SetActivePage(0);
+           CDialog& general = *sheet.GetPage(0);
+           general.GetDlgItem(TIdentifiedHeroPropsGeneralPage::IdName)->SetWindowText("Newname");
+           general.OnChildNotify(TIdentifiedHeroPropsGeneralPage::IdName, TNotifyInfo{EN_KILLFOCUS});
+           d.PressButton(IDOK);
+         });
+         page.GetDlgItemAs<CButton>(TTownPropsGeneralPage::IdEdit)->Click();
        }},
       {"mine", [&](TGameMap& map) { Put<TMine>(map, false, 10, 10, -50); },
        TOwnerRadios::IdPlayer0 + 3, "", [&](TGameObject& o) { dynamic_cast<TFlaggableObject&>(o).SetOwner(3); }},
@@ -945,7 +1027,8 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
       TMapDoc written;
       NewLandMap(written, format);
       c.put(*written.GetMap());
-      if (ObjectIndexes(written, 0).empty() && format == 0)
+      const int z = c.underground ? 1 : 0;
+      if (ObjectIndexes(written, z).empty() && format < 2)
         continue;  // a class the oldest format lacks
       const std::string path = SaveAndPatch(written);
       ASSERT_FALSE(path.empty());
@@ -954,12 +1037,14 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
       doc.AddView(&view);
       ASSERT_TRUE(doc.OnOpenDocument(path));
       view.OnInitialUpdate();
-      const std::vector<int> indexes = ObjectIndexes(doc, 0);
+      view.SetLevel(static_cast<std::uint8_t>(z));
+      const std::vector<int> indexes = ObjectIndexes(doc, z);
       ASSERT_EQ(indexes.size(), 1u);
       const int index = indexes[0];
       const std::string opened = MapBytes(*doc.GetMap());
       TGameMap expected = *doc.GetMap();
-      c.expect(*expected.GetMutableObject(false, index));
+      if (c.expect)
+        c.expect(*expected.GetMutableObject(c.underground, index));
       bool shown = false;
       TModalScript::PushDialog([&](CDialog& d) {
         shown = true;
@@ -990,12 +1075,13 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
       EXPECT_TRUE(shown);
       EXPECT_EQ(TModalScript::Pending(), 0u);
       const std::string edited = MapBytes(*doc.GetMap());
-      const std::string wanted = MapBytes(expected);
+      EXPECT_TRUE(edited != opened) << "the edit did not reach the map";
+      const std::string wanted = c.expect ? MapBytes(expected) : edited;
       const auto differs = std::mismatch(edited.begin(), edited.end(), wanted.begin(), wanted.end());
       EXPECT_TRUE(edited == wanted) << "the edit changed more than the value edited, from byte "
                                 << (differs.first - edited.begin()) << " of " << edited.size() << "\n got  "
-                                << objtest::Hex(objtest::WriteRecord(*doc.GetMap()->FindObject(false, index), format))
-                                << "\n want " << objtest::Hex(objtest::WriteRecord(*expected.FindObject(false, index), format));
+                                << objtest::Hex(objtest::WriteRecord(*doc.GetMap()->FindObject(c.underground, index), format))
+                                << "\n want " << objtest::Hex(objtest::WriteRecord(*expected.FindObject(c.underground, index), format));
       EXPECT_TRUE(doc.IsModified());
       for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(doc.CanUndo());
@@ -1009,6 +1095,7 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
       }
       const std::string saved = temp.File("saved.ztm");
       ASSERT_TRUE(doc.OnSaveDocument(saved));
+      EXPECT_FALSE(doc.IsModified());
       TMapDoc reopened;
       ASSERT_TRUE(reopened.OnOpenDocument(saved));
       EXPECT_TRUE(MapBytes(*reopened.GetMap()) == edited) << "the saved edit reads back differently";
