@@ -842,7 +842,7 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
         town.SetAlignment(7);
     });
   };
-  const auto oddHero = [](TGameMap& map, THero& h) {
+  const auto oddHero = [&](TGameMap& map, THero& h) {
     h.SetCustomFlags(map.GetFormat() == 2 ? 0x1ffu : unsigned{CustomName | CustomExperience});
     h.SetName("Oldname");
     h.SetExperience(2147483647);
@@ -851,6 +851,26 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
       h.SetSex(7);
       h.SetBiography(" two\nlines ");
     }
+    if (map.GetFormat() == 2) {
+      h.SetPrimarySkills({{-128, 127, 0, 99}});
+      THeroSpells spells;
+      spells.set(0).set(57).set(69);
+      h.SetSpells(spells);
+      h.SetSecondarySkills({{27, 3}, {0, -128}, {5, 0}});
+      h.SetArmy(odd);
+      h.SetPortrait(200);
+    }
+  };
+  // A hero's sheet writes its customised pages whole once anything changed: an
+  // empty army slot loses its count, primary skills are held to 0-99.
+  const auto renamed = [&](THero& hero) {
+    hero.SetName("Newname");
+    if (hero.IsCustom(CustomArmy) && hero.GetArmy() == odd)
+      hero.SetArmy(oddApplied);
+    TPrimarySkills skills = hero.GetPrimarySkills();
+    for (int& value : skills.values)
+      value = std::clamp(value, 0, 99);
+    hero.SetPrimarySkills(skills);
   };
   const TCase cases[] = {
       {"monster count", [&](TGameMap& map) {
@@ -964,7 +984,7 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
        chooseOwner(6)},
       {"hero", [&](TGameMap& map) {
          Put<TNonRandomHero>(map, false, 10, 10, 1, [&](TNonRandomHero& h) { oddHero(map, h); });
-       }, TIdentifiedHeroPropsGeneralPage::IdName, "Newname", [&](TGameObject& o) { dynamic_cast<THero&>(o).SetName("Newname"); }},
+       }, TIdentifiedHeroPropsGeneralPage::IdName, "Newname", [&](TGameObject& o) { renamed(dynamic_cast<THero&>(o)); }},
       {"prison", [&](TGameMap& map) {
          Put<TPrison>(map, false, 10, 10, -1, [&map](TPrison& h) {
            h.SetCustomFlags(map.GetFormat() == 2 ? 0x1ffu : unsigned{CustomName | CustomExperience});
@@ -973,7 +993,7 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
            if (map.GetFormat() > 0)
              h.SetSex(-3);
          });
-       }, TIdentifiedHeroPropsGeneralPage::IdName, "Newname", [&](TGameObject& o) { dynamic_cast<THero&>(o).SetName("Newname"); }},
+       }, TIdentifiedHeroPropsGeneralPage::IdName, "Newname", [&](TGameObject& o) { renamed(dynamic_cast<THero&>(o)); }},
       {"town", [&](TGameMap& map) {
          oddTown(map);
        }, TTownPropsGeneralPage::IdName, "Newtown", [&](TGameObject& o) {
@@ -1004,7 +1024,7 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
          hero.SetPatrolRadius(-2);
          made.release();
          map.PutHeroInTown(std::unique_ptr<THero>(&hero), false, town);
-       }, TTownPropsGeneralPage::IdEdit, "", [&](TGameObject& o) { dynamic_cast<TTown&>(o).GetHeldHero()->SetName("Newname"); },
+       }, TTownPropsGeneralPage::IdEdit, "", [&](TGameObject& o) { renamed(*dynamic_cast<TTown&>(o).GetHeldHero()); },
        [](CDialog& page) {
          TModalScript::PushDialog([](CDialog& d) {
            auto& sheet = dynamic_cast<CPropertySheet&>(d);
