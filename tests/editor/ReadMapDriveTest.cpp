@@ -986,12 +986,9 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
          Put<TNonRandomHero>(map, false, 10, 10, 1, [&](TNonRandomHero& h) { oddHero(map, h); });
        }, TIdentifiedHeroPropsGeneralPage::IdName, "Newname", [&](TGameObject& o) { renamed(dynamic_cast<THero&>(o)); }},
       {"prison", [&](TGameMap& map) {
-         Put<TPrison>(map, false, 10, 10, -1, [&map](TPrison& h) {
-           h.SetCustomFlags(map.GetFormat() == 2 ? 0x1ffu : unsigned{CustomName | CustomExperience});
-           h.SetName("Oldname");
+         Put<TPrison>(map, false, 10, 10, -1, [&](TPrison& h) {
+           oddHero(map, h);
            h.SetExperience(-5);
-           if (map.GetFormat() > 0)
-             h.SetSex(-3);
          });
        }, TIdentifiedHeroPropsGeneralPage::IdName, "Newname", [&](TGameObject& o) { renamed(dynamic_cast<THero&>(o)); }},
       {"town", [&](TGameMap& map) {
@@ -1018,8 +1015,7 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
          ASSERT_NE(type, nullptr);
          TGameMap::TObjectPtr made = map.CreateObject(*type, 2);
          auto& hero = dynamic_cast<THero&>(*made);
-         hero.SetCustomFlags(map.GetFormat() == 2 ? 0x1ffu : unsigned{CustomName | CustomExperience});
-         hero.SetName("Visitor");
+         oddHero(map, hero);
          hero.SetExperience(-2147483647 - 1);
          hero.SetPatrolRadius(-2);
          made.release();
