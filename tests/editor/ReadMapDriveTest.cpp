@@ -807,6 +807,7 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
     std::function<void(TGameObject&)> expect;
     std::function<void(CDialog&)> act = {};  // instead of typing or clicking
     bool underground = false;
+    std::function<void(TGameMap&)> reread = {};  // what reading the saved edit drops
   };
   const std::string message = "Changed\nmessage";
   // A quest only another tool writes, the first message custom.
@@ -860,6 +861,17 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
       h.SetArmy(odd);
       h.SetPortrait(200);
     }
+  };
+  // Player 1's main town, holding a visiting hero of a file's odd values.
+  const auto mainTown = [&](TGameMap& map, bool generateHero) {
+    const int town = oddTown(map);
+    TGameMap::TObjectPtr made = map.CreateObject(*FindType<TNonRandomHero>(map), 1);
+    oddHero(map, dynamic_cast<THero&>(*made));
+    map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(made.release())), false, town);
+    TMapPlayers players = map.GetPlayers();
+    players[1].SetMainTown({false, town});
+    players[1].SetMainTownOption(generateHero);
+    map.SetPlayers(players);
   };
   // A hero's sheet writes its customised pages whole once anything changed: an
   // empty army slot loses its count, primary skills are held to 0-99.
@@ -1034,6 +1046,42 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
          });
          page.GetDlgItemAs<CButton>(TTownPropsGeneralPage::IdEdit)->Click();
        }},
+      // A main town holding a visiting hero, and heroes the players' records list.
+      {"main town's owner", [&](TGameMap& map) {
+         mainTown(map, true);
+         Put<TTown>(map, true, 20, 10, 1);  // the others stay underground
+       }, TTownPropsGeneralPage::IdOwner, "", {}, chooseIn(TTownPropsGeneralPage::IdOwner, 3), false,
+       // The old owner keeps naming the town until the saved map is read again.
+       [](TGameMap& map) {
+         TMapPlayers players = map.GetPlayers();
+         players[1].ClearMainTown();
+         map.SetPlayers(players);
+       }},
+      {"listed hero's owner", [&](TGameMap& map) {
+         Put<TNonRandomHero>(map, false, 10, 10, 1, [&](TNonRandomHero& h) { oddHero(map, h); });
+         map.SetHeroId(true, Put<TNonRandomHero>(map, true, 20, 10, 1), 20);
+         map.SetHeroId(true, Put<TNonRandomHero>(map, true, 30, 10, 5), 30);
+       }, TRandomHeroPropsGeneralPage::IdOwner, "", {}, chooseIn(TRandomHeroPropsGeneralPage::IdOwner, 5)},
+      {"main town's visiting hero", [&](TGameMap& map) {
+         mainTown(map, false);
+       }, TTownPropsGeneralPage::IdEdit, "", [&](TGameObject& o) {
+         auto& town = dynamic_cast<TTown&>(o);
+         town.SetGarrison(oddApplied);
+         renamed(*town.GetHeldHero());
+       },
+       [&](CDialog& page) {
+         TModalScript::PushDialog([&](CDialog& d) {
+           auto& sheet = dynamic_cast<CPropertySheet&>(d);
+           sheet.SetActivePage(0);
+           CDialog& general = *sheet.GetPage(0);
+           // A visiting hero's owner is its town's: the list offers no other.
+           EXPECT_EQ(general.GetDlgItemAs<CComboBox>(TRandomHeroPropsGeneralPage::IdOwner)->GetCount(), 1);
+           general.GetDlgItem(TIdentifiedHeroPropsGeneralPage::IdName)->SetWindowText("Newname");
+           general.OnChildNotify(TIdentifiedHeroPropsGeneralPage::IdName, TNotifyInfo{EN_KILLFOCUS});
+           d.PressButton(IDOK);
+         });
+         page.GetDlgItemAs<CButton>(TTownPropsGeneralPage::IdEdit)->Click();
+       }},
       {"mine", [&](TGameMap& map) { Put<TMine>(map, false, 10, 10, -50); },
        TOwnerRadios::IdPlayer0 + 3, "", [&](TGameObject& o) { dynamic_cast<TFlaggableObject&>(o).SetOwner(3); }},
   };
@@ -1114,7 +1162,10 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
       EXPECT_FALSE(doc.IsModified());
       TMapDoc reopened;
       ASSERT_TRUE(reopened.OnOpenDocument(saved));
-      EXPECT_TRUE(MapBytes(*reopened.GetMap()) == edited) << "the saved edit reads back differently";
+      TGameMap reread = *doc.GetMap();
+      if (c.reread)
+        c.reread(reread);
+      EXPECT_TRUE(MapBytes(*reopened.GetMap()) == MapBytes(reread)) << "the saved edit reads back differently";
       doc.RemoveView(&view);
     }
 }
