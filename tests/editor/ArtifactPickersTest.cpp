@@ -14,6 +14,7 @@
 #include "platform/ui/Ids.h"
 #include "platform/ui/ModalScript.h"
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -339,5 +340,132 @@ TEST_F(ArtifactPickersTest, SelectHeroClassOffersOnlyWhatTheFormatKnows) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.chosenEntry, 1);
+  }
+}
+
+// Seeded sessions over records a file may give (any artifact in any worn position,
+// combination artifacts, a backpack past the editor's 64): adds, edits and removals,
+// each confirmed or cancelled, Remove all, sorting, the spell book box and choices.
+// After every step the rows are the record, the lock counts are those of the worn
+// combination artifacts, no free position is taken, and the buttons follow.
+TEST_F(ArtifactPickersTest, SessionsOverFileRecordsKeepRowsRecordAndLocksInStep) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rnd(seed);
+    auto below = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+    const int format = below(3);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " format " << format);
+    THeroArtifacts record;
+    const int worn = below(8);
+    for (int i = 0; i < worn; ++i)
+      record.SetWorn(below(WornSlotCount), below(4) == 0 ? Combination : below(ArtifactCount));
+    const int pack = below(3) == 0 ? 60 + below(20) : below(10);
+    for (int i = 0; i < pack; ++i)
+      record.AddToBackpack(below(ArtifactCount));
+    InOwner([&](CDialog& owner) {
+      TArtifactsDlg dlg(&owner, format, ChildEditorPlaceholderId);
+      dlg.SetArtifacts(record);
+      CListCtrl& rows = Rows(dlg);
+      for (int step = 0; step < 60 && !HasFatalFailure(); ++step) {
+        const int sel = rows.GetNextItem(-1, LVNI_SELECTED);
+        std::string what;
+        auto queue = [&] {
+          TModalScript::PushDialog([&](CDialog& e) {
+            const std::vector<int> positions = ComboValues(e, TEditArtifactDlg::IdPosition);
+            if (positions.empty() || below(4) == 0) {
+              e.PressButton(IDCANCEL);
+              return;
+            }
+            Choose(e, TEditArtifactDlg::IdPosition, positions[below(static_cast<int>(positions.size()))]);
+            const std::vector<int> arts = ComboValues(e, TEditArtifactDlg::IdArtifact);
+            if (arts.empty()) {
+              e.PressButton(IDCANCEL);
+              return;
+            }
+            Choose(e, TEditArtifactDlg::IdArtifact, arts[below(static_cast<int>(arts.size()))]);
+            e.PressButton(IDOK);
+          });
+        };
+        switch (below(7)) {
+        case 0:
+          what = "add";
+          if (Enabled(dlg, TArtifactsDlg::IdAdd)) {
+            queue();
+            dlg.PressButton(TArtifactsDlg::IdAdd);
+          }
+          break;
+        case 1:
+          what = "edit";
+          if (sel >= 0) {
+            queue();
+            dlg.PressButton(TArtifactsDlg::IdEdit);
+          }
+          break;
+        case 2:
+          what = "remove";
+          if (sel >= 0)
+            dlg.PressButton(TArtifactsDlg::IdRemove);
+          break;
+        case 3:
+          what = "remove all";
+          if (below(6) == 0)
+            dlg.PressButton(TArtifactsDlg::IdRemoveAll);
+          break;
+        case 4:
+          what = "sort";
+          dlg.OnChildNotify(TArtifactsDlg::IdList, TNotifyInfo{LVN_COLUMNCLICK, below(2)});
+          break;
+        case 5:
+          what = "book";
+          if (below(4) == 0)
+            dlg.PressButton(TArtifactsDlg::IdSpellBook);
+          break;
+        default:
+          what = "select";
+          rows.SetItemState(-1, 0, LVIS_SELECTED);
+          if (rows.GetItemCount() > 0)
+            rows.SetItemState(below(rows.GetItemCount()), LVIS_SELECTED, LVIS_SELECTED);
+          break;
+        }
+        ASSERT_EQ(TModalScript::Pending(), 0u) << what;
+        // Rows and the record agree.
+        std::multiset<std::uintptr_t> fromRows, fromRecord;
+        for (int i = 0; i < rows.GetItemCount(); ++i)
+          fromRows.insert(rows.GetItemData(i));
+        const THeroArtifacts& cur = dlg.GetArtifacts();
+        TArtifactLockCounts locks{};
+        for (int p = 0; p < WornSlotCount; ++p) {
+          if (p == 17)
+            continue;
+          const int a = cur.GetWorn(p);
+          if (a == -1)
+            continue;
+          fromRecord.insert(TArtifactsDlg::RowData(p, a));
+          const std::vector<int> comps = CombinationComponents(a);
+          if (!comps.empty()) {
+            for (int comp : comps)
+              ++locks[static_cast<std::size_t>(ArtifactKind(comp))];
+            --locks[static_cast<std::size_t>(ArtifactKind(a))];
+          }
+        }
+        for (int a : cur.GetBackpack())
+          fromRecord.insert(TArtifactsDlg::RowData(19, a));
+        ASSERT_EQ(fromRows, fromRecord) << "step " << step << " " << what;
+        ASSERT_EQ(dlg.GetLockCounts(), locks) << "step " << step << " " << what;
+        EXPECT_EQ(cur.GetWorn(16), -1);
+        if (format < 2) {
+          EXPECT_EQ(cur.GetWorn(18), -1);
+        }
+        const bool canAdd = dlg.GetFreePositions() != 0 || cur.GetBackpack().size() < 64;
+        EXPECT_EQ(Enabled(dlg, TArtifactsDlg::IdAdd), canAdd) << "step " << step << " " << what;
+        EXPECT_EQ(Enabled(dlg, TArtifactsDlg::IdRemoveAll), rows.GetItemCount() > 0) << what;
+        const bool selected = rows.GetNextItem(-1, LVNI_SELECTED) >= 0;
+        EXPECT_EQ(Enabled(dlg, TArtifactsDlg::IdEdit), selected) << what;
+        // Free positions: no free position is taken.
+        for (int p = 0; p < 19; ++p)
+          if (dlg.GetFreePositions() & Bit(p)) {
+            EXPECT_EQ(cur.GetWorn(p), -1) << p;
+          }
+      }
+    });
   }
 }

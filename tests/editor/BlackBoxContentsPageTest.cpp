@@ -6,6 +6,7 @@
 #include "Editor/dialogs/BlackBoxPropsContentsPage.h"
 #include "Editor/dialogs/BlackBoxPropsSheet.h"
 #include "Editor/dialogs/EditCreatureStackDlg.h"
+#include "Editor/dialogs/EntryListPart.h"
 #include "Editor/dialogs/EventPropsSheet.h"
 #include "Editor/dialogs/PickArtifact.h"
 #include "Editor/dialogs/ResourceQuantitiesDlg.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -627,6 +629,215 @@ TEST_F(BlackBoxContentsPageTest, FileRecordsKeepEveryByteThroughUntouchedSheets)
         EXPECT_FALSE(isEvent ? eventSheet->IsModified() : boxSheet->IsModified());
         EXPECT_EQ(objtest::Hex(objtest::WriteRecord(box, format)), objtest::Hex(before));
       }
+}
+
+// Seeded sessions on the four lists, each starting from what a file may give (longer
+// than the dialog allows, doubled, skills at levels no button stands for, random
+// creatures): adds before the chosen entry or at the end, edits by button and double
+// click, removals by button and Delete key, Remove all and choices, each confirmed or
+// cancelled. After every step the rows are the entries meant and Add is held at the
+// list's limit; OK stores the lists in that order and the record reads them back.
+TEST_F(BlackBoxContentsPageTest, ListSessionsFromFileListsKeepTheEntriesMeant) {
+  for (int s = 0; s < SpellCount; ++s)
+    SpellTraits[s].schools = s % 3 == 0 ? 0 : 1;
+  struct TCat {
+    int category, list, add, edit, remove, removeAll;
+  };
+  const TCat cats[] = {{6, TContentsSecondarySkillsDlg::IdList, 1471, 1472, 1473, 1474},
+                       {7, TContentsArtifactsDlg::IdList, 1129, 1130, 1131, 1132},
+                       {8, TContentsSpellsDlg::IdList, 1483, 1484, 1485, 1486},
+                       {9, TCreaturesDlg::IdList, 1491, 1492, 1493, 1494}};
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    std::mt19937 rnd(seed);
+    auto below = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+    const int format = below(3);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " format " << format);
+    auto box = Make<TBlackBox>(6);
+    TBlackBoxContents& c = box.GetMutableContents();
+    // File-given lists: long, doubled, odd.
+    {
+      std::vector<TSecondarySkillLevel> skills;
+      const int n = below(3) == 0 ? 12 : below(9);
+      for (int i = 0; i < n; ++i)
+        skills.push_back({below(SecondarySkillCount), below(7) - 2});
+      c.SetSecondarySkills(skills);
+      std::vector<int> arts;
+      const int na = below(3) == 0 ? 70 + below(57) : below(66);
+      for (int i = 0; i < na; ++i)
+        arts.push_back(below(format == 0 ? 127 : ArtifactCount));
+      c.SetArtifacts(arts);
+      std::vector<int> spells;
+      const int ns = below(3) == 0 ? 100 + below(27) : below(80);
+      for (int i = 0; i < ns; ++i)
+        spells.push_back(below(SpellCount));
+      c.SetSpells(spells);
+      std::vector<TArmyStack> cr;
+      const int nc = below(3) == 0 ? 9 + below(10) : below(8);
+      for (int i = 0; i < nc; ++i)
+        cr.push_back({below(3) == 0 ? -2 - below(14) : below(145), below(40000) - 5000});
+      c.SetCreatures(cr);
+    }
+    const TBlackBoxContents before = c;
+    std::vector<std::vector<std::uintptr_t>> meant(4);
+    const int button = below(5) == 0 ? IDCANCEL : IDOK;
+    // The category's entry editor: a random choice and OK, or Cancel; `chosen` gets
+    // the entry chosen. An edit opens on the entry `old`.
+    auto queueEntry = [&](int category, std::optional<std::uintptr_t> old, std::optional<std::uintptr_t>& chosen) {
+      if (category == 7) {
+        nextArtifact = below(4) == 0 ? std::nullopt : std::optional<int>(2 + below(100));
+        if (nextArtifact)
+          chosen = static_cast<std::uintptr_t>(*nextArtifact);
+        return;
+      }
+      TModalScript::PushDialog([&, category, old](CDialog& e) {
+        if (category == 8) {
+          CListBox& spells = *e.GetDlgItemAs<CListBox>(TSelectSpellDlg::IdList);
+          if (spells.GetCount() == 0 || below(4) == 0) {
+            e.PressButton(IDCANCEL);
+            return;
+          }
+          Select(e, TSelectSpellDlg::IdList, below(spells.GetCount()));
+          chosen = spells.GetItemData(spells.GetCurSel());
+          e.PressButton(IDOK);
+          return;
+        }
+        const int id = category == 6 ? static_cast<int>(TEditSecondarySkillDlg::IdSkill)
+                                     : static_cast<int>(TEditCreatureStackDlg::IdCreature);
+        if (old && category == 6) {
+          EXPECT_EQ(ComboValue(e, id), EntryPairFirst(*old)) << "the editor opens on the chosen entry";
+        }
+        const std::vector<int> offered = ComboValues(e, id);
+        if (offered.empty() || below(4) == 0) {
+          e.PressButton(IDCANCEL);
+          return;
+        }
+        const int first = offered[static_cast<std::size_t>(below(static_cast<int>(offered.size())))];
+        Choose(e, id, first);
+        int second = 1 + below(3);
+        if (category == 6) {
+          Click(e, second == 1 ? TEditSecondarySkillDlg::IdLevel1
+                   : second == 2 ? TEditSecondarySkillDlg::IdLevel2 : TEditSecondarySkillDlg::IdLevel3);
+        } else {
+          second = 1 + below(9999);
+          Type(e, TEditCreatureStackDlg::IdCount, std::to_string(second));
+        }
+        chosen = EntryPair(first, second);
+        e.PressButton(IDOK);
+      });
+    };
+    TBlackBoxPropsSheet sheet(nullptr, &box, format);
+    RunPage(sheet, ContentsPageIndex, [&](CPropertyPage& p) {
+      auto& page = dynamic_cast<Page&>(p);
+      for (int k = 0; k < 4; ++k) {
+        const TCat& cat = cats[k];
+        Choose(page, Page::IdCategory, cat.category);
+        CDialog& d = page.Category(cat.category);
+        CListBox& list = *d.GetDlgItemAs<CListBox>(cat.list);
+        std::vector<std::uintptr_t> model = Items(d, cat.list);
+        for (int step = 0; step < 40 && !HasFatalFailure(); ++step) {
+          const int sel = list.GetCurSel();
+          std::string what;
+          switch (below(6)) {
+          case 0: {
+            what = "add";
+            if (!Enabled(d, cat.add))
+              break;
+            std::optional<std::uintptr_t> added;
+            queueEntry(cat.category, std::nullopt, added);
+            Click(d, cat.add);
+            if (added)
+              model.insert(model.begin() + (sel >= 0 ? sel : static_cast<int>(model.size())), *added);
+            break;
+          }
+          case 1: {
+            what = "edit";
+            if (sel < 0)
+              break;
+            std::optional<std::uintptr_t> edited;
+            queueEntry(cat.category, model[static_cast<std::size_t>(sel)], edited);
+            if (below(2))
+              Click(d, cat.edit);
+            else
+              d.OnChildNotify(cat.list, TNotifyInfo{LBN_DBLCLK});
+            if (edited)
+              model[static_cast<std::size_t>(sel)] = *edited;
+            break;
+          }
+          case 2:
+            what = "remove";
+            if (sel < 0)
+              break;
+            if (below(2))
+              Click(d, cat.remove);
+            else
+              d.OnChildNotify(cat.list, TNotifyInfo{LBN_DELETEKEY});
+            model.erase(model.begin() + sel);
+            break;
+          case 3:
+            what = "remove all";
+            if (below(5) != 0)
+              break;
+            Click(d, cat.removeAll);
+            model.clear();
+            break;
+          default: {
+            what = "choose";
+            const int row = list.GetCount() > 0 ? below(list.GetCount() + 1) - 1 : -1;
+            list.SetCurSel(row);
+            d.OnChildNotify(cat.list, TNotifyInfo{LBN_SELCHANGE});
+            break;
+          }
+          }
+          ASSERT_EQ(TModalScript::Pending(), 0u) << what;
+          ASSERT_EQ(Items(d, cat.list), model) << "category " << cat.category << " step " << step << " " << what;
+          const bool selected = list.GetCurSel() >= 0;
+          EXPECT_EQ(Enabled(d, cat.edit), selected) << what;
+          EXPECT_EQ(Enabled(d, cat.remove), selected) << what;
+          EXPECT_EQ(Enabled(d, cat.removeAll), !model.empty()) << what;
+          const int n = static_cast<int>(model.size());
+          bool canAdd = false;
+          switch (cat.category) {
+          case 6: canAdd = n < 8; break;
+          case 7: canAdd = n < 64; break;
+          case 8: canAdd = n < 127; break;
+          default: canAdd = n < 7; break;
+          }
+          if (!canAdd) {
+            EXPECT_FALSE(Enabled(d, cat.add)) << "category " << cat.category << " " << what << " n " << n;
+          }
+        }
+        meant[static_cast<std::size_t>(k)] = model;
+      }
+    }, button);
+    if (HasFatalFailure())
+      return;
+    if (button == IDCANCEL) {
+      EXPECT_EQ(box.GetContents(), before);
+      continue;
+    }
+    const TBlackBoxContents& after = box.GetContents();
+    std::vector<std::uintptr_t> got;
+    for (auto s : after.GetSecondarySkills())
+      got.push_back(EntryPair(s.skill, s.level));
+    EXPECT_EQ(got, meant[0]);
+    got.clear();
+    for (int a : after.GetArtifacts())
+      got.push_back(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(a)));
+    EXPECT_EQ(got, meant[1]);
+    got.clear();
+    for (int a : after.GetSpells())
+      got.push_back(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(a)));
+    EXPECT_EQ(got, meant[2]);
+    got.clear();
+    for (auto s : after.GetCreatures())
+      got.push_back(EntryPair(s.type, s.count));
+    EXPECT_EQ(got, meant[3]);
+    // Through the record of the format.
+    const std::string bytes = objtest::WriteRecord(box, format);
+    const int codes[] = {14, 21, 28};
+    const TGameMap::TObjectPtr back = objtest::ReadRecord(box.GetObjectType(), bytes, codes[format]);
+    EXPECT_EQ(objtest::As<TBlackBox>(back).GetContents(), after);
+  }
 }
 
 }  // namespace
