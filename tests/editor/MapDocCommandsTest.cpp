@@ -6,10 +6,13 @@
 #include "Editor/MapDocTexts.h"
 #include "Editor/MapGenerationProgressDlg.h"
 #include "Editor/MapValidation.h"
+#include "Editor/dialogs/MapSpecsSheet.h"
 #include "Editor/rmg/AbstractGenerator.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
 #include "model/MapEvents.h"
+#include "model/MapLevel.h"
+#include "model/MapObjects.h"
 #include "model/ObjectType.h"
 #include "model/Town.h"
 #include "platform/ui/Controls.h"
@@ -341,6 +344,65 @@ TEST_F(MapDocCommandsTest, RandomMapsGiveEveryPlayerItsTownAndPassTheChecks) {
     EXPECT_EQ(humans, c.humans);
     EXPECT_EQ(playing, c.humans + c.computers);
     EXPECT_EQ(TMapValidationFunc(map).Validate(), std::string(EditorText::Row<110>.c_str()) + "\r\n");
+  }
+  set_generator_clock(nullptr);
+}
+
+// What a map maker does first with a generated map leaves it as it was: every object
+// with data of its own picked up and put back where it stands, the texts exported and
+// imported, and the map specifications shown page by page and closed with OK.
+TEST_F(MapDocCommandsTest, GeneratedMapsComeThroughUntouchedEdits) {
+  struct TCase {
+    int format, sizeIndex;
+    bool twoLevels;
+    int humans, computers, water, monsters;
+    std::uint32_t seed;
+  } cases[] = {{0, 0, true, 1, 1, 0, -1, 5000}, {2, 1, false, 2, 2, 1, 1, 5013}};
+  static std::uint32_t seed = 0;
+  set_generator_clock([] { return seed; });
+  for (const TCase& c : cases) {
+    seed = c.seed;
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << " format " << c.format << " size " << c.sizeIndex);
+    TMapDoc doc;
+    TNewMapParameters parameters(c.format, c.sizeIndex, c.twoLevels);
+    parameters.randomOptions = std::make_unique<TRandomMapOptions>(
+        TRandomMapOptions{c.humans, c.humans, c.computers, c.computers, c.water, c.monsters});
+    doc.SetNewMapParameters(parameters);
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(SeenBoxTexts().empty());
+    const TGameMap& map = *doc.GetMap();
+    const std::string generated = MapBytes(map);
+
+    int kept = 0;
+    for (int level = 0; level < (map.HasUnderground() ? 2 : 1); ++level) {
+      const TMapLevel& l = map.GetLevel(level);
+      for (int i = l.GetFirstObject(); i != 0; i = l.GetNextObject(i)) {
+        if (dynamic_cast<const TGenericObject*>(l.GetObject(i)))
+          continue;
+        int x = 0, y = 0;
+        l.GetObjectPosition(i, x, y);
+        TGameMap copy = map;
+        copy.LiftObject(level != 0, i);
+        EXPECT_NO_THROW(copy.DropObject(level != 0, x, y))
+            << l.GetObject(i)->GetObjectType().GetDefName() << " at " << x << "," << y << "," << level;
+        ++kept;
+      }
+    }
+    EXPECT_GT(kept, 10);
+
+    TGameMap texts = map;
+    ImportTextsOf(map, texts);
+    EXPECT_TRUE(MapBytes(texts) == generated) << "the texts came back otherwise";
+
+    TGameMap specs = map;
+    TMapSpecsSheet sheet(nullptr, &specs, 0);
+    TModalScript::PushDialog([](CDialog& d) {
+      auto& s = static_cast<CPropertySheet&>(d);
+      for (int page = 0; page < s.GetPageCount(); ++page) s.SetActivePage(page);
+      d.PressButton(IDOK);
+    });
+    sheet.DoModal();
+    EXPECT_TRUE(MapBytes(specs) == generated) << "an untouched OK of the map specifications changed the map";
   }
   set_generator_clock(nullptr);
 }
