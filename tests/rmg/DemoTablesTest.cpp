@@ -2,10 +2,13 @@
 #include "Editor/rmg/RandomMapGenerator.h"
 #include "Editor/rmg/Templates.h"
 #include "RmgWorld.h"
+#include "foundation/Random.h"
 #include "foundation/tables/GameTables.h"
 #include "Libraries/ResourceManager/ResourceManager.h"
 #include "foundation/tables/TableResources.h"
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using namespace ResourceManager;
 
@@ -52,6 +55,53 @@ TEST(DemoTables, GeneratesAMapFromTheDemoDataSet) {
     TMemoryFile file;
     EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
     EXPECT_GT(file.bytes.size(), 72u * 72 * 2 * 7);
+  }
+  SetObjectShapeSource(nullptr);
+  ResetDefNameTable();
+  ResetGameTables();
+  CloseArchives();
+}
+
+}  // namespace
+
+namespace {
+
+// The generator counts creatures out of their table cells and picks spells by the
+// level a cell gives: cells at the ends of the int range, spell levels no guild has
+// and creature levels past the seven still give a map in every format.
+TEST(DemoTables, GeneratesOverCreatureAndSpellCellsOfOddValues) {
+  SetDataDirectory(QV_BUILD_DATA_DIR "/");
+  t_open_errors code = -1;
+  ASSERT_TRUE(OpenArchives(true, true, &code));
+  LoadObjectClassTraits();
+  ASSERT_TRUE(LoadCreatureTraits());
+  ASSERT_TRUE(LoadArtifactTraits());
+  ASSERT_TRUE(LoadSpellTraits());
+  UseArchiveObjectShapes();
+  const int cells[] = {INT_MIN, -1, 0, 1, 2, 99, 1000, 65535, INT_MAX, 7, 300000};
+  const int levels[] = {9, 0, -1, 6, 99, INT_MIN, INT_MAX, 1, 2, 3, 4, 5};
+  int k = 0;
+  for (TCreatureTraits& c : CreatureTraits) {
+    for (int& v : c.values1)
+      v = cells[(k += 3) % 11];
+    for (int& v : c.values2)
+      v = cells[(k += 5) % 11];
+    c.level = levels[(k += 1) % 12];
+  }
+  for (TSpellTraits& s : SpellTraits) {
+    s.level = levels[(k += 7) % 12];
+    s.schools = k % 3 ? 15 : 0;
+    for (int& v : s.townValues)
+      v = cells[(k += 2) % 11];
+  }
+  for (int format = 0; format < 3; ++format) {
+    SeedRand(static_cast<unsigned>(40 + format));
+    type_random_map_parameters parameters(36, 36, format == 2 ? 2 : 1);
+    parameters.map_format = format;
+    parameters.monster_strength = format - 1;
+    TMemoryFile file;
+    EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten) << format;
+    EXPECT_GT(file.bytes.size(), 36u * 36 * 7) << format;
   }
   SetObjectShapeSource(nullptr);
   ResetDefNameTable();
