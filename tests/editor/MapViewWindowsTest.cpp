@@ -2181,6 +2181,93 @@ TEST_F(MapViewWindowsTest, FillingTakesAHeroOrMonsterWithoutAnEntranceAsADeleteW
   EXPECT_TRUE(MapBytes(*doc->GetMap()) == bytes) << "redo";
 }
 
+// Monsters on both levels, named by seer's huts and quest guards on both levels, some
+// of them taken by area erases on each level: every quest naming an erased monster
+// goes (a hut's reward with it), every other quest stays, and Undo and Redo give the
+// exact maps.
+TEST_F(MapViewWindowsTest, ErasingNamedMonstersTakesExactlyTheQuestsNamingThem) {
+  NewMap(2, true);
+  PaintGrass(36, 0);
+  PaintGrass(36, 1);
+  TGameMap& map = *doc->GetMap();
+  TGameMap::TObjectPtr monsterModel, hutModel, guardModel;
+  ASSERT_TRUE(TakeCatalogueObject<TMonster>(map, -1, [&](TGameMap::TObjectPtr& o) { return bool(monsterModel = std::move(o)); }));
+  ASSERT_TRUE(TakeCatalogueObject<TSeersHut>(map, -1, [&](TGameMap::TObjectPtr& o) { return bool(hutModel = std::move(o)); }));
+  ASSERT_TRUE(TakeCatalogueObject<TQuestGuard>(map, -1, [&](TGameMap::TObjectPtr& o) { return bool(guardModel = std::move(o)); }));
+  struct TNamed {
+    TObjectKey key;
+    std::uint32_t identifier;
+  };
+  std::vector<TNamed> monsters;
+  std::vector<TObjectKey> locations;
+  for (int level = 0; level < 2; ++level) {
+    for (int y = 4; y <= 12; y += 4)
+      for (int x = 4; x <= 32; x += 4) {
+        const int index = map.AddObject(level == 1, monsterModel->Clone(), x, y).index;
+        ASSERT_NE(index, 0);
+        monsters.push_back({{level == 1, index}, dynamic_cast<const TMonster&>(*map.FindObject(level == 1, index)).GetIdentifier()});
+      }
+    for (int y = 24; y <= 32; y += 4)
+      for (int x = 4; x <= 32; x += 4) {
+        const TGameObject& model = (x / 4) % 2 ? *hutModel : *guardModel;
+        const int index = map.AddObject(level == 1, model.Clone(), x, y).index;
+        ASSERT_NE(index, 0);
+        locations.push_back({level == 1, index});
+      }
+  }
+  // Each location names a monster, half of them on the other level.
+  for (std::size_t i = 0; i < locations.size(); ++i) {
+    const TNamed& named = monsters[(i * 7) % monsters.size()];
+    map.SetQuest(locations[i], std::make_unique<TQuestDefeatMonster>(named.identifier));
+    if (auto* hut = dynamic_cast<TSeersHut*>(map.GetMutableObject(locations[i].underground, locations[i].index)))
+      hut->SetReward(std::make_unique<TSeersHut::TRewardLuck>(2));
+  }
+  const std::string before = MapBytes(map);
+
+  ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 3));  // area
+  DragTiles({3, 3}, {13, 9});
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  DragTiles({7, 7}, {13, 13});
+  const std::string erased = MapBytes(*doc->GetMap());
+  const TGameMap& after = *doc->GetMap();
+  std::set<std::uint32_t> gone;
+  for (const TNamed& m : monsters) {
+    if (!after.FindObject(m.key))
+      gone.insert(m.identifier);
+  }
+  EXPECT_EQ(gone.size(), 10u) << "six monsters on the surface, four underground";
+  std::size_t cleared = 0;
+  for (std::size_t i = 0; i < locations.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "location " << i);
+    const auto* location = dynamic_cast<const TQuestLocation*>(after.FindObject(locations[i]));
+    ASSERT_NE(location, nullptr);
+    const std::uint32_t named = monsters[(i * 7) % monsters.size()].identifier;
+    if (gone.count(named)) {
+      ++cleared;
+      EXPECT_EQ(location->GetQuest(), nullptr);
+      if (const auto* hut = dynamic_cast<const TSeersHut*>(location)) {
+        EXPECT_EQ(hut->GetReward(), nullptr);
+      }
+    } else {
+      const auto* quest = dynamic_cast<const TQuestDefeatMonster*>(location->GetQuest());
+      ASSERT_NE(quest, nullptr);
+      EXPECT_EQ(quest->GetLinkedObjectId(), named);
+      if (const auto* hut = dynamic_cast<const TSeersHut*>(location)) {
+        EXPECT_NE(hut->GetReward(), nullptr);
+      }
+    }
+  }
+  EXPECT_GT(cleared, 0u);
+  EXPECT_LT(cleared, locations.size());
+
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << "undo";
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+  EXPECT_TRUE(MapBytes(*doc->GetMap()) == erased) << "redo";
+}
+
 // Enter and Ctrl+Enter act alike from the main keys and from the number pad.
 TEST_F(MapViewWindowsTest, BothEnterKeysReachPropertiesAndMapSpecifications) {
   frame->MainWindow()->show();
