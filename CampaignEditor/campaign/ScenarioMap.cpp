@@ -110,6 +110,6 @@ bool IsPlainMapFileName(const std::string& name) {
 }
 
 std::string MapFileNameOfPath(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }

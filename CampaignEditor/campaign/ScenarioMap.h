@@ -160,5 +160,7 @@ void ReportScenarioMapCreateFailure(const std::string& fileName, const TCampaign
 // not "." or "..", no control characters, so that extracting or reloading it can
 // never reach outside the chosen folder.
 bool IsPlainMapFileName(const std::string& name);
-// The part of a path after its last "/" or "\".
+// The part of a path after its last "/". A backslash belongs to the name here: cut
+// at it, the name would be another file's, which Reload and Extract would then use;
+// whole, the name is refused as no plain name.
 std::string MapFileNameOfPath(const std::string& path);

@@ -146,12 +146,18 @@ TEST_F(CampaignDocTest, LoadScenarioMapChecksTheEditionAndReports) {
 
 // A campaign file keeps only plain names (no drive, no control bytes): a map file
 // named otherwise is refused when it is taken, not later by every save.
+// A backslash belongs to a file's own name here: taken under the name after it, the
+// map would be stored as another file, which Reload and Extract would then use.
 TEST_F(CampaignDocTest, AMapFileWhoseNameCannotBeStoredIsRefusedWhenTaken) {
-  const std::string path = WriteMapFile("Dragon: Return.ztm", "Dragon");
-  TModalScript::PushMessageBox(IDOK);
-  EXPECT_FALSE(doc.LoadScenarioMapFromFile(path));
-  ASSERT_EQ(SeenBoxTexts().size(), 1u);
-  EXPECT_NE(SeenBoxTexts()[0].find("Dragon: Return.ztm"), std::string::npos);
+  for (const char* name : {"Dragon: Return.ztm", "Dragon\\Return.ztm"}) {
+    SCOPED_TRACE(name);
+    const std::string path = WriteMapFile(name, "Dragon");
+    const std::size_t seen = SeenBoxTexts().size();
+    TModalScript::PushMessageBox(IDOK);
+    EXPECT_FALSE(doc.LoadScenarioMapFromFile(path));
+    ASSERT_EQ(SeenBoxTexts().size(), seen + 1);
+    EXPECT_NE(SeenBoxTexts().back().find(name), std::string::npos) << SeenBoxTexts().back();
+  }
 }
 
 // A campaign file cannot store a map of more than 2 GB: such a file (picked by
