@@ -727,13 +727,20 @@ void CheckHeroId(const TGameMap& map, const TGameObject& object) {
 }
 
 // Identifiers link quests and generators to objects: a repeated one (or 0, which means
-// none) gets a fresh identifier, as a newly placed object would.
-void MakeIdentifierUnique(const TGameMap& map, TGameObject& object) {
+// none) gets a fresh identifier, as a newly placed object would, but never one that
+// another object of the file holds (`held`, sorted), or what links to that object
+// would name this one instead.
+void MakeIdentifierUnique(const TGameMap& map, TGameObject& object, const std::vector<std::uint32_t>& held) {
   auto* linkable = AsKind<TLinkableObject>(object, LinkableKind);
   if (!linkable)
     return;
-  while (linkable->GetIdentifier() == 0 || map.FindObjectByIdentifier(linkable->GetIdentifier()).index != 0)
+  auto taken = [&](std::uint32_t id) { return id == 0 || map.FindObjectByIdentifier(id).index != 0; };
+  if (!taken(linkable->GetIdentifier()))
+    return;
+  do
     linkable->SetIdentifier(TakeObjectIdentifier());
+  while (taken(linkable->GetIdentifier()) ||
+         std::binary_search(held.begin(), held.end(), linkable->GetIdentifier()));
 }
 
 // An object lying wholly off its level is dropped. A type that covers no tile (the game
@@ -746,8 +753,23 @@ bool IsReadObjectOnLevel(const TMapLevel& level, const TObjectType& type, int x,
   return IsObjectOnLevel(level, type, x, y);
 }
 
+// A record kept for the map: the object, and the hero standing in it when it is a town.
+struct TReadRecord {
+  TRecordHead head;
+  TGameMap::TObjectPtr object;
+  std::unique_ptr<THero> visitor;
+};
+
 void ReadObjects(TRawIStream& in, TGameMap& map, int v, const std::vector<TObjectType>& types) {
   const int n = ReadCount(in, "objects");
+  // Every record is read before any is placed: a renewed identifier must be none that
+  // a later record holds.
+  std::vector<TReadRecord> records;
+  std::vector<std::uint32_t> held;
+  auto hold = [&held](const TGameObject& object) {
+    if (const auto* linkable = AsKind<TLinkableObject>(object, LinkableKind))
+      held.push_back(linkable->GetIdentifier());
+  };
   std::optional<TRecordHead> pending;
   for (int i = 0; i < n; ++i) {
     const TRecordHead head = pending ? *pending : ReadRecordHead(in);
@@ -755,15 +777,11 @@ void ReadObjects(TRawIStream& in, TGameMap& map, int v, const std::vector<TObjec
     CheckRecordHead(head, map, types.size());
     const TObjectType& type = types[static_cast<std::size_t>(head.type)];
     TGameMap::TObjectPtr object = TGameMap::ReadObjectOfType(type, in, v);
-    const bool underground = head.level == 1;
     if (!IsReadObjectOnLevel(map.GetLevel(head.level), type, head.x, head.y))
       continue;
-    CheckHeroId(map, *object);
-    MakeIdentifierUnique(map, *object);
-    const bool isTown = (GetObjectKinds(*object) & TownKind) != 0;
-    const int index = map.InsertObject(underground, std::move(object), head.x, head.y);
-    RegisterReadObject(map, underground, index);
-    if (!isTown || i + 1 >= n)
+    hold(*object);
+    TReadRecord& record = records.emplace_back(TReadRecord{head, std::move(object), nullptr});
+    if ((GetObjectKinds(*record.object) & TownKind) == 0 || i + 1 >= n)
       continue;
     const TRecordHead next = ReadRecordHead(in);
     CheckRecordHead(next, map, types.size());
@@ -778,9 +796,22 @@ void ReadObjects(TRawIStream& in, TGameMap& map, int v, const std::vector<TObjec
     auto* hero = dynamic_cast<THero*>(read.get());
     if (!hero)
       throw TMapFileError("A hero record that holds no hero.");
-    CheckHeroId(map, *hero);
     read.release();
-    map.PutHeroInTown(std::unique_ptr<THero>(hero), underground, index);
+    record.visitor.reset(hero);
+    hold(*hero);
+  }
+  std::sort(held.begin(), held.end());
+  for (TReadRecord& record : records) {
+    const bool underground = record.head.level == 1;
+    CheckHeroId(map, *record.object);
+    MakeIdentifierUnique(map, *record.object, held);
+    const int index = map.InsertObject(underground, std::move(record.object), record.head.x, record.head.y);
+    RegisterReadObject(map, underground, index);
+    if (record.visitor) {
+      CheckHeroId(map, *record.visitor);
+      MakeIdentifierUnique(map, *record.visitor, held);
+      map.PutHeroInTown(std::move(record.visitor), underground, index);
+    }
   }
 }
 

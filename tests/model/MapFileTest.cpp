@@ -576,6 +576,62 @@ TEST_F(MapFileBodyTest, OutOfPlaceValuesAreNeutralised) {
   EXPECT_EQ(map.FindObjectByIdentifier(77).index, map.GetLevel(0).GetFirstObject());
 }
 
+// An identifier a file repeats, or gives as 0, is renewed; the renewed one must be
+// none that a later object of the file holds as its own, or a random dwelling linked
+// to that later town would read back linked to the renewed one. The program-wide
+// counter is set so that each renewal of the first three records could take such an
+// identifier.
+TEST_F(MapFileBodyTest, RenewedIdentifiersLeaveLaterObjectsTheirOwn) {
+  const std::uint32_t kept = 1003;
+  auto randomTown = [&](std::uint32_t id) { return Data(factory.CreateTown(Town(0, true), 1), id); };
+  auto dwelling = [&](std::uint32_t linked) {
+    auto g = factory.CreateRandomGenerator(Type(216), -1);
+    dynamic_cast<TAbstractRandomlyAlignedGenerator&>(*g).SetLinkedTown(linked);
+    return objtest::WriteRecord(*g, 2);
+  };
+  for (std::uint32_t start = kept - 6; start <= kept + 1; ++start) {
+    SCOPED_TRACE(testing::Message() << "counter at " << start);
+    TBody b;
+    b.types = {Town(0, true), Type(216), Hero(0)};
+    b.objectCount = 7;
+    std::string zero = randomTown(1);
+    zero.replace(0, 4, std::string(4, '\0'));
+    b.objects = ObjectRecord(5, 5, 0, 0, randomTown(7)) +
+                ObjectRecord(5, 5, 0, 2, HeroData(1, 3, 7)) +  // the town's visitor, the town's identifier
+                ObjectRecord(10, 5, 0, 0, randomTown(7)) + ObjectRecord(15, 5, 0, 0, zero) +
+                ObjectRecord(20, 5, 0, 0, randomTown(kept)) + ObjectRecord(25, 5, 0, 0, randomTown(kept + 1)) +
+                ObjectRecord(30, 10, 0, 1, dwelling(kept));
+    SetNextObjectIdentifier(start);
+    const TGameMap map = Read(b.Compose(), 2);
+    std::set<std::uint32_t> identifiers;
+    int count = 0;
+    const TMapLevel& level = map.GetLevel(0);
+    for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
+      if (const auto* town = dynamic_cast<const TTown*>(level.GetObject(i))) {
+        identifiers.insert(town->GetIdentifier());
+        ++count;
+        if (const auto* hero = dynamic_cast<const TLinkableObject*>(town->GetHeldObject())) {
+          identifiers.insert(hero->GetIdentifier());
+          ++count;
+        }
+      }
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(identifiers.size(), 6u) << "no identifier twice";
+    EXPECT_FALSE(identifiers.count(0));
+    const TObjectKey town = map.FindObjectByIdentifier(kept);
+    int x = 0, y = 0;
+    ASSERT_TRUE(map.GetObjectPosition(town.underground, town.index, x, y));
+    EXPECT_EQ(x, 20) << "the town of identifier " << kept << " keeps it";
+    ASSERT_TRUE(map.GetObjectPosition(false, map.FindObjectByIdentifier(kept + 1).index, x, y));
+    EXPECT_EQ(x, 25);
+    ASSERT_TRUE(map.GetObjectPosition(false, map.FindObjectByIdentifier(7).index, x, y));
+    EXPECT_EQ(x, 5) << "the first holder of a repeated identifier keeps it";
+    const auto* linked = dynamic_cast<const TAbstractRandomlyAlignedGenerator*>(map.FindObject(false, level.GetLastObject()));
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(map.FindObjectByIdentifier(linked->GetLinkedTown()), town) << "the dwelling names its own town";
+  }
+}
+
 // A file may give a hero's own sex any signed byte; all but -1 (the record's "as the
 // hero's default") save back as they were read.
 TEST_F(MapFileBodyTest, HeroPrototypeSexesOfEveryByteButDefaultSaveBack) {
