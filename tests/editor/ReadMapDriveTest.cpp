@@ -523,6 +523,34 @@ TEST_F(ReadMapDriveTest, MapsWhoseValuesDisagree) {
        map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, TObjectKey{false, neutral}));
        map.SetLossCondition(std::make_unique<TLCLoseTown>(TObjectKey{false, neutral}));
      }},
+    {"random dwellings linked to a town below, to two towns of one identifier, to a town of identifier 0, "
+     "to a fixed town, a monster and nothing",
+     [this](TGameMap& map) {
+       auto town = [&](int objectClass, bool underground, int x, int y, std::uint32_t id) {
+         for (const TObjectType& type : EditorObjectTypes)
+           if (type.GetObjectClass() == objectClass && map.CanCreateObject(type, 0)) {
+             TGameMap::TObjectPtr made = map.CreateObject(type, 0);
+             dynamic_cast<TLinkableObject&>(*made).SetIdentifier(id);
+             return map.InsertObject(underground, std::move(made), x, y);
+           }
+         ADD_FAILURE() << "no town of class " << objectClass;
+         return 0;
+       };
+       town(77, false, 5, 5, 7001);
+       town(77, true, 5, 5, 7002);
+       town(77, false, 5, 20, 7003);
+       town(77, false, 14, 20, 7003);
+       town(77, false, 24, 20, 0);
+       town(98, false, 14, 5, 7004);
+       Put<TMonster>(map, false, 22, 5, -1, [](TMonster& monster) { monster.SetIdentifier(7005); });
+       const std::uint32_t links[] = {7001, 7001, 7002, 7003, 7004, 7005, 123456};
+       int x = 5;
+       for (std::uint32_t link : links) {
+         Put<TRandomGenerator>(map, false, x, 12, -1, [link](TRandomGenerator& g) { g.SetLinkedTown(link); });
+         x += 4;
+       }
+       Put<TRandomlyAlignedGenerator>(map, true, 20, 28, -1, [](TRandomlyAlignedGenerator& g) { g.SetLinkedTown(7001); });
+     }},
     {"objects whose pictures are missing",
      [this](TGameMap& map) {
        Put<TTown>(map, false, 5, 5, 0);
