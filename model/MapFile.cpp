@@ -551,6 +551,23 @@ void ValidateTiles(const TMapLevel& level) {
     }
 }
 
+// The header refuses a position outside its bytes; one that fits them but lies right of
+// or below the map (the entrance of an object a file hangs over that edge) would read
+// back as naming nothing.
+void ValidateNamedPositions(const TMapHeader& h) {
+  const auto check = [&h](int x, int y, int level, const std::string& what) {
+    if (level >= 0 && (x >= h.size || y >= h.size))
+      throw TMapValueNotSaveable(what + " at " + std::to_string(x) + ", " + std::to_string(y) +
+                                 " lies off the map and cannot be saved.");
+  };
+  check(h.victory.x, h.victory.y, h.victory.level, "The victory condition's object");
+  check(h.loss.x, h.loss.y, h.loss.level, "The loss condition's object");
+  for (std::size_t p = 0; p < h.players.size(); ++p)
+    if (h.players[p].hasMainTown)
+      check(h.players[p].mainTown.x, h.players[p].mainTown.y, h.players[p].mainTown.level,
+            "The main town of player " + std::to_string(p + 1));
+}
+
 }  // namespace
 
 void TGameMap::Write(TRawOStream& out) const {
@@ -561,6 +578,7 @@ void TGameMap::Write(TRawOStream& out) const {
   const TObjectTypeList& templates = GetMapObjectTemplates();
   const TMapHeader header = BuildMapHeader(*this);
   header.Validate(f);
+  ValidateNamedPositions(header);
   if (f == 2)
     ValidateHeroRecords(*this);
   for (int z = 0; z < (HasUnderground() ? 2 : 1); ++z)

@@ -678,35 +678,54 @@ TEST_F(MapFileBodyTest, UnsaveableValuesRefuseBeforeWriting) {
   }
 }
 
-// A file may hold a town whose entrance lies left of the map (the reader keeps any
-// object with a tile on the map). No file position can name that entrance, so a
-// condition or main town naming the town is refused, not written as "none".
+// A file may hold a town whose entrance lies off the map, on any side (the reader
+// keeps any object with a tile on the map). No file position can name that entrance,
+// so a condition or main town naming the town is refused, not written as a position
+// that reads back as naming nothing.
 TEST_F(MapFileBodyTest, ObjectsWhoseEntranceLiesOffTheMapCannotBeNamed) {
-  TObjectType town = MakeType({.def = "gatetown.def", .objectClass = 98, .width = 2, .height = 2,
-                               .trigger = Tiles({{1, 0}}), .terrains = 0xff});
-  TBody b;
-  b.types = {town};
-  b.objectCount = 1;
-  b.objects = ObjectRecord(0, 5, 0, 0, Data(factory.CreateTown(town, 0), 7));
-  const TGameMap read = Read(b.Compose(), 2);
-  const TObjectKey key{false, read.GetLevel(0).GetFirstObject()};
-  ASSERT_NE(key.index, 0);
-  const std::function<void(TGameMap&)> cases[] = {
-      [&](TGameMap& m) { m.SetVictoryCondition(std::make_unique<TVCCaptureTown>(true, false, key)); },
-      [&](TGameMap& m) { m.SetLossCondition(std::make_unique<TLCLoseTown>(key)); },
-      [&](TGameMap& m) {
-        TMapPlayers players = m.GetPlayers();
-        players[0].SetMainTown(key);
-        m.SetPlayers(players);
-      },
+  const TObjectType gateTown = MakeType({.def = "gatetown.def", .objectClass = 98, .width = 2, .height = 2,
+                                         .trigger = Tiles({{1, 0}}), .terrains = 0xff});
+  const TObjectType town = Town();
+  struct TPlace {
+    const char* side;
+    const TObjectType* type;
+    int x, y;
   };
-  for (const auto& change : cases) {
-    TGameMap map = read;
-    change(map);
-    std::stringbuf buffer;
-    TRawOStream out(&buffer);
-    EXPECT_THROW(map.Write(out), TMapValueNotSaveable);
-    EXPECT_TRUE(buffer.str().empty());
+  const int n = TMapHeader().size;
+  const TPlace places[] = {{"left", &gateTown, 0, 5}, {"right", &town, n, 5}, {"below", &town, 5, n}};
+  for (const TPlace& place : places) {
+    SCOPED_TRACE(place.side);
+    TBody b;
+    b.types = {*place.type};
+    b.objectCount = 1;
+    b.objects = ObjectRecord(place.x, place.y, 0, 0, Data(factory.CreateTown(*place.type, 0), 7));
+    const TGameMap read = Read(b.Compose(), 2);
+    const TObjectKey key{false, read.GetLevel(0).GetFirstObject()};
+    ASSERT_NE(key.index, 0);
+    const std::function<void(TGameMap&)> cases[] = {
+        [&](TGameMap& m) { m.SetVictoryCondition(std::make_unique<TVCCaptureTown>(true, false, key)); },
+        [&](TGameMap& m) { m.SetVictoryCondition(std::make_unique<TVCBuildHolyGrailStruct>(true, true, key)); },
+        [&](TGameMap& m) { m.SetLossCondition(std::make_unique<TLCLoseTown>(key)); },
+        [&](TGameMap& m) {
+          TMapPlayers players = m.GetPlayers();
+          players[0].SetMainTown(key);
+          m.SetPlayers(players);
+        },
+    };
+    for (const auto& change : cases) {
+      TGameMap map = read;
+      change(map);
+      std::stringbuf buffer;
+      TRawOStream out(&buffer);
+      EXPECT_THROW(map.Write(out), TMapValueNotSaveable);
+      EXPECT_TRUE(buffer.str().empty());
+    }
+    // Without anything naming it the town saves and reads back where it was.
+    const TGameMap back = Read(Write(read), 2);
+    int x = -1, y = -1;
+    ASSERT_TRUE(back.GetObjectPosition(false, back.GetLevel(0).GetFirstObject(), x, y));
+    EXPECT_EQ(x, place.x);
+    EXPECT_EQ(y, place.y);
   }
 }
 
