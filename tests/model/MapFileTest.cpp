@@ -632,6 +632,97 @@ TEST_F(MapFileBodyTest, RenewedIdentifiersLeaveLaterObjectsTheirOwn) {
   }
 }
 
+// The object a read condition names, as "class x y level", or "none".
+std::string ConditionTarget(const TGameMap& map) {
+  TObjectKey key;
+  if (const auto* c = dynamic_cast<const TVCCaptureTown*>(map.GetVictoryCondition()))
+    key = c->town;
+  else if (const auto* c = dynamic_cast<const TVCDefeatMonster*>(map.GetVictoryCondition()))
+    key = c->monster;
+  else if (const auto* c = dynamic_cast<const TVCDefeatHero*>(map.GetVictoryCondition()))
+    key = c->hero;
+  else if (const auto* c = dynamic_cast<const TVCBuildHolyGrailStruct*>(map.GetVictoryCondition()))
+    key = c->town;
+  else if (const auto* c = dynamic_cast<const TLCLoseHero*>(map.GetLossCondition()))
+    key = c->hero;
+  else if (const auto* c = dynamic_cast<const TLCLoseTown*>(map.GetLossCondition()))
+    key = c->town;
+  else
+    return "no condition";
+  const TGameObject* object = map.FindObject(key);
+  int x = 0, y = 0;
+  if (key.index == 0 || !object || !map.GetObjectPosition(key.underground, key.index, x, y))
+    return "none";
+  return std::to_string(object->GetObjectClass()) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+         std::to_string(key.underground ? 1 : 0);
+}
+
+// Conditions whose file position names a tile that is no object's entrance: another
+// trigger tile of a town, a tile a town covers without a trigger, a tile shared by a
+// monster and a town, the other level, a place off the map, an object of the wrong
+// kind. Each names what the lookup finds there, saves at that object's entrance and
+// names the same object again after reopening; one naming nothing or the wrong kind
+// goes at the next removal, but for the grail structure, which then means any town.
+TEST_F(MapFileBodyTest, ConditionsAtOddPlacesNameWhatTheLookupFinds) {
+  // Triggers at (1, 2) and (2, 1) of its block; the entrance is the one of the upper row.
+  const TObjectType deep = MakeType({.def = "deeptown.def", .objectClass = 98, .width = 3, .height = 3,
+                                     .trigger = Tiles({{1, 2}, {2, 1}}), .terrains = 0xff});
+  TBody b;
+  b.header.twoLevels = true;
+  b.header.players[1].canBeHuman = true;
+  b.types = {Town(0), Hero(0), Monster(), deep};
+  b.objectCount = 7;
+  b.objects = ObjectRecord(10, 10, 0, 3, Data(factory.CreateTown(deep, 1), 500)) +  // triggers (9, 8), (8, 9)
+              ObjectRecord(20, 10, 0, 0, TownData(1, 501)) + ObjectRecord(20, 10, 1, 0, TownData(1, 502)) +
+              ObjectRecord(24, 10, 0, 1, HeroData(1, 7, 503)) + ObjectRecord(28, 10, 0, 2, MonsterData(504)) +
+              // A monster on a tile the town beside it covers without a trigger.
+              ObjectRecord(30, 20, 0, 2, MonsterData(505)) + ObjectRecord(31, 20, 0, 0, TownData(1, 506));
+  struct TCase {
+    const char* what;
+    TVictoryConditionRecord victory;
+    TLossConditionRecord loss;
+    const char* target;  // as read and as read again after a save
+    bool kept;           // after the next removal
+  };
+  const TCase cases[] = {
+      {"another trigger of a town", {.kind = 6, .x = 9, .y = 8, .level = 0}, {}, "98 10 10 0", true},
+      {"its entrance", {.kind = 6, .x = 8, .y = 9, .level = 0}, {}, "98 10 10 0", true},
+      {"a covered tile without a trigger", {.kind = 6, .x = 10, .y = 10, .level = 0}, {}, "none", false},
+      {"the other level", {.kind = 6, .x = 20, .y = 10, .level = 1}, {}, "98 20 10 1", true},
+      {"a monster where a town covers", {.kind = 7, .x = 30, .y = 20, .level = 0}, {}, "54 30 20 0", true},
+      {"a town where a monster stands", {.kind = 6, .x = 30, .y = 20, .level = 0}, {}, "none", false},
+      {"a town without a hero to defeat", {.kind = 5, .x = 20, .y = 10, .level = 0}, {}, "98 20 10 0", false},
+      {"a hero as a monster", {.kind = 7, .x = 24, .y = 10, .level = 0}, {}, "none", false},
+      {"a grail structure where no town is", {.kind = 4, .x = 28, .y = 10, .level = 0}, {}, "none", true},
+      {"a hero to keep", {}, {.kind = 1, .x = 24, .y = 10, .level = 0}, "34 24 10 0", true},
+      {"a town to keep off the map", {}, {.kind = 0, .x = 40, .y = 5, .level = 0}, "none", false},
+      {"a town to keep underground", {}, {.kind = 0, .x = 20, .y = 10, .level = 1}, "98 20 10 1", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    b.header.victory = c.victory;
+    b.header.loss = c.loss;
+    TGameMap map = Read(b.Compose(), 2);
+    EXPECT_EQ(ConditionTarget(map), c.target);
+    const std::string saved = Write(map);
+    const TGameMap back = Read(saved, 2);
+    EXPECT_EQ(ConditionTarget(back), c.target);
+    EXPECT_TRUE(Write(back) == saved) << "the saved map reads back the same";
+    // Any removal validates the conditions; the monster at (28, 10) is named by none.
+    const TMapLevel& level = map.GetLevel(0);
+    int monster = 0;
+    for (int i = level.GetFirstObject(); i != 0 && monster == 0; i = level.GetNextObject(i)) {
+      int x = 0, y = 0;
+      level.GetObjectPosition(i, x, y);
+      if (x == 28 && y == 10)
+        monster = i;
+    }
+    ASSERT_NE(monster, 0);
+    map.RemoveObject(false, monster);
+    EXPECT_EQ(ConditionTarget(map), c.kept ? c.target : "no condition");
+  }
+}
+
 // A file may give a hero's own sex any signed byte; all but -1 (the record's "as the
 // hero's default") save back as they were read.
 TEST_F(MapFileBodyTest, HeroPrototypeSexesOfEveryByteButDefaultSaveBack) {
