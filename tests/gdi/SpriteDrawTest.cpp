@@ -9,6 +9,7 @@
 
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "Libraries/ResourceManager/Palette.h"
 #include "Libraries/ResourceManager/Sprite.h"
+#include "foundation/Random.h"
 #include "tools/gamedata/SpriteEncoder.h"
 
 namespace {
@@ -48,14 +50,15 @@ struct TSurface {
 class TTestSprite {
 public:
   // Frames are named after `frameStem` when given (sprites of one stem share
-  // their frames through the cache), else uniquely.
+  // their frames through the cache), else uniquely. Encoding 3 needs a box of
+  // whole 32-pixel segments; `encodings` 3 leaves it out.
   TTestSprite(const TIndexImage& image, const TFrameBox& box, std::uint32_t paletteSeed = 7,
-              const std::string& frameStem = "") {
+              const std::string& frameStem = "", int encodings = 4) {
     static int serial = 0;
     ++serial;
     const std::string stem = frameStem.empty() ? "f" + std::to_string(serial) + "e" : frameStem;
     gamedata::TDefWriter def(kSpriteKindSprite, image.width, image.height, gamedata::MakeTestPalette(paletteSeed));
-    for (int encoding = 0; encoding < 4; ++encoding)
+    for (int encoding = 0; encoding < encodings; ++encoding)
       def.AddFrame(0, stem + std::to_string(encoding), image, encoding, box);
     const gamedata::TBytes bytes = def.Build();
     m_sprite = LoadSprite(("s" + std::to_string(serial) + ".def").c_str(), bytes.data(), bytes.size());
@@ -462,5 +465,109 @@ TEST_P(SpriteDrawGolden, MatchesTheContactSheet) {
 INSTANTIATE_TEST_SUITE_P(Drawers, SpriteDrawGolden, ::testing::Range(0, 10), [](const auto& info) {
   return std::string(Drawers()[std::size_t(info.param)].name);
 });
+
+
+// What a drawer does to one destination pixel over a frame pixel of value v (the
+// frame's index, or the special value of its run when v is a run's): the new
+// pixel, or false when it leaves the pixel alone. Specials 1-7 come in runs; in
+// encodings 2 and 3 a 7 is a raw colour.
+bool ModelPixel(const TDrawer& d, int encoding, int v, const std::vector<int>& o, const CSprite& sprite,
+                std::uint16_t& pixel) {
+  const std::string name = d.name;
+  const bool withHighlight = name == "DrawFrame" || name == "DrawFrameTranslucent" || name == "DrawFrameHalf" ||
+                             name == "DrawFrameQuarter";
+  const std::uint16_t highlight = withHighlight ? std::uint16_t(o[0]) : 0;
+  const bool translucent = name == "DrawFrameTranslucent";
+  const bool run = encoding != 0 && v < (encoding == 1 ? 8 : 7);
+  std::uint16_t out = pixel;
+  if (name.find("Shadow") != std::string::npos) {
+    if (!run || (v != 1 && v != 4))
+      return false;
+    out = v == 1 ? Darken(pixel) : Halve(pixel);
+  } else if (!run) {
+    if (encoding != 0 && v == 0)
+      return false;
+    out = translucent ? Mean(sprite.GetColors()[v], pixel) : sprite.GetColors()[v];
+  } else if (name == "DrawFrame" && encoding == 1) {
+    if (v == 1 || (v == 7 && !highlight))
+      out = Darken(pixel);
+    else if (v == 4 || (v == 6 && !highlight))
+      out = Halve(pixel);
+    else if (highlight && v >= 5)
+      out = highlight;
+    else
+      return false;
+  } else if (v == 5 && highlight && name.find("Flipped") == std::string::npos) {
+    out = translucent ? Mean(highlight, pixel) : highlight;
+  } else {
+    return false;
+  }
+  pixel = out;
+  return true;
+}
+
+// Frames of odd sizes with their boxes anywhere, drawn from source rectangles
+// reaching past the frame into destinations of odd sizes (a pitch with spare room)
+// at any position on or off them: every drawer, option and encoding writes exactly
+// the pixels the model gives, and nothing else, at every scale.
+TEST(SpriteDrawEdges, OddFramesAndClipsMatchThePerPixelModel) {
+  const std::vector<TDrawer> drawers = Drawers();
+  std::uint32_t state = 2026;
+  auto in = [&state](int lo, int hi) { return lo + NextRand(state) % (hi - lo + 1); };
+  for (int round = 0; round < 24; ++round) {
+    // Odd rounds have boxes of whole 32-pixel segments and take encoding 3 too.
+    const bool segments = round % 2 == 1;
+    const int encodings = segments ? 4 : 3;
+    const int fullW = segments ? in(32, 80) : in(1, 45), fullH = in(1, 40);
+    TFrameBox box;
+    box.width = segments ? 32 * in(0, fullW / 32) : in(0, fullW);
+    box.height = in(0, fullH);
+    box.left = in(0, fullW - box.width);
+    box.top = in(0, fullH - box.height);
+    TIndexImage image(fullW, fullH);
+    for (int y = box.top; y < box.top + box.height; ++y)
+      for (int x = box.left, end = box.left + box.width; x < end;) {
+        const int length = std::min(in(2, 6), end - x);
+        const int v = length >= 2 && in(0, 2) == 0 ? in(0, 7) : in(8, 254);
+        for (int i = 0; i < length; ++i)
+          image.At(x + i, y) = std::uint8_t(v);
+        x += length;
+      }
+    TTestSprite sprite(image, box, 7, "", encodings);
+    for (const TDrawer& d : drawers)
+      for (int k = 0; k < 2; ++k) {
+        const std::vector<int>& o = d.options[std::size_t(in(0, int(d.options.size()) - 1))];
+        const int s = d.scale;
+        const int sx = in(-8, fullW / s + 4), sy = in(-8, fullH / s + 4), w = in(0, fullW / s + 12),
+                  h = in(0, fullH / s + 12);
+        const int width = in(1, 30), height = in(1, 30), dx = in(-w - 4, width + 2), dy = in(-h - 4, height + 2);
+        for (int encoding = 0; encoding < encodings; ++encoding) {
+          TSurface actual(width, height);
+          d.draw(*sprite, encoding, sx, sy, w, h, actual, dx, dy, o);
+          TSurface expected(width, height);
+          const CSpriteFrame& frame = *sprite->GetFrame(0, encoding);
+          const int frameW = (frame.GetFullWidth() + s - 1) / s, frameH = (frame.GetFullHeight() + s - 1) / s;
+          const int boxL = (frame.GetLeft() + s - 1) / s, boxT = (frame.GetTop() + s - 1) / s;
+          const int boxW = (frame.GetWidth() + s - 1) / s, boxH = (frame.GetHeight() + s - 1) / s;
+          const bool mirror = IsMirrored(d, o), flip = IsFlipped(d, o);
+          for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+              const int srcX = (mirror ? frameW - sx - w : sx) + i, srcY = (flip ? frameH - sy - h : sy) + j;
+              const int x = mirror ? dx + w - 1 - i : dx + i, y = flip ? dy + h - 1 - j : dy + j;
+              if (x < 0 || y < 0 || x >= width || y >= height || srcX < boxL || srcX >= boxL + boxW || srcY < boxT ||
+                  srcY >= boxT + boxH)
+                continue;
+              const int v = frame.GetPixel(frame.GetLeft() + (srcX - boxL) * s, frame.GetTop() + (srcY - boxT) * s);
+              ModelPixel(d, encoding, v, o, *sprite, expected.At(x, y));
+            }
+          ASSERT_EQ(actual.pixels, expected.pixels)
+              << d.name << " encoding " << encoding << " options " << ::testing::PrintToString(o) << " frame " << fullW
+              << "x" << fullH << " box " << box.left << "," << box.top << " " << box.width << "x" << box.height
+              << " source " << sx << "," << sy << " " << w << "x" << h << " at " << dx << "," << dy << " into " << width
+              << "x" << height;
+        }
+      }
+  }
+}
 
 }  // namespace
