@@ -24,6 +24,7 @@
 #include "Libraries/ResourceManager/Archives.h"
 #include "Libraries/ResourceManager/ResourceName.h"
 #include "Libraries/ResourceManager/Sprite.h"
+#include "foundation/Random.h"
 #include "foundation/gdi/DIBSection.h"
 #include "foundation/gdi/MemoryDC.h"
 #include "foundation/tables/GameTables.h"
@@ -411,6 +412,89 @@ TEST_F(MapDrawingTest, TaggedTilesAreTintedBlueOnlyWhileTagsExist) {
   tags.Clear();
   auto cleared = Drawn(1, params);
   EXPECT_EQ(std::memcmp(plain->GetPixels(), cleared->GetPixels(), std::size_t(plain->GetRowLength() * plain->GetHeight())), 0);
+}
+
+// A filled map drawn through any rectangle, on or off the picture, at any origin up
+// to past the map's end, into pictures of odd sizes, at every zoom with the grid,
+// passability marks and tags: only the rectangle's own pixels change, and drawing
+// it in four pieces gives the same pixels as drawing it whole.
+TEST_F(MapDrawingTest, AnyRectangleAtAnyOriginChangesOnlyItsOwnPixels) {
+  UseShapedTypes();
+  std::uint32_t state = 118;
+  auto in = [&state](int lo, int hi) { return lo + NextRand(state) % (hi - lo + 1); };
+  const int n = map.GetSize();
+  TMapLevel& level = map.GetMutableLevel(0);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      TMapTile& tile = level.GetMutableTile(x, y);
+      tile.SetTerrain(in(0, 9));
+      tile.SetTerrainFrame(in(0, 127));
+      for (int flag = 0; flag < 6; ++flag)
+        tile.SetMirrored(flag, in(0, 1) == 1);
+      if (in(0, 4) == 0) {
+        tile.SetRiverType(in(1, 4));
+        tile.SetRiverFrame(in(0, 15));
+      }
+      if (in(0, 4) == 0) {
+        tile.SetRoadType(in(1, 3));
+        tile.SetRoadFrame(in(0, 31));
+      }
+    }
+  // Objects of any type, many of them at the edges.
+  auto edgy = [&] { return in(0, 3) == 0 ? (in(0, 1) == 0 ? in(0, 2) : n - 1 - in(0, 2)) : in(0, n - 1); };
+  for (int k = 0; k < 400; ++k) {
+    const TObjectType& type = EditorObjectTypes[std::size_t(in(0, int(EditorObjectTypes.size()) - 1))];
+    const int owner = in(-1, 7);
+    if (!map.CanCreateObject(type, owner))
+      continue;
+    try {
+      map.InsertObject(false, map.CreateObject(type, owner), edgy(), edgy());
+    } catch (const std::exception&) {
+      // refused by the map's rules: another type next time
+    }
+  }
+  ASSERT_GT(level.GetSlotCount(), 100);
+  TTileTagLayer tags(n, n, false);
+  for (int k = 0; k < 200; ++k)
+    tags.SetTag(in(0, n - 1), in(0, n - 1), 0, in(0, 3));
+
+  for (int k = 0; k < 120; ++k) {
+    const int width = in(1, 160), height = in(1, 160);
+    T16bppDIBSection dib(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        dib.GetRow(y)[x] = static_cast<unsigned short>((x * 13 + y * 7) & 0x7fff);
+    TMapDrawParams params;
+    params.origin = CPoint(in(0, n + 2), in(0, n + 2));
+    params.zoom = in(0, 2);
+    params.step = static_cast<unsigned>(in(0, 99));
+    params.showGrid = in(0, 1) == 1;
+    params.showPassability = in(0, 1) == 1;
+    params.tags = in(0, 1) == 1 ? &tags : nullptr;
+    params.background = RGB(8, 16, 24);
+    CRect rect(in(-40, width), in(-40, height), 0, 0);
+    rect.right = rect.left + in(0, 120);
+    rect.bottom = rect.top + in(0, 120);
+    std::vector<unsigned short> old;
+    for (int y = 0; y < height; ++y)
+      old.insert(old.end(), dib.GetRow(y), dib.GetRow(y) + width);
+    Draw(dib, rect, params);
+    std::vector<unsigned short> whole;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        if (!rect.PtInRect(CPoint(x, y))) {
+          ASSERT_EQ(At(dib, x, y), old[std::size_t(y * width + x)]) << "case " << k << " at " << x << "," << y;
+        }
+        whole.push_back(At(dib, x, y));
+      }
+    const int cx = in(rect.left, rect.right), cy = in(rect.top, rect.bottom);
+    for (const CRect& piece : {CRect(rect.left, rect.top, cx, cy), CRect(cx, rect.top, rect.right, cy),
+                               CRect(rect.left, cy, cx, rect.bottom), CRect(cx, cy, rect.right, rect.bottom)})
+      Draw(dib, piece, params);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(At(dib, x, y), whole[std::size_t(y * width + x)]) << "case " << k << " in pieces at " << x << "," << y;
+  }
 }
 
 TEST_F(MapDrawingTest, BeyondTheMapEdgeIsTheBackground) {
