@@ -275,28 +275,22 @@ protected:
                   option.OnChildNotify(TScenarioOptionsBonusDlg::IdPlayers, TNotifyInfo{CBN_SELCHANGE});
                 }
               }
-            } else if (a == 5) {
-              CDialog& option = sp.Option(sp.GetKind());
-              const int listId = sp.GetKind() == 0 ? 1057 : sp.GetKind() == 1 ? 1061 : 1065;
-              auto* list = option.GetDlgItemAs<CListBox>(listId);
-              if (list->GetCount() > 0) {
-                list->SetCurSel(r.Next(list->GetCount()));
-                option.OnChildNotify(listId, TNotifyInfo{LBN_SELCHANGE});
-                option.GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdRemove)->Click();
-              }
             } else {
+              // Remove or edit an entry of the option list, chosen at random.
               CDialog& option = sp.Option(sp.GetKind());
               const int listId = sp.GetKind() == 0 ? 1057 : sp.GetKind() == 1 ? 1061 : 1065;
               auto* list = option.GetDlgItemAs<CListBox>(listId);
               if (list->GetCount() > 0) {
                 list->SetCurSel(r.Next(list->GetCount()));
                 option.OnChildNotify(listId, TNotifyInfo{LBN_SELCHANGE});
-                TModalScript::PushDialog([](CDialog& dd) {
-                  dd.PressButton(IDOK);
-                  if (!dd.IsEnded())
-                    dd.PressButton(IDCANCEL);
-                });
-                option.GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdEdit)->Click();
+                if (a != 5)
+                  TModalScript::PushDialog([](CDialog& dd) {
+                    dd.PressButton(IDOK);
+                    if (!dd.IsEnded())
+                      dd.PressButton(IDCANCEL);
+                  });
+                option.GetDlgItemAs<CButton>(a == 5 ? TScenarioStartingOptionsTypeDlg::IdRemove
+                                                    : TScenarioStartingOptionsTypeDlg::IdEdit)->Click();
               }
             }
           }

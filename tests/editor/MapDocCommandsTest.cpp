@@ -42,6 +42,24 @@ protected:
     doc.SetNewMapParameters(TNewMapParameters(2, 0, false));
     ASSERT_TRUE(doc.OnNewDocument());
   }
+  // A new map the generator makes through File New, from `seed` where one is given;
+  // no box may show.
+  static void NewRandomMap(TMapDoc& doc, int format, int sizeIndex, bool twoLevels, const TRandomMapOptions& options,
+                           std::optional<std::uint32_t> seed = std::nullopt) {
+    static std::uint32_t clock = 0;
+    if (seed) {
+      clock = *seed;
+      set_generator_clock([] { return clock; });
+    }
+    TNewMapParameters parameters(format, sizeIndex, twoLevels);
+    parameters.randomOptions = std::make_unique<TRandomMapOptions>(options);
+    doc.SetNewMapParameters(parameters);
+    const bool made = doc.OnNewDocument();
+    set_generator_clock(nullptr);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(SeenBoxTexts().empty());
+    ASSERT_NE(doc.GetMap(), nullptr);
+  }
   void Export(TMapDoc& doc, const std::string& path) {
     TModalScript::PushFileDialog(path);
     doc.OnExportTexts();
@@ -263,12 +281,8 @@ TEST_F(MapDocCommandsTest, RandomMapIsReadBackInItsFormatAndSaves) {
     SCOPED_TRACE(testing::Message() << c.format << " " << c.sizeIndex << " " << c.twoLevels << " water " << c.water
                                     << " monsters " << c.monsters);
     TMapDoc doc;
-    TNewMapParameters parameters(c.format, c.sizeIndex, c.twoLevels);
-    parameters.randomOptions =
-        std::make_unique<TRandomMapOptions>(TRandomMapOptions{2, 2, c.computers, c.computers, c.water, c.monsters});
-    doc.SetNewMapParameters(parameters);
-    ASSERT_TRUE(doc.OnNewDocument());
-    ASSERT_NE(doc.GetMap(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        NewRandomMap(doc, c.format, c.sizeIndex, c.twoLevels, {2, 2, c.computers, c.computers, c.water, c.monsters}));
     // Read back through the map file of its own format.
     EXPECT_EQ(doc.GetMap()->GetFormat(), c.format);
     EXPECT_EQ(doc.GetMap()->GetSizeIndex(), c.sizeIndex);
@@ -307,20 +321,14 @@ TEST_F(MapDocCommandsTest, RandomMapsGiveEveryPlayerItsTownAndPassTheChecks) {
                {1, 3, true, 2, 0, 2, 0, 3, 0, 1005},  {2, 2, false, 1, 0, 1, 0, 2, 1, 1006},
                {0, 1, false, 2, 2, 0, 0, 2, -1, 1000}, {1, 1, false, 1, 1, 2, 1, 1, 0, 1003},
                {0, 2, true, 1, 1, 3, 1, 1, 0, 2001}, {2, 2, true, 2, 2, 0, 0, 0, 0, 5421}};
-  static std::uint32_t seed = 0;
-  set_generator_clock([] { return seed; });
   for (const TCase& c : cases) {
-    seed = c.seed;
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << " " << c.format << " " << c.sizeIndex << " " << c.twoLevels
                                     << " players " << c.humans << "/" << c.humanTeams << "+" << c.computers << "/" << c.computerTeams << " water "
                                     << c.water << " monsters " << c.monsters);
     TMapDoc doc;
-    TNewMapParameters parameters(c.format, c.sizeIndex, c.twoLevels);
-    parameters.randomOptions = std::make_unique<TRandomMapOptions>(
-        TRandomMapOptions{c.humans, c.humanTeams, c.computers, c.computerTeams, c.water, c.monsters});
-    doc.SetNewMapParameters(parameters);
-    ASSERT_TRUE(doc.OnNewDocument());
-    ASSERT_TRUE(SeenBoxTexts().empty());
+    ASSERT_NO_FATAL_FAILURE(NewRandomMap(doc, c.format, c.sizeIndex, c.twoLevels,
+                                         {c.humans, c.humanTeams, c.computers, c.computerTeams, c.water, c.monsters},
+                                         c.seed));
     const TGameMap& map = *doc.GetMap();
     int humans = 0, playing = 0;
     for (int p = 0; p < MapPlayerCount; ++p) {
@@ -345,7 +353,6 @@ TEST_F(MapDocCommandsTest, RandomMapsGiveEveryPlayerItsTownAndPassTheChecks) {
     EXPECT_EQ(playing, c.humans + c.computers);
     EXPECT_EQ(TMapValidationFunc(map).Validate(), std::string(EditorText::Row<110>.c_str()) + "\r\n");
   }
-  set_generator_clock(nullptr);
 }
 
 // What a map maker does first with a generated map leaves it as it was: every object
@@ -358,18 +365,11 @@ TEST_F(MapDocCommandsTest, GeneratedMapsComeThroughUntouchedEdits) {
     int humans, computers, water, monsters;
     std::uint32_t seed;
   } cases[] = {{0, 0, true, 1, 1, 0, -1, 5000}, {2, 1, false, 2, 2, 1, 1, 5013}};
-  static std::uint32_t seed = 0;
-  set_generator_clock([] { return seed; });
   for (const TCase& c : cases) {
-    seed = c.seed;
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << " format " << c.format << " size " << c.sizeIndex);
     TMapDoc doc;
-    TNewMapParameters parameters(c.format, c.sizeIndex, c.twoLevels);
-    parameters.randomOptions = std::make_unique<TRandomMapOptions>(
-        TRandomMapOptions{c.humans, c.humans, c.computers, c.computers, c.water, c.monsters});
-    doc.SetNewMapParameters(parameters);
-    ASSERT_TRUE(doc.OnNewDocument());
-    ASSERT_TRUE(SeenBoxTexts().empty());
+    ASSERT_NO_FATAL_FAILURE(NewRandomMap(doc, c.format, c.sizeIndex, c.twoLevels,
+                                         {c.humans, c.humans, c.computers, c.computers, c.water, c.monsters}, c.seed));
     const TGameMap& map = *doc.GetMap();
     const std::string generated = MapBytes(map);
 
@@ -404,7 +404,6 @@ TEST_F(MapDocCommandsTest, GeneratedMapsComeThroughUntouchedEdits) {
     sheet.DoModal();
     EXPECT_TRUE(MapBytes(specs) == generated) << "an untouched OK of the map specifications changed the map";
   }
-  set_generator_clock(nullptr);
 }
 
 TEST_F(MapDocCommandsTest, FailedGenerationFallsBackToAnEmptyMapOfTheChosenSize) {

@@ -36,48 +36,43 @@ TEST(DemoTables, TemplatesQualifyForEverySizeAndObstacleRowsAreComplete) {
   for (std::size_t r = 3; r < obstacles.size(); ++r) EXPECT_EQ(obstacles[r].size(), 16 + 2 * n);
 }
 
-} // namespace
-
-namespace {
+// The demo data set opened through the resource library, as the generator reads it,
+// and closed again after the test.
+struct TOpenDemoTables {
+  TOpenDemoTables() {
+    SetDataDirectory(QV_BUILD_DATA_DIR "/");
+    t_open_errors code = -1;
+    EXPECT_TRUE(OpenArchives(true, true, &code));
+    LoadObjectClassTraits();
+    EXPECT_TRUE(LoadCreatureTraits());
+    EXPECT_TRUE(LoadArtifactTraits());
+    EXPECT_TRUE(LoadSpellTraits());
+    UseArchiveObjectShapes();
+  }
+  ~TOpenDemoTables() {
+    SetObjectShapeSource(nullptr);
+    ResetDefNameTable();
+    ResetGameTables();
+    CloseArchives();
+  }
+};
 
 // The whole generator on the demo data set, through the resource library.
 TEST(DemoTables, GeneratesAMapFromTheDemoDataSet) {
-  SetDataDirectory(QV_BUILD_DATA_DIR "/");
-  t_open_errors code = -1;
-  ASSERT_TRUE(OpenArchives(true, true, &code));
-  LoadObjectClassTraits();
-  ASSERT_TRUE(LoadCreatureTraits());
-  ASSERT_TRUE(LoadArtifactTraits());
-  ASSERT_TRUE(LoadSpellTraits());
-  UseArchiveObjectShapes();
-  {
-    type_random_map_parameters parameters(72, 72, 2);
-    TMemoryFile file;
-    EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
-    EXPECT_GT(file.bytes.size(), 72u * 72 * 2 * 7);
-  }
-  SetObjectShapeSource(nullptr);
-  ResetDefNameTable();
-  ResetGameTables();
-  CloseArchives();
+  const TOpenDemoTables demo;
+  ASSERT_FALSE(HasFailure());
+  type_random_map_parameters parameters(72, 72, 2);
+  TMemoryFile file;
+  EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
+  EXPECT_GT(file.bytes.size(), 72u * 72 * 2 * 7);
 }
-
-}  // namespace
-
-namespace {
 
 // The generator counts creatures out of their table cells and picks spells by the
 // level a cell gives: cells at the ends of the int range, spell levels no guild has
 // and creature levels past the seven still give a map in every format.
 TEST(DemoTables, GeneratesOverCreatureAndSpellCellsOfOddValues) {
-  SetDataDirectory(QV_BUILD_DATA_DIR "/");
-  t_open_errors code = -1;
-  ASSERT_TRUE(OpenArchives(true, true, &code));
-  LoadObjectClassTraits();
-  ASSERT_TRUE(LoadCreatureTraits());
-  ASSERT_TRUE(LoadArtifactTraits());
-  ASSERT_TRUE(LoadSpellTraits());
-  UseArchiveObjectShapes();
+  const TOpenDemoTables demo;
+  ASSERT_FALSE(HasFailure());
   const int cells[] = {INT_MIN, -1, 0, 1, 2, 99, 1000, 65535, INT_MAX, 7, 300000};
   const int levels[] = {9, 0, -1, 6, 99, INT_MIN, INT_MAX, 1, 2, 3, 4, 5};
   int k = 0;
@@ -103,10 +98,6 @@ TEST(DemoTables, GeneratesOverCreatureAndSpellCellsOfOddValues) {
     EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten) << format;
     EXPECT_GT(file.bytes.size(), 36u * 36 * 7) << format;
   }
-  SetObjectShapeSource(nullptr);
-  ResetDefNameTable();
-  ResetGameTables();
-  CloseArchives();
 }
 
 }  // namespace
