@@ -10,11 +10,19 @@
 #include "CampaignEditor/CampaignView.h"
 #include "Libraries/ResourceManager/Bitmap816.h"
 #include "CampaignEditor/ScenarioPropsGeneralPage.h"
+#include "CampaignEditor/ScenarioPropsPages.h"
 #include "CampaignEditor/ScenarioPropsSheet.h"
+#include "CampaignEditor/StartingBonusDlg.h"
+#include "CampaignEditor/StartingOptionsPage.h"
+#include "Libraries/ResourceManager/TextResource.h"
+#include "foundation/tables/GameTables.h"
 #include "platform/gdi/Menu.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "tools/gamedata/CampaignEditorTexts.h"
+#include "tools/gamedata/GameTableData.h"
+#include "tools/gamedata/HeroTableData.h"
+#include "tools/gamedata/TextWriter.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -22,9 +30,11 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <typeinfo>
 
 namespace {
@@ -58,6 +68,17 @@ protected:
   }
   static TCampaignDoc* Document(TCampaignEditorApp& app) {
     return dynamic_cast<TCampaignDoc*>(app.GetDocTemplate()->GetOnlyDocument());
+  }
+
+  // A program folder whose data are the demo archives with these loose files beside them.
+  std::string ProgramWith(const std::string& name, const std::map<std::string, std::string>& files) {
+    const std::string program = temp.File(name) + "/";
+    std::filesystem::create_directories(program + "Data");
+    for (const auto& entry : std::filesystem::directory_iterator(QV_BIN_DIR "/Data"))
+      std::filesystem::create_symlink(entry.path(), program + "Data/" + entry.path().filename().string());
+    for (const auto& [file, text] : files)
+      std::ofstream(program + "Data/" + file, std::ios::binary) << text;
+    return program;
   }
 
   TScopedCurrentFolder keep{GetCurrentFolder()};
@@ -461,11 +482,7 @@ TEST_F(CampaignEditorAppTest, ShortListsEndTheStartUpAndLongerOnesAreRead) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.file + std::to_string(c.text.size()));
-    const std::string program = temp.File("program" + std::to_string(&c - cases)) + "/";
-    std::filesystem::create_directories(program + "Data");
-    for (const auto& entry : std::filesystem::directory_iterator(QV_BIN_DIR "/Data"))
-      std::filesystem::create_symlink(entry.path(), program + "Data/" + entry.path().filename().string());
-    std::ofstream(program + "Data/" + c.file, std::ios::binary) << c.text;
+    const std::string program = ProgramWith("program" + std::to_string(&c - cases), {{c.file, c.text}});
     const std::size_t seen = SeenBoxTexts().size();
     if (!c.starts)
       TModalScript::PushMessageBox(IDOK);
@@ -487,6 +504,133 @@ TEST_F(CampaignEditorAppTest, ShortListsEndTheStartUpAndLongerOnesAreRead) {
     }
     app.ExitInstance();
   }
+}
+
+// Game tables whose names hold printf conversions, a lone "%", a line feed or
+// thousands of characters, and whose numbers lie far outside any range or are empty,
+// start coldrin without a word. The names are shown, listed and written into bonus
+// descriptions as they stand (never read as formats), and a campaign built on them
+// through the dialogs saves, reopens and round-trips its texts unchanged.
+TEST_F(CampaignEditorAppTest, OddNamesAndNumbersInTheGameTablesAreShownAsTheyStand) {
+  auto edit = [](const std::string& text, std::size_t row, const std::map<std::size_t, std::string>& cells) {
+    const ResourceManager::TSpreadsheetResource table("table", text.data(), text.size());
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& cellsOfRow : table.GetRows())
+      rows.emplace_back(cellsOfRow.begin(), cellsOfRow.end());
+    for (const auto& [column, value] : cells) {
+      if (rows.at(row).size() <= column)
+        rows[row].resize(column + 1);
+      rows[row][column] = value;
+    }
+    return gamedata::JoinRows(rows);
+  };
+  const std::string spell = "%s%n", scroll = "Scroll %d", special = "%", skill = "%n%n%n";
+  const std::string hero = "Ka%sel\nof the %", plural = std::string(3000, 'W') + "%s";
+  const std::string region = "%s%n " + std::string(2000, 'R');
+  const std::string huge = "99999999999", below = "-2147483649";
+  std::vector<std::string> typeTexts = gamedata::CampaignTypeTextLines();
+  const auto firstRegion =
+      std::find(typeTexts.begin() + 21, typeTexts.end(), GetCampaignTypeInfo(1).regions[0].name);
+  ASSERT_NE(firstRegion, typeTexts.end());
+  *firstRegion = region;
+  auto creatures = gamedata::CampaignCreatureRows();
+  creatures[4][1] = plural;  // creature 2
+  for (std::size_t c = 2; c <= 22; ++c)
+    creatures[4][c] = c % 2 ? huge : "";
+  const std::string program = ProgramWith(
+      "odd", {{"sptraits.txt", edit(gamedata::SpellTraitsFile(), 23, {{0, spell}, {2, below}, {7, huge}, {16, ""}})},
+              {"artraits.txt", edit(edit(gamedata::ArtifactTraitsFile(), 3, {{0, scroll}, {1, huge}}), 8,
+                                    {{0, special}, {1, below}})},
+              {"crtraits.txt", gamedata::JoinRows(creatures)},
+              {"hotraits.txt", edit(gamedata::HeroTraitsFile(), 9, {{0, hero}, {1, below}, {2, huge}, {4, ""}})},
+              {"sstraits.txt", edit(gamedata::SecondarySkillTraitsFile(), 6, {{0, skill}})},
+              {"camptext.txt", gamedata::JoinLines(typeTexts)}});
+  {
+    TCampaignEditorApp app;
+    app.SetModuleFolder(program);
+    app.SetArguments({"/Embedding"});
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(SeenBoxTexts().empty()) << SeenBoxTexts().front();
+    TCampaignDoc& doc = *Document(app);
+    auto* view = dynamic_cast<TCampaignView*>(app.m_pMainWnd->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    TScopedCurrentFolder here(temp.Path().string());
+    const std::string map = WriteMapFile("odd.ztm", "Odd map");
+
+    // Slot 0 gets the map and three bonuses for player 0 (heroes 5 "Vessa" and 7).
+    std::vector<std::string> listed, crossoverCreatures;
+    TModalScript::PushDialog([&](CDialog& d) {
+      auto& sheet = static_cast<CPropertySheet&>(d);
+      TModalScript::PushFileDialog(map);
+      sheet.GetPage(0)->GetDlgItemAs<CButton>(TScenarioPropsGeneralPage::IdChoose)->Click();
+      sheet.SetActivePage(4);
+      auto& page = static_cast<TScenarioPropsStartingOptionsPage&>(*sheet.GetPage(4));
+      auto add = [&](int kind, int heroId, int thingId, int thing, const char* count) {
+        TModalScript::PushDialog([=](CDialog& dd) {
+          auto& dialog = static_cast<TEditStartingBonusDlg&>(dd);
+          dialog.GetDlgItemAs<CButton>(TEditStartingBonusDlg::RadioIds[kind])->Click();
+          CDialog& child = dialog.Child(kind);
+          SelectItem(*child.GetDlgItemAs<CComboBox>(TStartingHeroBonusDlg::IdHero), heroId);
+          SelectItem(*child.GetDlgItemAs<CComboBox>(thingId), thing);
+          if (count)
+            child.GetDlgItem(1488)->SetWindowText(count);
+          dd.PressButton(IDOK);
+        });
+        page.Option(0).GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdAdd)->Click();
+      };
+      add(0, 7, 1429, 15, nullptr);
+      add(1, 5, 1537, 2, "4");
+      add(4, -3, 1429, 15, nullptr);
+      auto* list = page.Option(0).GetDlgItemAs<CListBox>(TScenarioOptionsBonusDlg::IdList);
+      for (int i = 0; i < list->GetCount(); ++i)
+        listed.push_back(list->GetText(i));
+      sheet.SetActivePage(3);
+      auto* names = sheet.GetPage(3)->GetDlgItemAs<CListBox>(TScenarioPropsCrossoverPage::IdCreatures);
+      for (int i = 0; i < names->GetCount(); ++i)
+        if (ItemData(*names, i) == 2)
+          crossoverCreatures.push_back(names->GetText(i));
+      sheet.PressButton(IDOK);
+    });
+    app.m_pMainWnd->ExecuteCommand(ColdrinCmd::ScenarioProperties);
+    EXPECT_EQ(listed, (std::vector<std::string>{spell + " spell for " + hero, "4 " + plural + " for Vessa",
+                                                spell + " " + scroll + " for Any hero"}));
+    EXPECT_EQ(crossoverCreatures, std::vector<std::string>{CreatureTraits[2].singular});
+    const TCampaignScenario& scenario = doc.GetCampaign()->GetScenario(0);
+    ASSERT_TRUE(scenario.HasMap());
+    TGetScenarioStartingBonusNameFunc name(*scenario.GetMap(), 0);
+    EXPECT_EQ(name(TScenarioBonusArtifact(7, 6)), special + " for " + hero);
+    EXPECT_EQ(name(TScenarioBonusSecondarySkill(5, 4, 2)), SkillLevelNames[1] + " " + skill + " for Vessa");
+
+    // The region map and the status bar name the region as it stands.
+    TCampaignMapWnd* wnd = view->GetMapWnd();
+    EXPECT_EQ(wnd->ToolTipText(0), ("Odd map - " + region).substr(0, TCampaignMapWnd::ToolTipLimit));
+    EXPECT_EQ(dynamic_cast<TCampaignMainFrame*>(app.m_pMainWnd)->GetStatusBar()->GetPaneText(1), region);
+    wnd->Compose(wnd->GetClientRect());
+
+    // Save and reopen, then the texts out and back in: nothing changes.
+    TCampaignDoc reopened;
+    const std::string saved = temp.File("odd.ztc");
+    ASSERT_TRUE(doc.OnSaveDocument(saved));
+    ASSERT_TRUE(reopened.OnOpenDocument(saved));
+    const std::vector<char> bytes = WriteCampaignBytes(*doc.GetCampaign(), 2);
+    EXPECT_TRUE(WriteCampaignBytes(*reopened.GetCampaign(), reopened.GetEditionIndex()) == bytes);
+    const std::string texts = temp.File("odd.txt");
+    TModalScript::PushFileDialog(texts);
+    doc.OnExportTexts();
+    const std::vector<char> exported = ReadBytes(texts);
+    EXPECT_NE(std::string(exported.begin(), exported.end()).find("\r\nOdd map - " + region + "\r\n"), std::string::npos);
+    TModalScript::PushFileDialog(texts);
+    TModalScript::PushMessageBox(IDOK);
+    doc.OnImportTexts();
+    EXPECT_TRUE(WriteCampaignBytes(*doc.GetCampaign(), 2) == bytes);
+    ASSERT_EQ(SeenBoxTexts().size(), 1u);
+    doc.SetModifiedFlag(false);
+    app.ExitInstance();
+  }
+  // The demo tables back for whatever runs next in this process.
+  auto demo = Start({});
+  ASSERT_TRUE(demo->InitInstance());
+  demo->ExitInstance();
 }
 
 } // namespace
