@@ -81,7 +81,13 @@ public:
       if (traits.schools != 0 && !(traits.flags & SpellExcluded))
         AddItem(spells, traits.name, s);
     }
-    SelectItem(spells, NewBonusSpell);
+    // A table may put spell 15 in no school: the first spell offered is shown then,
+    // and it is the one a new bonus gets.
+    if (FindItem(spells, NewBonusSpell) >= 0)
+      SelectItem(spells, NewBonusSpell);
+    else
+      spells.SetCurSel(0);
+    shownSpell = SelectedData(spells, NewBonusSpell);
     return true;
   }
   std::unique_ptr<TScenarioStartingBonus> MakeBonus() override {
@@ -475,7 +481,7 @@ void TStartingHeroBonusDlg::SelectHero(int hero) {
 
 TEditStartingBonusDlg::TEditStartingBonusDlg(CWnd* parent, const TCampaignScenarioMap& map, int player,
                                              int editionIndex, const TScenarioStartingBonus* edited)
-    : CDialog(137, parent) {
+    : CDialog(137, parent), editing(edited != nullptr) {
   TStartingBonusTypeDlg::TClient& self = *this;
   try {
     bonus = edited ? TScenarioStartingBonusCloner().Clone(*edited)
@@ -540,7 +546,10 @@ bool TEditStartingBonusDlg::OnInitDialog() {
     radios[std::size_t(k)].EnableWindow(children[std::size_t(k)]->IsOffered());
   kind = 0;
   SwitchTo(0);
-  bonus->Accept(*this);
+  // A new bonus is what the spell kind shows already; loading the default would
+  // select spell 15 even where the list does not offer it.
+  if (editing)
+    bonus->Accept(*this);
   suspended = false;
   return true;
 }

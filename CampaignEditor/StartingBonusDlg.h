@@ -103,6 +103,7 @@ private:
   CButton okButton, cancelButton, helpButton;
   int kind = 0;
   bool suspended = true;
+  bool editing = false;  // a bonus was given, not the new default
 };
 
 // The line a bonus is listed under.

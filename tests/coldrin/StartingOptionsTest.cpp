@@ -129,6 +129,35 @@ TEST_F(StartingBonusDlgTest, AnEditedBonusOpensOnItsKind) {
   EXPECT_TRUE(BonusesAreEquivalent(*bonus, skill));
 }
 
+// A spell table whose spell 15 belongs to no school does not offer it: a new spell or
+// spell scroll bonus then starts on the first spell offered, and OK stores the spell shown.
+TEST_F(StartingBonusDlgTest, ANewBonusStartsOnTheFirstSpellOfferedWhenSpell15IsNot) {
+  struct TRestore {
+    int schools = SpellTraits[15].schools;
+    ~TRestore() { SpellTraits[15].schools = schools; }
+  } restore;
+  SpellTraits[15].schools = 0;
+  for (Kind kind : {Spell, Scroll}) {
+    SCOPED_TRACE(kind);
+    int shown = -1, first = -1;
+    auto bonus = Run([&](TEditStartingBonusDlg& dialog, CDialog& d) {
+      if (kind != Spell)
+        Pick(dialog, kind);
+      auto* spells = dialog.Child(kind).GetDlgItemAs<CComboBox>(1429);
+      ASSERT_GT(spells->GetCount(), 0);
+      EXPECT_EQ(FindItem(*spells, 15), -1);
+      first = ItemData(*spells, 0);
+      shown = SelectedData(*spells);
+      d.PressButton(IDOK);
+    });
+    ASSERT_TRUE(bonus);
+    EXPECT_EQ(shown, first);
+    const int stored = kind == Spell ? dynamic_cast<const TScenarioBonusSpell&>(*bonus).GetSpell()
+                                     : dynamic_cast<const TScenarioBonusSpellScroll&>(*bonus).GetSpell();
+    EXPECT_EQ(stored, first);
+  }
+}
+
 TEST_F(StartingBonusDlgTest, AnUntouchedOkKeepsWhatTheListsDoNotOfferAndClampsWideValues) {
   // A campaign file may hold values that the dialog's lists do not offer, or that are
   // wider than their edits.
