@@ -3434,6 +3434,244 @@ TEST_F(MapViewWindowsTest, RandomDwellingLinksFollowTheirTownsThroughEveryEdit) 
   }
 }
 
+// Seer's huts and quest guards on both levels asking to defeat a hero visiting a town, a
+// prison, a random hero below and a monster; then those objects moved and copied by the
+// mouse, copied, pasted, cut and deleted through the commands, a hut pasted, the
+// underground taken away and the edition raised, each step undone and redone. Every quest
+// names its own target while that stays on the map (copies take identifiers of their
+// own) and goes, with the hut's reward, when it leaves; the saved map reads back naming
+// the objects at the same places, and its texts import unchanged.
+TEST_F(MapViewWindowsTest, QuestTargetsFollowTheirObjectsThroughEveryEdit) {
+  enum TExpect { Names, Cleared, Gone };
+  for (int format = 1; format < MapFormatCount; ++format) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    NewMap(format, true);
+    TMapView::SetZoomForAllViews(1);
+    PaintGrass(36);
+    PaintGrass(36, 1);
+    TGameMap& map = *doc->GetMap();
+    auto place = [&map](int objectClass, int owner, bool underground, int x, int y) {
+      int index = 0;
+      TakeCatalogueObject<TGameObject>(map, owner, [&](TGameMap::TObjectPtr& object) {
+        if (object->GetObjectClass() != objectClass)
+          return false;
+        index = map.AddObject(underground, std::move(object), x, y).index;
+        return true;
+      });
+      return TObjectKey{underground, index};
+    };
+    const TObjectKey town = place(98, 0, false, 10, 10);
+    ASSERT_NE(town.index, 0);
+    ASSERT_TRUE(TakeCatalogueObject<TNonRandomHero>(map, 0, [&](TGameMap::TObjectPtr& hero) {
+      map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(hero.release())), false, town.index);
+      return true;
+    }));
+    // The targets, and where each one is found by its identifier: the visitor by its town.
+    const TObjectKey targets[] = {town, place(62, -1, false, 20, 8), place(70, 1, true, 12, 14),
+                                  place(54, -1, false, 26, 20)};
+    const TObjectKey locations[] = {place(83, -1, false, 5, 26), place(215, -1, false, 12, 26),
+                                    place(83, -1, true, 20, 26), place(215, -1, true, 28, 26)};
+    std::uint32_t ids[4] = {};
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_NE(targets[i].index, 0) << i;
+      ASSERT_NE(locations[i].index, 0) << i;
+      const TGameObject* target = map.FindObject(targets[i]);
+      if (const auto* t = dynamic_cast<const TTown*>(target))
+        target = t->GetHeldHero();
+      ids[i] = dynamic_cast<const TLinkableObject&>(*target).GetIdentifier();
+      if (i == 3)
+        map.SetQuest(locations[i], std::make_unique<TQuestDefeatMonster>(ids[i]));
+      else
+        map.SetQuest(locations[i], std::make_unique<TQuestDefeatHero>(ids[i]));
+      if (auto* hut = dynamic_cast<TSeersHut*>(map.GetMutableObject(locations[i].underground, locations[i].index)))
+        hut->SetReward(std::make_unique<TSeersHut::TRewardLuck>(2));
+    }
+    // What the quest of a location names: "class x y level" of the object that holds
+    // the identifier (the visitor's town), "none" for no quest, "gone" for no location.
+    auto named = [](const TGameMap& m, bool underground, int index) -> std::string {
+      const auto* location = dynamic_cast<const TQuestLocation*>(m.FindObject(underground, index));
+      if (!location)
+        return "gone";
+      const auto* quest = dynamic_cast<const TLinkedQuest*>(location->GetQuest());
+      const auto* hut = dynamic_cast<const TSeersHut*>(location);
+      if (!quest) {
+        EXPECT_TRUE(location->GetQuest() == nullptr && (!hut || !hut->GetReward())) << "the reward goes with the quest";
+        return "none";
+      }
+      if (hut) {
+        EXPECT_NE(hut->GetReward(), nullptr);
+      }
+      const TObjectKey key = m.FindObjectByIdentifier(quest->GetLinkedObjectId());
+      const TGameObject* holder = m.FindObject(key);
+      const TGameObject* target = m.FindLinkableObject(quest->GetLinkedObjectId());
+      int x = -1, y = -1;
+      if (!holder || !target || !m.GetObjectPosition(key.underground, key.index, x, y))
+        return "missing";
+      EXPECT_TRUE(dynamic_cast<const TQuestDefeatHero*>(quest) ? dynamic_cast<const THero*>(target) != nullptr
+                                                                 : dynamic_cast<const TMonster*>(target) != nullptr);
+      return std::to_string(holder->GetObjectClass()) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+             std::to_string(key.underground ? 1 : 0);
+    };
+    auto placeOf = [](const TGameMap& m, const TObjectKey& key) {
+      int x = -1, y = -1;
+      m.GetObjectPosition(key.underground, key.index, x, y);
+      return std::to_string(m.FindObject(key)->GetObjectClass()) + " " + std::to_string(x) + " " +
+             std::to_string(y) + " " + std::to_string(key.underground ? 1 : 0);
+    };
+    auto check = [&](const std::array<TExpect, 4>& expect) {
+      const TGameMap& now = *doc->GetMap();
+      // No identifier twice on the map, a visitor's included.
+      std::set<std::uint32_t> seen;
+      for (int level = 0; level < (now.HasUnderground() ? 2 : 1); ++level)
+        for (int i = now.GetLevel(level).GetFirstObject(); i != 0; i = now.GetLevel(level).GetNextObject(i)) {
+          const TGameObject* object = now.GetLevel(level).GetObject(i);
+          if (const auto* linkable = dynamic_cast<const TLinkableObject*>(object)) {
+            EXPECT_TRUE(seen.insert(linkable->GetIdentifier()).second) << "an identifier held twice";
+          }
+          if (const auto* t = dynamic_cast<const TTown*>(object); t && t->GetHeldHero()) {
+            EXPECT_TRUE(seen.insert(t->GetHeldHero()->GetIdentifier()).second) << "an identifier held twice";
+          }
+        }
+      const TGameMap back = MapFromBytes(MapBytes(now), now.GetFormat());
+      EXPECT_TRUE(MapBytes(back) == MapBytes(now)) << "the saved map reads back the same";
+      for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(testing::Message() << "location " << i);
+        const std::string name = named(now, locations[i].underground, locations[i].index);
+        if (expect[i] == Names) {
+          EXPECT_EQ(now.FindObjectByIdentifier(ids[i]), targets[i]);
+          EXPECT_EQ(name, placeOf(now, targets[i]));
+        } else {
+          EXPECT_EQ(name, expect[i] == Cleared ? "none" : "gone");
+        }
+        if (expect[i] == Gone)
+          continue;
+        // The reader numbers the objects in file order: the location is the one at the same place.
+        int x = 0, y = 0;
+        now.GetObjectPosition(locations[i].underground, locations[i].index, x, y);
+        const TMapLevel& level = back.GetLevel(locations[i].underground ? 1 : 0);
+        int backIndex = 0;
+        for (int j = level.GetFirstObject(); j != 0; j = level.GetNextObject(j)) {
+          int bx = -1, by = -1;
+          level.GetObjectPosition(j, bx, by);
+          if (bx == x && by == y && dynamic_cast<const TQuestLocation*>(level.GetObject(j)))
+            backIndex = j;
+        }
+        ASSERT_NE(backIndex, 0);
+        EXPECT_EQ(named(back, locations[i].underground, backIndex), name) << "read back";
+      }
+      TGameMap imported = now;
+      ImportTextsOf(now, imported);
+      EXPECT_TRUE(MapBytes(imported) == MapBytes(now)) << "the unchanged texts import unchanged";
+    };
+    check({Names, Names, Names, Names});
+
+    const auto select = [&](const TObjectKey& key) {
+      if ((view->GetLevel() != 0) != key.underground) {
+        ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+      }
+      ASSERT_TRUE(frame->ExecuteCommand(ObjectsTowns));
+      Edit().SetSelectMode();
+      Edit().SetSelection(key.index);
+    };
+    // A pixel of the object's picture that picks it, then a drag from there by (dx, dy) tiles.
+    const auto dragBy = [&](const TObjectKey& key, int dx, int dy, unsigned keys) {
+      select(key);
+      int x = 0, y = 0;
+      doc->GetMap()->GetObjectPosition(key.underground, key.index, x, y);
+      const TObjectType& type = doc->GetMap()->FindObject(key)->GetObjectType();
+      const CRect pixels =
+          Edit().ClientRectOfTiles(CRect(x - type.GetWidth() + 1, y - type.GetHeight() + 1, x + 1, y + 1));
+      CPoint grip(-1, -1);
+      for (int py = pixels.bottom - 1; py >= pixels.top && grip.x < 0; --py)
+        for (int px = pixels.right - 1; px >= pixels.left && grip.x < 0; --px)
+          if (Edit().HitTest(CPoint(px, py)) == key.index)
+            grip = CPoint(px, py);
+      ASSERT_GE(grip.x, 0);
+      const CPoint to(grip.x + dx * Edit().GetTileSize(), grip.y + dy * Edit().GetTileSize());
+      Edit().OnMouseMove(keys, grip);
+      Edit().OnLButtonDown(MK_LBUTTON | keys, grip);
+      Edit().OnMouseMove(MK_LBUTTON | keys, CPoint((grip.x + to.x) / 2, (grip.y + to.y) / 2));
+      Edit().OnMouseMove(MK_LBUTTON | keys, to);
+      Edit().OnLButtonUp(keys, to);
+      Edit().OnCaptureChanged();
+    };
+    const struct {
+      const char* what;
+      std::function<void()> edit;
+      std::size_t undoSteps;
+      std::array<TExpect, 4> expect;
+    } steps[] = {
+        {"town moved", [&] { dragBy(town, 4, 5, 0); }, 1, {Names, Names, Names, Names}},
+        {"town copied by the mouse", [&] { dragBy(town, 6, 8, MK_CONTROL); }, 1, {Names, Names, Names, Names}},
+        {"town copied and pasted twice",
+         [&] {
+           select(town);
+           ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+           ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+           ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+         },
+         2, {Names, Names, Names, Names}},
+        {"town cut", [&] { select(town); ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT)); }, 1,
+         {Cleared, Names, Names, Names}},
+        {"prison deleted", [&] { select(targets[1]); ASSERT_TRUE(frame->ExecuteCommand(DeleteObject)); }, 1,
+         {Names, Cleared, Names, Names}},
+        {"prison copied by the mouse", [&] { dragBy(targets[1], 3, 6, MK_CONTROL); }, 1, {Names, Names, Names, Names}},
+        {"random hero cut and pasted back",
+         [&] {
+           select(targets[2]);
+           ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_CUT));
+           ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+         },
+         2, {Names, Names, Cleared, Names}},
+        {"monster moved", [&] { dragBy(targets[3], -3, 4, 0); }, 1, {Names, Names, Names, Names}},
+        {"hut pasted",
+         [&] {
+           select(locations[0]);
+           ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+           ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+           // The copy asks for the same hero: it stays on the map.
+           const int pasted = doc->GetMap()->GetLevel(0).GetLastObject();
+           ASSERT_NE(pasted, locations[0].index);
+           EXPECT_EQ(named(*doc->GetMap(), false, pasted), placeOf(*doc->GetMap(), town));
+         },
+         1, {Names, Names, Names, Names}},
+        {"underground taken away", [&] { select(town); TakeUndergroundAway(); }, 1, {Names, Names, Gone, Gone}},
+        {"edition raised",
+         [&] {
+           select(town);
+           TModalScript::PushDialog([](CDialog& d) {
+             static_cast<TMapSpecsSheet&>(d).GeneralPage().GetDlgItemAs<CButton>(TMapSpecsGeneralPage::IdEdition2)->Click();
+             d.PressButton(IDOK);
+           });
+           ASSERT_TRUE(frame->ExecuteCommand(MapSpecifications));
+         },
+         1, {Names, Names, Names, Names}},
+    };
+    for (const auto& step : steps) {
+      if (format == 2 && std::string(step.what) == "edition raised")
+        continue;
+      SCOPED_TRACE(step.what);
+      const std::string before = MapBytes(*doc->GetMap());
+      const std::size_t undo = doc->GetUndoPosition();
+      step.edit();
+      ASSERT_FALSE(MapBytes(*doc->GetMap()) == before) << "the step changed nothing";
+      ASSERT_EQ(doc->GetUndoPosition(), undo + step.undoSteps);
+      check(step.expect);
+      const std::string edited = MapBytes(*doc->GetMap());
+      for (std::size_t k = 0; k < step.undoSteps; ++k)
+        ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+      EXPECT_TRUE(MapBytes(*doc->GetMap()) == before) << "undo";
+      check({Names, Names, Names, Names});
+      for (std::size_t k = 0; k < step.undoSteps; ++k)
+        ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+      EXPECT_TRUE(MapBytes(*doc->GetMap()) == edited) << "redo";
+      check(step.expect);
+      for (std::size_t k = 0; k < step.undoSteps; ++k)
+        ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    }
+  }
+}
+
 // A long session of random edits, saves, undos and redos, and of commands given
 // from the keyboard while the mouse holds a stroke, a moved object, a copy or a
 // palette choice: every change of the map comes with an undo step, undo and redo
