@@ -1,12 +1,8 @@
 #include "Editor/ObjectClipboard.h"
 
-#include "foundation/RawIStream.h"
-#include "foundation/RawOStream.h"
 #include "foundation/RuntimeError.h"
-#include "model/ObjectType.h"
 #include "platform/ui/Clipboard.h"
 
-#include <sstream>
 #include <string>
 
 namespace {
@@ -38,29 +34,6 @@ unsigned ObjectClipboardFormat() {
     return registered;
   }();
   return format;
-}
-
-std::vector<std::uint8_t> WriteObjectRecord(const TGameObject& object) {
-  std::stringbuf buffer;
-  TRawOStream out(&buffer);
-  WriteObjectType(out, object.GetObjectType());
-  // Always the newest layout (format index 2): the reader uses code 28 whatever
-  // the format of the map the object came from.
-  object.WriteToStream(out, 2);
-  out.Flush();
-  const std::string bytes = buffer.str();
-  return {bytes.begin(), bytes.end()};
-}
-
-TGameMap::TObjectPtr ReadObjectRecord(const std::vector<std::uint8_t>& bytes) {
-  std::stringbuf buffer(std::string(bytes.begin(), bytes.end()), std::ios::in);
-  TRawIStream in(&buffer);
-  TObjectType type;
-  ReadObjectType(in, type);
-  TGameMap::TObjectPtr object = TGameMap::ReadObjectOfType(type, in, ObjectClipboardFormatCode);
-  if (!object)
-    throw TAllocationFailure();
-  return object;
 }
 
 bool CopyObjectToClipboard(CWnd* owner, const TGameObject& object) {
