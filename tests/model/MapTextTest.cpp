@@ -3,6 +3,7 @@
 #include <streambuf>
 
 #include "MapFileObjects.h"
+#include "model/Quest.h"
 
 namespace {
 
@@ -154,6 +155,77 @@ TEST_F(MapTextTest, LineBreaksReadBackAsStoredUpToTheLimits) {
     EXPECT_EQ(copy.GetHeroPrototype(20).GetBiography(), map.GetHeroPrototype(20).GetBiography());
     EXPECT_EQ(dynamic_cast<const TSign*>(copy.FindObject(false, signIndex))->GetMessage(), lines(150));
     EXPECT_TRUE(Write(copy) == Write(map));
+  }
+}
+
+// Texts from map files or other tools hold line breaks of every form, tabs and blanks,
+// in every holder an object class has: an unchanged export imports into a copy, as the
+// document does, without touching the map it came from; what it takes saves, and its
+// own export brings nothing more.
+TEST_F(MapTextTest, OddTextsInEveryHolderImportIntoACopyAndHold) {
+  const std::string texts[] = {"", "a\r\nb", "lone\rreturn", "a\tb", "end\r", "\n\n", " ", std::string(140, 'q')};
+  std::size_t next = 0;
+  const auto text = [&] { return texts[next++ % std::size(texts)]; };
+  const auto name = [&] { return "N" + text(); };
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    TGameMap map = SeededMap(f, 7 + f);
+    map.SetName(name());
+    map.SetDescription(text());
+    std::vector<TRumor> rumors = map.GetRumors();
+    for (TRumor& rumor : rumors)
+      rumor.Assign(name(), name());
+    map.SetRumors(rumors);
+    std::vector<TTimedEvent> events = map.GetTimedEvents();
+    for (TTimedEvent& event : events) {
+      event.name = name();
+      event.message = text();
+    }
+    map.SetTimedEvents(events);
+    if (f == 2) {
+      THeroPrototype hero = map.GetHeroPrototype(20);
+      hero.SetName(name());
+      hero.SetBiography(text());
+      map.SetHeroPrototype(20, hero);
+    }
+    for (int z = 0; z < 2; ++z)
+      for (int i = map.GetLevel(z).GetFirstObject(); i != 0; i = map.GetLevel(z).GetNextObject(i)) {
+        TGameObject* object = map.GetMutableObject(z == 1, i);
+        if (auto* treasure = dynamic_cast<TTreasure*>(object))
+          treasure->SetMessage(text());
+        if (auto* monster = dynamic_cast<TMonster*>(object))
+          monster->SetMessage(text());
+        if (auto* sign = dynamic_cast<TSign*>(object))
+          sign->SetMessage(text());
+        if (auto* location = dynamic_cast<TQuestLocation*>(object); location && f > 0) {
+          location->SetQuest(std::make_unique<TQuestAchieveExperienceLevel>(5));
+          for (int m = 0; m < 3; ++m)
+            location->SetMessage(m, text());
+        }
+        if (auto* town = dynamic_cast<TTown*>(object)) {
+          TTownEvent event;
+          event.name = name();
+          event.message = text();
+          town->SetEvents({event, event});
+          town->SetFlag(TownCustomName, true);
+          town->SetName(name());
+        }
+        if (auto* hero = dynamic_cast<TNonRandomHero*>(object)) {
+          hero->SetCustom(CustomName, true);
+          hero->SetName(name());
+          hero->SetCustom(CustomBiography, f > 0);
+          hero->SetBiography(f > 0 ? text() : "");
+        }
+      }
+    const std::string body = Write(map);
+    TGameMap copy = map;
+    ASSERT_NO_THROW(Import(copy, Export(map)));
+    EXPECT_TRUE(Write(map) == body) << "the map the copy came from";
+    const std::string imported = Write(copy);
+    EXPECT_TRUE(Write(Read(imported, f)) == imported);
+    TGameMap again = copy;
+    ASSERT_NO_THROW(Import(again, Export(copy)));
+    EXPECT_TRUE(Write(again) == imported);
   }
 }
 
