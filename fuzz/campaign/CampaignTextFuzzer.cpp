@@ -21,8 +21,10 @@
 
 namespace {
 
-// Each edition with prologues, epilogues and texts, and a campaign with a starting hero.
-const char* const CampaignNames[] = {"edition0.ztc", "edition1.ztc", "edition2.ztc", "starting_hero.ztc"};
+// Each edition with prologues, epilogues and texts, a campaign with a starting hero, and
+// two holding texts with line breaks of every form, tabs and lengths past the limits.
+const char* const CampaignNames[] = {"edition0.ztc",      "edition1.ztc",       "edition2.ztc",
+                                     "starting_hero.ztc", "texts_edition0.ztc", "texts_edition2.ztc"};
 constexpr std::size_t CampaignCount = std::size(CampaignNames);
 
 struct TFuzzCampaign {

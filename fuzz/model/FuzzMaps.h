@@ -2,9 +2,14 @@
 // Maps for the harnesses: read on the plain object factory, every sprite given a small
 // block of its own so that objects stand on the map, and written back as file bodies.
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/GameMap.h"
 #include "model/MapFile.h"
@@ -54,5 +59,38 @@ inline TGameMap ReadMap(const std::string& bytes, int format, int code) {
 
 // The format index of a format code.
 inline int FormatOfCode(int code) { return code >= 28 ? 2 : code >= 21 ? 1 : 0; }
+
+// Maps the map reader's seeds hold (a format code byte, then the body): format 0, 1 and
+// 2 each with texts of every kind, and an empty and a small map.
+inline const char* const SeedMapNames[] = {"texts_format0", "texts_format1", "texts_format2",
+                                           "empty_format0", "small_format1", "seeded_format2"};
+
+struct TSeedMap {
+  std::unique_ptr<TGameMap> map;
+  int format = 0;
+  std::string body;
+};
+
+// The seed maps of the folder, read once; a seed that does not read ends the run.
+inline const std::vector<TSeedMap>& SeedMaps(const char* folder) {
+  static const std::vector<TSeedMap> maps = [folder] {
+    Prepare();
+    std::vector<TSeedMap> read;
+    for (const char* name : SeedMapNames) {
+      std::ifstream file(std::string(folder) + "/" + name, std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+      if (bytes.empty())
+        std::abort();
+      const int code = 14 + 7 * (static_cast<unsigned char>(bytes[0]) % 3);
+      TSeedMap m;
+      m.format = FormatOfCode(code);
+      m.map = std::make_unique<TGameMap>(ReadMap(bytes.substr(1), m.format, code));
+      m.body = Body(*m.map);
+      read.push_back(std::move(m));
+    }
+    return read;
+  }();
+  return maps;
+}
 
 }  // namespace fuzzmaps

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,16 +19,7 @@ using namespace fuzzmaps;
 
 namespace {
 
-// Format 0, 1 and 2 each with texts of every kind, and an empty and a small map.
-const char* const MapNames[] = {"texts_format0", "texts_format1", "texts_format2",
-                                "empty_format0", "small_format1", "seeded_format2"};
-constexpr std::size_t MapCount = std::size(MapNames);
-
-struct TFuzzMap {
-  std::unique_ptr<TGameMap> map;
-  int format = 0;
-  std::string body;
-};
+constexpr std::size_t MapCount = std::size(SeedMapNames);
 
 // Every row of the editor text table reads "Row n", so that headings and labels differ;
 // the held hero's heading has its conversion.
@@ -48,28 +37,10 @@ void LoadRows() {
   LoadEditorTextTable(pointers);
 }
 
-std::vector<TFuzzMap> LoadMaps() {
-  Prepare();
-  LoadRows();
-  std::vector<TFuzzMap> maps;
-  for (const char* name : MapNames) {
-    std::ifstream file(std::string(QV_MAP_SEEDS "/") + name, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-    if (bytes.empty())
-      std::abort();
-    const int code = 14 + 7 * (static_cast<unsigned char>(bytes[0]) % 3);
-    TFuzzMap m;
-    m.format = FormatOfCode(code);
-    m.map = std::make_unique<TGameMap>(ReadMap(bytes.substr(1), m.format, code));
-    m.body = Body(*m.map);
-    maps.push_back(std::move(m));
-  }
-  return maps;
-}
-
-const std::vector<TFuzzMap>& Maps() {
-  static const std::vector<TFuzzMap> maps = LoadMaps();
-  return maps;
+const std::vector<TSeedMap>& Maps() {
+  static const bool rows = (LoadRows(), true);
+  (void)rows;
+  return SeedMaps(QV_MAP_SEEDS);
 }
 
 std::string Export(const TGameMap& map) {
@@ -88,7 +59,7 @@ void Import(TGameMap& map, const std::string& text) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (const char* folder = std::getenv("QV_WRITE_SEEDS")) {
     for (std::size_t i = 0; i < MapCount; ++i) {
-      std::ofstream out(std::string(folder) + "/" + MapNames[i], std::ios::binary);
+      std::ofstream out(std::string(folder) + "/" + SeedMapNames[i], std::ios::binary);
       out << static_cast<char>(i) << Export(*Maps()[i].map);
     }
     std::exit(0);
@@ -99,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0)
     return 0;
-  const TFuzzMap& chosen = Maps()[data[0] % MapCount];
+  const TSeedMap& chosen = Maps()[data[0] % MapCount];
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   TGameMap copy = *chosen.map;
   bool taken = true;
