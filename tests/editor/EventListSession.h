@@ -3,7 +3,8 @@
 // map's and a town's): adds and edits, each confirmed or cancelled, removals by
 // button and by the Delete key, moves within a day, clearing the list, choosing and
 // unchoosing rows. After every step the rows, their item values, the selection and
-// the buttons must agree with the events the user meant the page to hold.
+// the buttons must agree with the events the user meant the page to hold. A list as
+// long as the page's limit (a file may give a longer one) refuses Add.
 #include "Editor/dialogs/EditTimedEventGeneralPage.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
@@ -25,16 +26,18 @@ struct TEventListIds {
   int list, add, edit, remove, removeAll, up, down;
 };
 
-// Runs the steps on `page`, whose working list starts as `events`; `general` finds
-// the general page of the event sheet the page opens. Returns the events the page
-// must hold now, in their stored order.
+// Runs the steps on `page`, whose working list starts as `events` and which adds up
+// to `most` events; `general` finds the general page of the event sheet the page
+// opens. Returns the events the page must hold now, in their stored order.
 template <class Event>
-std::vector<Event> RunEventListSession(CDialog& page, const TEventListIds& ids,
+std::vector<Event> RunEventListSession(CDialog& page, const TEventListIds& ids, std::size_t most,
                                        std::function<TEditTimedEventGeneralPage&(CDialog&)> general,
                                        std::vector<Event> events, unsigned seed, int steps) {
   using G = TEditTimedEventGeneralPage;
   std::mt19937 random(seed);
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  // Mostly a few days, so that days are shared; now and then the last day.
+  auto day = [&] { return below(6) == 0 ? 671 : below(3); };
   CListBox& list = *page.GetDlgItemAs<CListBox>(ids.list);
   std::optional<std::size_t> chosen;  // the stored index of the chosen event
   auto rows = [&] {
@@ -68,6 +71,7 @@ std::vector<Event> RunEventListSession(CDialog& page, const TEventListIds& ids,
     EXPECT_EQ(enabled(ids.up), sameDay(row - 1)) << step;
     EXPECT_EQ(enabled(ids.down), sameDay(row + 1)) << step;
     EXPECT_EQ(enabled(ids.removeAll), !events.empty()) << step;
+    EXPECT_EQ(enabled(ids.add), events.size() < most) << step;
   };
   // The event sheet: the name and first day typed, then OK or Cancel.
   auto queueSheet = [&](const Event& e, bool ok) {
@@ -83,9 +87,14 @@ std::vector<Event> RunEventListSession(CDialog& page, const TEventListIds& ids,
     const std::string name = "step " + std::to_string(step);
     switch (below(8)) {
     case 0: {
+      if (!enabled(ids.add)) {
+        page.PressButton(ids.add);
+        check(name + ": add to a full list");
+        break;
+      }
       Event e;
       e.name = name;
-      e.firstDay = below(3);
+      e.firstDay = day();
       const bool ok = below(3) != 0;
       queueSheet(e, ok);
       page.PressButton(ids.add);
@@ -109,7 +118,7 @@ std::vector<Event> RunEventListSession(CDialog& page, const TEventListIds& ids,
       if (chosen) {
         Event e = events[*chosen];
         e.name = name;
-        e.firstDay = below(3);
+        e.firstDay = day();
         const bool ok = below(3) != 0;
         queueSheet(e, ok);
         if (below(2))

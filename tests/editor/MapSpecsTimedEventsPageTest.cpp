@@ -139,7 +139,7 @@ TEST_F(MapSpecsTimedEventsPageTest, LongSessionsKeepRowsChoiceAndStoredOrderInSt
       map,
       [&](Page& page) {
         meant = RunEventListSession(
-          page, ids, [](CDialog& d) -> General& { return static_cast<TEditTimedEventSheet&>(d).GeneralPage(); },
+          page, ids, Page::MaxEvents, [](CDialog& d) -> General& { return static_cast<TEditTimedEventSheet&>(d).GeneralPage(); },
           before, seed, 40);
         EXPECT_EQ(page.GetWorkingList(), meant);
       },

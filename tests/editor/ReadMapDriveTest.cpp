@@ -4,9 +4,11 @@
 // reaches: open, draw, validate, find, every object's editor with OK and Cancel,
 // the map specifications, the text export, undo and redo, save and open again.
 #include "EditorDemoData.h"
+#include "EventListSession.h"
 #include "GzipBytes.h"
 #include "ObjectTestSupport.h"
 
+#include "Editor/EditorIds.h"
 #include "Editor/FindDlg.h"
 #include "Editor/MapDoc.h"
 #include "Editor/MapDrawing.h"
@@ -16,8 +18,11 @@
 #include "Editor/ObjectEditDispatch.h"
 #include "Editor/dialogs/MapSpecsAvailableHeroesPage.h"
 #include "Editor/dialogs/CreatureList.h"
+#include "Editor/dialogs/EditTimedEventSheet.h"
+#include "Editor/dialogs/EditTownEventSheet.h"
 #include "Editor/dialogs/FlaggablePropsDlg.h"
 #include "Editor/dialogs/MapSpecsSheet.h"
+#include "Editor/dialogs/MapSpecsTimedEventsPage.h"
 #include "Editor/dialogs/HeroPropsGeneralPage.h"
 #include "Editor/dialogs/MonsterPropsSheet.h"
 #include "Editor/dialogs/ObjectPropsHelpers.h"
@@ -26,6 +31,8 @@
 #include "Editor/dialogs/RandomGeneratorPropsDlg.h"
 #include "Editor/dialogs/SignPropsDlg.h"
 #include "Editor/dialogs/TownPropsGeneralPage.h"
+#include "Editor/dialogs/TownPropsSheet.h"
+#include "Editor/dialogs/TownPropsTimedEventsPage.h"
 #include "Editor/dialogs/TreasurePropsSheet.h"
 #include "foundation/GzDeflateBuf.h"
 #include "foundation/GzInflateBuf.h"
@@ -1196,4 +1203,118 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
       EXPECT_TRUE(MapBytes(*reopened.GetMap()) == MapBytes(reread)) << "the saved edit reads back differently";
       doc.RemoveView(&view);
     }
+}
+
+// Timed events as a file gives them: more than the pages add (Add stays refused until
+// enough are removed), days before the first and past the last up to the ends of
+// their 16 bits, shared days, a doubled event, repeats no choice names. A session on
+// the map's page and one on a town's page, each confirmed in the editor's own way, go
+// into the document; Undo gives the opened map back byte for byte and Redo the edited
+// one, and the saved map reopens with the events meant, in their stored order, and
+// the same bytes. In each format.
+TEST_F(ReadMapDriveTest, TimedEventListsFromAFileGoThroughSessionsUndoAndSave) {
+  InstallObjectEditDispatch();
+  constexpr int Days[] = {-32768, -1, 0, 1, 1, 671, 672, 32767};
+  auto fill = [&Days](auto& events, std::size_t count, int format) {
+    events.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      auto& e = events[i];
+      const int n = static_cast<int>(i);
+      e.name = "e" + std::to_string(i);
+      e.message = std::string(format == 0 ? 300 : 301 + i % 2, 'm');
+      e.firstDay = Days[i % std::size(Days)];
+      e.repeatInterval = n % 3 == 0 ? 9 : 7;
+      e.players = static_cast<std::uint8_t>(n * 37);
+      e.appliesToHuman = format < 2 || n % 2 == 0;
+      e.appliesToComputer = !e.appliesToHuman || n % 3 == 0;
+      e.resources.amounts[i % 7] = -n;
+    }
+    events[2] = events[1];
+  };
+  for (int format : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    TMapDoc written;
+    NewLandMap(written, format);
+    TGameMap& built = *written.GetMap();
+    const int builtTown = Put<TTown>(built, false, 6, 6, 0);
+    ASSERT_NE(builtTown, 0);
+    std::vector<TTimedEvent> mapEvents;
+    // The longest lists once: the format matters for the bytes, not for the pages.
+    const bool longest = format == 2;
+    fill(mapEvents, longest ? TMapSpecsTimedEventsPage::MaxEvents + 1 : 9, format);
+    built.SetTimedEvents(mapEvents);
+    std::vector<TTownEvent> townEvents;
+    fill(townEvents, longest ? TTownPropsTimedEventsPage::MaxEvents : 9, format);
+    townEvents[0].creatures = {-5, 0, 9999, 32767, -32768, 1, 2};
+    townEvents[0].buildings.set();
+    dynamic_cast<TTown*>(built.GetMutableObject(false, builtTown))->SetEvents(townEvents);
+    const std::string path = SaveAndPatch(written);
+    ASSERT_FALSE(path.empty());
+
+    TMapDoc doc;
+    TMapView view;
+    doc.AddView(&view);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    view.OnInitialUpdate();
+    const std::string opened = MapBytes(*doc.GetMap());
+    ASSERT_EQ(doc.GetMap()->GetTimedEvents(), mapEvents);
+    ASSERT_EQ(ObjectIndexes(doc, 0).size(), 1u);
+    const int town = ObjectIndexes(doc, 0)[0];
+
+    std::vector<TTimedEvent> meant;
+    TModalScript::PushDialog([&](CDialog& d) {
+      auto& sheet = static_cast<TMapSpecsSheet&>(d);
+      TMapSpecsTimedEventsPage& page = sheet.TimedEventsPage();
+      sheet.SetActivePage(&page);
+      using P = TMapSpecsTimedEventsPage;
+      meant = RunEventListSession(
+        page, {P::IdList, P::IdAdd, P::IdEdit, P::IdRemove, P::IdRemoveAll, P::IdUp, P::IdDown}, P::MaxEvents,
+        [](CDialog& s) -> TEditTimedEventGeneralPage& { return static_cast<TEditTimedEventSheet&>(s).GeneralPage(); },
+        mapEvents, 9 + static_cast<unsigned>(format), 40);
+      d.PressButton(IDOK);
+    });
+    EXPECT_TRUE(view.OnCmdMsg(EditorCmd::MapSpecifications, nullptr));
+    EXPECT_EQ(TModalScript::Pending(), 0u);
+    ASSERT_EQ(doc.GetMap()->GetTimedEvents(), meant);
+
+    std::vector<TTownEvent> townMeant;
+    TModalScript::PushDialog([&](CDialog& d) {
+      auto& sheet = static_cast<TTownPropsSheet&>(d);
+      TTownPropsTimedEventsPage& page = sheet.TimedEventsPage();
+      sheet.SetActivePage(&page);
+      using P = TTownPropsTimedEventsPage;
+      townMeant = RunEventListSession(
+        page, {P::IdList, P::IdAdd, P::IdEdit, P::IdDelete, P::IdDeleteAll, P::IdUp, P::IdDown}, P::MaxEvents,
+        [](CDialog& s) -> TEditTimedEventGeneralPage& { return static_cast<TEditTownEventSheet&>(s).GeneralPage(); },
+        townEvents, 9 + static_cast<unsigned>(format), 40);
+      d.PressButton(IDOK);
+    });
+    view.EditObject(nullptr, town);
+    EXPECT_EQ(TModalScript::Pending(), 0u);
+    auto sameTownEvents = [&](const TGameMap& map) {
+      const std::vector<TTownEvent>& stored = dynamic_cast<const TTown*>(map.FindObject(false, town))->GetEvents();
+      return std::equal(stored.begin(), stored.end(), townMeant.begin(), townMeant.end(), TownEventsEqual);
+    };
+    EXPECT_TRUE(sameTownEvents(*doc.GetMap()));
+    const std::string edited = MapBytes(*doc.GetMap());
+
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      while (doc.CanUndo())
+        doc.Undo();
+      EXPECT_TRUE(MapBytes(*doc.GetMap()) == opened) << "undo did not give the opened map";
+      EXPECT_FALSE(doc.IsModified());
+      while (doc.CanRedo())
+        doc.Redo();
+      EXPECT_TRUE(MapBytes(*doc.GetMap()) == edited) << "redo did not give the edited map";
+    }
+    const std::string saved = temp.File("events.ztm");
+    ASSERT_TRUE(doc.OnSaveDocument(saved));
+    TMapDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(saved));
+    EXPECT_EQ(reopened.GetMap()->GetTimedEvents(), meant);
+    EXPECT_TRUE(sameTownEvents(*reopened.GetMap()));
+    EXPECT_TRUE(MapBytes(*reopened.GetMap()) == edited) << "the saved map reads back differently";
+    doc.RemoveView(&view);
+  }
 }

@@ -722,7 +722,7 @@ TEST_F(TownPropsSheetTest, TimedEventsLongSessionsKeepRowsChoiceAndStoredOrderIn
     std::vector<TTownEvent> meant;
     RunTown(map, EventsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
       meant = RunEventListSession(
-        p, ids,
+        p, ids, E::MaxEvents,
         [](CDialog& d) -> TEditTimedEventGeneralPage& { return static_cast<TEditTownEventSheet&>(d).GeneralPage(); },
         before, seed, 40);
     });
