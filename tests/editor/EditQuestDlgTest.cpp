@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -440,4 +441,191 @@ TEST_F(EditQuestDlgTest, AddRunsTheArtifactPicker) {
   auto* quest = dynamic_cast<TQuestBringArtifacts*>(result.get());
   ASSERT_NE(quest, nullptr);
   EXPECT_EQ(quest->GetArtifacts(), (TQuestBringArtifacts::TArtifacts{static_cast<int>(offered)}));
+}
+
+// Seeded sessions over the two quest lists, starting from lists a file gives: more
+// artifacts than the dialog holds (up to 255, the most a quest stores) with doubles,
+// and more creature stacks than seven with counts the stack editor does not offer.
+// After every add, edit (button or double click), removal (button or Delete key),
+// Remove all and choice, the rows, the buttons, OK and the creatures still offered
+// agree with the entries meant; OK gives exactly those entries, Cancel nothing.
+TEST_F(EditQuestDlgTest, ListSessionsFromFileListsKeepTheEntriesMeant) {
+  using List = TQuestListDlg;
+  std::vector<int> valid;
+  for (int a = 0; a < ArtifactCount; ++a)
+    if (IsValidArtifact(a))
+      valid.push_back(a);
+  ASSERT_GT(valid.size(), 3u);
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    for (int format : {0, 1, 2}) {
+      for (int kind : {5, 6}) {
+        if (kind == 6 && format == 0)
+          continue;  // the oldest format asks for artifacts only
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", format " << format << ", kind " << kind);
+        std::mt19937 random(seed * 7 + static_cast<unsigned>(format * 2 + kind));
+        auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+        const TGameMap map = LandMap(format);
+        const int listId = kind == 5 ? int{TQuestBringArtifactsDlg::IdList} : int{TQuestBringCreaturesDlg::IdList};
+        const std::size_t capacity = kind == 5 ? (format == 0 ? 1 : 8) : 7;
+        // The file's list, as the rows show it.
+        std::vector<std::uintptr_t> rows;
+        std::unique_ptr<TQuest> quest;
+        if (kind == 5) {
+          TQuestBringArtifacts::TArtifacts file;
+          const std::size_t sizes[] = {0, 2, 9, MaxQuestListSize};
+          for (std::size_t i = sizes[seed % 4]; i > 0; --i)
+            file.insert(valid[below(3)]);  // few artifacts, so most are doubled
+          rows.assign(file.begin(), file.end());
+          if (!file.empty())
+            quest = std::make_unique<TQuestBringArtifacts>(file);
+        } else {
+          TQuestBringCreatures::TCreatures file;
+          const std::size_t sizes[] = {0, 3, 7, 12};
+          const int counts[] = {0, 1, 9999, 10000, 65535};
+          while (file.size() < sizes[seed % 4])
+            if (const int c = static_cast<int>(below(static_cast<std::size_t>(ListedCreatureCount(format))));
+                IsListableCreature(c))
+              file[c] = counts[below(5)];
+          for (const auto& [creature, count] : file)
+            rows.push_back(EntryPair(creature, count));
+          if (!file.empty())
+            quest = std::make_unique<TQuestBringCreatures>(file);
+        }
+        bool cancelled = false;
+        std::unique_ptr<TQuest> result;
+        Run(map, quest.get(), [&](Dlg& d) {
+          if (!quest)
+            SelectKind(d, kind);
+          CDialog& k = Kind(d, kind);
+          CListBox& list = *k.GetDlgItemAs<CListBox>(listId);
+          auto check = [&](const std::string& step) {
+            ASSERT_EQ(ListData(k, listId), rows) << step;
+            const bool chosen = list.GetCurSel() >= 0;
+            EXPECT_EQ(Enabled(k, List::IdAdd), rows.size() < capacity) << step;
+            EXPECT_EQ(Enabled(k, List::IdEdit), chosen) << step;
+            EXPECT_EQ(Enabled(k, List::IdRemove), chosen) << step;
+            EXPECT_EQ(Enabled(k, List::IdRemoveAll), !rows.empty()) << step;
+            EXPECT_EQ(OK(d), !rows.empty()) << step;
+            if (kind == 6) {
+              const auto& addable = static_cast<TQuestBringCreaturesDlg&>(k).GetAddable();
+              for (std::size_t c = 0; c < addable.size(); ++c)
+                EXPECT_EQ(addable.test(c), std::none_of(rows.begin(), rows.end(), [&](std::uintptr_t r) {
+                            return EntryPairFirst(r) == static_cast<int>(c);
+                          })) << step << ", creature " << c;
+            }
+          };
+          // Queues what the entry editor does; the entry it gives, none after Cancel.
+          auto queueEditor = [&](std::optional<std::uintptr_t> current) -> std::optional<std::uintptr_t> {
+            const bool ok = below(4) != 0;
+            if (kind == 5) {
+              const int pick = valid[below(valid.size())];
+              picks = {ok ? std::optional<int>(pick) : std::nullopt};
+              return ok ? std::optional<std::uintptr_t>(static_cast<std::uintptr_t>(pick)) : std::nullopt;
+            }
+            std::vector<int> offered;
+            for (int c = 0; c < ListedCreatureCount(format); ++c)
+              if (IsListableCreature(c) &&
+                  (static_cast<TQuestBringCreaturesDlg&>(Kind(d, 6)).GetAddable().test(static_cast<std::size_t>(c)) ||
+                   (current && EntryPairFirst(*current) == c)))
+                offered.push_back(c);
+            if (!ok || offered.empty()) {
+              TModalScript::PushDialog([](CDialog& s) { s.PressButton(IDCANCEL); });
+              return std::nullopt;
+            }
+            if (current && below(3) == 0) {
+              // Untouched: the count comes into the editor's range.
+              TModalScript::PushDialog([](CDialog& s) { s.PressButton(IDOK); });
+              return EntryPair(EntryPairFirst(*current), std::clamp(EntryPairSecond(*current), 1, 9999));
+            }
+            const int creature = offered[below(offered.size())];
+            const int count = 1 + static_cast<int>(below(9999));
+            PushStack(creature, std::to_string(count));
+            return EntryPair(creature, count);
+          };
+          check("start");
+          for (int step = 0; step < 40 && !HasFatalFailure(); ++step) {
+            const std::string name = "step " + std::to_string(step);
+            const int sel = list.GetCurSel();
+            switch (below(7)) {
+            case 0:
+              if (rows.size() >= capacity) {
+                k.PressButton(List::IdAdd);
+              } else if (const auto added = queueEditor(std::nullopt)) {
+                Click(k, List::IdAdd);
+                rows.push_back(*added);
+              } else {
+                Click(k, List::IdAdd);
+              }
+              check(name + ": add");
+              break;
+            case 1:
+            case 2:
+              if (!rows.empty()) {
+                SelectListItem(k, listId, static_cast<int>(below(rows.size())));
+                check(name + ": choose");
+              }
+              break;
+            case 3:
+              if (sel >= 0) {
+                const auto edited = queueEditor(rows[static_cast<std::size_t>(sel)]);
+                if (below(2))
+                  Click(k, List::IdEdit);
+                else
+                  k.OnChildNotify(listId, TNotifyInfo{LBN_DBLCLK});
+                if (edited)
+                  rows[static_cast<std::size_t>(sel)] = *edited;
+                check(name + ": edit");
+                EXPECT_EQ(list.GetCurSel(), sel) << name;
+              }
+              break;
+            case 4:
+              if (sel >= 0) {
+                if (below(2))
+                  Click(k, List::IdRemove);
+                else
+                  k.OnChildNotify(listId, TNotifyInfo{LBN_DELETEKEY});
+                rows.erase(rows.begin() + sel);
+                check(name + ": remove");
+                EXPECT_EQ(list.GetCurSel(), std::min(sel, static_cast<int>(rows.size()) - 1)) << name;
+              }
+              break;
+            case 5:
+              if (below(5) == 0) {
+                k.PressButton(List::IdRemoveAll);
+                rows.clear();
+                check(name + ": remove all");
+              }
+              break;
+            default:
+              SelectListItem(k, listId, -1);
+              check(name + ": nothing chosen");
+              break;
+            }
+            EXPECT_EQ(TModalScript::Pending(), 0u) << name;
+          }
+          cancelled = rows.empty() || below(4) == 0;
+          if (cancelled)
+            d.PressButton(IDCANCEL);
+        }, &result);
+        if (cancelled) {
+          // The quest handed in is not touched; Cancel gives it back as it was.
+          EXPECT_TRUE(quest ? result && QuestsAreEquivalent(*result, *quest) : !result);
+          continue;
+        }
+        ASSERT_NE(result, nullptr);
+        if (kind == 5) {
+          auto* artifacts = dynamic_cast<TQuestBringArtifacts*>(result.get());
+          ASSERT_NE(artifacts, nullptr);
+          EXPECT_EQ(artifacts->GetArtifacts(), TQuestBringArtifacts::TArtifacts(rows.begin(), rows.end()));
+        } else {
+          auto* creatures = dynamic_cast<TQuestBringCreatures*>(result.get());
+          ASSERT_NE(creatures, nullptr);
+          TQuestBringCreatures::TCreatures meant;
+          for (std::uintptr_t r : rows)
+            meant[EntryPairFirst(r)] = EntryPairSecond(r);
+          EXPECT_EQ(creatures->GetCreatures(), meant);
+        }
+      }
+    }
+  }
 }
