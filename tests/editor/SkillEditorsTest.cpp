@@ -10,6 +10,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 
+#include <algorithm>
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,87 @@ TEST_F(SkillEditorsTest, ASkillIsChosenInOneRowAtMostAndReturnsInOrder) {
     EXPECT_FALSE(Levels(dlg, 3).IsWindowEnabled());
     EXPECT_EQ(Levels(dlg, 3).GetCurSel(), -1);
     EXPECT_TRUE(dlg.GetSkills().empty());
+  });
+}
+
+// Seeded sessions over the eight rows: skills and levels chosen, rows emptied, lists
+// from a file loaded (up to ten skills, levels no item stands for), the editor turned
+// off and on. After every step each row offers the no-skill item and every skill no
+// other row holds, in skill order, its level list is enabled exactly when it holds a
+// skill, and the skills read back are those meant.
+TEST_F(SkillEditorsTest, SecondarySkillSessionsKeepEachSkillInOneRow) {
+  InOwner([](CDialog& owner) {
+    TSecondarySkillsDlg dlg(&owner, ChildEditorPlaceholderId);
+    using Dlg = TSecondarySkillsDlg;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE(seed);
+      std::mt19937 random(seed);
+      auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+      // Each row's skill (-1 for none) and level, as the user meant them.
+      std::array<std::pair<int, int>, Dlg::RowCount> rows;
+      auto load = [&] {
+        static constexpr int Levels[] = {1, 2, 3, 0, -1, 4, 127};
+        TSecondarySkillMap file;
+        for (int n = below(11); static_cast<int>(file.size()) < n;)
+          file[below(SecondarySkillCount)] = Levels[below(7)];
+        dlg.SetSkills(file);
+        rows.fill({-1, 0});
+        auto entry = file.begin();
+        for (std::size_t r = 0; r < rows.size() && entry != file.end(); ++r, ++entry)
+          rows[r] = *entry;
+      };
+      load();
+      for (int step = 0; step < 40 && !HasFatalFailure(); ++step) {
+        SCOPED_TRACE(step);
+        const int r = below(Dlg::RowCount);
+        auto& [skill, level] = rows[static_cast<std::size_t>(r)];
+        switch (below(5)) {
+        case 0:
+        case 1: {
+          const std::vector<int> offered = Values(Skills(dlg, r));
+          const int chosen = offered[static_cast<std::size_t>(below(static_cast<int>(offered.size())))];
+          Choose(dlg, Dlg::SkillIds[r], chosen);
+          if (chosen != skill) {
+            // A row without a level shown starts the new skill at level 1.
+            const bool shown = skill != -1 && level >= 1 && level <= 3;
+            level = chosen == -1 ? 0 : shown ? level : 1;
+            skill = chosen;
+          }
+          break;
+        }
+        case 2:
+          if (skill != -1) {
+            level = 1 + below(3);
+            Choose(dlg, Dlg::LevelIds[r], level);
+          }
+          break;
+        case 3:
+          if (below(6) == 0)
+            load();
+          break;
+        default:
+          dlg.Enable(false);
+          dlg.Enable(true);
+          break;
+        }
+        TSecondarySkillMap meant;
+        for (const auto& [s, l] : rows)
+          if (s != -1)
+            meant[s] = l;
+        ASSERT_EQ(dlg.GetSkills(), meant);
+        for (int o = 0; o < Dlg::RowCount; ++o) {
+          std::vector<int> offered = {-1};
+          for (int s = 0; s < SecondarySkillCount; ++s)
+            if (std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return row.first == s; }) ||
+                rows[static_cast<std::size_t>(o)].first == s)
+              offered.push_back(s);
+          ASSERT_EQ(Values(Skills(dlg, o)), offered) << "row " << o;
+          EXPECT_EQ(ItemValue(Skills(dlg, o), Skills(dlg, o).GetCurSel()), rows[static_cast<std::size_t>(o)].first)
+            << "row " << o;
+          EXPECT_EQ(Levels(dlg, o).IsWindowEnabled(), rows[static_cast<std::size_t>(o)].first != -1) << "row " << o;
+        }
+      }
+    }
   });
 }
 
