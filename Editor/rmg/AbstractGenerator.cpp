@@ -279,7 +279,9 @@ int t_abstract_random_generator::score(type_object_template& tmpl, int X, int Y,
       if (tmpl.is_passable(i, j)) continue;
       M[i + 1][j + 1] |= 4;
       const type_tile& t = m_grid.get_tile(tx, ty, level);
-      if (!type.AllowsTerrain(t.terrain()) || t.is_keep_clear()) return kObstacleScoreImpossible;
+      // A visiting tile on locked ground never became keep-clear; a body there would bury it.
+      if (!type.AllowsTerrain(t.terrain()) || t.is_keep_clear() || t.has_entrance())
+        return kObstacleScoreImpossible;
       touched |= 1u << t.terrain();
       for (int a = i; a <= i + 2; ++a)
         for (int b = j; b <= j + 2; ++b)

@@ -101,3 +101,66 @@ TEST(DemoTables, GeneratesOverCreatureAndSpellCellsOfOddValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo catalogue and obstacles with the demo templates changed by the test.
+class TChangedTemplates : public t_generator_tables {
+public:
+  void load_object_types(TObjectTypeList& list) override { demo.load_object_types(list); }
+  bool load_obstacle_rows(TTableRows& rows) override { return demo.load_obstacle_rows(rows); }
+  bool load_template_rows(TTableRows& rows) override {
+    rows = templates;
+    return true;
+  }
+  t_generator_tables& demo = get_generator_tables();
+  TTableRows templates;
+};
+
+std::uint32_t demoSeed = 0;
+std::uint32_t DemoClock() { return demoSeed; }
+
+// A treasure, resource or dwelling that a zone's placement puts on a tile sealed around a
+// border guard keeps its visiting tile free: the obstacles that fill the seal never bury it.
+TEST(DemoTables, ObstaclesLeaveVisitingTilesOnSealedGroundFree) {
+  const TOpenDemoTables demo;
+  ASSERT_FALSE(HasFailure());
+  TChangedTemplates tables;
+  ASSERT_TRUE(tables.demo.load_template_rows(tables.templates));
+  for (std::size_t r = 3; r < tables.templates.size(); ++r) {
+    std::vector<std::string>& row = tables.templates[r];
+    if (row.empty() || row[0].empty()) continue;
+    row.resize(85);
+    if (!row[76].empty()) row[80] = "x";
+    row[67] = "2000";
+    row[68] = "20000";
+    row[69] = "40";
+  }
+  for (TCreatureTraits& t : CreatureTraits) {
+    const int level = t.level < 0 ? 0 : t.level;
+    t.values1[8] = 20 * (level + 1) * (level + 1);  // fight value
+  }
+  set_generator_tables(&tables);
+  set_generator_clock(DemoClock);
+  struct TPutBack {
+    ~TPutBack() {
+      set_generator_clock(nullptr);
+      set_generator_tables(nullptr);
+    }
+  } putBack;
+  struct TCase {
+    int size, levels, humans, computers, water, format;
+    std::uint32_t seed;
+  } cases[] = {{36, 1, 2, 0, 1, 2, 2377628743u}, {36, 1, 2, 0, 3, 0, 2377905908u}, {72, 2, 1, 3, 2, 0, 2375783616u}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << "x" << c.levels << " players " << c.humans << "+" << c.computers
+                                    << " water " << c.water << " format " << c.format << " seed " << c.seed);
+    demoSeed = c.seed;
+    type_random_map_generator gen(c.size, c.size, c.levels, c.humans, 1, c.computers, c.computers, c.water, 2,
+                                  nullptr, c.format);
+    ASSERT_TRUE(gen.generate());
+    EXPECT_EQ(ObjectsOnOneAnother(gen), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
