@@ -163,4 +163,76 @@ TEST(DemoTables, ObstaclesLeaveVisitingTilesOnSealedGroundFree) {
   }
 }
 
+// Each demo template alone, across sizes, levels, formats, water, monster strength and one
+// or two players a side with and without teams: a template whose start zones or sizes do
+// not take the request reports so, every other gives the same bytes again from the same
+// seed, and no object stands off the map or on another's visiting tile.
+TEST(DemoTables, EachTemplateRepeatsItsMapsAndKeepsObjectsApart) {
+  const TOpenDemoTables demo;
+  ASSERT_FALSE(HasFailure());
+  TChangedTemplates tables;
+  TTableRows rows;
+  ASSERT_TRUE(tables.demo.load_template_rows(rows));
+  std::vector<TTableRows> templates;
+  for (std::size_t r = 3; r < rows.size(); ++r) {
+    if (rows[r].empty() || rows[r][0].empty()) continue;
+    if (rows[r][0][0] != ' ') templates.emplace_back(rows.begin(), rows.begin() + 3);
+    templates.back().push_back(rows[r]);
+  }
+  ASSERT_EQ(templates.size(), 3u);  // Twin Valleys, Four Banners, Long March
+  set_generator_tables(&tables);
+  set_generator_clock(DemoClock);
+  struct TPutBack {
+    ~TPutBack() {
+      set_generator_clock(nullptr);
+      set_generator_tables(nullptr);
+    }
+  } putBack;
+  struct TCase {
+    int size, levels, humans, humanTeams, computers, computerTeams, water, monsters, format;
+    bool generates[3];
+  } cases[] = {
+      {36, 1, 1, 1, 0, 0, 3, -1, 0, {true, false, false}},    // run as one human and one computer
+      {36, 2, 2, 1, 0, 0, 1, 0, 1, {true, true, false}},
+      {72, 1, 1, 1, 2, 2, 0, 1, 2, {false, true, false}},     // three players
+      {72, 2, 2, 2, 0, 0, 2, 1, 0, {true, true, true}},       // islands halve the size measure
+      {108, 1, 2, 1, 2, 1, 1, -1, 2, {false, true, false}},
+      {72, 2, 3, 3, 1, 1, 0, 0, 1, {false, false, false}},    // more humans than human start zones
+  };
+  std::uint32_t seed = 9001;
+  for (std::size_t k = 0; k < templates.size(); ++k)
+    for (const TCase& c : cases) {
+      seed += 7919;
+      SCOPED_TRACE(testing::Message() << templates[k][3][0] << " " << c.size << "x" << c.levels << " players "
+                                      << c.humans << "/" << c.humanTeams << "+" << c.computers << "/"
+                                      << c.computerTeams << " water " << c.water << " monsters " << c.monsters
+                                      << " format " << c.format << " seed " << seed);
+      tables.templates = templates[k];
+      demoSeed = seed;
+      type_random_map_parameters parameters(c.size, c.size, c.levels);
+      parameters.humans = c.humans;
+      parameters.human_teams = c.humanTeams;
+      parameters.computers = c.computers;
+      parameters.computer_teams = c.computerTeams;
+      parameters.water = c.water;
+      parameters.monster_strength = c.monsters;
+      parameters.map_format = c.format;
+      TMemoryFile file;
+      const unsigned char result = parameters.run_random_map_generator(file, nullptr);
+      ASSERT_EQ(result, c.generates[k] ? kRandomMapWritten : kRandomMapNoTemplate);
+      if (result != kRandomMapWritten) {
+        EXPECT_TRUE(file.bytes.empty());
+        continue;
+      }
+      type_random_map_generator gen(c.size, c.size, c.levels, parameters.humans, c.humanTeams, parameters.computers,
+                                    c.computerTeams, c.water, c.monsters + 3, nullptr, c.format);
+      ASSERT_TRUE(gen.generate());
+      TMemoryFile again;
+      ASSERT_TRUE(gen.write_map(again));
+      EXPECT_TRUE(again.bytes == file.bytes) << "the same seed gave other bytes";
+      EXPECT_EQ(ObjectsOffTheMap(gen), std::vector<std::string>{});
+      EXPECT_EQ(ObjectsOnOneAnother(gen), std::vector<std::string>{});
+    }
+}
+
 }  // namespace

@@ -215,3 +215,20 @@ std::vector<std::string> ObjectsOnOneAnother(t_abstract_random_generator& gen) {
                               std::to_string(visited->object_class()));
   return found;
 }
+
+std::vector<std::string> ObjectsOffTheMap(t_abstract_random_generator& gen) {
+  std::vector<std::string> found;
+  for (const auto& o : gen.objects()) {
+    const type_object_template& t = o->get_template();
+    if (is_obstacle_class(o->object_class())) continue;
+    for (int dy = 0; dy < t.height() && dy < TypeBlockHeight; ++dy)
+      for (int dx = 0; dx < t.width() && dx < TypeBlockWidth; ++dx)
+        if (t.is_body(dx, dy) && !gen.grid().inside(o->x - dx, o->y - dy)) {
+          found.push_back(t.type().GetDefName() + " at " + std::to_string(o->x) + "," + std::to_string(o->y) + "," +
+                          std::to_string(o->level));
+          dy = TypeBlockHeight;
+          break;
+        }
+  }
+  return found;
+}

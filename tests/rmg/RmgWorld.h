@@ -63,6 +63,8 @@ void RemoveWorld(TTestTables& tables);
 // Every tile where one object's visiting cell lies under another object's body, which
 // the editor never lets a user place: "x,y,level: class over class".
 std::vector<std::string> ObjectsOnOneAnother(t_abstract_random_generator& gen);
+// Every object other than an obstacle with a body or visiting cell off the map: "def at x,y,level".
+std::vector<std::string> ObjectsOffTheMap(t_abstract_random_generator& gen);
 
 // A file that keeps what is written, or refuses bytes after a limit.
 class TMemoryFile : public ResourceManager::TAbstractFile {
