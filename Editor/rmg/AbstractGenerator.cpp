@@ -234,7 +234,9 @@ void t_abstract_random_generator::fill_from(int x0, int y0, int level, int step)
         const int w = tmpl->width(), h = tmpl->height();
         for (int Y = p.y; Y < p.y + h; ++Y)
           for (int X = p.x; X < p.x + w; ++X) {
-            if (tmpl->is_passable(X - p.x, Y - p.y)) continue;
+            // The cell must close the tile: a visiting cell leaves it open, and a locked
+            // tile, which keeps its obstacle area, would be filled again without end.
+            if (tmpl->is_passable(X - p.x, Y - p.y) || tmpl->is_trigger(X - p.x, Y - p.y)) continue;
             const int s = score(*tmpl, X, Y, p.level);
             if (s > 0) {
               candidates.push_back({tmpl.get(), X, Y, s});

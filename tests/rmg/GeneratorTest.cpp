@@ -746,6 +746,47 @@ TEST_F(RandomMapTest, GuardsStandOnlyOnFreeTiles) {
   }
 }
 
+// Obstacles whose only blocked tile is their visiting tile: a tile that seals a gate stays
+// obstacle area, and such an obstacle leaves it open, so the fill must not take them for
+// it. The fill ends, as with any catalogue, after a bounded number of steps.
+TEST_F(RandomMapTest, ObstaclesBlockingOnlyTheirVisitingTileStillLetTheFillEnd) {
+  struct TRunaway {};
+  class TBoundedBar : public type_progress_bar {
+  public:
+    TBoundedBar() : type_progress_bar(1) {}
+    void advance(int steps) override {
+      move_position(steps);
+      if (++calls > 5000) throw TRunaway{};
+    }
+    long long calls = 0;
+  };
+  set_generator_clock(SweepClock);
+  tables.templates = EightPlayerTemplate();
+  tables.types.clear();
+  for (TObjectType t : WorldTypes()) {
+    if (is_obstacle_class(t.GetObjectClass())) {
+      const TTileMask anchor = TTileMask(1) << TObjectType::BitNumber(0, 0);
+      t.SetPassability(AllTilesMask & ~anchor);
+      t.SetTriggerMask(anchor);
+    }
+    tables.types.push_back(t);
+  }
+  for (std::uint32_t seed : {5003u, 5004u, 5005u}) {
+    SCOPED_TRACE(seed);
+    sweepSeed = seed;
+    TBoundedBar bar;
+    type_random_map_generator gen(36, 36, 2, 2, 2, 2, 8, 1, 3, &bar, static_cast<int>(seed % 3));
+    bool generated = false;
+    EXPECT_NO_THROW(generated = gen.generate()) << "the fill did not end";
+    EXPECT_TRUE(generated);
+    for (const auto& o : gen.objects())
+      if (is_obstacle_class(o->object_class())) {
+        ADD_FAILURE() << "an obstacle that closes no tile at " << o->x << "," << o->y << "," << o->level;
+        break;
+      }
+  }
+}
+
 }  // namespace
 
 // Every generated tile shows the terrain frame, and the river and road pieces, that
