@@ -238,6 +238,9 @@ void type_random_map_generator::seal_around(int x, int y, int level, int colour)
       t.set_obstacle_area(true);
       t.lock_with_guard(colour);
     }
+  // The entrance of a monolith without a visiting tile lies 8 columns and 6 rows from
+  // its anchor, possibly off the map.
+  if (!m_grid.inside(x, y)) return;
   const t_map_point p = m_grid.get_tile(x, y, level).previous;
   if (p.x >= 0 && m_grid.inside(p.x, p.y)) {
     type_tile& t = m_grid.get_tile(p.x, p.y, level);

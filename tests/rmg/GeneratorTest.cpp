@@ -787,6 +787,35 @@ TEST_F(RandomMapTest, ObstaclesBlockingOnlyTheirVisitingTileStillLetTheFillEnd) 
   }
 }
 
+// Monoliths without a visiting tile on maps whose connections are all border-guarded:
+// the guard's seal around a monolith's entrance, which may lie off the map, reads no
+// tile outside it.
+TEST_F(RandomMapTest, MonolithsWithoutAVisitingTileAreSealedWithinTheMap) {
+  set_generator_clock(SweepClock);
+  TTableRows rows = EightPlayerTemplate();
+  for (std::size_t r = 3; r < rows.size(); ++r) rows[r][80] = "x";
+  tables.templates = rows;
+  tables.types.clear();
+  for (TObjectType t : WorldTypes()) {
+    if (t.GetObjectClass() == 45) t.SetTriggerMask(0);
+    tables.types.push_back(t);
+  }
+  const struct {
+    TSweepCase setting;
+    std::uint32_t seed;
+  } cases[] = {{{72, 1, 2, 4, 2, 0, 2}, 6014}, {{72, 1, 2, 4, 2, 0, 2}, 6002}};
+  int monoliths = 0;
+  for (const auto& [c, seed] : cases) {
+    SCOPED_TRACE(seed);
+    sweepSeed = seed;
+    type_random_map_generator gen(c.size, c.size, c.levels, c.humans, 2, c.computers, 8, c.water, c.monsters + 3,
+                                  nullptr, c.format);
+    ASSERT_TRUE(gen.generate());
+    for (const auto& o : gen.objects()) monoliths += o->object_class() == 45;
+  }
+  EXPECT_GT(monoliths, 0);
+}
+
 }  // namespace
 
 // Every generated tile shows the terrain frame, and the river and road pieces, that
