@@ -23,7 +23,17 @@
 #include "Editor/dialogs/MapSpecsGeneralPage.h"
 #include "Editor/dialogs/MapSpecsSheet.h"
 #include "Editor/dialogs/RandomGeneratorPropsDlg.h"
+#include "Editor/MapValidation.h"
+#include "Editor/rmg/RandomMapGenerator.h"
 #include "Libraries/ResourceManager/Resource.h"
+#include "Libraries/ResourceManager/ResourceManager.h"
+#include "Libraries/ResourceManager/Sprite.h"
+#include "Libraries/ResourceManager/StreamBufFile.h"
+#include "foundation/Random.h"
+#include "model/MapFile.h"
+#include "tools/gamedata/DataAreas.h"
+#include "tools/gamedata/ObjectCatalogueData.h"
+#include "tools/gamedata/ShapeWriter.h"
 #include "tools/gamedata/Random.h"
 #include "foundation/RawIStream.h"
 #include "foundation/gdi/DIBSection.h"
@@ -5061,4 +5071,255 @@ TEST_F(MapViewWindowsTest, ObjectsHoldingFileValuesAreShownFoundAndDraggedAsStor
         }
     }
   }
+}
+
+namespace {
+
+// Odd entries of the object catalogues, each a shape and the sets of a catalogue line:
+// every size up to the largest, blocking every tile or none, every tile a visiting
+// tile or none, the visiting tile off the bottom row, terrains none or all.
+struct TOddShape {
+  int width, height;
+  std::uint64_t covered, blocked, trigger;
+  int terrains;  // -1: as the entry has them
+  bool overlay;
+};
+
+std::uint64_t OddBlock(int w, int h) {
+  std::uint64_t mask = 0;
+  for (int dy = 0; dy < h; ++dy)
+    for (int dx = 0; dx < w; ++dx)
+      mask |= gamedata::TileBit(dx, dy);
+  return mask;
+}
+
+const TOddShape OddShapes[] = {
+    {8, 6, OddBlock(8, 6), OddBlock(8, 6), OddBlock(8, 6), -1, false},
+    {8, 6, OddBlock(8, 6), 0, 0, 0x1ff, false},
+    {0, 0, 0, 0, 0, -1, false},
+    {3, 2, OddBlock(3, 2), OddBlock(3, 2), gamedata::TileBit(1, 1), -1, false},
+    {1, 1, OddBlock(8, 6), OddBlock(8, 6), gamedata::TileBit(5, 3), -1, false},
+    {2, 2, OddBlock(2, 2), OddBlock(2, 2), 0, 0, false},
+    {5, 1, OddBlock(5, 1), gamedata::TileBit(4, 0), gamedata::TileBit(4, 0), 0x1ff, true},
+    {1, 6, OddBlock(1, 6), OddBlock(1, 6), gamedata::TileBit(0, 5), 0x100, false},
+};
+
+// The demo data with every other catalogue entry made odd: some also keep their plain
+// entry (two for one class and subclass), some name a sprite the archives lack.
+void WriteOddCatalogueData(const std::string& folder) {
+  gamedata::TDataSet data;
+  gamedata::AddMapEditorTables(data);
+  gamedata::AddCampaignEditorTexts(data);
+  gamedata::AddRandomMapTables(data);
+  gamedata::AddEditorObjectSprites(data);
+  gamedata::AddHeroPortraits(data);
+  gamedata::AddQuestMessages(data);
+  struct TShapeMember {
+    std::string def;
+    TOddShape shape;
+  };
+  std::vector<TShapeMember> members;
+  int k = 0;
+  const auto odd = [&](gamedata::TCatalogueEntry e) {
+    const TOddShape& s = OddShapes[std::size_t(k) % std::size(OddShapes)];
+    e.def = "odd" + std::to_string(k++) + ".def";
+    e.width = std::max(s.width, 1);
+    e.height = std::max(s.height, 1);
+    e.covered = OddBlock(e.width, e.height);
+    e.blocked = s.blocked;
+    e.trigger = s.trigger;
+    if (s.terrains >= 0)
+      e.terrains = e.editorTerrains = unsigned(s.terrains);
+    e.overlay = s.overlay;
+    members.push_back({e.def, s});
+    return e;
+  };
+  std::vector<gamedata::TCatalogueEntry> editor, templates, missing;
+  int n = 0;
+  for (const gamedata::TCatalogueEntry& e : gamedata::EditorCatalogue()) {
+    if (n++ % 2 == 0) {
+      editor.push_back(e);
+      continue;
+    }
+    if (n % 7 == 0)
+      editor.push_back(e);
+    editor.push_back(odd(e));
+    if (n % 11 == 0)
+      missing.push_back(editor.back());
+  }
+  for (const gamedata::TCatalogueEntry& e : gamedata::TemplateCatalogue()) {
+    templates.push_back(odd(e));
+    templates.push_back(templates.back());
+    templates.push_back(e);
+  }
+  data.Bitmaps().Add("ZEObjts.txt", gamedata::ToBytes(gamedata::CatalogueFile(editor)), true, 2);
+  data.Bitmaps().Add("objtmplt.txt", gamedata::ToBytes(gamedata::CatalogueFile(templates)), true, 2);
+  const auto isMissing = [&](const std::string& def) {
+    return std::any_of(missing.begin(), missing.end(), [&](const auto& m) { return m.def == def; });
+  };
+  for (const auto* list : {&editor, &templates})
+    for (const gamedata::TCatalogueEntry& e : *list)
+      if (!isMissing(e.def))
+        gamedata::AddObjectSprite(data, e);
+  // The shapes as they are, sizes 0 and coverings past the size included.
+  for (const TShapeMember& m : members)
+    if (!isMissing(m.def))
+      data.Sprites().Add(m.def.substr(0, m.def.rfind('.')) + ".msg",
+                         gamedata::WriteShape(m.shape.width, m.shape.height, m.shape.covered, 0), false,
+                         ResourceManager::kSpriteKindAdvMask);
+  data.Write(folder);
+}
+
+// Objects of the level that break what their shapes say: a covered tile off the level, or
+// a blocking tile on a terrain the type does not allow.
+std::vector<std::string> ObjectsAgainstTheirShapes(const TMapLevel& level) {
+  std::vector<std::string> found;
+  for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+    int x = 0, y = 0;
+    level.GetObjectPosition(i, x, y);
+    const TObjectType& type = level.GetObject(i)->GetObjectType();
+    for (int dx = 0; dx < type.GetWidth(); ++dx)
+      for (int dy = 0; dy < type.GetHeight(); ++dy) {
+        if (!type.IsCoveredAt(dx, dy))
+          continue;
+        if (!level.IsOnLevel(x - dx, y - dy) ||
+            ((!type.IsPassableAt(dx, dy) || type.IsOverlay()) && !type.AllowsTerrain(level.GetTile(x - dx, y - dy).GetTerrain())))
+          found.push_back(type.GetDefName() + " at " + std::to_string(x) + "," + std::to_string(y));
+      }
+  }
+  return found;
+}
+
+} // namespace
+
+// The running editor on catalogues of odd shapes: the palette's objects dropped at the
+// corners and edges of both levels, dragged, copied and pasted keep to their shapes;
+// the map draws with passability, fills obstacles, validates, saves and reads back the
+// same bytes, exports and imports its texts; the generator makes maps of them that read
+// back and save stably.
+TEST_F(MapViewWindowsTest, CataloguesOfOddShapesKeepEveryObjectToItsShapeThroughASession) {
+  const std::filesystem::path folder = temp.Path() / "odd";
+  ASSERT_NO_THROW(WriteOddCatalogueData((folder / "Data").string()));
+  // The odd catalogues do not reach the tests after this one.
+  struct TRestore {
+    TObjectTypeList editor = EditorObjectTypes;
+    ~TRestore() {
+      EditorObjectTypes = editor;
+      ResetMapObjectTemplates();
+    }
+  } restore;
+  app->ExitInstance();
+  ResetDefNameTable();
+  ResetMapObjectTemplates();
+  app = std::make_unique<TMapEditorApp>();
+  app->SetModuleFolder(folder.string().c_str());
+  app->SetArguments({"/Embedding"});
+  ASSERT_TRUE(app->InitInstance());
+  frame = dynamic_cast<TMainFrame*>(app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  frame->MainWindow()->resize(1000, 700);
+  QApplication::processEvents();
+  view = dynamic_cast<TMapView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  doc = view->GetMapDoc();
+  ResourceManager::SetMissingResourceHook([](const std::string&, const std::string&) {});
+  // Refusals beep or show their boxes; what counts is the map.
+  TModalScript::Start([](const std::string&) {});
+
+  NewMap(2, true);
+  TMapView::SetZoomForAllViews(1);
+  for (std::uint8_t z = 0; z < 2; ++z) {
+    doc->BeginTerrainStroke(z, Grass);
+    doc->PaintTerrain(0, 0, 24, 36);
+    doc->EndTerrainStroke();
+    doc->BeginTerrainStroke(z, 0);
+    doc->PaintTerrain(3, 20, 10, 10);
+    doc->EndTerrainStroke();
+  }
+  ASSERT_TRUE(frame->ExecuteCommand(OwnerPlayer1 + 2));
+  const CPoint targets[] = {{0, 0},   {35, 35}, {0, 35},  {35, 0}, {17, 0}, {36, 20}, {20, 37},
+                            {18, 18}, {6, 6},   {10, 25}, {14, 12}, {1, 1}, {34, 34}, {23, 5}};
+  const unsigned categories[] = {ObjectsDirt,       ObjectsSand,       ObjectsSand + 1, ObjectsSand + 2,
+                                 ObjectsSand + 3,   ObjectsSand + 4,   ObjectsSand + 5, ObjectsSand + 6,
+                                 ObjectsSand + 7,   ObjectsAllTerrain, ObjectsTowns,    ObjectsTowns + 1,
+                                 ObjectsTowns + 2,  ObjectsTowns + 3,  ObjectsTreasures};
+  std::size_t turn = 0, placed = 0;
+  for (int level = 0; level < 2; ++level) {
+    SCOPED_TRACE(level);
+    if (view->GetLevel() != level) {
+      ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+    }
+    const auto shown = [&]() -> const TMapLevel& { return doc->GetMap()->GetLevel(level); };
+    for (unsigned command : categories) {
+      ASSERT_TRUE(frame->ExecuteCommand(command));
+      TObjectPaletteWnd& palette = *view->GetToolkitWnd()->GetObjectPalette();
+      const auto& types = palette.GetTypes(palette.GetCategory());
+      for (std::size_t cell = 0; cell < types.size(); cell += 5) {
+        palette.OnVScroll(SB_THUMBPOSITION, static_cast<int>(cell / 3) * TObjectPaletteWnd::CellHeight);
+        TMapView::IdleUpdateAllViews();
+        const CPoint point(static_cast<int>(cell % 3) * TObjectPaletteWnd::CellWidth + 5,
+                           static_cast<int>(cell / 3) * TObjectPaletteWnd::CellHeight - palette.GetScrollPosition() + 5);
+        ASSERT_EQ(palette.CellAt(point), static_cast<int>(cell));
+        palette.OnLButtonDown(MK_LBUTTON, point);
+        if (!Edit().GetDraggedObject())
+          continue;
+        const CPoint target = targets[turn++ % std::size(targets)];
+        const int last = shown().GetLastObject();
+        Edit().OnMouseMove(MK_LBUTTON, PointOf(target.x, target.y));
+        Edit().OnLButtonUp(0, PointOf(target.x, target.y));
+        Edit().OnCaptureChanged();
+        placed += shown().GetLastObject() != last;
+      }
+    }
+    EXPECT_EQ(ObjectsAgainstTheirShapes(shown()), std::vector<std::string>{}) << "placed from the palette";
+
+    ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+    std::vector<int> indices;
+    for (int i = shown().GetFirstObject(); i != 0; i = shown().GetNextObject(i))
+      indices.push_back(i);
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+      if (!shown().GetObject(indices[k]))
+        continue;
+      int x = 0, y = 0;
+      shown().GetObjectPosition(indices[k], x, y);
+      DragTiles({x, y}, targets[(turn++ * 5) % std::size(targets)], k % 3 == 0 ? MK_CONTROL : 0);
+    }
+    EXPECT_EQ(ObjectsAgainstTheirShapes(shown()), std::vector<std::string>{}) << "dragged";
+
+    for (std::size_t k = 0; k < indices.size(); k += 3) {
+      if (!shown().GetObject(indices[k]))
+        continue;
+      Edit().SetSelectMode();
+      Edit().SetSelection(indices[k]);
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+    }
+    EXPECT_EQ(ObjectsAgainstTheirShapes(shown()), std::vector<std::string>{}) << "pasted";
+
+    for (int zoom = 0; zoom < 3; ++zoom) {
+      T16bppDIBSection picture(36 * (32 >> zoom), 36 * (32 >> zoom));
+      DrawMapInto(picture, *doc->GetMap(), level, zoom, CPoint(), true);
+    }
+    // Obstacles may reach past the top and left edges, as the placer's rules allow.
+    ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));
+    DragTiles({0, 0}, {35, 35});
+    ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
+  }
+  EXPECT_GT(placed, 40u);
+  TMapValidationFunc(*doc->GetMap()).Validate();
+  const std::string bytes = MapBytes(*doc->GetMap());
+  TGameMap read = MapFromBytes(bytes, 2);
+  EXPECT_TRUE(MapBytes(read) == bytes) << "read back otherwise";
+  ImportTextsOf(*doc->GetMap(), read);
+  EXPECT_TRUE(MapBytes(read) == bytes) << "texts";
+
+  SeedRand(5);
+  type_random_map_parameters parameters(36, 36, 2);
+  std::stringbuf written;
+  ResourceManager::TStreamBufFile file(&written);
+  ASSERT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
+  const TGameMap generated = MapFromBytes(written.str().substr(4), parameters.map_format);
+  const std::string saved = MapBytes(generated);
+  EXPECT_TRUE(MapBytes(MapFromBytes(saved, parameters.map_format)) == saved) << "a second save differs";
+  TMapValidationFunc(generated).Validate();
 }
