@@ -537,6 +537,7 @@ bool type_random_map_generator::place_pile(type_object_group& group, type_zone& 
   const auto [X, Y] = best[Rand() % best.size()];
   const int ox = X - cx, oy = Y - cy;
   std::vector<type_object*> placed = group.objects;
+  const std::size_t placed_before = objects().size();
   group.give_up_objects();
   for (type_object* o : placed) place_object(o, o->x + ox, o->y + oy, level);
   for (int y = group.min_y - 1; y <= group.max_y; ++y)
@@ -550,7 +551,10 @@ bool type_random_map_generator::place_pile(type_object_group& group, type_zone& 
         t.set_keep_clear(true);
     }
   for (type_object* o : placed) o->place_dependants();
-  return true;
+  // A dependant may take its object off again with nothing in its place (a quest whose hut
+  // fits nowhere): a pile of which nothing stays is not placed, or the zone would try it
+  // again without end.
+  return objects().size() > placed_before;
 }
 
 void type_random_map_generator::place_zone_objects(type_zone& zone) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Editor/rmg/ObjectGroup.h"
 #include "Editor/rmg/RandomMapGenerator.h"
 #include "RmgTest.h"
 #include "SettledTiles.h"
@@ -814,6 +815,60 @@ TEST_F(RandomMapTest, MonolithsWithoutAVisitingTileAreSealedWithinTheMap) {
     for (const auto& o : gen.objects()) monoliths += o->object_class() == 45;
   }
   EXPECT_GT(monoliths, 0);
+}
+
+// A quest artifact whose seer's hut has no other zone to go to, and for whose value no
+// other treasure fits in its place, leaves nothing of its pile on the map: the pile does
+// not count as placed, so the zone moves on instead of placing such piles without end.
+TEST_F(RandomMapTest, APileOfWhichNothingStaysDoesNotCountAsPlaced) {
+  set_generator_clock(SweepClock);
+  sweepSeed = 7141;
+  tables.templates.pop_back();  // one zone: a hut can go nowhere else
+  type_random_map_generator gen(36, 36, 1, 1, 1, 0, 1, 0, 3, nullptr, 2);
+  ASSERT_FALSE(gen.templates_list.empty());
+  gen.chosen_template = gen.templates_list.front().get();
+  gen.choose_start_positions(*gen.chosen_template);
+  gen.create_zones(*gen.chosen_template);
+  gen.lay_out_level(*gen.chosen_template, 0);
+  gen.paint_zone_terrain();
+  for (auto& z : gen.zones) gen.place_main_town(*z);
+  gen.mark_zone_borders();
+  gen.count_towns_by_type();
+  gen.link_zone_tiles();
+  ASSERT_EQ(gen.zones.size(), 1u);
+  type_zone& zone = *gen.zones.front();
+  // The quest's definition alone, kept out of the catalogue: no treasure can take its place.
+  std::vector<std::unique_ptr<type_treasure_def>> catalogue = std::move(gen.treasure_defs);
+  gen.treasure_defs.clear();
+  const type_treasure_def* quest = nullptr;
+  for (const auto& d : catalogue)
+    if (d->object_class == 83 && d->value(zone, gen) > 0) quest = d.get();
+  ASSERT_NE(quest, nullptr);
+  type_object_template* hut = gen.choose_template(83, quest->subclass, zone.terrain);
+  ASSERT_NE(hut, nullptr);
+  type_object* artifact = quest->create_object(hut, gen, zone);
+  ASSERT_NE(dynamic_cast<t_quest_artifact*>(artifact), nullptr);
+  type_object_group group;
+  group.add(artifact, (type_object_group::kSize + artifact->get_template().width()) / 2,
+            (type_object_group::kSize + artifact->get_template().height()) / 2);
+  group.compute_bounds();
+  group.trace_ring();
+  group.reserve_ring();
+  const std::size_t before = gen.objects().size();
+  ASSERT_FALSE(gen.place_pile(group, zone, 0));
+  EXPECT_EQ(gen.objects().size(), before);
+  EXPECT_EQ(gen.objects_per_class[65], 0);
+  group.discard();
+  // The zone's treasure is such quests alone, unguarded: its placement gives up on them
+  // and ends.
+  const int value = quest->value(zone, gen);
+  for (type_treasure_class& t : zone.definition->treasure) t = {value, value, 10};
+  zone.definition->monster_strength = 0;
+  for (auto& d : catalogue)
+    if (d.get() == quest) gen.treasure_defs.push_back(std::move(d));
+  gen.place_zone_objects(zone);
+  EXPECT_EQ(gen.objects().size(), before);
+  EXPECT_EQ(gen.objects_per_class[65], 0);
 }
 
 }  // namespace
