@@ -7,33 +7,17 @@
 #include <vector>
 
 #include "CampaignEditor/campaign/CampaignFile.h"
-#include "platform/core/SharedFile.h"
-
-namespace {
-
-std::vector<char> Write(const TCampaign& campaign, int edition) {
-  CSharedFile file;
-  WriteCampaign(campaign, edition, &file);
-  return file.Detach();
-}
-
-std::pair<TCampaign, int> Read(std::vector<char> bytes) {
-  CSharedFile file;
-  file.SetHandle(std::move(bytes));
-  return ReadCampaign(&file);
-}
-
-}  // namespace
+#include "tests/campaign/CampaignFileTestSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    auto [campaign, edition] = Read(std::vector<char>(data, data + size));
+    auto [campaign, edition] = ReadCampaignBytes(std::vector<char>(data, data + size));
     std::ostringstream texts;
     campaign.ExportTexts(texts);
     // What was read must survive a save: the writer refuses nothing the reader took.
-    const std::vector<char> saved = Write(campaign, edition);
-    auto [again, againEdition] = Read(saved);
-    if (againEdition != edition || Write(again, againEdition) != saved)
+    const std::vector<char> saved = WriteCampaignBytes(campaign, edition);
+    auto [again, againEdition] = ReadCampaignBytes(saved);
+    if (againEdition != edition || WriteCampaignBytes(again, againEdition) != saved)
       std::abort();
   } catch (const TCampaignDocLoadFailure&) {
   }

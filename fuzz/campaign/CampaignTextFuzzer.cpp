@@ -16,7 +16,7 @@
 
 #include "CampaignEditor/campaign/CampaignFile.h"
 #include "CampaignEditor/campaign/CampaignTexts.h"
-#include "platform/core/SharedFile.h"
+#include "tests/campaign/CampaignFileTestSupport.h"
 #include "tools/gamedata/CampaignEditorTexts.h"
 
 namespace {
@@ -33,18 +33,6 @@ struct TFuzzCampaign {
   std::vector<char> bytes;
 };
 
-std::vector<char> Write(const TCampaign& campaign, int edition) {
-  CSharedFile file;
-  WriteCampaign(campaign, edition, &file);
-  return file.Detach();
-}
-
-std::pair<TCampaign, int> Read(std::vector<char> bytes) {
-  CSharedFile file;
-  file.SetHandle(std::move(bytes));
-  return ReadCampaign(&file);
-}
-
 std::vector<TFuzzCampaign> LoadCampaigns() {
   // The demo texts, so that labels and region names differ.
   LoadCampaignEditorTextTable(gamedata::CampaignEditorTextRows);
@@ -53,8 +41,8 @@ std::vector<TFuzzCampaign> LoadCampaigns() {
   for (const char* name : CampaignNames) {
     std::ifstream file(std::string(QV_CAMPAIGN_SEEDS "/") + name, std::ios::binary);
     std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
-    auto [campaign, edition] = Read(std::move(bytes));
-    std::vector<char> written = Write(campaign, edition);
+    auto [campaign, edition] = ReadCampaignBytes(std::move(bytes));
+    std::vector<char> written = WriteCampaignBytes(campaign, edition);
     campaigns.push_back({std::move(campaign), edition, std::move(written)});
   }
   return campaigns;
@@ -101,17 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const TCampaign::TImportTextFailure&) {
     taken = false;
   }
-  if (Write(chosen.campaign, chosen.edition) != chosen.bytes)
+  if (WriteCampaignBytes(chosen.campaign, chosen.edition) != chosen.bytes)
     __builtin_trap();
   if (!taken)
     return 0;
-  const std::vector<char> saved = Write(copy, chosen.edition);
-  auto [back, backEdition] = Read(saved);
-  if (backEdition != chosen.edition || Write(back, backEdition) != saved)
+  const std::vector<char> saved = WriteCampaignBytes(copy, chosen.edition);
+  auto [back, backEdition] = ReadCampaignBytes(saved);
+  if (backEdition != chosen.edition || WriteCampaignBytes(back, backEdition) != saved)
     __builtin_trap();
   TCampaign again = copy;
   Import(again, Export(copy));
-  if (Write(again, chosen.edition) != saved)
+  if (WriteCampaignBytes(again, chosen.edition) != saved)
     __builtin_trap();
   return 0;
 }

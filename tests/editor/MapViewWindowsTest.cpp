@@ -103,8 +103,13 @@ protected:
     // The program's object types take their shapes from the archives; names that
     // earlier tests registered without shapes are forgotten.
     ResetDefNameTable();
+    StartEditor(QV_BIN_DIR);
+  }
+  // The editor started on the game data beside the given folder, with its window at a
+  // fixed size.
+  void StartEditor(const std::string& moduleFolder) {
     app = std::make_unique<TMapEditorApp>();
-    app->SetModuleFolder(QV_BIN_DIR);
+    app->SetModuleFolder(moduleFolder.c_str());
     app->SetArguments({"/Embedding"});
     ASSERT_TRUE(app->InitInstance());
     frame = dynamic_cast<TMainFrame*>(app->m_pMainWnd);
@@ -5211,17 +5216,9 @@ TEST_F(MapViewWindowsTest, CataloguesOfOddShapesKeepEveryObjectToItsShapeThrough
   app->ExitInstance();
   ResetDefNameTable();
   ResetMapObjectTemplates();
-  app = std::make_unique<TMapEditorApp>();
-  app->SetModuleFolder(folder.string().c_str());
-  app->SetArguments({"/Embedding"});
-  ASSERT_TRUE(app->InitInstance());
-  frame = dynamic_cast<TMainFrame*>(app->m_pMainWnd);
-  ASSERT_NE(frame, nullptr);
-  frame->MainWindow()->resize(1000, 700);
-  QApplication::processEvents();
-  view = dynamic_cast<TMapView*>(frame->GetActiveView());
-  ASSERT_NE(view, nullptr);
-  doc = view->GetMapDoc();
+  StartEditor(folder.string());
+  if (HasFatalFailure())
+    return;
   ResourceManager::SetMissingResourceHook([](const std::string&, const std::string&) {});
   // Refusals beep or show their boxes; what counts is the map.
   TModalScript::Start([](const std::string&) {});

@@ -161,6 +161,14 @@ protected:
   }
 
   // Draws both levels whole at the zooms with every overlay, and the mini map.
+  // Saves `written` and opens the file in `doc`, shown by `view`.
+  void SaveAndOpen(TMapDoc& written, TMapDoc& doc, TMapView& view) {
+    const std::string path = SaveAndPatch(written);
+    ASSERT_FALSE(path.empty());
+    doc.AddView(&view);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    view.OnInitialUpdate();
+  }
   static void DrawEverything(const TGameMap& map, std::initializer_list<int> zooms = {0, 1, 2}) {
     for (int z = 0; z < (map.HasUnderground() ? 2 : 1); ++z) {
       for (int zoom : zooms) {
@@ -1129,13 +1137,11 @@ TEST_F(ReadMapDriveTest, OneValueEditedOnAFileObjectGoesThroughUndoRedoAndSave) 
       const int z = c.underground ? 1 : 0;
       if (ObjectIndexes(written, z).empty() && format < 2)
         continue;  // a class the oldest format lacks
-      const std::string path = SaveAndPatch(written);
-      ASSERT_FALSE(path.empty());
       TMapDoc doc;
       TMapView view;
-      doc.AddView(&view);
-      ASSERT_TRUE(doc.OnOpenDocument(path));
-      view.OnInitialUpdate();
+      SaveAndOpen(written, doc, view);
+      if (HasFatalFailure())
+        return;
       view.SetLevel(static_cast<std::uint8_t>(z));
       const std::vector<int> indexes = ObjectIndexes(doc, z);
       ASSERT_EQ(indexes.size(), 1u);
@@ -1248,47 +1254,48 @@ TEST_F(ReadMapDriveTest, TimedEventListsFromAFileGoThroughSessionsUndoAndSave) {
     townEvents[0].creatures = {-5, 0, 9999, 32767, -32768, 1, 2};
     townEvents[0].buildings.set();
     dynamic_cast<TTown*>(built.GetMutableObject(false, builtTown))->SetEvents(townEvents);
-    const std::string path = SaveAndPatch(written);
-    ASSERT_FALSE(path.empty());
 
     TMapDoc doc;
     TMapView view;
-    doc.AddView(&view);
-    ASSERT_TRUE(doc.OnOpenDocument(path));
-    view.OnInitialUpdate();
+    SaveAndOpen(written, doc, view);
+    if (HasFatalFailure())
+      return;
     const std::string opened = MapBytes(*doc.GetMap());
     ASSERT_EQ(doc.GetMap()->GetTimedEvents(), mapEvents);
     ASSERT_EQ(ObjectIndexes(doc, 0).size(), 1u);
     const int town = ObjectIndexes(doc, 0)[0];
 
+    // A seeded session on the timed-events page of the sheet that opens next, confirmed.
+    auto pushSession = [&]<class Sheet, class Page, class Event>(
+                         Page& (Sheet::*pageOf)() const, const TEventListIds& ids, std::size_t most,
+                         TEditTimedEventGeneralPage& (*general)(CDialog&), const std::vector<Event>& events,
+                         std::vector<Event>& meant) {
+      TModalScript::PushDialog([&, pageOf, ids, most, general](CDialog& d) {
+        auto& sheet = static_cast<Sheet&>(d);
+        Page& page = (sheet.*pageOf)();
+        sheet.SetActivePage(&page);
+        meant = RunEventListSession(page, ids, most, general, events, 9 + static_cast<unsigned>(format), 40);
+        d.PressButton(IDOK);
+      });
+    };
     std::vector<TTimedEvent> meant;
-    TModalScript::PushDialog([&](CDialog& d) {
-      auto& sheet = static_cast<TMapSpecsSheet&>(d);
-      TMapSpecsTimedEventsPage& page = sheet.TimedEventsPage();
-      sheet.SetActivePage(&page);
-      using P = TMapSpecsTimedEventsPage;
-      meant = RunEventListSession(
-        page, {P::IdList, P::IdAdd, P::IdEdit, P::IdRemove, P::IdRemoveAll, P::IdUp, P::IdDown}, P::MaxEvents,
-        [](CDialog& s) -> TEditTimedEventGeneralPage& { return static_cast<TEditTimedEventSheet&>(s).GeneralPage(); },
-        mapEvents, 9 + static_cast<unsigned>(format), 40);
-      d.PressButton(IDOK);
-    });
+    using P = TMapSpecsTimedEventsPage;
+    pushSession(
+      &TMapSpecsSheet::TimedEventsPage,
+      {P::IdList, P::IdAdd, P::IdEdit, P::IdRemove, P::IdRemoveAll, P::IdUp, P::IdDown}, P::MaxEvents,
+      [](CDialog& s) -> TEditTimedEventGeneralPage& { return static_cast<TEditTimedEventSheet&>(s).GeneralPage(); },
+      mapEvents, meant);
     EXPECT_TRUE(view.OnCmdMsg(EditorCmd::MapSpecifications, nullptr));
     EXPECT_EQ(TModalScript::Pending(), 0u);
     ASSERT_EQ(doc.GetMap()->GetTimedEvents(), meant);
 
     std::vector<TTownEvent> townMeant;
-    TModalScript::PushDialog([&](CDialog& d) {
-      auto& sheet = static_cast<TTownPropsSheet&>(d);
-      TTownPropsTimedEventsPage& page = sheet.TimedEventsPage();
-      sheet.SetActivePage(&page);
-      using P = TTownPropsTimedEventsPage;
-      townMeant = RunEventListSession(
-        page, {P::IdList, P::IdAdd, P::IdEdit, P::IdDelete, P::IdDeleteAll, P::IdUp, P::IdDown}, P::MaxEvents,
-        [](CDialog& s) -> TEditTimedEventGeneralPage& { return static_cast<TEditTownEventSheet&>(s).GeneralPage(); },
-        townEvents, 9 + static_cast<unsigned>(format), 40);
-      d.PressButton(IDOK);
-    });
+    using T = TTownPropsTimedEventsPage;
+    pushSession(
+      &TTownPropsSheet::TimedEventsPage,
+      {T::IdList, T::IdAdd, T::IdEdit, T::IdDelete, T::IdDeleteAll, T::IdUp, T::IdDown}, T::MaxEvents,
+      [](CDialog& s) -> TEditTimedEventGeneralPage& { return static_cast<TEditTownEventSheet&>(s).GeneralPage(); },
+      townEvents, townMeant);
     view.EditObject(nullptr, town);
     EXPECT_EQ(TModalScript::Pending(), 0u);
     auto sameTownEvents = [&](const TGameMap& map) {

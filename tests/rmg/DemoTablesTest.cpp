@@ -120,6 +120,20 @@ public:
 std::uint32_t demoSeed = 0;
 std::uint32_t DemoClock() { return demoSeed; }
 
+// The generator takes these tables and the seed above until the end of the scope.
+struct TGenerateFrom {
+  explicit TGenerateFrom(t_generator_tables& tables) {
+    set_generator_tables(&tables);
+    set_generator_clock(DemoClock);
+  }
+  ~TGenerateFrom() {
+    set_generator_clock(nullptr);
+    set_generator_tables(nullptr);
+  }
+  TGenerateFrom(const TGenerateFrom&) = delete;
+  TGenerateFrom& operator=(const TGenerateFrom&) = delete;
+};
+
 // A treasure, resource or dwelling that a zone's placement puts on a tile sealed around a
 // border guard keeps its visiting tile free: the obstacles that fill the seal never bury it.
 TEST(DemoTables, ObstaclesLeaveVisitingTilesOnSealedGroundFree) {
@@ -140,14 +154,7 @@ TEST(DemoTables, ObstaclesLeaveVisitingTilesOnSealedGroundFree) {
     const int level = t.level < 0 ? 0 : t.level;
     t.values1[8] = 20 * (level + 1) * (level + 1);  // fight value
   }
-  set_generator_tables(&tables);
-  set_generator_clock(DemoClock);
-  struct TPutBack {
-    ~TPutBack() {
-      set_generator_clock(nullptr);
-      set_generator_tables(nullptr);
-    }
-  } putBack;
+  const TGenerateFrom generateFrom(tables);
   struct TCase {
     int size, levels, humans, computers, water, format;
     std::uint32_t seed;
@@ -180,14 +187,7 @@ TEST(DemoTables, EachTemplateRepeatsItsMapsAndKeepsObjectsApart) {
     templates.back().push_back(rows[r]);
   }
   ASSERT_EQ(templates.size(), 3u);  // Twin Valleys, Four Banners, Long March
-  set_generator_tables(&tables);
-  set_generator_clock(DemoClock);
-  struct TPutBack {
-    ~TPutBack() {
-      set_generator_clock(nullptr);
-      set_generator_tables(nullptr);
-    }
-  } putBack;
+  const TGenerateFrom generateFrom(tables);
   struct TCase {
     int size, levels, humans, humanTeams, computers, computerTeams, water, monsters, format;
     bool generates[3];
