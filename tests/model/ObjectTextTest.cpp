@@ -1,9 +1,12 @@
 // Texts of the objects for the map's text export, boxes shared copy-on-write, and the
 // start-up name tables loaded from the demo data.
+#include <functional>
+
 #include "ObjectTestSupport.h"
 #include "Libraries/ResourceManager/Archives.h"
 #include "model/Generator.h"
 #include "model/MapObjects.h"
+#include "model/TownTraits.h"
 
 namespace objtest {
 namespace {
@@ -176,6 +179,41 @@ TEST(DemoObjectTables, LoadersReadTheBuiltData) {
   ResetGeneratorNames();
   ResetObjectNameTables();
   ResourceManager::CloseArchives();
+}
+
+// Each name table of the start-up loads with the entries it names and is refused with
+// the loaders' error when one is missing; a table that is refused leaves the names.
+TEST_F(ObjectTextTest, NameTablesOneEntryShortAreRefused) {
+  const auto lines = [](std::size_t n) { return TTextLines(n, "Name"); };
+  const struct {
+    const char* table;
+    std::size_t needed;
+    std::function<void(std::size_t)> parse;
+  } cases[] = {
+      {"crbanks.txt", 27, [](std::size_t n) { ParseCreatureBankNames(TTableRows(n, {"Name"})); }},
+      {"monolith.txt", 16, [&](std::size_t n) { ParseMonolithNames(lines(n)); }},
+      {"TentColr.txt", 8, [&](std::size_t n) { ParseTentColorNames(lines(n)); }},
+      {"minename.txt", 8, [&](std::size_t n) { ParseMineNames(lines(n)); }},
+      {"garrison.txt", 2, [&](std::size_t n) { ParseGarrisonNames(lines(n)); }},
+      {"restypes.txt", 8, [&](std::size_t n) { ParseResourceTypeNames(lines(n)); }},
+      {"crgenerc.txt", 14, [&](std::size_t n) { ParseCreatureGeneratorClassNames(lines(n)); }},
+      {"ZCrGn0.txt", 80, [&](std::size_t n) { ParseCreatureGeneratorNames(lines(n), lines(2)); }},
+      {"crgen4.txt", 2, [&](std::size_t n) { ParseCreatureGeneratorNames(lines(80), lines(n)); }},
+      {"towntype.txt", 9, [&](std::size_t n) { ParseTownTypeTexts(lines(n), "Random", {}, lines(14)); }},
+      {"crgenerc.txt for towns", 14, [&](std::size_t n) { ParseTownTypeTexts(lines(9), "Random", {}, lines(n)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    const std::string mine = MineNames[0], bank = CreatureBankNames[0], town = TownTypeTraitsTable()[0].name;
+    EXPECT_THROW(c.parse(c.needed - 1), TRuntimeError);
+    EXPECT_EQ(MineNames[0], mine);
+    EXPECT_EQ(CreatureBankNames[0], bank);
+    EXPECT_EQ(TownTypeTraitsTable()[0].name, town);
+    EXPECT_NO_THROW(c.parse(c.needed));
+  }
+  EXPECT_EQ(MineNames[7], "Name");
+  EXPECT_EQ(TownTypeTraitsTable()[9].name, "Random");
+  EXPECT_EQ(OneCreatureGeneratorInfos[79].name, "Name");
 }
 
 }  // namespace
