@@ -1,9 +1,10 @@
 // coldrin's own tables over any text: the input is read as a text resource and handed
-// to the campaign type and region names, the movie and music lists and the resource
-// names. A list either loads or is refused; a refused list keeps the names it had.
-// Then a campaign of each type, a map in every slot and the last music offered, takes
-// its own text export again unchanged (unless a region name holds a line break, which
-// the export cannot carry), and one of them is written and read back to the same bytes.
+// to the user-interface texts, the campaign type and region names, the movie and music
+// lists and the resource names. A list either loads or is refused; a refused list
+// keeps the names it had. Then a campaign of each type, a map in every slot and the
+// last music offered, takes its own text export again unchanged (unless a region name
+// or label holds a line break, which the export cannot carry), and one of them is
+// written and read back to the same bytes.
 // Seeds: QV_WRITE_SEEDS=folder fuzz_campaign_tables writes the demo tables there.
 #include <array>
 #include <cstddef>
@@ -88,6 +89,10 @@ void ExportAndImport(int type) {
   for (int slot = 0; slot < campaign.GetSlotCount(); ++slot)
     if (HasLineBreak(campaign.GetRegionName(slot)))
       return;
+  for (const TTextRef& label : {CampaignText::ExportCampaignName, CampaignText::ExportCampaignDescription,
+                                CampaignText::ExportScenarioText})
+    if (HasLineBreak(label.c_str()))
+      return;
   const std::string text = Export(campaign);
   TCampaign copy = campaign;
   std::istringstream in(text);
@@ -118,7 +123,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gamedata::TDataSet data;
   gamedata::AddGameTables(data);
   gamedata::AddCampaignEditorTexts(data);
-  for (const char* name : {"camptext.txt", "CmpMovie.txt", "ZCmpMus.txt", "restypes.txt"}) {
+  for (const char* name : {"ZCmpEdtr.txt", "camptext.txt", "CmpMovie.txt", "ZCmpMus.txt", "restypes.txt"}) {
     const gamedata::TBytes* bytes = data.Bitmaps().Find(name);
     std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
@@ -127,10 +132,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The demo texts, so that the export's labels are those of the program, and the demo
-  // names, so that a refused list has names to keep.
-  static const bool ready = (LoadCampaignEditorTextTable(gamedata::CampaignEditorTextRows), true);
-  (void)ready;
+  // The demo names, so that a refused list has names to keep.
   static const TTextLines demoTypes = gamedata::CampaignTypeTextLines();
   static const TTextLines demoMovies = gamedata::CampaignMovieLines();
   static const TTextLines demoMusic = gamedata::CampaignMusicLines();
@@ -142,6 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ParseCampaignResourceTypeNames(demoResources);
   ResourceManager::TTextResource resource("fuzz.txt", data, size);
   const TTextLines lines(resource.GetLines().begin(), resource.GetLines().end());
+
+  // The user-interface texts give the export's labels.
+  LoadCampaignEditorTextTable(gamedata::CampaignEditorTextRows);
+  try {
+    LoadCampaignEditorTextTable(resource.GetLines());
+  } catch (const TRuntimeError&) {
+  }
 
   const TNames before = TNames::Now();
   if (!ParseCampaignTypeTexts(lines) && TNames::Now().types != before.types)

@@ -44,14 +44,14 @@ inline void Prepare() {
   (void)ready;
 }
 
-// Every level in bands of the eight land terrains (a new map is all water), so that
-// objects of any terrain find a place.
-inline void PaintLand(TGameMap& map) {
+// Every level in bands of the eight land terrains and water (a new map is all water),
+// so that objects of any terrain find a place.
+inline void PaintTerrains(TGameMap& map) {
   for (int z = 0; z < (map.HasUnderground() ? 2 : 1); ++z) {
     TMapLevel& level = map.GetMutableLevel(z);
     for (int y = 0; y < level.GetSize(); ++y)
       for (int x = 0; x < level.GetSize(); ++x)
-        level.GetMutableTile(x, y).SetTerrain((x / 5 + y / 5 + z) % 8);
+        level.GetMutableTile(x, y).SetTerrain((x / 5 + y / 5 + z) % 9);
   }
 }
 

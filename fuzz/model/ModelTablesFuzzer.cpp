@@ -155,7 +155,7 @@ std::string Export(const TGameMap& map) {
 
 void UseAsTheEditorDoes() {
   TGameMap map(nullptr, 2, 0, false);
-  PaintLand(map);
+  PaintTerrains(map);
   const int size = map.GetSize();
   int next = 0;
   bool exportable = true;

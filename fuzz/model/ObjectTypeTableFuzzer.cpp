@@ -3,7 +3,7 @@
 // record keeps to its 8 x 6 block, takes the palette's slot tests, and writes a
 // binary record that reads back to the same type. Then the list serves as the map
 // writer's templates, and two small maps of two levels and of formats the input picks
-// get an object of each type the map can make, spread over land of every terrain: each
+// get an object of each type the map can make, spread over every terrain: each
 // body reads back to the same bytes unless its writer refuses a value before writing
 // anything.
 // Seeds: QV_WRITE_SEEDS=folder fuzz_object_type_table writes the demo catalogues there
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -25,6 +26,20 @@
 using namespace fuzzmaps;
 
 namespace {
+
+// Shapes of every kind, each sprite name its own: sizes from empty to past the block,
+// and any covered and overlap tiles, inside the size or not.
+bool OddShape(const std::string& name, std::string& bytes) {
+  std::uint64_t h = std::hash<std::string>()(name);
+  bytes.assign(14, '\0');
+  bytes[0] = static_cast<char>(h % 10);
+  bytes[1] = static_cast<char>(h / 10 % 8);
+  for (int i = 2; i < 14; ++i) {
+    h = h * 6364136223846793005u + 1442695040888963407u;
+    bytes[static_cast<std::size_t>(i)] = static_cast<char>(h >> 56);
+  }
+  return true;
+}
 
 void CheckType(const TObjectType& type) {
   if (type.GetWidth() < 0 || type.GetWidth() > TypeBlockWidth || type.GetHeight() < 0 ||
@@ -58,7 +73,7 @@ void CheckType(const TObjectType& type) {
 
 void PlaceEachType(const TObjectTypeList& types, int format, int sizeIndex) {
   TGameMap map(nullptr, format, sizeIndex, true);
-  PaintLand(map);
+  PaintTerrains(map);
   const int size = map.GetSize();
   int next = 0;
   // Enough objects to fill the small map's places; more only make the run slow.
@@ -109,7 +124,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Prepare();
+  static const bool ready = (Prepare(), SetObjectShapeSource(OddShape), true);
+  (void)ready;
   ResourceManager::TTextResource text("objtmplt.txt", data, size);
   const TTextLines lines(text.GetLines().begin(), text.GetLines().end());
   TObjectTypeList types;
