@@ -346,7 +346,7 @@ bool CFrameWnd::LoadFrame(const std::string& title_) {
   title = title_;
   auto* w = new TFrameWidget(this);
   Attach(w, nullptr, 0);
-  w->setWindowTitle(ToQString(title));
+  w->setWindowTitle(ToWindowTitle(ToQString(title)));
   if (OnCreate() == -1) {
     DestroyWindow();
     return false;
@@ -390,13 +390,13 @@ void CFrameWnd::OnUpdateFrameTitle() {
     return;
   CDocument* doc = GetActiveDocument();
   if (!doc || doc->GetTitle().empty()) {
-    MainWindow()->setWindowTitle(ToQString(title));
+    MainWindow()->setWindowTitle(ToWindowTitle(ToQString(title)));
     return;
   }
   // A document with a file is titled with the file's name, spelt as the file system
   // spells it; one without takes its title from the program's texts.
   const QString name = doc->GetPathName().empty() ? ToQString(doc->GetTitle()) : PathToQString(doc->GetTitle());
-  MainWindow()->setWindowTitle(name + ToQString(" - " + title));
+  MainWindow()->setWindowTitle(ToWindowTitle(name + ToQString(" - " + title)));
 }
 
 CDocument* CFrameWnd::GetActiveDocument() const { return activeView ? activeView->GetDocument() : nullptr; }

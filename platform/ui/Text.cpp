@@ -15,6 +15,12 @@ QString ToToolTipText(std::string_view win1252) {
   return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
+QString ToWindowTitle(QString text) {
+  // Doubled, the mark shows as itself.
+  text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  return text;
+}
+
 QString PathToQString(const std::string& path) { return QString::fromStdString(path); }
 
 std::string PathFromQString(const QString& path) { return path.toStdString(); }

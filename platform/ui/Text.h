@@ -11,5 +11,8 @@ std::string FromQString(const QString& text);
 // For a tool tip window, which would take text that looks like markup as markup.
 QString ToToolTipText(std::string_view win1252);
 
+// For a window's title bar, which would hide "[*]" as the place of its unsaved-changes mark.
+QString ToWindowTitle(QString text);
+
 QString PathToQString(const std::string& path);
 std::string PathFromQString(const QString& path);

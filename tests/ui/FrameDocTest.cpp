@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <fstream>
@@ -398,6 +399,23 @@ TEST_F(FrameDocTest, TitleShowsFileNamesAndTextsAsTheyAre) {
   app.OnFileNew();
   app.Doc()->SetTitle("Caf\xE9");  // Windows-1252, as the text tables are
   EXPECT_EQ(app.Frame()->MainWindow()->windowTitle(), QString::fromUtf8("Caf\xC3\xA9 - "));
+}
+
+// "[*]" in a window title marks where the toolkit shows unsaved changes, and is
+// otherwise hidden: a file name holding it still shows whole, as do the program's texts.
+TEST_F(FrameDocTest, TitleShowsTheModifiedMarkOfTheToolkitAsItIs) {
+  QWidget* window = app.Frame()->MainWindow();
+  window->show();
+  ASSERT_NE(window->windowHandle(), nullptr);
+  for (const char* name : {"a[*]b.note", "[*][*].note", "[*]"}) {
+    SCOPED_TRACE(name);
+    WriteFile(Path(name), "map");
+    ASSERT_EQ(app.OpenDocumentFile(Path(name)), app.Doc());
+    EXPECT_EQ(window->windowHandle()->title().toStdString(), std::string(name) + " - ");
+  }
+  app.OnFileNew();
+  app.Doc()->SetTitle("New [*] map");
+  EXPECT_EQ(window->windowHandle()->title().toStdString(), "New [*] map - ");
 }
 
 // Message boxes take the program's texts (Windows-1252): a file name put into one is
