@@ -17,6 +17,8 @@
 
 #include <QListWidget>
 
+#include <filesystem>
+
 namespace {
 
 enum Page { General, Prologue, Epilogue, Crossover, StartingOptions };
@@ -541,3 +543,77 @@ TEST_F(ScenarioPropsSheetTest, AScenarioMovedToAnotherSlotLeavesNoLinkBehindInEv
 
 } // namespace
 
+
+
+// Maps chosen from a folder and under names that are not UTF-8, start with a dash or
+// hold a line break, with titles and texts of every byte of the code page: untouched
+// sheets change nothing, and the campaign, its texts file and its maps go to such
+// paths and come back from them as they were.
+TEST_F(ScenarioPropsSheetTest, MapsTextsAndFilesOfAnyBytesSurviveSheetsFilesAndReload) {
+  std::string highBytes;
+  for (int c = 0x80; c < 0x100; ++c)
+    highBytes += char(c);
+  std::string text = "First\nlines ";
+  for (int c = 1; c < 256; ++c)
+    if (c != '\r' && c != '\t')  // a tab comes back from the texts file as a line break
+      text += char(c);
+  const std::string folder = temp.File("maps \xFF\x81\n -x") + "/";
+  std::filesystem::create_directories(folder);
+  const std::string names[] = {"-m \xFF\x8D.ztm", " \xA0\xAD\x90.ztm", "\x9D\x98 .ztm"};
+  for (int slot = 0; slot < 3; ++slot) {
+    WriteBytes(folder + names[slot], MapFileBytes(DemoMapHeader(highBytes.substr(std::size_t(slot) * 40, 30)), 28, 2));
+    Run(slot, [&](CPropertySheet& sheet) {
+      CPropertyPage& page = Show(sheet, General);
+      TModalScript::PushFileDialog(folder + names[slot]);
+      Item<CButton>(page, TScenarioPropsGeneralPage::IdChoose).Click();
+      sheet.PressButton(IDOK);
+    });
+    ASSERT_TRUE(Campaign().GetScenario(slot).HasMap());
+    EXPECT_EQ(Campaign().GetScenario(slot).GetMap()->GetFileName(), names[slot]);
+    Campaign().GetScenarioForWriting(slot).SetText(text.substr(std::size_t(slot)));
+  }
+  Campaign().SetName(highBytes.substr(100));
+  Campaign().SetDescription(text);
+  for (int slot = 0; slot < 3; ++slot)
+    for (Page page : {General, Prologue, Epilogue, Crossover, StartingOptions}) {
+      Run(slot, [&](CPropertySheet& sheet) {
+        Show(sheet, page);
+        sheet.PressButton(IDOK);
+      });
+      EXPECT_FALSE(modified) << slot << " " << page;
+    }
+  const TCampaign made = Campaign();
+  const auto texts = [](const TCampaign& c) {
+    std::ostringstream out;
+    c.ExportTexts(out);
+    return out.str();
+  };
+
+  TCampaignDoc reopened;
+  SaveAndReopen(doc, folder + "\xFF-c \n.ztc", reopened);
+  EXPECT_EQ(texts(*reopened.GetCampaign()), texts(made));
+
+  const std::string textFile = folder + "-\x81t\xFF\n.txt";
+  TModalScript::PushFileDialog(textFile);
+  doc.OnExportTexts();
+  Campaign().SetName("x");
+  Campaign().SetDescription("y");
+  for (int slot = 0; slot < 3; ++slot)
+    Campaign().GetScenarioForWriting(slot).SetText("z");
+  TModalScript::PushFileDialog(textFile);
+  TModalScript::PushMessageBox(IDOK);
+  doc.OnImportTexts();
+  EXPECT_EQ(texts(Campaign()), texts(made));
+
+  TScopedCurrentFolder here(folder);
+  doc.OnReloadScenarioMaps();
+  EXPECT_EQ(texts(Campaign()), texts(made));
+  for (int slot = 0; slot < 3; ++slot) {
+    EXPECT_EQ(Campaign().GetScenario(slot).GetMap()->GetFileName(), names[slot]);
+    std::filesystem::remove(folder + names[slot]);
+  }
+  doc.OnExtractScenarioMaps();
+  for (int slot = 0; slot < 3; ++slot)
+    EXPECT_EQ(ReadBytes(folder + names[slot]), Campaign().GetScenario(slot).GetMap()->GetBytes());
+  EXPECT_EQ(SeenBoxTexts().size(), 1u) << "only the import's message";
+}

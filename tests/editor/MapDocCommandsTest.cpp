@@ -15,6 +15,7 @@
 #include "model/MapObjects.h"
 #include "model/ObjectType.h"
 #include "model/Town.h"
+#include "platform/core/TextCodec.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 
@@ -23,6 +24,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,39 @@ TEST_F(MapDocCommandsTest, ExportedTextsImportBackAsOneUndoStep) {
   EXPECT_EQ(SeenBoxTexts().back(), FormatCString(EditorText::Row<140>.c_str(), path.c_str()));
   doc.Undo();
   EXPECT_EQ(doc.GetMap()->GetName(), "Changed");
+}
+
+// Texts of every byte of the code page go to a file whose name and folder are any
+// bytes (not UTF-8, a leading dash, a line break, a bare dot) and come back whole.
+TEST_F(MapDocCommandsTest, TextFilesOfAnyNameHoldEveryByte) {
+  TMapDoc doc;
+  NewSmallMap(doc);
+  std::string highBytes;
+  for (int c = 0x80; c < 0x100; ++c)
+    highBytes += char(c);
+  doc.GetMap()->SetName(highBytes.substr(98));
+  doc.GetMap()->SetDescription(highBytes + "\n" + highBytes.substr(0, 100));
+  const auto exportOf = [](const TGameMap& map) {
+    std::ostringstream out;
+    map.ExportText(out);
+    return out.str();
+  };
+  const std::string exported = exportOf(*doc.GetMap());
+  const std::string folder = temp.File("texts \xFF\x81\n -x") + "/";
+  std::filesystem::create_directories(folder);
+  for (const std::string name : {"-t \xFF\x8D.txt", "\n.txt", " \xA0.txt", "\x9D\x98 ."}) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    const std::string path = folder + name;
+    Export(doc, path);
+    EXPECT_EQ(ReadBytes(path), exported);
+    doc.GetMap()->SetName("x");
+    doc.GetMap()->SetDescription("y");
+    TModalScript::PushFileDialog(path);
+    TModalScript::PushMessageBox(IDOK);
+    doc.OnImportTexts();
+    EXPECT_EQ(SeenBoxTexts().back(), FormatCString(EditorText::Row<140>.c_str(), PathToText(path).c_str()));
+    EXPECT_EQ(exportOf(*doc.GetMap()), exported);
+  }
 }
 
 TEST_F(MapDocCommandsTest, TextsOfAnotherMapAreRefusedWithoutAnUndoStep) {
@@ -439,3 +474,4 @@ TEST_F(MapDocCommandsTest, ProgressStaysWithinItsTotal) {
 }
 
 } // namespace
+

@@ -620,6 +620,9 @@ TEST_F(ObjectSheetRoundTripTest, SheetsNeverChangeTheMapTheirCopyCameFrom) {
 // Texts of every kind and length a map maker may give, markers of the file's own
 // form and the limits of the file's reader among them.
 std::vector<std::string> AwkwardTexts() {
+  std::string highBytes;
+  for (int c = 0x80; c < 0x100; ++c)
+    highBytes += static_cast<char>(c);
   std::string broken(300, 'e');
   for (std::size_t i = 9; i < broken.size(); i += 10)
     broken[i] = '\n';
@@ -643,7 +646,11 @@ std::vector<std::string> AwkwardTexts() {
           broken,
           std::string(12, 'H'),
           std::string(14, 'T'),
-          std::string(30, 'N')};
+          std::string(30, 'N'),
+          highBytes,
+          // The five bytes the code page leaves undefined, the non-breaking space and
+          // the soft hyphen, short enough for every name.
+          "\x81\x8D\x8F\x90\x9D\x98\xA0\xAD\xFF"};
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -376,3 +376,31 @@ TEST_F(AppTest, BadSurfaceDrawsNothing) {
   EXPECT_EQ(target.pixel(5, 5), qRgb(255, 0, 0)) << "the surface's one pixel lands where the source asked";
   EXPECT_EQ(target.pixel(6, 6), qRgb(255, 255, 255));
 }
+
+// A file name is any bytes but '/' and NUL: the recent-file list gives each back
+// from the settings file as it was, whatever the toolkit's settings format makes of it.
+TEST_F(AppTest, RecentFilesOfAnyBytesComeBackFromTheSettings) {
+  TTempHome home;
+  std::string everyByte = "/";
+  for (int c = 1; c < 256; ++c)
+    everyByte += static_cast<char>(c);
+  const std::vector<std::string> paths = {
+      everyByte,        "/f/ lead",        "/f/trail ",      "/f/-dash",        "/f/a\nb",         "/f/a\r\nb",
+      "@ByteArray(x)",  "@Variant(x)",     "/f/a;b #c",      "/f/a=b",          "/f/\"q\", x",      "/f/\\x41\\n",
+      "/f/\xFF\xFE \xC3", "/f/\xEF\xBF\xBD", "/f/\x81\x8D\x8F\x90\x9D\xA0\xAD"};
+  CWinApp app("test");
+  app.SetRegistryKey("Varnhollow");
+  app.SetProfileName("Quorvane Map Editor");
+  app.LoadStdProfileSettings(16);
+  for (auto it = paths.rbegin(); it != paths.rend(); ++it)
+    app.AddToRecentFileList(*it);
+  app.ExitInstance();
+  CWinApp again("test");
+  again.SetRegistryKey("Varnhollow");
+  again.SetProfileName("Quorvane Map Editor");
+  again.LoadStdProfileSettings(16);
+  std::vector<std::string> read;
+  for (std::size_t i = 0; i < again.GetRecentFileList()->GetSize(); ++i)
+    read.push_back((*again.GetRecentFileList())[i]);
+  EXPECT_EQ(read, paths);
+}

@@ -454,6 +454,41 @@ TEST_F(FrameDocTest, MessagesSpellFileNamesAsTheTitleDoes) {
   EXPECT_NE(refused.find("\n\n" + PathToText(Path(good.c_str()))), std::string::npos) << refused;
 }
 
+// A file name is any bytes: names that are not UTF-8, start with a dash or a blank, or
+// hold a line break are saved, opened from the recent files and saved again as they are.
+TEST_F(FrameDocTest, FileNamesOfAnyBytesSaveOpenAndReopen) {
+  app.LoadStdProfileSettings(4);
+  TDoc* doc = app.Doc();
+  std::string highBytes = "h";
+  for (int c = 0x80; c < 0x100; ++c)
+    highBytes += static_cast<char>(c);
+  const std::string names[] = {highBytes + ".note", "-dash.note", " lead.note", "trail .note", "a\nb.note", "\n.note",
+                               "\xC3.note", "\x81\x8D\x8F\x90\x9D.note", "tab\there.note"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    const std::string path = Path(name.c_str());
+    doc->content = "first " + name;
+    doc->SetModifiedFlag();
+    TModalScript::PushFileDialog(path);
+    app.Frame()->ExecuteCommand(ID_FILE_SAVE_AS);
+    ASSERT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(doc->GetTitle(), name);
+    EXPECT_EQ(ReadFile(path), "first " + name);
+    EXPECT_EQ((*app.GetRecentFileList())[0], path);
+    app.OnFileNew();
+    app.Frame()->ExecuteCommand(ID_FILE_MRU_FILE1);
+    EXPECT_EQ(doc->content, "first " + name);
+    EXPECT_EQ(doc->GetPathName(), path);
+    doc->content = "second " + name;
+    doc->SetModifiedFlag();
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(ReadFile(path), "second " + name);
+    // The toolkit's folder cleaning cannot spell such names.
+    std::remove(path.c_str());
+  }
+  EXPECT_TRUE(TModalScript::SeenMessageBoxes().empty());
+}
+
 // A file opened by a relative name (the command line, say) keeps pointing at the
 // same file after the current folder changes: the document's path and its
 // recent-file entry are full paths, so the same file has one entry.
