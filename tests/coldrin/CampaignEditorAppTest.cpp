@@ -634,3 +634,18 @@ TEST_F(CampaignEditorAppTest, OddNamesAndNumbersInTheGameTablesAreShownAsTheySta
 }
 
 } // namespace
+
+// The game data are found and read beside the program in a folder whose name is any
+// bytes: not UTF-8, with a line break, blanks and a dash.
+TEST_F(CampaignEditorAppTest, StartsFromAProgramFolderOfAnyBytes) {
+  const std::string program = ProgramWith("program \xFF\x81\n -x", {});
+  TCampaignEditorApp app;
+  app.SetModuleFolder(program);
+  app.SetArguments({"/Embedding"});
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(SeenBoxTexts().empty()) << SeenBoxTexts().front();
+  EXPECT_EQ(app.GetProgramFolder(), program);
+  EXPECT_TRUE(app.IsShellRegistrationWanted());
+  ASSERT_NE(Document(app), nullptr);
+  Document(app)->SetModifiedFlag(false);
+}

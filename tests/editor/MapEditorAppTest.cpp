@@ -554,3 +554,27 @@ TEST_F(MapEditorAppTest, StartsOverADamagedProfileKeepingTheSoundValues) {
   TMapDoc::SetAutosaveInterval(0);
   TMapDoc::SetSpecialTileFrequency(4);
 }
+
+// The game data are found and read beside the program in a folder whose name is any
+// bytes: not UTF-8, with a line break, blanks and a dash.
+TEST_F(MapEditorAppTest, StartsFromAProgramFolderOfAnyBytes) {
+  const std::string program = temp.File("program \xFF\x81\n -x") + "/";
+  std::filesystem::create_directories(program + "Data");
+  for (const auto& entry : std::filesystem::directory_iterator(QV_BIN_DIR "/Data"))
+    std::filesystem::create_symlink(entry.path(), program + "Data/" + entry.path().filename().string());
+  ResetObjectNameTables();
+  ResetGeneratorNames();
+  ResetTownTypeTraits();
+  TMapEditorApp app;
+  app.SetModuleFolder(program);
+  app.SetArguments({"/Embedding"});
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(SeenBoxTexts().empty()) << SeenBoxTexts().front();
+  EXPECT_EQ(steps, StartUpOrder);
+  EXPECT_FALSE(MineNames[0].empty());
+  EXPECT_EQ(app.GetProgramFolder(), program);
+  EXPECT_TRUE(app.IsShellRegistrationWanted());
+  if (TMapDoc* doc = MapDocOf(app))
+    doc->SetModifiedFlag(false);
+  app.ExitInstance();
+}
