@@ -1,6 +1,7 @@
 #include "Editor/rmg/AbstractGenerator.h"
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 #include <new>
 
@@ -290,14 +291,17 @@ int t_abstract_random_generator::score(type_object_template& tmpl, int X, int Y,
           if (in_map(a, b)) M[a][b] |= 1;
     }
   const type_obstacle_def& def = *tmpl.obstacle_def;
-  int base = 0;
+  // The weights are the table's cells: summed wide, so cells near the int ends add up
+  // to a score at that end instead of overflowing.
+  long long base = 0;
   bool positive = false;
   for (int t = 0; t < 10; ++t)
     if (touched >> t & 1) {
       base += def.terrain_weights[t];
       if (def.terrain_weights[t] > 0) positive = true;
     }
-  if (base < -1000) return base;
+  const auto narrowed = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+  if (base < -1000) return narrowed(base);
   if (!positive) return -1;
   tmpl.compute_depths();
   std::vector<type_object*> touched_objects;
@@ -325,7 +329,7 @@ int t_abstract_random_generator::score(type_object_template& tmpl, int X, int Y,
         if (o->in_front && o->behind) break;
       }
     }
-  int result = base;
+  long long result = base;
   for (type_object* o : touched_objects) {
     const type_obstacle_def* odef = o->get_template().obstacle_def;
     if (o->overlapped) {
@@ -339,5 +343,5 @@ int t_abstract_random_generator::score(type_object_template& tmpl, int X, int Y,
     if (o->in_front && o->behind) result = kObstacleScoreImpossible;
     o->behind = o->in_front = o->adjacent = o->covered = o->overlapped = 0;
   }
-  return result;
+  return narrowed(result);
 }

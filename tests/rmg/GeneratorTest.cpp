@@ -788,6 +788,27 @@ TEST_F(RandomMapTest, ObstaclesBlockingOnlyTheirVisitingTileStillLetTheFillEnd) 
   }
 }
 
+// Obstacle weights at the ends of the int range, for every terrain, neighbour and
+// overlap: the fill adds them up without overflowing and still ends with a map.
+TEST_F(RandomMapTest, ObstacleWeightsAtTheIntEndsStillGiveAMap) {
+  set_generator_clock(SweepClock);
+  tables.templates = EightPlayerTemplate();
+  for (const char* weight : {"2147483647", "-2147483648"}) {
+    SCOPED_TRACE(weight);
+    tables.obstacles = ObstacleRows();
+    for (std::size_t r = 3; r < tables.obstacles.size(); ++r)
+      for (std::size_t c = 7; c < tables.obstacles[r].size(); ++c) tables.obstacles[r][c] = weight;
+    sweepSeed = 5101;
+    type_random_map_generator gen(36, 36, 2, 2, 2, 2, 8, 1, 3, nullptr, 2);
+    ASSERT_TRUE(gen.generate());
+    TMemoryFile file;
+    EXPECT_TRUE(gen.write_map(file));
+    const bool placed = std::any_of(gen.objects().begin(), gen.objects().end(),
+                                    [](const auto& o) { return is_obstacle_class(o->object_class()); });
+    EXPECT_EQ(placed, weight[0] != '-') << "obstacles placed";
+  }
+}
+
 // Monoliths without a visiting tile on maps whose connections are all border-guarded:
 // the guard's seal around a monolith's entrance, which may lie off the map, reads no
 // tile outside it.
