@@ -396,7 +396,8 @@ bool type_random_map_generator::choose_treasure_definition(type_zone& zone, int 
 
 int type_random_map_generator::fill_pile(type_zone& zone, type_object_group& group, int manner,
                                          int target) {
-  int value = 0;
+  // The target may lie near the int end (the table's range): sums and bounds are taken wide.
+  long long value = 0;
   bool started = false;
   for (int attempt = 0; attempt < 3 && !started; ++attempt) {
     const type_treasure_def* def;
@@ -411,7 +412,7 @@ int type_random_map_generator::fill_pile(type_zone& zone, type_object_group& gro
   }
   if (!started) return -1;
   for (;;) {
-    const int d = target - value;
+    const long long d = target - value;
     if (value >= target || (d < 1500 && d < value / 2)) break;
     bool added = false;
     for (int attempt = 0; attempt < 3 && !added; ++attempt) {
@@ -419,7 +420,9 @@ int type_random_map_generator::fill_pile(type_zone& zone, type_object_group& gro
       type_object_template* tmpl = nullptr;
       bool chosen = false;
       for (int choice = 0; choice < 3 && !chosen; ++choice)
-        chosen = choose_treasure_definition(zone, d / 4, d * 5 / 4, false, manner, def, tmpl);
+        chosen = choose_treasure_definition(zone, static_cast<int>(d / 4),
+                                            static_cast<int>(std::min<long long>(d * 5 / 4, INT_MAX)), false,
+                                            manner, def, tmpl);
       if (!chosen) continue;
       type_object* o = def->create_object(tmpl, *this, zone);
       if (!o) continue;
@@ -435,7 +438,7 @@ int type_random_map_generator::fill_pile(type_zone& zone, type_object_group& gro
     if (!added) break;
   }
   group.compute_bounds();
-  return value;
+  return static_cast<int>(std::min<long long>(value, INT_MAX));
 }
 
 bool type_random_map_generator::build_pile(type_zone& zone, type_object_group& group, int manner,

@@ -170,6 +170,33 @@ TEST(DemoTables, ObstaclesLeaveVisitingTilesOnSealedGroundFree) {
   }
 }
 
+// Treasure ranges at the int end, with creatures whose dwellings are worth the most a
+// definition gives: a pile's remaining value and its sum stay within range and every
+// template still gives a map.
+TEST(DemoTables, TreasureRangesAtTheIntEndStillGiveAMap) {
+  const TOpenDemoTables demo;
+  ASSERT_FALSE(HasFailure());
+  for (TCreatureTraits& c : CreatureTraits) c.values2[1] = INT_MAX;  // dwelling factor
+  TChangedTemplates tables;
+  ASSERT_TRUE(tables.demo.load_template_rows(tables.templates));
+  for (std::size_t r = 3; r < tables.templates.size(); ++r) {
+    std::vector<std::string>& row = tables.templates[r];
+    if (row.empty() || row[0].empty()) continue;
+    row.resize(85);
+    row[67] = row[68] = std::to_string(INT_MAX);
+    row[69] = "10";
+  }
+  const TGenerateFrom generateFrom(tables);
+  for (int levels : {1, 2}) {
+    SCOPED_TRACE(levels);
+    demoSeed = 300u + static_cast<std::uint32_t>(levels);
+    type_random_map_parameters parameters(36, 36, levels);
+    parameters.water = 0;
+    TMemoryFile file;
+    EXPECT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
+  }
+}
+
 // Each demo template alone, across sizes, levels, formats, water, monster strength and one
 // or two players a side with and without teams: a template whose start zones or sizes do
 // not take the request reports so, every other gives the same bytes again from the same
