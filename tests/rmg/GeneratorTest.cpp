@@ -2,6 +2,7 @@
 // map holds.
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <cstdlib>
 #include <cstring>
 
@@ -711,6 +712,46 @@ TEST_F(RandomMapTest, CataloguesOfOddShapesStillGiveMapsThatKeepTheirRules) {
   }
 }
 
+
+// Catalogues without whole classes (obstacles, with or without their table rows, towns,
+// mines, monsters, treasure, or anything at all): each map is made, keeps its rules and
+// holds nothing of the missing classes.
+TEST_F(RandomMapTest, CataloguesWithoutWholeClassesStillGiveMapsThatKeepTheirRules) {
+  set_generator_clock(SweepClock);
+  tables.templates = EightPlayerTemplate();
+  const std::set<int> treasure = {6, 12, 65, 66, 67, 68, 69, 79, 101};
+  struct TVariant {
+    const char* what;
+    std::set<int> missing;  // classes; empty with `nothing`
+    bool nothing = false, noObstacleRows = false;
+  } variants[] = {
+      {"no obstacles ", {114}},
+      {"no obstacles and no obstacle rows ", {114}, false, true},
+      {"no towns ", {98}},
+      {"no mines ", {53}},
+      {"no monsters ", {54}},
+      {"no treasure ", treasure},
+      {"nothing at all ", {}, true},
+  };
+  const TSweepCase settings[] = {{36, 2, 2, 2, 1, 1, 2}, {72, 1, 1, 3, 2, 0, 0}};
+  int k = 0;
+  for (const TVariant& v : variants) {
+    tables.types.clear();
+    for (const TObjectType& t : WorldTypes())
+      if (!v.nothing && !v.missing.count(t.GetObjectClass())) tables.types.push_back(t);
+    tables.obstacles = ObstacleRows();
+    if (v.noObstacleRows) tables.obstacles.resize(3);
+    Sweep(settings[k++ % 2], 900u, 31u, v.what, false, [&](type_random_map_generator& gen) {
+      if (v.nothing) {
+        EXPECT_TRUE(gen.objects().empty());
+      }
+      for (const auto& o : gen.objects()) EXPECT_FALSE(v.missing.count(o->object_class())) << o->object_class();
+      TMemoryFile file;
+      EXPECT_TRUE(gen.write_map(file));
+    });
+    if (HasFailure()) return;
+  }
+}
 
 // No object of a generated map stands on another's visiting tile: a gate whose way already
 // holds a guard (one that an earlier gate's seal left on a path) gets no second guard,
