@@ -24,6 +24,8 @@
 #include "Editor/dialogs/MapSpecsSheet.h"
 #include "Editor/dialogs/RandomGeneratorPropsDlg.h"
 #include "Editor/MapValidation.h"
+#include "Editor/rmg/AbstractGenerator.h"
+#include "Editor/rmg/RandomMap.h"
 #include "Editor/rmg/RandomMapGenerator.h"
 #include "Libraries/ResourceManager/Resource.h"
 #include "Libraries/ResourceManager/ResourceManager.h"
@@ -53,6 +55,8 @@
 #include "model/Treasure.h"
 #include "platform/gdi/Menu.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WinApp.h"
 
@@ -5319,4 +5323,345 @@ TEST_F(MapViewWindowsTest, CataloguesOfOddShapesKeepEveryObjectToItsShapeThrough
   const std::string saved = MapBytes(generated);
   EXPECT_TRUE(MapBytes(MapFromBytes(saved, parameters.map_format)) == saved) << "a second save differs";
   TMapValidationFunc(generated).Validate();
+}
+
+namespace {
+
+// The player counts and hero lists the map keeps as objects come and go, as text.
+std::string Bookkeeping(const TGameMap& map) {
+  std::ostringstream s;
+  const TMapStatistics& st = map.GetStatistics();
+  s << st.playersPresent << " towns " << st.townCount << " heroes " << st.heroCount << " used "
+    << st.usedHeroes.to_string() << " counts";
+  for (unsigned c : st.instanceCounts)
+    s << " " << c;
+  for (const auto& entry : *st.heroIndex)
+    s << " hero " << entry.first;
+  for (int p = 0; p < MapPlayerCount; ++p) {
+    const TMapPlayerStatistics& ps = map.PlayerStatistics(p);
+    s << "\nplayer " << p << ": " << ps.owned << " " << ps.towns.size() << " " << ps.randomTowns << " "
+      << ps.heroes << " " << ps.randomHeroes << " " << ps.openPlaceholders << " ids";
+    for (int id : *ps.heroIds)
+      s << " " << id;
+    s << " placeholders";
+    for (int id : *ps.placeholderIds)
+      s << " " << id;
+    for (std::size_t t = 0; t < ps.townsByType.size(); ++t)
+      s << " " << ps.townsByType[t] << "/" << ps.heroesByTownType[t];
+  }
+  return s.str();
+}
+
+// The quests, dwelling links, main towns and conditions that name an object which is
+// not there, and objects covering a tile off the map; empty when none.
+std::string DanglingReferences(const TGameMap& map) {
+  std::ostringstream f;
+  for (int l = 0; l < (map.HasUnderground() ? 2 : 1); ++l) {
+    const TMapLevel& level = map.GetLevel(l);
+    for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+      const TGameObject* o = level.GetObject(i);
+      if (auto* location = dynamic_cast<const TQuestLocation*>(o)) {
+        if (auto* q = dynamic_cast<const TQuestDefeatHero*>(location->GetQuest()))
+          if (!dynamic_cast<const THero*>(map.FindLinkableObject(q->GetLinkedObjectId())))
+            f << "hero quest at " << l << ":" << i << "; ";
+        if (auto* q = dynamic_cast<const TQuestDefeatMonster*>(location->GetQuest()))
+          if (!dynamic_cast<const TMonster*>(map.FindLinkableObject(q->GetLinkedObjectId())))
+            f << "monster quest at " << l << ":" << i << "; ";
+      }
+      if (auto* g = dynamic_cast<const TAbstractRandomlyAlignedGenerator*>(o))
+        if (g->GetLinkedTown() != 0 && !dynamic_cast<const TTown*>(map.FindLinkableObject(g->GetLinkedTown())))
+          f << "dwelling link at " << l << ":" << i << "; ";
+      // The obstacle placer may hang an obstacle over the edge; nothing else may.
+      if (is_obstacle_class(o->GetObjectClass()))
+        continue;
+      int x = 0, y = 0;
+      level.GetObjectPosition(i, x, y);
+      const TObjectType& type = o->GetObjectType();
+      for (int dx = 0; dx < type.GetWidth(); ++dx)
+        for (int dy = 0; dy < type.GetHeight(); ++dy)
+          if (type.IsCoveredAt(dx, dy) && !level.IsOnLevel(x - dx, y - dy))
+            f << "off the map at " << l << ":" << i << "; ";
+    }
+  }
+  for (int p = 0; p < MapPlayerCount; ++p) {
+    const TMapPlayer& player = map.GetPlayers()[std::size_t(p)];
+    if (player.HasFlag(TMapPlayer::HasMainTown) && !dynamic_cast<const TTown*>(map.FindObject(player.mainTown)))
+      f << "main town of " << p << "; ";
+  }
+  auto names = [&](const char* what, const TObjectKey& key) {
+    if (!map.FindObject(key))
+      f << what << "; ";
+  };
+  const TVictoryCondition* victory = map.GetVictoryCondition();
+  if (auto* c = dynamic_cast<const TVCCaptureTown*>(victory))
+    names("town to capture", c->town);
+  if (auto* c = dynamic_cast<const TVCDefeatHero*>(victory))
+    names("hero to defeat", c->hero);
+  if (auto* c = dynamic_cast<const TVCDefeatMonster*>(victory))
+    names("monster to defeat", c->monster);
+  if (auto* c = dynamic_cast<const TVCUpgradeTown*>(victory))
+    names("town to upgrade", c->town);
+  if (auto* c = dynamic_cast<const TVCTransportArtifact*>(victory))
+    names("town to bring the artifact to", c->town);
+  if (auto* c = dynamic_cast<const TLCLoseTown*>(map.GetLossCondition()))
+    names("town to keep", c->town);
+  if (auto* c = dynamic_cast<const TLCLoseHero*>(map.GetLossCondition()))
+    names("hero to keep", c->hero);
+  return f.str();
+}
+
+// A user trying the controls of a dialog at random: boxes and buttons clicked, numbers
+// typed, entries chosen, on a few pages of a sheet. A dialog a button opens is tried
+// the same way once more, then confirmed or cancelled.
+class TDialogPoker {
+public:
+  explicit TDialogPoker(std::function<int(int)> rnd) : rnd(std::move(rnd)) {}
+
+  void Try(CDialog& d, int depth = 0) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(&d);
+    for (int round = 0; round < (sheet ? 3 : 1); ++round) {
+      CWnd* pane = &d;
+      if (sheet) {
+        sheet->SetActivePage(rnd(sheet->GetPageCount()));
+        pane = sheet->GetActivePage();
+      }
+      for (int i = 0, n = 1 + rnd(6); i < n; ++i) {
+        const std::vector<CWnd*> controls = Controls(*pane);
+        if (controls.empty())
+          break;
+        TryControl(*controls[std::size_t(rnd(int(controls.size())))], depth);
+      }
+    }
+  }
+
+private:
+  static std::vector<CWnd*> Controls(CWnd& pane) {
+    std::vector<CWnd*> found;
+    for (QWidget* child : pane.GetWidget()->findChildren<QWidget*>()) {
+      CWnd* c = CWnd::FromWidget(child);
+      const int id = c ? c->GetDlgCtrlID() : 0;
+      if (id != 0 && id != IDOK && id != IDCANCEL && c->IsWindowEnabled() && child->isVisibleTo(pane.GetWidget()) &&
+          (dynamic_cast<CButton*>(c) || dynamic_cast<CEdit*>(c) || dynamic_cast<CComboBox*>(c) ||
+           dynamic_cast<CListBox*>(c) || dynamic_cast<CListCtrl*>(c) || dynamic_cast<CSpinButtonCtrl*>(c)) &&
+          std::find(found.begin(), found.end(), c) == found.end())
+        found.push_back(c);
+    }
+    return found;
+  }
+  static void Restart() {
+    TModalScript::Stop();
+    TModalScript::Start([](const std::string&) {});
+  }
+  void TryControl(CWnd& c, int depth) {
+    CWnd* parent = c.GetParent();
+    const int id = c.GetDlgCtrlID();
+    auto notify = [&](int code) {
+      if (parent)
+        parent->OnChildNotify(id, TNotifyInfo{code});
+    };
+    if (auto* button = dynamic_cast<CButton*>(&c)) {
+      if (depth < 1) {
+        const bool ok = rnd(3) != 0;
+        TModalScript::PushDialog([this, ok, depth](CDialog& inner) {
+          Try(inner, depth + 1);
+          inner.PressButton(ok ? IDOK : IDCANCEL);
+        });
+      }
+      button->Click();
+      // What the button did not open (or a question it asked) ends unanswered.
+      if (TModalScript::Pending())
+        Restart();
+    } else if (auto* edit = dynamic_cast<CEdit*>(&c)) {
+      static const char* odd[] = {"", "-1", "255", "4000", "99999", "2147483647", "abc", "x\ny"};
+      edit->SetWindowText(rnd(4) ? std::to_string(rnd(rnd(2) ? 10 : 200)) : odd[rnd(int(std::size(odd)))]);
+      notify(EN_KILLFOCUS);
+    } else if (auto* combo = dynamic_cast<CComboBox*>(&c)) {
+      if (combo->GetCount() > 0) {
+        combo->SetCurSel(rnd(combo->GetCount()));
+        notify(CBN_SELCHANGE);
+      }
+    } else if (auto* checks = dynamic_cast<CCheckListBox*>(&c)) {
+      if (checks->GetCount() > 0) {
+        const int i = rnd(checks->GetCount());
+        checks->SetCurSel(i);
+        notify(LBN_SELCHANGE);
+        checks->SetCheck(i, rnd(2));
+        notify(CLBN_CHKCHANGE);
+      }
+    } else if (auto* list = dynamic_cast<CListBox*>(&c)) {
+      if (list->GetCount() > 0) {
+        list->SetCurSel(rnd(list->GetCount()));
+        notify(LBN_SELCHANGE);
+      }
+    } else if (auto* rows = dynamic_cast<CListCtrl*>(&c)) {
+      if (rows->GetItemCount() > 0)
+        rows->SetItemState(rnd(rows->GetItemCount()), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    } else if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(&c)) {
+      spin->Step(rnd(2) ? 1 : -1);
+    }
+  }
+
+  std::function<int(int)> rnd;
+};
+
+}  // namespace
+
+// Seeded sessions on generated maps of each format: objects placed from the palette,
+// dragged, deleted, cut and pasted, their property dialogs and the map specifications
+// tried at random and confirmed or cancelled, Undo and Redo. After every step the map
+// reads back the same bytes with the same player counts and hero lists, nothing names
+// an object that is gone, and validation runs; Undo and Redo walk the whole history
+// through the bytes each step left.
+TEST_F(MapViewWindowsTest, SessionsOnGeneratedMapsKeepTheirCountsAndReferences) {
+  TModalScript::Stop();
+  TModalScript::Start([](const std::string&) {});
+  std::uint32_t seed = 0;
+  auto rnd = [&seed](int n) {
+    seed = seed * 214013u + 2531011u;
+    return n <= 0 ? 0 : static_cast<int>((seed >> 16 & 0x7fff) % unsigned(n));
+  };
+  TDialogPoker poker(rnd);
+  for (int format : {0, 1, 2}) {
+    SCOPED_TRACE(format);
+    seed = 1000u + unsigned(format);
+    static std::uint32_t clock = 0;
+    clock = seed;
+    set_generator_clock([] { return clock; });
+    TNewMapParameters parameters(format, 0, true);
+    parameters.randomOptions = std::make_unique<TRandomMapOptions>(TRandomMapOptions{2, 0, 1, 0, 0, 0});
+    doc->SetNewMapParameters(parameters);
+    const bool made = doc->OnNewDocument();
+    set_generator_clock(nullptr);
+    ASSERT_TRUE(made);
+    ASSERT_NE(doc->GetMap()->GetLevel(0).GetFirstObject(), 0);
+    view->OnInitialUpdate();
+    // The map as each change id left it: an undo step brings back exactly that.
+    std::map<int, std::string> states;
+    auto expectKnown = [&](const char* what) {
+      const std::string now = MapBytes(*doc->GetMap());
+      auto found = states.find(doc->GetCurrentChangeId());
+      EXPECT_TRUE(found == states.end() || found->second == now) << what;
+      states[doc->GetCurrentChangeId()] = now;
+    };
+    expectKnown("new map");
+    auto tile = [&] {
+      const CPoint o = Edit().GetOrigin();
+      const CSize page = Edit().GetPageSize();
+      return CPoint(o.x + rnd(int(page.cx)), o.y + rnd(int(page.cy)));
+    };
+    // A tile where a click picks a random object of the level shown (mostly not an obstacle).
+    auto objectTile = [&] {
+      const TMapLevel& level = doc->GetMap()->GetLevel(view->GetLevel());
+      std::vector<int> all;
+      for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
+        if (!is_obstacle_class(level.GetObject(i)->GetObjectClass()) || rnd(8) == 0)
+          all.push_back(i);
+      if (all.empty())
+        return tile();
+      const int index = all[std::size_t(rnd(int(all.size())))];
+      Edit().EnsureObjectVisible(index);
+      int x = 0, y = 0;
+      level.GetObjectPosition(index, x, y);
+      for (int dy = 0; dy < 6; ++dy)
+        for (int dx = 0; dx < 8; ++dx)
+          if (level.IsOnLevel(x - dx, y - dy) && Edit().HitTest(PointOf(x - dx, y - dy)) == index)
+            return CPoint(x - dx, y - dy);
+      return tile();
+    };
+    auto drag = [&](CPoint a, CPoint b, unsigned keys) {
+      Edit().OnMouseMove(keys, PointOf(a.x, a.y));
+      Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(a.x, a.y));
+      Edit().OnMouseMove(MK_LBUTTON | keys, PointOf(b.x, b.y));
+      Edit().OnLButtonUp(keys, PointOf(b.x, b.y));
+      Edit().OnCaptureChanged();
+    };
+    auto walk = [&](bool undo) {
+      if (!(undo ? doc->CanUndo() : doc->CanRedo()))
+        return;
+      ASSERT_TRUE(frame->ExecuteCommand(undo ? ID_EDIT_UNDO : ID_EDIT_REDO));
+      expectKnown(undo ? "undo" : "redo");
+    };
+    const unsigned palettes[] = {ObjectsDirt,  ObjectsSand,      ObjectsSand + 3,  ObjectsSand + 7, ObjectsTowns,
+                                 ObjectsTowns + 1, ObjectsTowns + 2, ObjectsTowns + 3, ObjectsTreasures};
+    for (int step = 0; step < 40 && !HasFailure(); ++step) {
+      const int action = rnd(9);
+      SCOPED_TRACE(testing::Message() << "step " << step << " action " << action);
+      const int before = doc->GetCurrentChangeId();
+      switch (action) {
+      case 0: {
+        ASSERT_TRUE(frame->ExecuteCommand(OwnerNeutral + unsigned(rnd(9))));
+        ASSERT_TRUE(frame->ExecuteCommand(palettes[rnd(int(std::size(palettes)))]));
+        view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5 + 66 * rnd(3), 5 + 66 * rnd(3)));
+        const CPoint t = tile();
+        Edit().OnMouseMove(MK_LBUTTON, PointOf(t.x, t.y));
+        Edit().OnLButtonUp(0, PointOf(t.x, t.y));
+        Edit().OnCaptureChanged();
+        break;
+      }
+      case 1:
+        ASSERT_TRUE(frame->ExecuteCommand(ObjectsAllTerrain));
+        drag(objectTile(), tile(), rnd(2) ? MK_CONTROL : 0);
+        break;
+      case 2: {
+        ASSERT_TRUE(frame->ExecuteCommand(ObjectsAllTerrain));
+        const CPoint t = objectTile();
+        drag(t, t, 0);
+        const unsigned commands[] = {DeleteObject, ID_EDIT_CUT, ID_EDIT_PASTE};
+        frame->ExecuteCommand(commands[rnd(3)]);
+        break;
+      }
+      case 3:
+      case 4: {
+        ASSERT_TRUE(frame->ExecuteCommand(ObjectsAllTerrain));
+        const CPoint t = objectTile();
+        drag(t, t, 0);
+        if (Edit().GetSelection() == 0)
+          break;
+        const bool ok = rnd(4) != 0;
+        TModalScript::PushDialog([&poker, ok](CDialog& d) {
+          poker.Try(d);
+          d.PressButton(ok ? IDOK : IDCANCEL);
+        });
+        frame->ExecuteCommand(ObjectProperties);
+        break;
+      }
+      case 5: {
+        const bool ok = rnd(5) != 0;
+        const int answer = rnd(2) ? IDYES : IDNO;
+        TModalScript::PushDialog([&poker, ok, answer](CDialog& d) {
+          poker.Try(d);
+          TModalScript::PushMessageBox(answer);  // removing the underground asks first
+          d.PressButton(ok ? IDOK : IDCANCEL);
+        });
+        frame->ExecuteCommand(MapSpecifications);
+        break;
+      }
+      case 6:
+      case 7:
+        ASSERT_NO_FATAL_FAILURE(walk(true));
+        break;
+      default:
+        ASSERT_NO_FATAL_FAILURE(walk(false));
+        break;
+      }
+      TModalScript::Stop();
+      TModalScript::Start([](const std::string&) {});
+      if (action < 6)
+        expectKnown(doc->GetCurrentChangeId() == before ? "a change without an undo step" : "edit");
+      const TGameMap& map = *doc->GetMap();
+      const std::string bytes = MapBytes(map);
+      const TGameMap back = MapFromBytes(bytes, map.GetFormat());
+      EXPECT_TRUE(MapBytes(back) == bytes) << "read back";
+      EXPECT_EQ(Bookkeeping(back), Bookkeeping(map));
+      EXPECT_EQ(DanglingReferences(map), "");
+      TMapValidationFunc(map).Validate();
+      EXPECT_FALSE(doc->HasLiftedObject());
+      const int selected = Edit().GetSelection();
+      EXPECT_TRUE(selected == 0 || map.FindObject(view->GetLevel() != 0, selected));
+    }
+    while (doc->CanUndo() && !HasFailure())
+      ASSERT_NO_FATAL_FAILURE(walk(true));
+    while (doc->CanRedo() && !HasFailure())
+      ASSERT_NO_FATAL_FAILURE(walk(false));
+  }
 }
