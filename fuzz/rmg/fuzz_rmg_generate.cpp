@@ -21,22 +21,11 @@
 #include "model/HeroTables.h"
 #include "model/MapFile.h"
 #include "model/PlainObjects.h"
+#include "tests/rmg/ChangedTemplates.h"
 
 namespace {
 
-class TFuzzTables : public t_generator_tables {
-public:
-  void load_object_types(TObjectTypeList& list) override { demo.load_object_types(list); }
-  bool load_obstacle_rows(TTableRows& rows) override { return demo.load_obstacle_rows(rows); }
-  bool load_template_rows(TTableRows& rows) override {
-    rows = templates;
-    return true;
-  }
-  t_generator_tables& demo = get_generator_tables();
-  TTableRows templates;
-};
-
-TFuzzTables* tables = nullptr;
+TChangedTemplates* tables = nullptr;
 
 std::uint32_t FixedClock() { return 4242; }
 
@@ -79,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   UseArchiveObjectShapes();
   static TPlainObjectFactory factory;
   TGameMap::SetObjectFactory(&factory);
-  static TFuzzTables fuzzTables;
+  static TChangedTemplates fuzzTables;
   tables = &fuzzTables;
   set_generator_tables(tables);
   set_generator_clock(FixedClock);

@@ -1,6 +1,7 @@
 // The demo data set's template and obstacle tables read as the generator reads them.
 #include "Editor/rmg/RandomMapGenerator.h"
 #include "Editor/rmg/Templates.h"
+#include "ChangedTemplates.h"
 #include "RmgWorld.h"
 #include "foundation/Random.h"
 #include "foundation/tables/GameTables.h"
@@ -104,19 +105,6 @@ TEST(DemoTables, GeneratesOverCreatureAndSpellCellsOfOddValues) {
 
 namespace {
 
-// The demo catalogue and obstacles with the demo templates changed by the test.
-class TChangedTemplates : public t_generator_tables {
-public:
-  void load_object_types(TObjectTypeList& list) override { demo.load_object_types(list); }
-  bool load_obstacle_rows(TTableRows& rows) override { return demo.load_obstacle_rows(rows); }
-  bool load_template_rows(TTableRows& rows) override {
-    rows = templates;
-    return true;
-  }
-  t_generator_tables& demo = get_generator_tables();
-  TTableRows templates;
-};
-
 std::uint32_t demoSeed = 0;
 std::uint32_t DemoClock() { return demoSeed; }
 
@@ -141,15 +129,12 @@ TEST(DemoTables, ObstaclesLeaveVisitingTilesOnSealedGroundFree) {
   ASSERT_FALSE(HasFailure());
   TChangedTemplates tables;
   ASSERT_TRUE(tables.demo.load_template_rows(tables.templates));
-  for (std::size_t r = 3; r < tables.templates.size(); ++r) {
-    std::vector<std::string>& row = tables.templates[r];
-    if (row.empty() || row[0].empty()) continue;
-    row.resize(85);
+  ChangeZoneRows(tables.templates, [](std::vector<std::string>& row) {
     if (!row[76].empty()) row[80] = "x";
     row[67] = "2000";
     row[68] = "20000";
     row[69] = "40";
-  }
+  });
   for (TCreatureTraits& t : CreatureTraits) {
     const int level = t.level < 0 ? 0 : t.level;
     t.values1[8] = 20 * (level + 1) * (level + 1);  // fight value
@@ -179,13 +164,10 @@ TEST(DemoTables, TreasureRangesAtTheIntEndStillGiveAMap) {
   for (TCreatureTraits& c : CreatureTraits) c.values2[1] = INT_MAX;  // dwelling factor
   TChangedTemplates tables;
   ASSERT_TRUE(tables.demo.load_template_rows(tables.templates));
-  for (std::size_t r = 3; r < tables.templates.size(); ++r) {
-    std::vector<std::string>& row = tables.templates[r];
-    if (row.empty() || row[0].empty()) continue;
-    row.resize(85);
+  ChangeZoneRows(tables.templates, [](std::vector<std::string>& row) {
     row[67] = row[68] = std::to_string(INT_MAX);
     row[69] = "10";
-  }
+  });
   const TGenerateFrom generateFrom(tables);
   for (int levels : {1, 2}) {
     SCOPED_TRACE(levels);
