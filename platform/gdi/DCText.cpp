@@ -6,22 +6,12 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+#include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 
 namespace {
 
-// Windows-1252 bytes 0x80..0x9F; the other bytes are their Latin-1 code points.
-const char16_t kHighControls[32] = {
-  0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString FromCodePage(const std::string& text) {
-  QString out;
-  out.reserve(qsizetype(text.size()));
-  for (unsigned char c : text)
-    out.append(QChar(c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : char16_t(c)));
-  return out;
-}
+QString FromCodePage(const std::string& text) { return QString::fromStdString(Win1252ToUtf8(text)); }
 
 QFont ToQFont(const CFont& font) {
   QFont f;
