@@ -6,6 +6,8 @@
 // or label holds a line break, which the export cannot carry), and one of them is
 // written and read back to the same bytes.
 // Seeds: QV_WRITE_SEEDS=folder fuzz_campaign_tables writes the demo tables there.
+// Longer runs reach further with the tables' own words and numbers: -dict=campaign_tables.dict
+// (next to this file) -use_value_profile=1, and -max_len=3000 keeps them quick.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -9,6 +9,8 @@
 // copy that then writes the same bytes (unless a name it shows holds a line break,
 // which the export cannot carry).
 // Seeds: QV_WRITE_SEEDS=folder fuzz_model_tables writes the demo tables there.
+// Longer runs reach further with the tables' own words and numbers: -dict=model_tables.dict
+// (next to this file) -use_value_profile=1, and -max_len=3000 keeps them quick.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -8,6 +8,8 @@
 // anything.
 // Seeds: QV_WRITE_SEEDS=folder fuzz_object_type_table writes the demo catalogues there
 // (the corpus keeps the first hundred records of the editor's).
+// Longer runs reach further with the tables' own words and numbers: -dict=object_type_table.dict
+// (next to this file) -use_value_profile=1, and -max_len=3000 keeps them quick.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
