@@ -262,6 +262,23 @@ TEST_F(SheetTest, ChildDialogTakesThePlaceholdersPlaceAndTabOrder) {
   EXPECT_EQ(owner.DoModal(), IDCANCEL);
 }
 
+TEST_F(SheetTest, ChildDialogOverAnIdWithNoControlJoinsTheOwnersLayout) {
+  TOwner owner;
+  TModalScript::PushDialog([&](CDialog& d) {
+    constexpr int Missing = Placeholder + 1;
+    TEditor editor;
+    ASSERT_EQ(d.GetDlgItem(Missing), nullptr);
+    ASSERT_TRUE(editor.CreateOver(&d, Missing));
+    EXPECT_EQ(ChildDialogHost(&d, Missing), nullptr);
+    EXPECT_EQ(d.GetWidget()->layout()->indexOf(editor.GetWidget()), 3) << "after the owner's own controls";
+    EXPECT_EQ(editor.GetDlgItem(20), &editor.first) << "initialised like any child dialog";
+    EXPECT_TRUE(owner.placeholder.IsWindowVisible()) << "the real placeholder is left alone";
+    EXPECT_EQ(ChildDialogHost(&d, Placeholder), nullptr);
+    d.PressButton(IDCANCEL);
+  });
+  EXPECT_EQ(owner.DoModal(), IDCANCEL);
+}
+
 TEST_F(SheetTest, ModalLoopsRunWhatTheTestQueued) {
   TModalScript::PushMessageBox(IDNO);
   EXPECT_EQ(AfxMessageBox("Replace it?", MB_YESNO | MB_ICONQUESTION), IDNO);
