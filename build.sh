@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 top=$PWD
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev ccache zlib1g-dev libfmt-dev
-          libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev xvfb xauth imagemagick gzip)
+          libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev xvfb xauth imagemagick gzip
+          locales-all)
 
 install_missing() {
   local missing=()

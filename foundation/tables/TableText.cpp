@@ -1,8 +1,8 @@
 #include "foundation/tables/TableText.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
-#include <cstdlib>
 
 int CellToInt(const std::string& text) {
   std::size_t i = 0;
@@ -26,7 +26,19 @@ int CellToInt(const std::string& text) {
   return static_cast<int>(value);
 }
 
-double CellToDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+// Tables write fractions with a point in every language; strtod would take the
+// decimal comma of the locale the toolkit sets from the user's system.
+double CellToDouble(const std::string& text) {
+  const char* first = text.data();
+  const char* const last = first + text.size();
+  while (first != last && std::isspace(static_cast<unsigned char>(*first)))
+    ++first;
+  if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
+    ++first;
+  double value = 0;
+  std::from_chars(first, last, value);
+  return value;
+}
 
 const std::string& CellAt(const std::vector<std::string>& row, std::size_t c) {
   static const std::string empty;

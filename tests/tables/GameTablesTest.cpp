@@ -5,6 +5,8 @@
 #include "foundation/RuntimeError.h"
 #include "foundation/tables/GameTables.h"
 
+#include "ScopedLocale.h"
+
 namespace {
 
 class GameTablesTest : public ::testing::Test {
@@ -226,6 +228,21 @@ TEST(CellToInt, StandardDecimalConversion) {
   EXPECT_EQ(CellToInt(""), 0);
   EXPECT_EQ(CellToInt("99999999999999"), 2147483647);
   EXPECT_EQ(CellToInt("-99999999999999"), -2147483647 - 1);
+}
+
+// Tables write fractions with a point; a user whose language writes a decimal comma
+// (the toolkit sets the C library's locale from the system) reads the same numbers.
+TEST(CellToDouble, ReadsAPointWhateverTheUsersLanguage) {
+  TScopedLocale locale("de_DE.UTF-8");
+  if (!locale.Active())
+    GTEST_SKIP() << locale.Missing();
+  EXPECT_EQ(CellToDouble("1.25"), 1.25);
+  EXPECT_EQ(CellToDouble(" -0.8x"), -0.8);
+  EXPECT_EQ(CellToDouble("+2.5e1"), 25.0);
+  EXPECT_EQ(CellToDouble("1,25"), 1.0) << "a comma ends the number in every language";
+  EXPECT_EQ(CellToDouble("+-1"), 0.0);
+  EXPECT_EQ(CellToDouble("abc"), 0.0);
+  EXPECT_EQ(CellToDouble(""), 0.0);
 }
 
 }  // namespace
