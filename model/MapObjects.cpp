@@ -1,8 +1,8 @@
 #include "model/MapObjects.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "Libraries/ResourceManager/ResourceName.h"
 #include "foundation/tables/GameTables.h"
 #include "foundation/tables/TableResources.h"
 #include "model/FormatLoss.h"
@@ -67,9 +67,9 @@ void ParseMonolithNames(const TTextLines& lines) {
 
 void ParseTentColorNames(const TTextLines& lines) {
   CopyLines(lines, 0, TentColorNames);
+  // ASCII only: the names are in the game's code page, not in the user's locale.
   for (std::string& name : TentColorNames)
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    std::transform(name.begin(), name.end(), name.begin(), ResourceManager::FoldNameChar);
 }
 
 void ParseMineNames(const TTextLines& lines) { CopyLines(lines, 0, MineNames); }

@@ -8,6 +8,8 @@
 #include "model/MapObjects.h"
 #include "model/TownTraits.h"
 
+#include "ScopedLocale.h"
+
 namespace objtest {
 namespace {
 
@@ -214,6 +216,35 @@ TEST_F(ObjectTextTest, NameTablesOneEntryShortAreRefused) {
   EXPECT_EQ(MineNames[7], "Name");
   EXPECT_EQ(TownTypeTraitsTable()[9].name, "Random");
   EXPECT_EQ(OneCreatureGeneratorInfos[79].name, "Name");
+}
+
+// Tent colours are lower-cased as the game's code page knows no other letters than
+// ASCII's to fold: the user's language (Turkish folds "I" to a dotless i of its own
+// code page, Russian's KOI8-R folds what are small letters in the game's) changes nothing.
+TEST_F(ObjectTextTest, TentColoursFoldTheSameInEveryLanguage) {
+  const auto held = TentColorNames;
+  TTextLines lines(8, "Red");
+  lines[0] = "Indigo";
+  lines[1] = "Gr\xFCn";   // small u with diaeresis in the game's code page
+  lines[2] = "Gr\xDCN";   // its capital stays as it is
+  lines[3] = "\xC9" "CRU";
+  bool ran = false;
+  for (const char* name : {"tr_TR.ISO-8859-9", "tr_TR.UTF-8", "ru_RU.KOI8-R"}) {
+    TScopedLocale locale(name);
+    if (!locale.Active())
+      continue;
+    SCOPED_TRACE(name);
+    ran = true;
+    ParseTentColorNames(lines);
+    EXPECT_EQ(TentColorNames[0], "indigo");
+    EXPECT_EQ(TentColorNames[1], "gr\xFCn");
+    EXPECT_EQ(TentColorNames[2], "gr\xDCn");
+    EXPECT_EQ(TentColorNames[3], "\xC9" "cru");
+    EXPECT_EQ(TentColorNames[7], "red");
+  }
+  TentColorNames = held;
+  if (!ran)
+    GTEST_SKIP() << TScopedLocale("tr_TR.ISO-8859-9").Missing();
 }
 
 }  // namespace
