@@ -2,6 +2,7 @@
 
 #include "Editor/dialogs/EditArtifactDlg.h"
 #include "Editor/dialogs/HeroDialogParts.h"
+#include "Libraries/ResourceManager/ResourceName.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
 #include "platform/ui/Ids.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 
 namespace {
 
@@ -24,16 +24,10 @@ constexpr int SpellBookArtifact = 0;
 int PositionOf(std::uintptr_t data) { return static_cast<int>(data / 65536u); }
 int ArtifactOf(std::uintptr_t data) { return static_cast<std::int16_t>(data % 65536u); }
 
-// Case-insensitive order of two names; negative, 0 or positive.
+// Case-insensitive order of two names; negative, 0 or positive. ASCII folds only: the
+// names are in the game's code page, which the user's locale knows nothing of.
 int CompareNoCase(const std::string& a, const std::string& b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-    const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-    if (ca != cb)
-      return ca < cb ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+  return ResourceManager::CompareNames(a.c_str(), b.c_str());
 }
 
 } // namespace

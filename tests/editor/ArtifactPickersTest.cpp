@@ -14,6 +14,8 @@
 #include "platform/ui/Ids.h"
 #include "platform/ui/ModalScript.h"
 
+#include "ScopedLocale.h"
+
 #include <random>
 #include <set>
 #include <string>
@@ -119,6 +121,40 @@ TEST_F(ArtifactPickersTest, RowsCarryPositionAndArtifactAndSortByEitherColumn) {
     EXPECT_TRUE(Enabled(dlg, TArtifactsDlg::IdEdit));
     EXPECT_TRUE(Enabled(dlg, TArtifactsDlg::IdRemove));
   });
+}
+
+// The rows sort ignoring case in the game's code page, whatever the user's language:
+// Turkish folds "I" to a letter of its own (or not at all under UTF-8), KOI8-R folds
+// bytes that are small letters in the game's code page.
+TEST_F(ArtifactPickersTest, RowsSortIgnoringCaseTheSameInEveryLanguage) {
+  const auto held = ArtifactTraits;
+  ArtifactTraits[9].name = "Iron Sword";
+  ArtifactTraits[13].name = "helm";
+  ArtifactTraits[4].name = "Jade";
+  ArtifactTraits[5].name = "\xE9" "cu";   // small e acute in the game's code page
+  ArtifactTraits[6].name = "\xD0" "ark";  // capital eth
+  THeroArtifacts record;
+  for (int artifact : {9, 13, 4, 5, 6})
+    record.AddToBackpack(artifact);
+  bool ran = false;
+  for (const char* name : {"tr_TR.ISO-8859-9", "tr_TR.UTF-8", "ru_RU.KOI8-R"}) {
+    TScopedLocale locale(name);
+    if (!locale.Active())
+      continue;
+    SCOPED_TRACE(name);
+    ran = true;
+    InOwner([&](CDialog& owner) {
+      TArtifactsDlg dlg(&owner, 2, ChildEditorPlaceholderId);
+      dlg.SetArtifacts(record);
+      std::vector<std::string> names;
+      for (int i = 0; i < Rows(dlg).GetItemCount(); ++i)
+        names.push_back(Rows(dlg).GetItemText(i, 0));
+      EXPECT_EQ(names, (std::vector<std::string>{"helm", "Iron Sword", "Jade", "\xD0" "ark", "\xE9" "cu"}));
+    });
+  }
+  ArtifactTraits = held;
+  if (!ran)
+    GTEST_SKIP() << TScopedLocale("tr_TR.ISO-8859-9").Missing();
 }
 
 // A damaged file may hold negative artifact numbers; removing such a row clears
