@@ -9,6 +9,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <QAbstractEventDispatcher>
+#include <QByteArray>
 #include <QScreen>
 #include <QThread>
 
@@ -145,9 +146,10 @@ void TApplication::RunIdle() {
 
 void CCommandLineInfo::ParseParam(const std::string& argument) {
   // Only the flags the shell uses; anything else (paths start with '/' here) is a file.
-  std::string name = argument.size() > 1 && (argument[0] == '/' || argument[0] == '-') ? argument.substr(1) : "";
-  for (char& ch : name)
-    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  // Folded in ASCII: the C library's locale would fold "I" otherwise under Turkish.
+  const std::string name = argument.size() > 1 && (argument[0] == '/' || argument[0] == '-')
+                               ? QByteArray::fromStdString(argument.substr(1)).toLower().toStdString()
+                               : std::string();
   if (name == "embedding" || name == "automation") {
     m_bShowSplash = false;
     return;

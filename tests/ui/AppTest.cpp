@@ -8,6 +8,8 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
+#include "ScopedLocale.h"
+
 #include <QClipboard>
 #include <QDir>
 #include <QEventLoop>
@@ -129,6 +131,30 @@ TEST_F(AppTest, CommandLineAsksForFileAndSplash) {
     EXPECT_EQ(info.m_bShowSplash, c.splash);
   }
   EXPECT_GE(CWinApp::GetScreenBitsPerPixel(), 16);
+}
+
+// Flags match in any case for a user whose system speaks Turkish too, where the C
+// library folds "I" to a dotless i (or, under UTF-8, leaves it a capital).
+TEST_F(AppTest, CommandLineFlagsMatchInCapitalsInEveryLanguage) {
+  bool ran = false;
+  for (const char* name : {"tr_TR.ISO-8859-9", "tr_TR.UTF-8"}) {
+    TScopedLocale locale(name);
+    if (!locale.Active())
+      continue;
+    SCOPED_TRACE(name);
+    ran = true;
+    for (const char* flag : {"/EMBEDDING", "-AUTOMATION"}) {
+      CWinApp app;
+      app.SetArguments({flag});
+      CCommandLineInfo info;
+      app.ParseCommandLine(info);
+      EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FileNew) << flag;
+      EXPECT_EQ(info.m_strFileName, "") << flag;
+      EXPECT_FALSE(info.m_bShowSplash) << flag;
+    }
+  }
+  if (!ran)
+    GTEST_SKIP() << TScopedLocale("tr_TR.ISO-8859-9").Missing();
 }
 
 namespace {
