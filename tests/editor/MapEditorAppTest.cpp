@@ -1,6 +1,7 @@
 // The application: start-up on the demo data and with a resource missing, the
 // settings in the profile, idle work and the view commands.
 #include "EditorTest.h"
+#include "ScopedLocale.h"
 
 #include "Editor/EditorIds.h"
 #include "Editor/EditorSettings.h"
@@ -295,11 +296,15 @@ TEST_F(MapEditorAppTest, StartsOnArchivesOfEveryLayoutReadingTheFirstArchiveOfAL
       demo[i].push_back(std::move(member));
     }
   }
+  // Capitals in ASCII, as an installation names its archives' members; the start-up runs
+  // under Turkish where the machine has it, whose C library folds "i" its own way.
   auto capitals = [](std::string name) {
     for (char& c : name)
-      c = char(std::toupper(static_cast<unsigned char>(c)));
+      if (c >= 'a' && c <= 'z')
+        c = char(c - 'a' + 'A');
     return name;
   };
+  TScopedLocale turkish("tr_TR.ISO-8859-9");
   struct TCase {
     const char* what;
     std::function<void(TSet&)> change;

@@ -3,6 +3,7 @@
 #include <streambuf>
 
 #include "MapFileObjects.h"
+#include "ScopedLocale.h"
 #include "model/Quest.h"
 
 namespace {
@@ -274,6 +275,38 @@ TEST_F(MapTextTest, CrLfLineEndsImportLikeLf) {
   Import(copy, crlf);
   EXPECT_EQ(copy.GetName(), map.GetName());
   EXPECT_TRUE(Write(copy) == Write(map));
+}
+
+// The toolkit sets the C library's locale from the user's system: texts and numbers go
+// out and come back the same for a user whose language writes a decimal comma, folds
+// "I" its own way or uses another character set.
+TEST_F(MapTextTest, TextsGoOutAndComeBackTheSameInEveryLanguage) {
+  std::vector<TGameMap> maps;
+  std::vector<std::string> texts;
+  for (int f = 0; f < 3; ++f) {
+    maps.push_back(SeededMap(f, 11 + f));
+    maps.back().SetName("Isle of \xC4\xFD\xDD");
+    maps.back().SetDescription("1.234,5 Iron \xE9\xC9\xFF\xE0");
+    texts.push_back(Export(maps.back()));
+  }
+  bool ran = false;
+  for (const char* name : {"de_DE.UTF-8", "tr_TR.ISO-8859-9", "tr_TR.UTF-8", "ru_RU.KOI8-R", "ja_JP.EUC-JP"}) {
+    TScopedLocale locale(name);
+    if (!locale.Active())
+      continue;
+    SCOPED_TRACE(name);
+    ran = true;
+    for (std::size_t f = 0; f < maps.size(); ++f) {
+      EXPECT_EQ(Export(maps[f]), texts[f]);
+      TGameMap copy = maps[f];
+      copy.SetName("Other");
+      copy.SetDescription("");
+      Import(copy, texts[f]);
+      EXPECT_TRUE(Write(copy) == Write(maps[f]));
+    }
+  }
+  if (!ran)
+    GTEST_SKIP() << TScopedLocale("de_DE.UTF-8").Missing();
 }
 
 }  // namespace
