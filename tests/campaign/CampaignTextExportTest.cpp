@@ -5,6 +5,7 @@
 
 #include "CampaignEditor/campaign/Campaign.h"
 #include "CampaignTestSupport.h"
+#include "ScopedLocale.h"
 
 namespace {
 
@@ -114,6 +115,29 @@ TEST_F(CampaignTextExportTest, ImportOfAnExportGivesAnEqualCampaign) {
   TCampaign trimmed = Scrambled(original);
   Import(trimmed, text.substr(0, text.size() - 1));
   ExpectSameTexts(trimmed, original);
+}
+
+// The toolkit sets the C library's locale from the user's system: the texts go out and
+// come back the same under a decimal comma, Turkish letter cases or another character set.
+TEST_F(CampaignTextExportTest, TextsGoOutAndComeBackTheSameInEveryLanguage) {
+  TCampaign original = MakeCampaign();
+  original.SetName("Isle of \xC4\xFD\xDD 1.234,5");
+  original.GetScenarioForWriting(2).SetText("Iron \xE9\xC9\xFF\xE0\nIII");
+  const std::string text = Export(original);
+  bool ran = false;
+  for (const char* name : {"de_DE.UTF-8", "tr_TR.ISO-8859-9", "tr_TR.UTF-8", "ru_RU.KOI8-R", "ja_JP.EUC-JP"}) {
+    TScopedLocale locale(name);
+    if (!locale.Active())
+      continue;
+    SCOPED_TRACE(name);
+    ran = true;
+    EXPECT_EQ(Export(original), text);
+    TCampaign target = Scrambled(original);
+    Import(target, text);
+    ExpectSameTexts(target, original);
+  }
+  if (!ran)
+    GTEST_SKIP() << TScopedLocale("de_DE.UTF-8").Missing();
 }
 
 TEST_F(CampaignTextExportTest, MismatchesFailAndTheDocumentsCampaignStaysUnchanged) {
