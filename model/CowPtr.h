@@ -20,10 +20,12 @@ public:
   ~TCowPtr() { Release(); }
 
   TCowPtr& operator=(const TCowPtr& other) {
-    if (other.m_block)
-      ++other.m_block->count;
+    // Taken before Release, which empties this handle: other may be this one.
+    Block* block = other.m_block;
+    if (block)
+      ++block->count;
     Release();
-    m_block = other.m_block;
+    m_block = block;
     return *this;
   }
   TCowPtr& operator=(TCowPtr&& other) noexcept {

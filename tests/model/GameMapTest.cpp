@@ -134,6 +134,29 @@ TEST_F(GameMapTest, ChangingAnObjectOfACopyClonesOnlyThatObject) {
   EXPECT_TRUE(copy.GetLevel(0).SharesTilesWith(map.GetLevel(0)));
 }
 
+// A map assigned to itself keeps everything, whether its storage is its own alone or
+// shared with a copy (the handle used to come out empty and its storage leaked).
+TEST_F(GameMapTest, AMapAssignedToItselfKeepsEverything) {
+  TGameMap map = LandMap(2, true);
+  const int a = Add(map, Monster(), 3, 3);
+  map.GetMutableLevel(1).GetMutableTile(3, 3).SetTerrain(9);
+  map.SetName("Alone");
+  for (int shared = 0; shared < 2; ++shared) {
+    SCOPED_TRACE(shared ? "shared with a copy" : "held alone");
+    const TGameMap copy = shared ? map : TGameMap(LandMap());
+    const TGameMap& same = map;
+    map = same;
+    EXPECT_EQ(map.GetName(), "Alone");
+    EXPECT_EQ(map.GetLevel(1).GetTile(3, 3).GetTerrain(), 9);
+    ASSERT_NE(map.FindObject(false, a), nullptr);
+    EXPECT_EQ(map.FindObject(false, a)->GetObjectClass(), Monster().GetObjectClass());
+    EXPECT_EQ(map.SharesStorageWith(copy), shared == 1);
+    map.SetName("Changed");
+    EXPECT_EQ(copy.GetName(), shared ? "Alone" : "");
+    map.SetName("Alone");
+  }
+}
+
 TEST_F(GameMapTest, ClipboardRecordReadsBackThroughTheFactory) {
   // The record holds the newest layout whatever the map's format: it is read with 28.
   for (int format = 0; format < MapFormatCount; ++format) {
