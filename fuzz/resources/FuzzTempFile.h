@@ -8,11 +8,11 @@
 #include <string>
 
 inline const std::string& FuzzTempPath(const char* suffix) {
-  static const std::string path = [suffix] {
-    std::string p = "/tmp/qvfuzz-" + std::to_string(getpid()) + suffix;
-    std::atexit([] { std::remove(FuzzTempPath("").c_str()); });
-    return p;
-  }();
+  // Never destroyed: a static string registered after this handler would be gone
+  // before the handler runs, and the file would stay behind.
+  static const std::string& path = *new std::string("/tmp/qvfuzz-" + std::to_string(getpid()) + suffix);
+  static const bool removeAtExit = std::atexit([] { std::remove(path.c_str()); }) == 0;
+  (void)removeAtExit;
   return path;
 }
 

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "ResourceTestSupport.h"
+#include "fuzz/resources/FuzzTempFile.h"
 #include "tools/gamedata/LodWriter.h"
 #include "tools/gamedata/Random.h"
 
@@ -281,6 +283,25 @@ TEST_F(ArchiveTest, ResourceNamesNeverReachOutsideTheDataFolder) {
   for (const char* name : {"../qv_outside.txt", "..\\qv_outside.txt", "./inside.txt", "..", "."})
     EXPECT_FALSE(TResourcePtr(AcquireText(name))) << name;
   std::remove(outside.c_str());
+}
+
+// The archive and picture harnesses write each input to one temporary file; the run
+// removes it as it exits, rather than leave one file in /tmp per run.
+TEST(FuzzTempFile, IsRemovedWhenTheRunExits) {
+  const std::string suffix = ".exit-" + std::to_string(getpid());
+  EXPECT_EXIT(
+      {
+        const std::string& p = FuzzTempPath(suffix.c_str());
+        const std::uint8_t byte = 1;
+        std::exit(WriteFuzzFile(p, &byte, 1) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
+    if (const std::string name = entry.path().filename().string();
+        name.starts_with("qvfuzz-") && name.ends_with(suffix))
+      left.push_back(name);
+  EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 } // namespace
