@@ -400,6 +400,9 @@ protected:
     return offered;
   }
 
+  // Defined with the session helpers further down.
+  void TrySession(const std::function<int(int)>& rnd, int steps);
+
   std::unique_ptr<TMapEditorApp> app;
   TMainFrame* frame = nullptr;
   TMapView* view = nullptr;
@@ -5506,12 +5509,146 @@ private:
 
 }  // namespace
 
-// Seeded sessions on generated maps of each format: objects placed from the palette,
+// A seeded session on the map the document holds: objects placed from the palette,
 // dragged, deleted, cut and pasted, their property dialogs and the map specifications
 // tried at random and confirmed or cancelled, Undo and Redo. After every step the map
 // reads back the same bytes with the same player counts and hero lists, nothing names
-// an object that is gone, and validation runs; Undo and Redo walk the whole history
-// through the bytes each step left.
+// an object that is gone, and validation runs; Undo and Redo then walk the whole
+// history through the bytes each step left.
+void MapViewWindowsTest::TrySession(const std::function<int(int)>& rnd, int steps) {
+  TDialogPoker poker(rnd);
+  view->OnInitialUpdate();
+  // The map as each change id left it: an undo step brings back exactly that.
+  std::map<int, std::string> states;
+  auto expectKnown = [&](const char* what) {
+    const std::string now = MapBytes(*doc->GetMap());
+    auto found = states.find(doc->GetCurrentChangeId());
+    EXPECT_TRUE(found == states.end() || found->second == now) << what;
+    states[doc->GetCurrentChangeId()] = now;
+  };
+  expectKnown("start");
+  auto tile = [&] {
+    const CPoint o = Edit().GetOrigin();
+    const CSize page = Edit().GetPageSize();
+    return CPoint(o.x + rnd(int(page.cx)), o.y + rnd(int(page.cy)));
+  };
+  // A tile where a click picks a random object of the level shown (mostly not an obstacle).
+  auto objectTile = [&] {
+    const TMapLevel& level = doc->GetMap()->GetLevel(view->GetLevel());
+    std::vector<int> all;
+    for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
+      if (!is_obstacle_class(level.GetObject(i)->GetObjectClass()) || rnd(8) == 0)
+        all.push_back(i);
+    if (all.empty())
+      return tile();
+    const int index = all[std::size_t(rnd(int(all.size())))];
+    Edit().EnsureObjectVisible(index);
+    int x = 0, y = 0;
+    level.GetObjectPosition(index, x, y);
+    for (int dy = 0; dy < 6; ++dy)
+      for (int dx = 0; dx < 8; ++dx)
+        if (level.IsOnLevel(x - dx, y - dy) && Edit().HitTest(PointOf(x - dx, y - dy)) == index)
+          return CPoint(x - dx, y - dy);
+    return tile();
+  };
+  auto drag = [&](CPoint a, CPoint b, unsigned keys) {
+    Edit().OnMouseMove(keys, PointOf(a.x, a.y));
+    Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(a.x, a.y));
+    Edit().OnMouseMove(MK_LBUTTON | keys, PointOf(b.x, b.y));
+    Edit().OnLButtonUp(keys, PointOf(b.x, b.y));
+    Edit().OnCaptureChanged();
+  };
+  auto walk = [&](bool undo) {
+    if (!(undo ? doc->CanUndo() : doc->CanRedo()))
+      return;
+    ASSERT_TRUE(frame->ExecuteCommand(undo ? ID_EDIT_UNDO : ID_EDIT_REDO));
+    expectKnown(undo ? "undo" : "redo");
+  };
+  const unsigned palettes[] = {ObjectsDirt,  ObjectsSand,      ObjectsSand + 3,  ObjectsSand + 7, ObjectsTowns,
+                               ObjectsTowns + 1, ObjectsTowns + 2, ObjectsTowns + 3, ObjectsTreasures};
+  for (int step = 0; step < steps && !HasFailure(); ++step) {
+    const int action = rnd(9);
+    SCOPED_TRACE(testing::Message() << "step " << step << " action " << action);
+    const int before = doc->GetCurrentChangeId();
+    switch (action) {
+    case 0: {
+      ASSERT_TRUE(frame->ExecuteCommand(OwnerNeutral + unsigned(rnd(9))));
+      ASSERT_TRUE(frame->ExecuteCommand(palettes[rnd(int(std::size(palettes)))]));
+      view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5 + 66 * rnd(3), 5 + 66 * rnd(3)));
+      const CPoint t = tile();
+      Edit().OnMouseMove(MK_LBUTTON, PointOf(t.x, t.y));
+      Edit().OnLButtonUp(0, PointOf(t.x, t.y));
+      Edit().OnCaptureChanged();
+      break;
+    }
+    case 1:
+      ASSERT_TRUE(frame->ExecuteCommand(ObjectsAllTerrain));
+      drag(objectTile(), tile(), rnd(2) ? MK_CONTROL : 0);
+      break;
+    case 2: {
+      ASSERT_TRUE(frame->ExecuteCommand(ObjectsAllTerrain));
+      const CPoint t = objectTile();
+      drag(t, t, 0);
+      const unsigned commands[] = {DeleteObject, ID_EDIT_CUT, ID_EDIT_PASTE};
+      frame->ExecuteCommand(commands[rnd(3)]);
+      break;
+    }
+    case 3:
+    case 4: {
+      ASSERT_TRUE(frame->ExecuteCommand(ObjectsAllTerrain));
+      const CPoint t = objectTile();
+      drag(t, t, 0);
+      if (Edit().GetSelection() == 0)
+        break;
+      const bool ok = rnd(4) != 0;
+      TModalScript::PushDialog([&poker, ok](CDialog& d) {
+        poker.Try(d);
+        d.PressButton(ok ? IDOK : IDCANCEL);
+      });
+      frame->ExecuteCommand(ObjectProperties);
+      break;
+    }
+    case 5: {
+      const bool ok = rnd(5) != 0;
+      const int answer = rnd(2) ? IDYES : IDNO;
+      TModalScript::PushDialog([&poker, ok, answer](CDialog& d) {
+        poker.Try(d);
+        TModalScript::PushMessageBox(answer);  // removing the underground asks first
+        d.PressButton(ok ? IDOK : IDCANCEL);
+      });
+      frame->ExecuteCommand(MapSpecifications);
+      break;
+    }
+    case 6:
+    case 7:
+      ASSERT_NO_FATAL_FAILURE(walk(true));
+      break;
+    default:
+      ASSERT_NO_FATAL_FAILURE(walk(false));
+      break;
+    }
+    TModalScript::Stop();
+    TModalScript::Start([](const std::string&) {});
+    if (action < 6)
+      expectKnown(doc->GetCurrentChangeId() == before ? "a change without an undo step" : "edit");
+    const TGameMap& map = *doc->GetMap();
+    const std::string bytes = MapBytes(map);
+    const TGameMap back = MapFromBytes(bytes, map.GetFormat());
+    EXPECT_TRUE(MapBytes(back) == bytes) << "read back";
+    EXPECT_EQ(Bookkeeping(back), Bookkeeping(map));
+    EXPECT_EQ(DanglingReferences(map), "");
+    TMapValidationFunc(map).Validate();
+    EXPECT_FALSE(doc->HasLiftedObject());
+    const int selected = Edit().GetSelection();
+    EXPECT_TRUE(selected == 0 || map.FindObject(view->GetLevel() != 0, selected));
+  }
+  while (doc->CanUndo() && !HasFailure())
+    ASSERT_NO_FATAL_FAILURE(walk(true));
+  while (doc->CanRedo() && !HasFailure())
+    ASSERT_NO_FATAL_FAILURE(walk(false));
+}
+
+// Seeded sessions (see TrySession) on generated maps of each format.
 TEST_F(MapViewWindowsTest, SessionsOnGeneratedMapsKeepTheirCountsAndReferences) {
   TModalScript::Stop();
   TModalScript::Start([](const std::string&) {});
@@ -5520,7 +5657,6 @@ TEST_F(MapViewWindowsTest, SessionsOnGeneratedMapsKeepTheirCountsAndReferences) 
     seed = seed * 214013u + 2531011u;
     return n <= 0 ? 0 : static_cast<int>((seed >> 16 & 0x7fff) % unsigned(n));
   };
-  TDialogPoker poker(rnd);
   for (int format : {0, 1, 2}) {
     SCOPED_TRACE(format);
     seed = 1000u + unsigned(format);
@@ -5534,134 +5670,145 @@ TEST_F(MapViewWindowsTest, SessionsOnGeneratedMapsKeepTheirCountsAndReferences) 
     set_generator_clock(nullptr);
     ASSERT_TRUE(made);
     ASSERT_NE(doc->GetMap()->GetLevel(0).GetFirstObject(), 0);
-    view->OnInitialUpdate();
-    // The map as each change id left it: an undo step brings back exactly that.
-    std::map<int, std::string> states;
-    auto expectKnown = [&](const char* what) {
-      const std::string now = MapBytes(*doc->GetMap());
-      auto found = states.find(doc->GetCurrentChangeId());
-      EXPECT_TRUE(found == states.end() || found->second == now) << what;
-      states[doc->GetCurrentChangeId()] = now;
-    };
-    expectKnown("new map");
-    auto tile = [&] {
-      const CPoint o = Edit().GetOrigin();
-      const CSize page = Edit().GetPageSize();
-      return CPoint(o.x + rnd(int(page.cx)), o.y + rnd(int(page.cy)));
-    };
-    // A tile where a click picks a random object of the level shown (mostly not an obstacle).
-    auto objectTile = [&] {
-      const TMapLevel& level = doc->GetMap()->GetLevel(view->GetLevel());
-      std::vector<int> all;
-      for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
-        if (!is_obstacle_class(level.GetObject(i)->GetObjectClass()) || rnd(8) == 0)
-          all.push_back(i);
-      if (all.empty())
-        return tile();
-      const int index = all[std::size_t(rnd(int(all.size())))];
-      Edit().EnsureObjectVisible(index);
-      int x = 0, y = 0;
-      level.GetObjectPosition(index, x, y);
-      for (int dy = 0; dy < 6; ++dy)
-        for (int dx = 0; dx < 8; ++dx)
-          if (level.IsOnLevel(x - dx, y - dy) && Edit().HitTest(PointOf(x - dx, y - dy)) == index)
-            return CPoint(x - dx, y - dy);
-      return tile();
-    };
-    auto drag = [&](CPoint a, CPoint b, unsigned keys) {
-      Edit().OnMouseMove(keys, PointOf(a.x, a.y));
-      Edit().OnLButtonDown(MK_LBUTTON | keys, PointOf(a.x, a.y));
-      Edit().OnMouseMove(MK_LBUTTON | keys, PointOf(b.x, b.y));
-      Edit().OnLButtonUp(keys, PointOf(b.x, b.y));
-      Edit().OnCaptureChanged();
-    };
-    auto walk = [&](bool undo) {
-      if (!(undo ? doc->CanUndo() : doc->CanRedo()))
-        return;
-      ASSERT_TRUE(frame->ExecuteCommand(undo ? ID_EDIT_UNDO : ID_EDIT_REDO));
-      expectKnown(undo ? "undo" : "redo");
-    };
-    const unsigned palettes[] = {ObjectsDirt,  ObjectsSand,      ObjectsSand + 3,  ObjectsSand + 7, ObjectsTowns,
-                                 ObjectsTowns + 1, ObjectsTowns + 2, ObjectsTowns + 3, ObjectsTreasures};
-    for (int step = 0; step < 40 && !HasFailure(); ++step) {
-      const int action = rnd(9);
-      SCOPED_TRACE(testing::Message() << "step " << step << " action " << action);
-      const int before = doc->GetCurrentChangeId();
-      switch (action) {
-      case 0: {
-        ASSERT_TRUE(frame->ExecuteCommand(OwnerNeutral + unsigned(rnd(9))));
-        ASSERT_TRUE(frame->ExecuteCommand(palettes[rnd(int(std::size(palettes)))]));
-        view->GetToolkitWnd()->GetObjectPalette()->OnLButtonDown(MK_LBUTTON, CPoint(5 + 66 * rnd(3), 5 + 66 * rnd(3)));
-        const CPoint t = tile();
-        Edit().OnMouseMove(MK_LBUTTON, PointOf(t.x, t.y));
-        Edit().OnLButtonUp(0, PointOf(t.x, t.y));
-        Edit().OnCaptureChanged();
-        break;
-      }
-      case 1:
-        ASSERT_TRUE(frame->ExecuteCommand(ObjectsAllTerrain));
-        drag(objectTile(), tile(), rnd(2) ? MK_CONTROL : 0);
-        break;
-      case 2: {
-        ASSERT_TRUE(frame->ExecuteCommand(ObjectsAllTerrain));
-        const CPoint t = objectTile();
-        drag(t, t, 0);
-        const unsigned commands[] = {DeleteObject, ID_EDIT_CUT, ID_EDIT_PASTE};
-        frame->ExecuteCommand(commands[rnd(3)]);
-        break;
-      }
-      case 3:
-      case 4: {
-        ASSERT_TRUE(frame->ExecuteCommand(ObjectsAllTerrain));
-        const CPoint t = objectTile();
-        drag(t, t, 0);
-        if (Edit().GetSelection() == 0)
-          break;
-        const bool ok = rnd(4) != 0;
-        TModalScript::PushDialog([&poker, ok](CDialog& d) {
-          poker.Try(d);
-          d.PressButton(ok ? IDOK : IDCANCEL);
+    ASSERT_NO_FATAL_FAILURE(TrySession(rnd, 40));
+  }
+}
+
+// Seeded sessions (see TrySession) on a map of each format that a map maker filled over
+// weeks and saved: towns with events, spells and a visiting hero, customised heroes and a
+// prisoner, seer's huts and a quest guard whose quests name heroes and monsters, random
+// dwellings linked to a random town, main towns, conditions naming objects, teams,
+// rumours, timed events and changed lists, opened from the file.
+TEST_F(MapViewWindowsTest, SessionsOnMapsFullOfQuestsLinksAndConditionsKeepTheirReferences) {
+  TModalScript::Stop();
+  TModalScript::Start([](const std::string&) {});
+  std::uint32_t seed = 0;
+  auto rnd = [&seed](int n) {
+    seed = seed * 214013u + 2531011u;
+    return n <= 0 ? 0 : static_cast<int>((seed >> 16 & 0x7fff) % unsigned(n));
+  };
+  for (int format : {0, 1, 2}) {
+    SCOPED_TRACE(format);
+    seed = 2000u + unsigned(format);
+    ASSERT_NO_FATAL_FAILURE(NewMap(format, true));
+    PaintGrass(36);
+    PaintGrass(36, 1);
+    TGameMap& map = *doc->GetMap();
+    // Objects of a kind on a grid of free places, surface first.
+    int slot = 0;
+    auto place = [&]<class C>(int owner, int count) {
+      std::vector<TObjectKey> keys;
+      for (int k = 0; k < count; ++k)
+        TakeCatalogueObject<C>(map, owner, [&](TGameMap::TObjectPtr& object) {
+          for (; slot < 72; ++slot)
+            try {
+              const bool underground = slot >= 36;
+              const int x = 4 + slot % 6 * 5, y = 4 + slot % 36 / 6 * 5;
+              keys.push_back({underground, map.AddObject(underground, std::move(object), x, y).index});
+              ++slot;
+              return true;
+            } catch (const TPlaceObjectFailure&) {
+            }
+          return false;
         });
-        frame->ExecuteCommand(ObjectProperties);
-        break;
+      return keys;
+    };
+    const std::vector<TObjectKey> towns = place.operator()<TTown>(0, 2), randomTowns = place.operator()<TTown>(1, 1);
+    const std::vector<TObjectKey> heroes = place.operator()<TNonRandomHero>(1, 3);
+    const std::vector<TObjectKey> monsters = place.operator()<TMonster>(-1, 2);
+    const std::vector<TObjectKey> huts = place.operator()<TSeersHut>(-1, 3);
+    const std::vector<TObjectKey> dwellings = place.operator()<TAbstractRandomlyAlignedGenerator>(-1, 2);
+    place.operator()<TPrison>(-1, 1);
+    ASSERT_EQ(towns.size(), 2u);
+    ASSERT_EQ(heroes.size(), 3u);
+    ASSERT_EQ(monsters.size(), 2u);
+    ASSERT_EQ(huts.size(), 3u);
+    auto identifier = [&](const TObjectKey& key) {
+      return dynamic_cast<const TLinkableObject*>(map.FindObject(key))->GetIdentifier();
+    };
+    // Quests and rewards the format holds.
+    for (std::size_t i = 0; i < huts.size(); ++i) {
+      if (format == 0) {
+        map.SetQuest(huts[i], std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{7 + int(i)}));
+      } else {
+        if (i == 2)
+          map.SetQuest(huts[i], std::make_unique<TQuestBringResources>());
+        else if (i == 1)
+          map.SetQuest(huts[i], std::make_unique<TQuestDefeatMonster>(identifier(monsters[1])));
+        else
+          map.SetQuest(huts[i], std::make_unique<TQuestDefeatHero>(identifier(heroes[2])));
+        auto& location = dynamic_cast<TQuestLocation&>(*map.GetMutableObject(huts[i].underground, huts[i].index));
+        location.SetDeadline(30 + int(i));
+        location.SetMessage(0, "Bring it\nhere");
       }
-      case 5: {
-        const bool ok = rnd(5) != 0;
-        const int answer = rnd(2) ? IDYES : IDNO;
-        TModalScript::PushDialog([&poker, ok, answer](CDialog& d) {
-          poker.Try(d);
-          TModalScript::PushMessageBox(answer);  // removing the underground asks first
-          d.PressButton(ok ? IDOK : IDCANCEL);
-        });
-        frame->ExecuteCommand(MapSpecifications);
-        break;
-      }
-      case 6:
-      case 7:
-        ASSERT_NO_FATAL_FAILURE(walk(true));
-        break;
-      default:
-        ASSERT_NO_FATAL_FAILURE(walk(false));
-        break;
-      }
-      TModalScript::Stop();
-      TModalScript::Start([](const std::string&) {});
-      if (action < 6)
-        expectKnown(doc->GetCurrentChangeId() == before ? "a change without an undo step" : "edit");
-      const TGameMap& map = *doc->GetMap();
-      const std::string bytes = MapBytes(map);
-      const TGameMap back = MapFromBytes(bytes, map.GetFormat());
-      EXPECT_TRUE(MapBytes(back) == bytes) << "read back";
-      EXPECT_EQ(Bookkeeping(back), Bookkeeping(map));
-      EXPECT_EQ(DanglingReferences(map), "");
-      TMapValidationFunc(map).Validate();
-      EXPECT_FALSE(doc->HasLiftedObject());
-      const int selected = Edit().GetSelection();
-      EXPECT_TRUE(selected == 0 || map.FindObject(view->GetLevel() != 0, selected));
+      if (auto* hut = dynamic_cast<TSeersHut*>(map.GetMutableObject(huts[i].underground, huts[i].index)))
+        hut->SetReward(std::make_unique<TSeersHut::TRewardCreature>(TArmyStack{3, 12}));
     }
-    while (doc->CanUndo() && !HasFailure())
-      ASSERT_NO_FATAL_FAILURE(walk(true));
-    while (doc->CanRedo() && !HasFailure())
-      ASSERT_NO_FATAL_FAILURE(walk(false));
+    // Towns: a name, events with resources and creatures, a visiting hero.
+    for (const TObjectKey& key : towns) {
+      auto& town = dynamic_cast<TTown&>(*map.GetMutableObject(key.underground, key.index));
+      town.SetName("Holdfast");
+      town.SetFlag(TownCustomName, true);
+      TTownEvent event;
+      event.name = "Harvest";
+      event.message = "The fields\ngave";
+      event.resources[6] = 500;
+      event.creatures[1] = 8;
+      event.buildings.set(3);
+      event.SetFirstDay(7);
+      event.SetRepeatInterval(7);
+      town.SetEvents({event, event});
+    }
+    TakeCatalogueObject<TNonRandomHero>(map, 0, [&](TGameMap::TObjectPtr& object) {
+      map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(object.release())), towns[0].underground,
+                        towns[0].index);
+      return true;
+    });
+    // A customised hero.
+    auto& hero = dynamic_cast<THero&>(*map.GetMutableObject(heroes[0].underground, heroes[0].index));
+    hero.SetName("Wanderer");
+    hero.SetSecondarySkills({{2, 3}});
+    TArmy army;
+    army.SetStack(0, 5, 20);
+    hero.SetArmy(army);
+    hero.SetCustomFlags(CustomName | CustomSecondarySkills | CustomArmy);
+    if (format > 0) {  // the oldest format has no biographies
+      hero.SetBiography("Came from\nthe north");
+      hero.SetCustom(CustomBiography, true);
+    }
+    for (const TObjectKey& dwelling : dwellings)
+      if (!randomTowns.empty() && map.FindObject(randomTowns[0])->GetObjectClass() == 77)
+        map.LinkGeneratorToTown(dwelling, randomTowns[0]);
+    TMapPlayers players = map.GetPlayers();
+    players[0].SetMainTown(towns[1]);
+    players[0].SetMainTownOption(true);
+    map.SetPlayers(players);
+    TMapTeams teams;
+    teams.teamsOn = true;
+    teams.teamCount = 2;
+    teams.team = {0, 1, 0, 1, 0, 1, 0, 1};
+    map.SetTeams(teams);
+    map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(true, false, heroes[1]));
+    map.SetLossCondition(std::make_unique<TLCLoseTown>(towns[0]));
+    map.SetRumors({{"Old road", "Nobody\nwalks it"}, {"Well", "Is dry"}});
+    TTimedEvent gift;
+    gift.name = "Gift";
+    gift.message = "Gold";
+    gift.resources[6] = 1000;
+    gift.SetFirstDay(3);
+    map.SetTimedEvents({gift});
+    TAllowedSpells spells = map.GetAllowedSpells();
+    spells.reset(9);
+    map.SetAllowedSpells(spells);
+    TAllowedHeroes allowed = map.GetAllowedHeroes();
+    allowed.reset(30);
+    map.SetAllowedHeroes(allowed);
+    // Written and opened as a file of that format.
+    const std::string path = temp.File("rich.ztm");
+    ASSERT_TRUE(doc->OnSaveDocument(path)) << testing::PrintToString(SeenBoxTexts());
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    ASSERT_EQ(DanglingReferences(*doc->GetMap()), "");
+    ASSERT_NE(doc->GetMap()->GetVictoryCondition(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(TrySession(rnd, 30));
   }
 }
