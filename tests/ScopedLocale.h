@@ -4,7 +4,10 @@
 // when the test ends. A test skips when the machine lacks the locale:
 //   TScopedLocale locale("tr_TR.ISO-8859-9");
 //   if (!locale.Active()) GTEST_SKIP() << locale.Missing();
+#include <gtest/gtest.h>
+
 #include <clocale>
+#include <initializer_list>
 #include <string>
 
 class TScopedLocale {
@@ -27,3 +30,19 @@ private:
   std::string m_name, m_previous;
   bool m_active = false;
 };
+
+// Runs check under each of the named locales the machine has, the previous locale back
+// after each; false when the machine has none of them (the test then skips).
+template <class F>
+bool InEachLocale(std::initializer_list<const char*> names, F check) {
+  bool ran = false;
+  for (const char* name : names) {
+    TScopedLocale locale(name);
+    if (!locale.Active())
+      continue;
+    SCOPED_TRACE(name);
+    ran = true;
+    check();
+  }
+  return ran;
+}

@@ -124,18 +124,12 @@ TEST_F(CampaignTextExportTest, TextsGoOutAndComeBackTheSameInEveryLanguage) {
   original.SetName("Isle of \xC4\xFD\xDD 1.234,5");
   original.GetScenarioForWriting(2).SetText("Iron \xE9\xC9\xFF\xE0\nIII");
   const std::string text = Export(original);
-  bool ran = false;
-  for (const char* name : {"de_DE.UTF-8", "tr_TR.ISO-8859-9", "tr_TR.UTF-8", "ru_RU.KOI8-R", "ja_JP.EUC-JP"}) {
-    TScopedLocale locale(name);
-    if (!locale.Active())
-      continue;
-    SCOPED_TRACE(name);
-    ran = true;
+  const bool ran = InEachLocale({"de_DE.UTF-8", "tr_TR.ISO-8859-9", "tr_TR.UTF-8", "ru_RU.KOI8-R", "ja_JP.EUC-JP"}, [&] {
     EXPECT_EQ(Export(original), text);
     TCampaign target = Scrambled(original);
     Import(target, text);
     ExpectSameTexts(target, original);
-  }
+  });
   if (!ran)
     GTEST_SKIP() << TScopedLocale("de_DE.UTF-8").Missing();
 }

@@ -136,13 +136,7 @@ TEST_F(ArtifactPickersTest, RowsSortIgnoringCaseTheSameInEveryLanguage) {
   THeroArtifacts record;
   for (int artifact : {9, 13, 4, 5, 6})
     record.AddToBackpack(artifact);
-  bool ran = false;
-  for (const char* name : {"tr_TR.ISO-8859-9", "tr_TR.UTF-8", "ru_RU.KOI8-R"}) {
-    TScopedLocale locale(name);
-    if (!locale.Active())
-      continue;
-    SCOPED_TRACE(name);
-    ran = true;
+  const bool ran = InEachLocale({"tr_TR.ISO-8859-9", "tr_TR.UTF-8", "ru_RU.KOI8-R"}, [&] {
     InOwner([&](CDialog& owner) {
       TArtifactsDlg dlg(&owner, 2, ChildEditorPlaceholderId);
       dlg.SetArtifacts(record);
@@ -151,7 +145,7 @@ TEST_F(ArtifactPickersTest, RowsSortIgnoringCaseTheSameInEveryLanguage) {
         names.push_back(Rows(dlg).GetItemText(i, 0));
       EXPECT_EQ(names, (std::vector<std::string>{"helm", "Iron Sword", "Jade", "\xD0" "ark", "\xE9" "cu"}));
     });
-  }
+  });
   ArtifactTraits = held;
   if (!ran)
     GTEST_SKIP() << TScopedLocale("tr_TR.ISO-8859-9").Missing();

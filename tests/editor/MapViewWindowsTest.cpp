@@ -402,6 +402,15 @@ protected:
 
   // Defined with the session helpers further down.
   void TrySession(const std::function<int(int)>& rnd, int steps);
+  // Picks below n from the program's generator stepped by hand from sessionSeed, so a
+  // session repeats exactly from its seed.
+  std::function<int(int)> SessionPicker() {
+    return [this](int n) {
+      sessionSeed = sessionSeed * 214013u + 2531011u;
+      return n <= 0 ? 0 : static_cast<int>((sessionSeed >> 16 & 0x7fff) % unsigned(n));
+    };
+  }
+  std::uint32_t sessionSeed = 0;
 
   std::unique_ptr<TMapEditorApp> app;
   TMainFrame* frame = nullptr;
@@ -5652,16 +5661,12 @@ void MapViewWindowsTest::TrySession(const std::function<int(int)>& rnd, int step
 TEST_F(MapViewWindowsTest, SessionsOnGeneratedMapsKeepTheirCountsAndReferences) {
   TModalScript::Stop();
   TModalScript::Start([](const std::string&) {});
-  std::uint32_t seed = 0;
-  auto rnd = [&seed](int n) {
-    seed = seed * 214013u + 2531011u;
-    return n <= 0 ? 0 : static_cast<int>((seed >> 16 & 0x7fff) % unsigned(n));
-  };
+  const auto rnd = SessionPicker();
   for (int format : {0, 1, 2}) {
     SCOPED_TRACE(format);
-    seed = 1000u + unsigned(format);
+    sessionSeed = 1000u + unsigned(format);
     static std::uint32_t clock = 0;
-    clock = seed;
+    clock = sessionSeed;
     set_generator_clock([] { return clock; });
     TNewMapParameters parameters(format, 0, true);
     parameters.randomOptions = std::make_unique<TRandomMapOptions>(TRandomMapOptions{2, 0, 1, 0, 0, 0});
@@ -5682,14 +5687,10 @@ TEST_F(MapViewWindowsTest, SessionsOnGeneratedMapsKeepTheirCountsAndReferences) 
 TEST_F(MapViewWindowsTest, SessionsOnMapsFullOfQuestsLinksAndConditionsKeepTheirReferences) {
   TModalScript::Stop();
   TModalScript::Start([](const std::string&) {});
-  std::uint32_t seed = 0;
-  auto rnd = [&seed](int n) {
-    seed = seed * 214013u + 2531011u;
-    return n <= 0 ? 0 : static_cast<int>((seed >> 16 & 0x7fff) % unsigned(n));
-  };
+  const auto rnd = SessionPicker();
   for (int format : {0, 1, 2}) {
     SCOPED_TRACE(format);
-    seed = 2000u + unsigned(format);
+    sessionSeed = 2000u + unsigned(format);
     ASSERT_NO_FATAL_FAILURE(NewMap(format, true));
     PaintGrass(36);
     PaintGrass(36, 1);

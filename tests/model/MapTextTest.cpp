@@ -289,13 +289,7 @@ TEST_F(MapTextTest, TextsGoOutAndComeBackTheSameInEveryLanguage) {
     maps.back().SetDescription("1.234,5 Iron \xE9\xC9\xFF\xE0");
     texts.push_back(Export(maps.back()));
   }
-  bool ran = false;
-  for (const char* name : {"de_DE.UTF-8", "tr_TR.ISO-8859-9", "tr_TR.UTF-8", "ru_RU.KOI8-R", "ja_JP.EUC-JP"}) {
-    TScopedLocale locale(name);
-    if (!locale.Active())
-      continue;
-    SCOPED_TRACE(name);
-    ran = true;
+  const bool ran = InEachLocale({"de_DE.UTF-8", "tr_TR.ISO-8859-9", "tr_TR.UTF-8", "ru_RU.KOI8-R", "ja_JP.EUC-JP"}, [&] {
     for (std::size_t f = 0; f < maps.size(); ++f) {
       EXPECT_EQ(Export(maps[f]), texts[f]);
       TGameMap copy = maps[f];
@@ -304,7 +298,7 @@ TEST_F(MapTextTest, TextsGoOutAndComeBackTheSameInEveryLanguage) {
       Import(copy, texts[f]);
       EXPECT_TRUE(Write(copy) == Write(maps[f]));
     }
-  }
+  });
   if (!ran)
     GTEST_SKIP() << TScopedLocale("de_DE.UTF-8").Missing();
 }

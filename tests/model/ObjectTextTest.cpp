@@ -228,20 +228,14 @@ TEST_F(ObjectTextTest, TentColoursFoldTheSameInEveryLanguage) {
   lines[1] = "Gr\xFCn";   // small u with diaeresis in the game's code page
   lines[2] = "Gr\xDCN";   // its capital stays as it is
   lines[3] = "\xC9" "CRU";
-  bool ran = false;
-  for (const char* name : {"tr_TR.ISO-8859-9", "tr_TR.UTF-8", "ru_RU.KOI8-R"}) {
-    TScopedLocale locale(name);
-    if (!locale.Active())
-      continue;
-    SCOPED_TRACE(name);
-    ran = true;
+  const bool ran = InEachLocale({"tr_TR.ISO-8859-9", "tr_TR.UTF-8", "ru_RU.KOI8-R"}, [&] {
     ParseTentColorNames(lines);
     EXPECT_EQ(TentColorNames[0], "indigo");
     EXPECT_EQ(TentColorNames[1], "gr\xFCn");
     EXPECT_EQ(TentColorNames[2], "gr\xDCn");
     EXPECT_EQ(TentColorNames[3], "\xC9" "cru");
     EXPECT_EQ(TentColorNames[7], "red");
-  }
+  });
   TentColorNames = held;
   if (!ran)
     GTEST_SKIP() << TScopedLocale("tr_TR.ISO-8859-9").Missing();

@@ -136,13 +136,7 @@ TEST_F(AppTest, CommandLineAsksForFileAndSplash) {
 // Flags match in any case for a user whose system speaks Turkish too, where the C
 // library folds "I" to a dotless i (or, under UTF-8, leaves it a capital).
 TEST_F(AppTest, CommandLineFlagsMatchInCapitalsInEveryLanguage) {
-  bool ran = false;
-  for (const char* name : {"tr_TR.ISO-8859-9", "tr_TR.UTF-8"}) {
-    TScopedLocale locale(name);
-    if (!locale.Active())
-      continue;
-    SCOPED_TRACE(name);
-    ran = true;
+  const bool ran = InEachLocale({"tr_TR.ISO-8859-9", "tr_TR.UTF-8"}, [&] {
     for (const char* flag : {"/EMBEDDING", "-AUTOMATION"}) {
       CWinApp app;
       app.SetArguments({flag});
@@ -152,7 +146,7 @@ TEST_F(AppTest, CommandLineFlagsMatchInCapitalsInEveryLanguage) {
       EXPECT_EQ(info.m_strFileName, "") << flag;
       EXPECT_FALSE(info.m_bShowSplash) << flag;
     }
-  }
+  });
   if (!ran)
     GTEST_SKIP() << TScopedLocale("tr_TR.ISO-8859-9").Missing();
 }
