@@ -513,6 +513,15 @@ TEST_F(MapFileBodyTest, MalformedFilesFailCleanly) {
                      withObjects(2,
                                  ObjectRecord(3, 3, 0, 0, HeroData(1, 5, 9)) + ObjectRecord(6, 3, 0, 0, HeroData(1, 5, 10)),
                                  {Hero(0)})});
+  {
+    auto placeholder = factory.CreateHeroPlaceholder(Placeholder(), 1);
+    dynamic_cast<THeroPlaceholder&>(*placeholder).SetHeroId(5);
+    failing.push_back({"a placeholder of a hero's id",
+                       withObjects(2,
+                                   ObjectRecord(3, 3, 0, 0, HeroData(1, 5, 9)) +
+                                       ObjectRecord(6, 3, 0, 1, objtest::WriteRecord(*placeholder, 2)),
+                                   {Hero(0), Placeholder()})});
+  }
   TBody negativeRumours;
   negativeRumours.rumorCount = -5;
   failing.push_back({"negative rumour count", negativeRumours.Compose()});
@@ -820,6 +829,26 @@ TEST_F(MapFileBodyTest, ObjectsWhoseEntranceLiesOffTheMapCannotBeNamed) {
   }
 }
 
+// Real template lists hold hundreds of types: a type index takes more than one byte.
+TEST_F(MapFileBodyTest, TypeIndexesPastOneByteReadBack) {
+  TObjectTypeList templates;
+  for (int i = 0; i < 300; ++i)
+    templates.push_back(MakeType({.def = "t" + std::to_string(i) + ".def", .terrains = 0xff}));
+  SetMapObjectTemplates(templates);
+  TGameMap map = LandMap(2);
+  Add(map, templates[299], 4, 4);
+  Add(map, Sign(), 6, 4);  // index 300, past the templates
+  Add(map, templates[1], 8, 4);
+  const std::string body = Write(map);
+  const TGameMap back = Read(body, 2);
+  std::vector<std::string> defs;
+  const TMapLevel& level = back.GetLevel(0);
+  for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i))
+    defs.push_back(level.GetObject(i)->GetObjectType().GetDefName());
+  EXPECT_EQ(defs, (std::vector<std::string>{"t299.def", "sign.def", "t1.def"}));
+  EXPECT_TRUE(Write(back) == body);
+}
+
 TEST_F(MapFileBodyTest, TemplatesOpenTheTypeTableAndAMissingListFailsFirst) {
   TObjectTypeList templates;
   templates.push_back(Rock());
@@ -870,6 +899,7 @@ TEST_F(MapHeaderFromModelTest, WriterDerivesPlayersHeroesAndPlayability) {
   EXPECT_EQ(p.mainHeroName, "Zed");
   EXPECT_EQ(p.mainHeroPortrait, 5);
   EXPECT_TRUE(p.hasRandomHero);
+  EXPECT_FALSE(h.players[1].hasRandomHero) << "a player without a random hero";
   EXPECT_EQ(p.heroes, (std::vector<TMapHeaderHero>{{heroId, "Zed"}, {100, ""}}));
   EXPECT_EQ(h.placeholderHeroIds, std::vector<int>{100});
   EXPECT_FALSE(h.heroesForHire[static_cast<std::size_t>(heroId)]) << "used heroes are not for hire";

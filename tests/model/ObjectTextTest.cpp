@@ -88,15 +88,29 @@ TEST_F(ObjectTextTest, RumoursAndTimedEvents) {
   std::istringstream spaces("Row 146:\nN\tM\nRow 148:\n   \n");
   EXPECT_THROW(rumor.ImportText(spaces), TRumor::TImportTextFailure);
   EXPECT_EQ(rumor.name, "Old");
+  std::istringstream wrongLabel("Row 146:\nN\nRow 147:\nText\n");
+  EXPECT_THROW(rumor.ImportText(wrongLabel), TRumor::TImportTextFailure);
+  EXPECT_EQ(rumor.text, "Tale");
   std::istringstream good("Row 146:\nN\tM\nRow 148:\nA\tB\n");
   rumor.ImportText(good);
   EXPECT_EQ(rumor.name, "N M");
   EXPECT_EQ(rumor.text, "A\nB");
 
+  TTimedEvent named;
+  named.message = "Old";
+  std::istringstream blankName("Row 146:\n \t\nRow 147:\nNew\n");
+  EXPECT_THROW(named.ImportText(blankName, 2), TTimedEvent::TImportTextFailure);
+  EXPECT_EQ(named.message, "Old");
+  std::istringstream goodEvent("Row 146:\nN\tM\nRow 147:\nA\tB\n");
+  named.ImportText(goodEvent, 2);
+  EXPECT_EQ(named.name, "N M");
+  EXPECT_EQ(named.message, "A\nB");
+
   TTimedEvent event;
   event.message = std::string(400, 'e');
   event.appliesToComputer = true;
   for (int f = 1; f < 3; ++f) {
+    event.appliesToHuman = f == 1;  // only the newest format can leave human players out
     std::stringbuf buffer;
     TRawOStream w(&buffer);
     event.Write(w, f);
@@ -115,6 +129,7 @@ TEST_F(ObjectTextTest, RumoursAndTimedEvents) {
   EXPECT_TRUE(back.appliesToHuman);
   EXPECT_EQ(back.firstDay, -1);
   EXPECT_THROW(event.SetPlayer(8, true), std::out_of_range);
+  EXPECT_THROW(event.IsPlayerSet(8), std::out_of_range);
 }
 
 TEST_F(ObjectTextTest, BoxCopiesShareContentsUntilOneChanges) {

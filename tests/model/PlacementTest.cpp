@@ -182,6 +182,32 @@ TEST_F(PlacementTest, EveryRefusalHasItsClassAndData) {
   }
 }
 
+// Each counter lets its limit of objects onto the map, of any of its classes, and
+// refuses the next one naming the counter's first class.
+TEST_F(PlacementTest, EveryCounterRefusesTheObjectPastItsLimit) {
+  struct TCounter {
+    std::vector<int> classes;
+    int limit;
+  };
+  const TCounter counters[] = {
+      {{26}, 200}, {{6}, 200}, {{57}, 48}, {{8}, 64}, {{100}, 32}, {{23}, 32}, {{32}, 32}, {{51}, 32},
+      {{61}, 32}, {{102}, 32}, {{41}, 32}, {{4}, 32}, {{47}, 32}, {{107}, 32}, {{92}, 32}, {{55}, 32},
+      {{48}, 32}, {{22}, 32}, {{39}, 32}, {{83}, 48}, {{7}, 32}, {{91, 59}, 128}, {{33, 219}, 48},
+      {{53, 42, 220}, 144}, {{17, 20, 216, 217, 218}, 144}};
+  ASSERT_EQ(InstanceLimitTable().size(), std::size(counters));
+  for (int unlisted : {-1, 0, 34, ObjectClassCount})
+    EXPECT_EQ(GetInstanceCounter(unlisted), -1) << unlisted;
+  for (const TCounter& c : counters) {
+    SCOPED_TRACE(c.classes.front());
+    TGameMap map = LandMap(2);
+    for (int i = 0; i < c.limit; ++i)
+      map.AddObject(false, Create(map, Limited(c.classes[static_cast<std::size_t>(i) % c.classes.size()])), i % 36,
+                    i / 36);
+    EXPECT_EQ(Outcome([&] { Create(map, Limited(c.classes.back())); }),
+              "create:instances " + std::to_string(c.classes.front()) + " " + std::to_string(c.limit));
+  }
+}
+
 TEST_F(PlacementTest, AFailedPlacementLeavesTheMapUnchanged) {
   TGameMap map = LandMap();
   Add(map, Monster(), 5, 5);
