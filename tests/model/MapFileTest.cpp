@@ -765,6 +765,7 @@ TEST_F(MapFileBodyTest, UnsaveableValuesRefuseBeforeWriting) {
       {"days", 2, [](TGameMap& m) { m.SetLossCondition(std::make_unique<TLCTimeExpires>(70000)); }},
       {"event day", 1, [](TGameMap& m) { TTimedEvent e; e.firstDay = 40000; m.SetTimedEvents({e}); }},
       {"hero sex", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(3); h.SetSex(300); m.SetHeroPrototype(3, h); }},
+      {"hero sex below a byte", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(3); h.SetSex(-129); m.SetHeroPrototype(3, h); }},
       {"hero sex of the default", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(3); h.SetSex(-1); m.SetHeroPrototype(3, h); }},
       {"team count", 2, [](TGameMap& m) { TMapTeams t; t.teamsOn = true; t.teamCount = 9; m.SetTeams(t); }},
   };
@@ -776,6 +777,16 @@ TEST_F(MapFileBodyTest, UnsaveableValuesRefuseBeforeWriting) {
     EXPECT_THROW(map.Write(out), TMapValueNotSaveable) << c.what;
     EXPECT_TRUE(buffer.str().empty()) << c.what;
   }
+  // The ends of the 16 bits an event's days take save and read back.
+  TGameMap map(&client, 1, 0, false);
+  TTimedEvent e;
+  e.name = "Ends";
+  e.firstDay = 32767;
+  e.repeatInterval = -32768;
+  map.SetTimedEvents({e});
+  const TGameMap back = Read(Write(map), 1);
+  ASSERT_EQ(back.GetTimedEvents().size(), 1u);
+  EXPECT_TRUE(TimedEventsEqual(back.GetTimedEvents()[0], e));
 }
 
 // A file may hold a town whose entrance lies off the map, on any side (the reader
