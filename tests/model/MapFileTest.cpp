@@ -96,6 +96,20 @@ TEST_F(MapFileBodyTest, EmptyMapBodyHasTheSizeOfTheLayout) {
   }
 }
 
+TEST_F(MapFileBodyTest, EverySizeWithTwoLevelsReadsBackTheSame) {
+  for (int sizeIndex = 0; sizeIndex < static_cast<int>(MapSizes.size()); ++sizeIndex) {
+    SCOPED_TRACE(MapSizes[static_cast<std::size_t>(sizeIndex)]);
+    TGameMap map(&client, 2, sizeIndex, true);
+    const int n = map.GetSize();
+    map.GetMutableLevel(1).GetMutableTile(n - 1, n - 1).SetRoadType(3);
+    const std::string body = Write(map);
+    const TGameMap back = Read(body, 2);
+    EXPECT_EQ(back.GetSize(), n);
+    EXPECT_EQ(back.GetLevel(1).GetTile(n - 1, n - 1).GetRoadType(), 3);
+    EXPECT_TRUE(Write(back) == body);
+  }
+}
+
 TEST_F(MapFileBodyTest, SeededMapsRoundTripRawAndThroughGzip) {
   for (int f = 0; f < 3; ++f)
     for (unsigned seed : {7u, 1234u}) {
@@ -270,6 +284,25 @@ TEST_F(MapFileBodyTest, HeroOnATownsCornerStaysOnTheMap) {
     EXPECT_TRUE(dynamic_cast<const THero*>(back.FindObject(lose->hero)));
     EXPECT_TRUE(Write(back) == first) << "the saved map reads back the same";
   }
+}
+
+// Only a hero at the town's own place goes before it: heroes in the town's column or
+// row keep their place in the list, which is the order the objects are drawn in.
+TEST_F(MapFileBodyTest, HeroesBesideATownKeepTheirPlaceInTheList) {
+  TGameMap map = LandMap(2);
+  Add(map, Town(1), 10, 10, 3);
+  Add(map, Hero(1), 10, 13, 3);
+  Add(map, Town(1), 20, 10, 3);
+  Add(map, Hero(1), 23, 10, 3);
+  const TGameMap back = Read(Write(map), 2);
+  std::vector<std::pair<int, int>> places;
+  const TMapLevel& level = back.GetLevel(0);
+  for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+    int x = 0, y = 0;
+    level.GetObjectPosition(i, x, y);
+    places.emplace_back(x, y);
+  }
+  EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{10, 10}, {10, 13}, {20, 10}, {23, 10}}));
 }
 
 // A file may stack towns at one place and put a hero there further on. Once what stood
@@ -831,6 +864,19 @@ TEST_F(MapFileBodyTest, ObjectsWhoseEntranceLiesOffTheMapCannotBeNamed) {
       EXPECT_THROW(map.Write(out), TMapValueNotSaveable);
       EXPECT_TRUE(buffer.str().empty());
     }
+    TGameMap named = read;
+    TMapPlayers players = named.GetPlayers();
+    players[0].SetMainTown(key);
+    named.SetPlayers(players);
+    try {
+      Write(named);
+      ADD_FAILURE() << "saved";
+    } catch (const TMapValueNotSaveable& e) {
+      // Left of the map the header's own column check speaks first.
+      if (place.x != 0) {
+        EXPECT_EQ(std::string(e.what()).rfind("The main town of player 1 at ", 0), 0u) << e.what();
+      }
+    }
     // Without anything naming it the town saves and reads back where it was.
     const TGameMap back = Read(Write(read), 2);
     int x = -1, y = -1;
@@ -932,6 +978,28 @@ TEST_F(MapHeaderFromModelTest, WriterDerivesPlayersHeroesAndPlayability) {
   map.SetAllowedArtifacts(withheld);
   EXPECT_FALSE(BuildMapHeader(map).playable);
   EXPECT_FALSE(BuildMapHeader(LandMap(2)).playable) << "no player";
+
+  // Enough heroes for hire means the towns' count and ten for each player present.
+  withheld.reset(9);
+  map.SetAllowedArtifacts(withheld);
+  const std::size_t needed = map.GetTownCount() + 10 * map.GetPlayerCount();
+  TAllowedHeroes forHire;
+  forHire.set();
+  std::vector<std::size_t> freed;
+  for (std::size_t id = HeroCount; freed.size() < needed;)
+    if (!map.GetUsedHeroes()[--id])
+      freed.push_back(id);
+  for (std::size_t id : freed)
+    forHire.reset(id);
+  map.SetAllowedHeroes(forHire);
+  EXPECT_TRUE(BuildMapHeader(map).playable);
+  forHire.set(freed.back());
+  map.SetAllowedHeroes(forHire);
+  EXPECT_FALSE(BuildMapHeader(map).playable) << "one hero short";
+
+  // The main hero is the player's first hero in the walk.
+  Add(map, Hero(1), 20, 10, 2);
+  EXPECT_EQ(BuildMapHeader(map).players[2].mainHeroId, heroId);
 }
 
 // The heroes page stores every hero it does not list as available, hero 4 of the

@@ -98,6 +98,66 @@ TEST(MapHeaderTest, NewestFormatReadsBackEveryField) {
   EXPECT_EQ(Bytes(back, 2), bytes);
 }
 
+std::string Fields(const TVictoryConditionRecord& r) {
+  std::ostringstream s;
+  s << r.kind << " " << r.standardVictoryToo << r.appliesToComputer << " item " << r.item << " amount " << r.amount
+    << " at " << r.x << "," << r.y << "," << r.level << " hall " << r.hallLevel << " castle " << r.castleLevel;
+  return s.str();
+}
+
+std::string Fields(const TLossConditionRecord& r) {
+  std::ostringstream s;
+  s << r.kind << " at " << r.x << "," << r.y << "," << r.level << " days " << r.days;
+  return s.str();
+}
+
+// Every condition kind with the data of its own, in every format.
+TEST(MapHeaderTest, EveryConditionKindReadsBackInEachFormat) {
+  const TVictoryConditionRecord victories[] = {
+      {.kind = 0, .standardVictoryToo = true, .item = 100, .x = -1, .y = -1, .level = -1},
+      {.kind = 1, .appliesToComputer = true, .item = 149, .amount = 5000, .x = -1, .y = -1, .level = -1},
+      {.kind = 2, .item = 6, .amount = 70000, .x = -1, .y = -1, .level = -1},
+      {.kind = 3, .x = 5, .y = 6, .level = 1, .hallLevel = 2, .castleLevel = 1},
+      {.kind = 4, .x = -1, .y = -1, .level = -1},
+      {.kind = 4, .standardVictoryToo = true, .x = 0, .y = 143, .level = 0},
+      {.kind = 5, .x = 7, .y = 8, .level = 0},
+      {.kind = 6, .x = 254, .y = 254, .level = 1},
+      {.kind = 7, .appliesToComputer = true, .x = 9, .y = 10, .level = 0},
+      {.kind = 8, .standardVictoryToo = true, .appliesToComputer = true, .x = -1, .y = -1, .level = -1},
+      {.kind = 9, .x = -1, .y = -1, .level = -1},
+      {.kind = 10, .item = 143, .x = 11, .y = 12, .level = 1},
+  };
+  const TLossConditionRecord losses[] = {
+      {.kind = -1, .x = -1, .y = -1, .level = -1},
+      {.kind = 0, .x = 3, .y = 4, .level = 1},
+      {.kind = 1, .x = 5, .y = 6, .level = 0},
+      {.kind = 2, .x = -1, .y = -1, .level = -1, .days = 32767},
+      {.kind = 2, .x = -1, .y = -1, .level = -1, .days = -32768},
+  };
+  for (int f = 0; f < 3; ++f) {
+    for (const TVictoryConditionRecord& victory : victories) {
+      TMapHeader h;
+      h.victory = victory;
+      const TMapHeader back = Read(Bytes(h, f), GetFormatCode(f));
+      EXPECT_EQ(Fields(back.victory), Fields(victory)) << "format " << f;
+    }
+    for (const TLossConditionRecord& loss : losses) {
+      TMapHeader h;
+      h.loss = loss;
+      const TMapHeader back = Read(Bytes(h, f), GetFormatCode(f));
+      EXPECT_EQ(Fields(back.loss), Fields(loss)) << "format " << f;
+    }
+  }
+  TMapHeader unknown;
+  std::string bytes = Bytes(unknown, 2);
+  // The loss kind: before the team count, 20 hero bytes, the placeholder count and the
+  // custom hero count.
+  const std::size_t lossKind = bytes.size() - 1 - 4 - 20 - 1 - 1;
+  ASSERT_EQ(static_cast<signed char>(bytes[lossKind]), -1);
+  bytes[lossKind] = 3;
+  EXPECT_THROW(Read(bytes, 28), TMapFileError);
+}
+
 TEST(MapHeaderTest, OlderFormatsLeaveOutWhatTheyCannotHold) {
   const TMapHeader h = FullHeader();
   for (int f : {0, 1}) {

@@ -162,6 +162,11 @@ TEST_F(OldRecordTest, FormatsThatCannotHoldTheDataRefuseToWrite) {
   h.SetSpells(THeroSpells().set(5));
   const std::string record = WriteRecord(h, 1);
   EXPECT_EQ(record[record.size() - 17], 5) << "the one spell, before the reserved bytes";
+  for (int spell : {0, HeroSpellCount - 1}) {
+    h.SetSpells(THeroSpells().set(static_cast<std::size_t>(spell)));
+    const auto back = ReadRecord(Type(34), WriteRecord(h, 1), 21);
+    EXPECT_EQ(As<TNonRandomHero>(back).GetSpells(), h.GetSpells()) << "the one spell " << spell;
+  }
   EXPECT_THROW(WriteRecord(h, 0), TFormatLossFailure) << "no spells at all in format 0";
 
   auto hut = f.CreateSeersHut(Type(83));
