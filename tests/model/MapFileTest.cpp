@@ -229,16 +229,20 @@ TEST_F(MapFileBodyTest, PastedObjectsSaveAndReadBackTheSame) {
 }
 
 TEST_F(MapFileBodyTest, TownHoldingAHeroWritesTwoRecordsAtOnePlace) {
-  TGameMap map = LandMap(2);
-  const int town = Add(map, Town(2), 10, 10, 4);
-  TGameMap::TObjectPtr hero = map.CreateObject(Hero(4), 4);
-  map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(hero.release())), false, town);
-  const TGameMap back = Read(Write(map), 2);
-  const auto* read = dynamic_cast<const TTown*>(back.FindObject(false, town));
-  ASSERT_TRUE(read);
-  ASSERT_TRUE(read->GetHeldHero());
-  EXPECT_EQ(back.GetLevel(0).GetFirstObject(), back.GetLevel(0).GetLastObject()) << "one object on the level";
-  EXPECT_EQ(back.GetHeroCount(), 1u);
+  for (const bool random : {false, true}) {
+    SCOPED_TRACE(random ? "random hero" : "hero");
+    TGameMap map = LandMap(2);
+    const int town = Add(map, Town(2), 10, 10, 4);
+    TGameMap::TObjectPtr hero = map.CreateObject(random ? RandomHero() : Hero(4), 4);
+    map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(hero.release())), false, town);
+    const TGameMap back = Read(Write(map), 2);
+    const auto* read = dynamic_cast<const TTown*>(back.FindObject(false, town));
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->GetHeldHero());
+    EXPECT_EQ(read->GetHeldHero()->GetObjectClass(), random ? 70 : 34);
+    EXPECT_EQ(back.GetLevel(0).GetFirstObject(), back.GetLevel(0).GetLastObject()) << "one object on the level";
+    EXPECT_EQ(back.GetHeroCount(), 1u);
+  }
 }
 
 // The towns and the heroes standing on their own on the surface; a town holding a

@@ -148,6 +148,11 @@ TEST(MapHeaderTest, EveryConditionKindReadsBackInEachFormat) {
       EXPECT_EQ(Fields(back.loss), Fields(loss)) << "format " << f;
     }
   }
+  TMapHeader anyTown;
+  anyTown.victory = {.kind = 4, .x = -1, .y = -1, .level = -1};
+  EXPECT_NE(Bytes(anyTown, 2).find(std::string("\x04\0\0\xff\xff\xff", 6)), std::string::npos)
+      << "no position is three bytes of 255";
+
   TMapHeader unknown;
   std::string bytes = Bytes(unknown, 2);
   // The loss kind: before the team count, 20 hero bytes, the placeholder count and the
@@ -232,6 +237,7 @@ TEST(MapHeaderTest, MalformedHeadersFailOrAreNeutralised) {
       {"artifact", [](TMapHeader& m) { m.victory = {.kind = 0, .item = 144}; }},
       {"creature", [](TMapHeader& m) { m.victory = {.kind = 1, .item = -1}; }},
       {"days", [](TMapHeader& m) { m.loss = {.kind = 2, .days = 40000}; }},
+      {"hall level", [](TMapHeader& m) { m.victory = {.kind = 3, .x = 1, .y = 1, .level = 0, .hallLevel = 256}; }},
       {"position", [](TMapHeader& m) { m.loss = {.kind = 0, .x = 3, .y = 300, .level = 0}; }},
   };
   for (const Case& c : unsaveable) {

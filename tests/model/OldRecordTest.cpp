@@ -226,6 +226,8 @@ TEST_F(OldRecordTest, LimitsAreKeptWhereValuesAreSet) {
   TTimedEvent event;
   event.SetFirstDay(70000);
   EXPECT_EQ(event.firstDay, 32767);
+  event.SetRepeatInterval(-70000);
+  EXPECT_EQ(event.repeatInterval, -32768);
 }
 
 }  // namespace
