@@ -788,6 +788,28 @@ TEST_F(MapFileBodyTest, HeroPrototypeSexesOfEveryByteButDefaultSaveBack) {
   }
 }
 
+// A hero's name, portrait and player set travel in the header's custom heroes: each
+// differing alone is enough for the hero to be listed.
+TEST_F(MapFileBodyTest, EachCustomHeroPartAloneReadsBack) {
+  const std::function<void(THeroPrototype&)> changes[] = {
+      [](THeroPrototype& h) { h.SetName("Own name"); },
+      [](THeroPrototype& h) { h.SetPortrait(h.GetPortrait() + 1); },
+      [](THeroPrototype& h) { h.SetPlayerMask(0x81); },
+  };
+  for (std::size_t c = 0; c < std::size(changes); ++c) {
+    SCOPED_TRACE(c);
+    TGameMap map = LandMap(2);
+    THeroPrototype hero = map.GetHeroPrototype(5);
+    changes[c](hero);
+    map.SetHeroPrototype(5, hero);
+    const TGameMap back = Read(Write(map), 2);
+    const THeroPrototype& read = back.GetHeroPrototype(5);
+    EXPECT_EQ(read.GetName(), hero.GetName());
+    EXPECT_EQ(read.GetPortrait(), hero.GetPortrait());
+    EXPECT_EQ(read.GetPlayerMask(), hero.GetPlayerMask());
+  }
+}
+
 TEST_F(MapFileBodyTest, UnsaveableValuesRefuseBeforeWriting) {
   struct Case {
     const char* what;

@@ -130,7 +130,7 @@ TEST(MapHeaderTest, EveryConditionKindReadsBackInEachFormat) {
   const TLossConditionRecord losses[] = {
       {.kind = -1, .x = -1, .y = -1, .level = -1},
       {.kind = 0, .x = 3, .y = 4, .level = 1},
-      {.kind = 1, .x = 5, .y = 6, .level = 0},
+      {.kind = 1, .x = 5, .y = 0, .level = 0},
       {.kind = 2, .x = -1, .y = -1, .level = -1, .days = 32767},
       {.kind = 2, .x = -1, .y = -1, .level = -1, .days = -32768},
   };

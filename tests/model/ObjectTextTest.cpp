@@ -105,6 +105,11 @@ TEST_F(ObjectTextTest, RumoursAndTimedEvents) {
   named.ImportText(goodEvent, 2);
   EXPECT_EQ(named.name, "N M");
   EXPECT_EQ(named.message, "A\nB");
+  for (int f = 0; f < 3; ++f) {
+    std::istringstream longMessage("Row 146:\nN\nRow 147:\n" + std::string(400, 'm') + "\n");
+    named.ImportText(longMessage, f);
+    EXPECT_EQ(named.message.size(), f == 0 ? 300u : 400u) << "only the oldest format cuts the message";
+  }
 
   TTimedEvent event;
   event.message = std::string(400, 'e');
@@ -128,6 +133,9 @@ TEST_F(ObjectTextTest, RumoursAndTimedEvents) {
   EXPECT_EQ(back.message.size(), 300u);
   EXPECT_TRUE(back.appliesToHuman);
   EXPECT_EQ(back.firstDay, -1);
+  event.SetPlayer(7, false);
+  EXPECT_FALSE(event.IsPlayerSet(7));
+  EXPECT_TRUE(event.IsPlayerSet(6));
   EXPECT_THROW(event.SetPlayer(8, true), std::out_of_range);
   EXPECT_THROW(event.IsPlayerSet(8), std::out_of_range);
 }
