@@ -304,7 +304,7 @@ TEST(MapHeaderTest, ValuesOutsideTheGameTablesAreRefusedOrDropped) {
     const std::size_t kind = v.size() - 20 - 4 - 1 - 1 - 1 - 1;
     ASSERT_EQ(static_cast<signed char>(v[kind]), -1);
     v[kind] = static_cast<char>(value);
-    EXPECT_THROW(Read(v, 28), TRuntimeError) << value;
+    EXPECT_THROW(Read(v, 28), TMapFileError) << value;
   }
 }
 
