@@ -46,6 +46,11 @@ int main(int argc, char** argv) {
   lod.Add("C.def", TBytes{1, 2, 3});
   Seed(root + "/lod_archive", "three_members.lod", lod.Build());
   Seed(root + "/lod_archive", "empty.lod", TLodWriter().Build());
+  // Enough members that looking one up halves the table before the last few are walked.
+  TLodWriter eight;
+  for (char c = 'a'; c < 'i'; ++c)
+    eight.Add(std::string(1, c) + ".txt", TBytes(1, std::uint8_t(c)));
+  Seed(root + "/lod_archive", "eight_members.lod", eight.Build());
 
   for (int encoding = 0; encoding < 4; ++encoding) {
     TDefWriter def(encoding == 1 ? 0x42 : 0x40, 40, 8, palette);
