@@ -190,6 +190,24 @@ TEST(CampaignFileDamage, OutOfRangeValuesFailWithTheLoadFailure) {
   }
 }
 
+// The first value of every range is a value like the others (the first building, the
+// first skill at its basic level, wood, the first spell, creature and artifact).
+TEST(CampaignFileDamage, TheLowestValueOfEveryBonusFieldLoads) {
+  TFileSpec layout = ValidSpec();
+  layout.records[0].option = BonusChoice(0, {Bonus(2, {}, {0}), Bonus(6, {5}, {0, 1}), TLayoutWriter().U8(7).I8(0).I32(0).bytes,
+                                             Bonus(0, {0}, {0}), TLayoutWriter().U8(1).I16(5).I16(0).I16(1).bytes,
+                                             Bonus(3, {5, 0}, {})});
+  layout.records[0].choice = 0;
+  const TCampaign campaign = ReadCampaignBytes(Build(layout)).first;
+  const auto* choice = dynamic_cast<const TScenarioOptionsBonus*>(campaign.GetScenario(0).GetStartingOptions());
+  ASSERT_NE(choice, nullptr);
+  ASSERT_EQ(choice->GetBonuses().size(), 6u);
+  EXPECT_TRUE(BonusesAreEquivalent(*choice->GetBonuses()[0], TScenarioBonusBuilding(0)));
+  EXPECT_TRUE(BonusesAreEquivalent(*choice->GetBonuses()[1], TScenarioBonusSecondarySkill(5, 0, 1)));
+  EXPECT_TRUE(BonusesAreEquivalent(*choice->GetBonuses()[2], TScenarioBonusResource(0, 0)));
+  EXPECT_EQ(campaign.GetScenario(0).GetChoiceValue(), 0);
+}
+
 TEST(CampaignFileDamage, HugeAndNegativeStringLengthsFail) {
   TFileSpec layout = ValidSpec();
   TByteVector file = Build(layout);
@@ -242,17 +260,43 @@ TEST(CampaignFileDamage, HarmlessOddValuesAreNeutralised) {
   EXPECT_EQ(campaign.GetScenario(2).GetText(), "");
 }
 
+// Bits past the sets of each version are padding: set in a file, they reach no creature
+// or artifact of the campaign.
+TEST(CampaignFileDamage, PaddingBitsOfEveryVersionAreIgnored) {
+  const struct {
+    int version, creatureBytes, artifactBytes;
+    std::size_t creatures, artifacts;
+  } versions[] = {{3, 18, 17, 138, 129}, {5, 19, 17, 145, 129}, {6, 19, 18, 145, 144}};
+  for (const auto& v : versions) {
+    TFileSpec layout = ValidSpec();
+    layout.version = v.version;
+    const int edition = CampaignEditionOfVersion(v.version);
+    for (TRecordSpec& r : layout.records) {
+      r.creatures = TByteVector(static_cast<std::size_t>(v.creatureBytes), static_cast<char>(0xff));
+      r.artifacts = TByteVector(static_cast<std::size_t>(v.artifactBytes), static_cast<char>(0xff));
+      if (!r.name.empty())
+        r.map = MapFileBytes(DemoMapHeader(r.name), MapFormatLimit(edition), edition);
+    }
+    const TCampaign campaign = ReadCampaignBytes(Build(layout)).first;
+    for (const int slot : {0, 1}) {
+      EXPECT_EQ(campaign.GetScenario(slot).GetCrossover().creatures.count(), v.creatures) << v.version;
+      EXPECT_EQ(campaign.GetScenario(slot).GetCrossover().artifacts.count(), v.artifacts) << v.version;
+    }
+  }
+}
+
 // The stored maps begin behind the member's trailer. Here part 1 fills the reader's
-// first block of output exactly and the member's last block comes in a later block of
-// input: a reader that stops when it has the records has not seen the member end.
+// blocks of output (32 KiB) exactly and the member's last blocks come in a later block
+// of input (16 KiB): a reader that stops when it has the records has not seen the
+// member end.
 TEST(CampaignFileDamage, MapsAreReadFromBehindTheTrailerWhereverTheMemberEnds) {
   TFileSpec layout = ValidSpec();
   const std::size_t withoutName = PartOne(layout).bytes.size() - layout.name.size();
-  for (const std::size_t length : {511u, 512u, 513u, 1024u}) {
+  for (const std::size_t length : {511u, 512u, 513u, 1024u, 32767u, 32768u, 32769u}) {
     layout.name = std::string(length - withoutName, 'n');
     const TByteVector part1 = PartOne(layout).bytes;
     ASSERT_EQ(part1.size(), length);
-    for (const int emptyBlocks : {0, 1, 100, 250}) {
+    for (const int emptyBlocks : {0, 1, 100, 250, 4000}) {
       auto [campaign, edition] = ReadCampaignBytes(WithMaps(layout, StoredBlocksGzip(part1, emptyBlocks)));
       EXPECT_EQ(campaign.GetScenario(0).GetMap()->GetBytes(), layout.records[0].map) << length << " " << emptyBlocks;
       EXPECT_EQ(campaign.GetScenario(1).GetMap()->GetBytes(), layout.records[1].map) << length << " " << emptyBlocks;

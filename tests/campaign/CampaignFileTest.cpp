@@ -204,6 +204,56 @@ TEST(CampaignFileLayout, CampaignOfTwelveEmptySlots) {
   EXPECT_EQ(member, file.size());
 }
 
+// The file's fields are narrow: a value at the edge of its field is saved and read back
+// as it was; one beyond it fails the save rather than being stored as another value.
+TEST(CampaignFileLayout, ValuesAtTheEdgesOfTheirFieldsSaveAndValuesBeyondFailTheSave) {
+  using TBonuses = std::vector<std::unique_ptr<TScenarioStartingBonus>>;
+  const auto campaignWith = [](TBonuses bonuses) {
+    TCampaign campaign(1);
+    campaign.SetScenarioMap(0, StoredMap("a.ztm", "A", 2));
+    campaign.SetScenarioStartingOptions(0, std::make_unique<TScenarioOptionsBonus>(0, std::move(bonuses)));
+    return campaign;
+  };
+  const auto one = [](auto bonus) {
+    TBonuses bonuses;
+    bonuses.push_back(std::move(bonus));
+    return bonuses;
+  };
+  const auto many = [](std::size_t count) {
+    TBonuses bonuses;
+    for (std::size_t i = 0; i < count; ++i)
+      bonuses.push_back(std::make_unique<TScenarioBonusResource>(6, static_cast<int>(i)));
+    return bonuses;
+  };
+  using TCreature = TScenarioBonusCreature;
+  using TPrimary = TScenarioBonusPrimarySkill;
+  struct TCase {
+    const char* what;
+    TBonuses bonuses;
+    bool fits;
+  };
+  std::vector<TCase> cases;
+  cases.push_back({"creature count 32767", one(std::make_unique<TCreature>(AnyPlayerHero, 0, 32767)), true});
+  cases.push_back({"creature count 32768", one(std::make_unique<TCreature>(AnyPlayerHero, 0, 32768)), false});
+  cases.push_back({"skills 127 and -128", one(std::make_unique<TPrimary>(AnyPlayerHero, std::array<int, 4>{127, -128, 0, 1})), true});
+  cases.push_back({"skill 128", one(std::make_unique<TPrimary>(AnyPlayerHero, std::array<int, 4>{0, 0, 128, 0})), false});
+  cases.push_back({"skill -129", one(std::make_unique<TPrimary>(AnyPlayerHero, std::array<int, 4>{0, 0, 0, -129})), false});
+  cases.push_back({"127 bonuses", many(127), true});
+  cases.push_back({"128 bonuses", many(128), false});
+  for (TCase& c : cases) {
+    const TCampaign campaign = campaignWith(std::move(c.bonuses));
+    if (!c.fits) {
+      CSharedFile file;
+      EXPECT_THROW(WriteCampaign(campaign, 2, &file), TRuntimeError) << c.what;
+      continue;
+    }
+    const TCampaign read = ReadCampaignBytes(WriteCampaignBytes(campaign, 2)).first;
+    EXPECT_TRUE(StartingOptionsAreEquivalent(*read.GetScenario(0).GetStartingOptions(),
+                                             *campaign.GetScenario(0).GetStartingOptions()))
+        << c.what;
+  }
+}
+
 // The stored maps must be read from behind the member's trailer whatever the length
 // of part 1, also when it ends on a boundary of the reader's blocks.
 TEST(CampaignFileLayout, MapsAreFoundBehindPartsOfEveryLength) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "CampaignEditor/campaign/Campaign.h"
@@ -74,6 +75,53 @@ TEST(CampaignModel, CopiesShareUntilChangedOnTwoLevels) {
   // A detached scenario gets its own starting option, not the original's.
   copy.SetScenarioStartingOptions(0, std::make_unique<TScenarioOptionsBonus>(3));
   EXPECT_EQ(dynamic_cast<const TScenarioOptionsBonus*>(original.GetScenario(0).GetStartingOptions())->GetPlayer(), 0);
+}
+
+// A scenario of a copy that is changed becomes its own with every other field as it was.
+TEST(CampaignModel, ADetachedScenarioKeepsEveryField) {
+  TCampaign original(4);
+  original.SetScenarioMap(0, TestMap("a.ztm")->Human(0).shared_from_this());
+  original.SetScenarioMap(1, TestMap("b.ztm")->Human(0).shared_from_this());
+  original.SetPrerequisite(1, 0, true);
+  TCampaignScenario& s = original.GetScenarioForWriting(1);
+  s.SetRegionColour(5);
+  s.SetChoiceValue(3);
+  s.SetText("Text");
+  s.SetPrologue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{1, 2, "Before"}));
+  s.SetEpilogue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{3, 4, "After"}));
+  TScenarioCrossover crossover;
+  crossover.flags.reset(0);
+  crossover.creatures.set(7);
+  crossover.artifacts.set(9);
+  s.SetCrossover(crossover);
+  using TCross = TScenarioOptionsCrossoverScenario;
+  original.SetScenarioStartingOptions(1, std::make_unique<TCross>(std::vector<TCross::TEntry>{{0, 0}}));
+
+  // Each change detaches the scenario and sets its field to the value it had.
+  const std::function<void(TCampaignScenario&)> changes[] = {
+      [](TCampaignScenario& c) { c.SetChoiceValue(3); },
+      [&](TCampaignScenario& c) { c.SetCrossover(crossover); },
+  };
+  for (const auto& change : changes) {
+    TCampaign copy = original;
+    change(copy.GetScenarioForWriting(1));
+    const TCampaignScenario& a = original.GetScenario(1);
+    const TCampaignScenario& b = copy.GetScenario(1);
+    ASSERT_FALSE(b.SharesBodyWith(a));
+    EXPECT_EQ(b.GetMap(), a.GetMap());
+    EXPECT_EQ(b.GetPrerequisites(), a.GetPrerequisites());
+    EXPECT_EQ(b.GetRegionColour(), 5);
+    EXPECT_EQ(b.GetChoiceValue(), 3);
+    EXPECT_EQ(b.GetText(), "Text");
+    ASSERT_NE(b.GetPrologue(), nullptr);
+    EXPECT_EQ(*b.GetPrologue(), *a.GetPrologue());
+    ASSERT_NE(b.GetEpilogue(), nullptr);
+    EXPECT_EQ(*b.GetEpilogue(), *a.GetEpilogue());
+    EXPECT_EQ(b.GetCrossover(), crossover);
+    ASSERT_NE(b.GetStartingOptions(), nullptr);
+    EXPECT_NE(b.GetStartingOptions(), a.GetStartingOptions());
+    EXPECT_TRUE(StartingOptionsAreEquivalent(*b.GetStartingOptions(), *a.GetStartingOptions()));
+  }
 }
 
 // Prerequisites ---------------------------------------------------------------------
@@ -175,6 +223,11 @@ TEST(CampaignPrerequisites, ClearingRemovesTheLastCrossoverEntryOfThatSlot) {
   ASSERT_NE(choice, nullptr);
   EXPECT_EQ(choice->GetPlayer(), 2);  // the first human-playable player
   EXPECT_TRUE(choice->GetBonuses().empty());
+
+  // A bonus choice is left as it is when a prerequisite goes.
+  campaign.SetPrerequisite(3, 2, true);
+  campaign.SetPrerequisite(3, 2, false);
+  EXPECT_EQ(campaign.GetScenario(3).GetStartingOptions(), choice);
 }
 
 // Maps --------------------------------------------------------------------------------
@@ -225,6 +278,19 @@ TEST(CampaignMaps, BuildingBonusesStayWhileTheTownTypeStays) {
   campaign.SetScenarioMap(0, TestMap("b.ztm")->Human(0, 3, true).shared_from_this());
   const auto* fitted = dynamic_cast<const TScenarioOptionsBonus*>(campaign.GetScenario(0).GetStartingOptions());
   EXPECT_EQ(fitted->GetBonuses().size(), 1u);
+
+  // Nor do they go when the player had no main town on the old map, or when the old
+  // main town's type 0 stays.
+  for (const int oldTown : {-1, 0}) {
+    TCampaign other(1);
+    other.SetScenarioMap(0, TestMap("a.ztm")->Human(0, oldTown).shared_from_this());
+    auto buildings = std::make_unique<TScenarioOptionsBonus>(0);
+    buildings->AddBonus(std::make_unique<TScenarioBonusBuilding>(5));
+    other.SetScenarioStartingOptions(0, std::move(buildings));
+    other.SetScenarioMap(0, TestMap("b.ztm")->Human(0, oldTown == -1 ? 2 : 0).shared_from_this());
+    const auto* kept = dynamic_cast<const TScenarioOptionsBonus*>(other.GetScenario(0).GetStartingOptions());
+    EXPECT_EQ(kept->GetBonuses().size(), 1u) << oldTown;
+  }
 }
 
 TEST(CampaignMaps, ReplacingAMapFitsCrossoverAndStartingHeroOptions) {
@@ -264,6 +330,13 @@ TEST(CampaignMaps, ReplacingAMapFitsCrossoverAndStartingHeroOptions) {
   campaign.SetScenarioStartingOptions(2, std::make_unique<THero>(std::vector<THero::TEntry>{{SpecialStartingHero, 2}}));
   campaign.SetScenarioMap(2, TestMap("e.ztm")->Human(7).shared_from_this());
   EXPECT_NE(dynamic_cast<const TScenarioOptionsBonus*>(campaign.GetScenario(2).GetStartingOptions()), nullptr);
+
+  // Player 0 offering the hero is a player like the others.
+  campaign.SetScenarioStartingOptions(2, std::make_unique<THero>(std::vector<THero::TEntry>{{41, 3}}));
+  campaign.SetScenarioMap(2, TestMap("f.ztm")->Human(0, 1, true).shared_from_this());
+  const auto* first = dynamic_cast<const THero*>(campaign.GetScenario(2).GetStartingOptions());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetEntries(), (std::vector<THero::TEntry>{{41, 0}}));
 }
 
 TEST(CampaignMaps, RemovingAMapResetsTheRecordAndUnlinksIt) {
@@ -367,6 +440,9 @@ TEST(CampaignKinds, OptionsCompareByKindPlayerAndEntriesInOrder) {
   TScenarioOptionsBonus shorter(2, OneBonusOfEachKind());
   shorter.GetBonuses().pop_back();
   EXPECT_FALSE(StartingOptionsAreEquivalent(choice, shorter));
+  TScenarioOptionsBonus firstDiffers(2, OneBonusOfEachKind());
+  firstDiffers.GetBonuses()[0] = std::make_unique<TScenarioBonusSpell>(3, 16);
+  EXPECT_FALSE(StartingOptionsAreEquivalent(choice, firstDiffers));
 
   const TCross cross({{1, 2}, {0, 3}});
   const TCross swapped({{0, 3}, {1, 2}});

@@ -144,6 +144,8 @@ TEST_F(CampaignTextExportTest, MismatchesFailAndTheDocumentsCampaignStaysUnchang
     std::string(text).replace(text.find("Campaign name:"), 14, "Campaign title:"),
     std::string(text).replace(text.find("\nPrologue:"), 10, "\nEpilogue:"),
     text.substr(0, text.find("Last Light")),
+    text.substr(0, text.rfind("Quiet again.")),
+    std::string(text).replace(text.find("Road\n\n"), 6, "Road\nx\n"),
     "",
   };
   for (const std::string& bad : cases) {

@@ -91,6 +91,7 @@ TEST_F(CampaignTextsTest, TypeTextsFillTypesAndRegionsPastEmptyLines) {
 }
 
 TEST_F(CampaignTextsTest, MovieAndMusicListsAndWhatEachEditionOffers) {
+  ResetCampaignLists();
   ASSERT_TRUE(ParseCampaignMovieList(ResourceLines(gamedata::JoinLines(gamedata::CampaignMovieLines()))));
   ASSERT_TRUE(ParseCampaignMusicList(ResourceLines(gamedata::JoinLines(gamedata::CampaignMusicLines()))));
   EXPECT_EQ(CampaignMovies[0].name, "Dawn 1");
@@ -118,7 +119,11 @@ TEST_F(CampaignTextsTest, CreatureAndResourceTables) {
 
   EXPECT_THROW(ParseCampaignResourceTypeNames({"Wood", "Mercury"}), TRuntimeError);
   ParseCampaignResourceTypeNames({"Wood", "Mercury", "Ore", "Sulfur", "Crystal", "Gems", "Gold", "Mithril"});
+  EXPECT_EQ(CampaignResourceTypeNames[0], "Wood");
   EXPECT_EQ(CampaignResourceTypeNames[6], "Gold");
+  ParseCampaignResourceTypeNames({"Timber", "Mercury", "Ore", "Sulfur", "Crystal", "Gems", "Coin"});
+  EXPECT_EQ(CampaignResourceTypeNames[0], "Timber");
+  EXPECT_EQ(CampaignResourceTypeNames[6], "Coin");
 }
 
 }  // namespace

@@ -167,6 +167,10 @@ TEST_F(ScenarioMapTest, UnplayableMapsAreRefused) {
                 "The map x.ztm cannot be played and cannot be part of a campaign.");
     }
   }
+  // The last player alone is enough.
+  TMapHeader lastHuman = DemoMapHeader("L");
+  std::swap(lastHuman.players[0], lastHuman.players[7]);
+  EXPECT_EQ(Make(MapFileBytes(lastHuman, 28, 2), 2, false).FirstHumanPlayer(), 7);
 }
 
 TEST_F(ScenarioMapTest, EveryCutInsideTheHeaderIsAnInvalidFile) {
