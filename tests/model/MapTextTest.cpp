@@ -48,8 +48,13 @@ TEST_F(MapTextTest, ImportedTextsReplaceTheMapsTexts) {
   text = Replace(text, "Custom\n", "Renamed\tone and more\n");
   text = Replace(text, "Born\tsomewhere", "Raised\tfar away");
   text = Replace(text, "Sign 0", "A new message");
+  text = Replace(text, "Said\tin the tavern 1", "Heard\tat the well");
+  text = Replace(text, "Message 1", "A changed message");  // events go out by first day
   Import(map, text);
   EXPECT_EQ(map.GetName(), "A name with a tab that is long");
+  EXPECT_EQ(map.GetRumors()[1].text, "Heard\nat the well");
+  EXPECT_EQ(map.GetTimedEvents()[1].message, "A changed message");
+  EXPECT_EQ(map.GetTimedEvents()[0].message, "Message 0");
   EXPECT_EQ(map.GetHeroPrototype(20).GetName(), "Renamed one ");
   EXPECT_EQ(map.GetHeroPrototype(20).GetBiography(), "Raised\nfar away");
   EXPECT_NE(Export(map).find("A new message"), std::string::npos);
@@ -72,6 +77,7 @@ TEST_F(MapTextTest, MismatchesFailTheImport) {
       {"object label", Replace(text, "Row 147:\nSign 1", "Row 148:\nSign 1"), none},
       {"type name", Replace(text, "***Sign***", "***Sing***"), none},
       {"ends early", text.substr(0, text.size() / 2), none},
+      {"closing heading", Replace(text, "===== Row 150 =====", "===== Row 149 ====="), none},
       {"added rumour", text,
        [](TGameMap& m) {
          std::vector<TRumor> rumors = m.GetRumors();
