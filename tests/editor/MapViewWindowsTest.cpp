@@ -5813,3 +5813,60 @@ TEST_F(MapViewWindowsTest, SessionsOnMapsFullOfQuestsLinksAndConditionsKeepTheir
     ASSERT_NO_FATAL_FAILURE(TrySession(rnd, 30));
   }
 }
+
+// The editor of an object of every kind, opened by a double click on the selected object
+// and tried at random until OK changes something: Cancel of the same tries changes
+// nothing, the change is one undo step, Undo gives back the bytes from before and Redo
+// the changed ones.
+TEST_F(MapViewWindowsTest, EveryKindsEditorChangeUndoesAndRedoesToTheExactBytes) {
+  TModalScript::Stop();
+  TModalScript::Start([](const std::string&) {});
+  sessionSeed = 3000u;
+  TDialogPoker poker(SessionPicker());
+  ASSERT_NO_FATAL_FAILURE(NewMap(2, false));
+  PaintGrass(36);
+  const std::vector<int> placed = PlaceOneOfEachKind([](TGameObject&) {});
+  ASSERT_GE(placed.size(), 20u);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsAllTerrain));
+  auto open = [&](int index, int button) {
+    Edit().SetSelectMode();
+    Edit().SetSelection(index);
+    TModalScript::PushDialog([&poker, button](CDialog& d) {
+      poker.Try(d);
+      d.PressButton(button);
+    });
+    Edit().OnLButtonDblClk(MK_LBUTTON, CPoint(1, 1));
+    EXPECT_EQ(TModalScript::Pending(), 0u) << "an editor opened";
+    TModalScript::Stop();
+    TModalScript::Start([](const std::string&) {});
+  };
+  std::set<std::string> changedKinds;
+  for (int index : placed) {
+    const TGameObject* object = doc->GetMap()->FindObject(false, index);
+    ASSERT_NE(object, nullptr);
+    const std::string kind = typeid(*object).name();
+    SCOPED_TRACE(kind);
+    for (int tries = 0; tries < 12 && !changedKinds.count(kind) && !HasFailure(); ++tries) {
+      const std::string before = MapBytes(*doc->GetMap());
+      const int id = doc->GetCurrentChangeId();
+      const std::size_t steps = doc->GetUndoCount();
+      open(index, IDCANCEL);
+      ASSERT_TRUE(MapBytes(*doc->GetMap()) == before) << "Cancel changed the map";
+      ASSERT_EQ(doc->GetCurrentChangeId(), id);
+      open(index, IDOK);
+      const std::string after = MapBytes(*doc->GetMap());
+      if (doc->GetCurrentChangeId() == id) {
+        ASSERT_TRUE(after == before) << "a change without an undo step";
+        continue;
+      }
+      ASSERT_EQ(doc->GetUndoCount(), steps + 1);
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+      ASSERT_TRUE(MapBytes(*doc->GetMap()) == before) << "Undo";
+      ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+      ASSERT_TRUE(MapBytes(*doc->GetMap()) == after) << "Redo";
+      ASSERT_EQ(DanglingReferences(*doc->GetMap()), "");
+      changedKinds.insert(kind);
+    }
+  }
+  EXPECT_GE(changedKinds.size(), 16u) << testing::PrintToString(changedKinds);
+}
