@@ -83,8 +83,16 @@ public:
 protected:
   void paintEvent(QPaintEvent* e) override {
     QPainter painter(this);
+    painter.save();
     CPaintDC dc(painter, FromQRect(e->rect()));
     wnd->OnPaint(dc);
+    painter.restore();
+    // The square between two shown bars lies outside the client area, so the window
+    // never paints it; it takes the background, whatever the window drew over it.
+    QScrollBar* v = wnd->Bar(SB_VERT);
+    QScrollBar* hb = wnd->Bar(SB_HORZ);
+    if (v && hb && !v->isHidden() && !hb->isHidden())
+      painter.fillRect(QRect(v->x(), hb->y(), width() - v->x(), height() - hb->y()), palette().color(QPalette::Window));
   }
   void resizeEvent(QResizeEvent*) override {
     wnd->LayoutScrollBars();

@@ -6,7 +6,9 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QEventLoop>
+#include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -74,6 +76,33 @@ TEST_F(WindowTest, ScrollBarsReportAndMoveOnlyWhenTold) {
   CWnd::ReleaseCapture();
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
   EXPECT_EQ(wnd.journal.back(), "capture lost");
+}
+
+// The square between two shown scroll bars is the window's background, whatever the
+// window paints in its client area and whatever the memory behind the screen held.
+TEST_F(WindowTest, SquareBetweenTheScrollBarsIsPainted) {
+  class TRedWindow : public CWnd {
+  public:
+    void OnPaint(CPaintDC& dc) override { dc.Painter().fillRect(QRect(0, 0, 1000, 1000), Qt::red); }
+  };
+  CWnd parent;
+  parent.CreatePopup("parent", CRect(0, 0, 200, 200));
+  TRedWindow wnd;
+  ASSERT_TRUE(wnd.Create(&parent, 5, CRect(0, 0, 120, 100), WS_VISIBLE | WS_HSCROLL | WS_VSCROLL));
+  QWidget* top = parent.GetWidget();
+  top->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+  QApplication::processEvents();
+  const CRect client = wnd.GetClientRect();
+  ASSERT_LT(client.Width(), 120);
+  ASSERT_LT(client.Height(), 100);
+  const QImage shown =
+      top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb background = wnd.GetWidget()->palette().color(QPalette::Window).rgb();
+  for (int y = client.bottom; y < 100; ++y)
+    for (int x = client.right; x < 120; ++x)
+      ASSERT_EQ(shown.pixel(x, y), background) << x << "," << y;
+  EXPECT_EQ(shown.pixel(client.right - 1, client.bottom - 1), QColor(Qt::red).rgb()) << "the client area is the window's";
 }
 
 TEST_F(WindowTest, ProgressTakesTheWholeIntRange) {
