@@ -3,6 +3,10 @@
 #include "foundation/RuntimeError.h"
 #include "model/GameMap.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+
 #include <algorithm>
 
 TMapFrameWnd::TMapFrameWnd(CWnd* parent, TMapEditingWnd::TController* host, const TGameMap* map, std::uint8_t level,
@@ -56,6 +60,15 @@ void TMapFrameWnd::OnSize(int cx, int cy) {
   editWnd->OnSize(client.Width(), client.Height());
   hRuler->MoveTo(vt, 0, client.Width());
   vRuler->MoveTo(0, ht, client.Height());
+}
+
+// Only the squares the rulers and the editing window leave free show through (the
+// rulers' meeting corner and their ends beside the scroll bars): they take the rulers'
+// background.
+void TMapFrameWnd::OnPaint(CPaintDC& dc) {
+  const CRect clip = dc.m_rcPaint;
+  dc.Painter().fillRect(QRect(clip.left, clip.top, clip.Width(), clip.Height()),
+                        QApplication::palette().color(QPalette::Base));
 }
 
 void TMapFrameWnd::OnSetFocus() {

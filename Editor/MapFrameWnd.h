@@ -43,6 +43,7 @@ public:
   bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
   void OnSize(int cx, int cy) override;
   void OnSetFocus() override;
+  void OnPaint(CPaintDC& dc) override;
 
   // TMapEditingWnd::TController: everything goes to the host as this window's report.
   void OnOriginChanged(TMapViewingWnd* wnd, CPoint origin) override;

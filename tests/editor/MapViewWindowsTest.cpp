@@ -4027,6 +4027,50 @@ TEST_F(MapViewWindowsTest, ScreenShowsTheMapAfterOpenNewAndSaveAs) {
   TMapDoc::SetNewMapDialog(nullptr);
 }
 
+// The squares that neither ruler nor the editing window's picture covers show a
+// background, never what the memory behind the screen held: the rulers' corner and
+// their ends take the rulers' background, the square between the scroll bars the
+// window's.
+TEST_F(MapViewWindowsTest, ScreenPaintsTheSquaresBesideTheRulersAndBetweenTheScrollBars) {
+  QWidget* top = frame->MainWindow();
+  top->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+  TMapFrameWnd& fw = *view->GetFrameWnd();
+  QWidget* frameWidget = fw.GetWidget();
+  QWidget* editWidget = Edit().GetWidget();
+  const int vt = fw.GetVRuler()->GetThickness(), ht = fw.GetHRuler()->GetThickness();
+  const CRect edit = Edit().GetClientRect();
+  const QColor rulers = QApplication::palette().color(QPalette::Base);
+  const struct {
+    const char* what;
+    QWidget* in;
+    QRect square;
+    QColor colour;
+  } squares[] = {
+      {"the rulers' corner", frameWidget, QRect(0, 0, vt, ht), rulers},
+      {"the top ruler's end", frameWidget, QRect(vt + edit.Width(), 0, frameWidget->width() - vt - edit.Width(), ht),
+       rulers},
+      {"the left ruler's end", frameWidget,
+       QRect(0, ht + edit.Height(), vt, frameWidget->height() - ht - edit.Height()), rulers},
+      {"between the scroll bars", editWidget,
+       QRect(edit.Width(), edit.Height(), editWidget->width() - edit.Width(), editWidget->height() - edit.Height()),
+       editWidget->palette().color(QPalette::Window)},
+  };
+  const QImage shown = Shown(top);
+  for (const auto& sq : squares) {
+    SCOPED_TRACE(sq.what);
+    ASSERT_FALSE(sq.square.isEmpty());
+    const QRect r(sq.in->mapTo(top, sq.square.topLeft()), sq.square.size());
+    int wrong = 0;
+    QRgb seen = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (shown.pixel(x, y) != sq.colour.rgb() && wrong++ == 0)
+          seen = shown.pixel(x, y);
+    EXPECT_EQ(wrong, 0) << "first wrong pixel " << std::hex << seen << " instead of " << sq.colour.rgb();
+  }
+}
+
 // Scrolling there and back before the deferred scroll runs (keys or wheel notches
 // handled in one burst): what the window painted at the origin between, the object
 // held under the mouse or an animation step, is painted again at the origin it ends
