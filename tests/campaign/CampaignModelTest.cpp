@@ -77,13 +77,8 @@ TEST(CampaignModel, CopiesShareUntilChangedOnTwoLevels) {
   EXPECT_EQ(dynamic_cast<const TScenarioOptionsBonus*>(original.GetScenario(0).GetStartingOptions())->GetPlayer(), 0);
 }
 
-// A scenario of a copy that is changed becomes its own with every other field as it was.
-TEST(CampaignModel, ADetachedScenarioKeepsEveryField) {
-  TCampaign original(4);
-  original.SetScenarioMap(0, TestMap("a.ztm")->Human(0).shared_from_this());
-  original.SetScenarioMap(1, TestMap("b.ztm")->Human(0).shared_from_this());
-  original.SetPrerequisite(1, 0, true);
-  TCampaignScenario& s = original.GetScenarioForWriting(1);
+// Sets a scenario's colour, choice value, texts and crossover; returns the crossover.
+TScenarioCrossover FillScenarioFields(TCampaignScenario& s) {
   s.SetRegionColour(5);
   s.SetChoiceValue(3);
   s.SetText("Text");
@@ -91,9 +86,19 @@ TEST(CampaignModel, ADetachedScenarioKeepsEveryField) {
   s.SetEpilogue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{3, 4, "After"}));
   TScenarioCrossover crossover;
   crossover.flags.reset(0);
-  crossover.creatures.set(7);
+  crossover.creatures.set(144);
   crossover.artifacts.set(9);
   s.SetCrossover(crossover);
+  return crossover;
+}
+
+// A scenario of a copy that is changed becomes its own with every other field as it was.
+TEST(CampaignModel, ADetachedScenarioKeepsEveryField) {
+  TCampaign original(4);
+  original.SetScenarioMap(0, TestMap("a.ztm")->Human(0).shared_from_this());
+  original.SetScenarioMap(1, TestMap("b.ztm")->Human(0).shared_from_this());
+  original.SetPrerequisite(1, 0, true);
+  const TScenarioCrossover crossover = FillScenarioFields(original.GetScenarioForWriting(1));
   using TCross = TScenarioOptionsCrossoverScenario;
   original.SetScenarioStartingOptions(1, std::make_unique<TCross>(std::vector<TCross::TEntry>{{0, 0}}));
 
@@ -347,15 +352,7 @@ TEST(CampaignMaps, RemovingAMapResetsTheRecordAndUnlinksIt) {
   campaign.SetPrerequisite(2, 1, true);
   using TCross = TScenarioOptionsCrossoverScenario;
   campaign.SetScenarioStartingOptions(2, std::make_unique<TCross>(std::vector<TCross::TEntry>{{1, 1}, {0, 0}}));
-  TCampaignScenario& s1 = campaign.GetScenarioForWriting(1);
-  s1.SetRegionColour(5);
-  s1.SetChoiceValue(3);
-  s1.SetText("text");
-  s1.SetPrologue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{2, 3, "before"}));
-  s1.SetEpilogue(std::make_unique<TScenarioPrologue>(TScenarioPrologue{4, 5, "after"}));
-  TScenarioCrossover crossover;
-  crossover.creatures.set(144);
-  s1.SetCrossover(crossover);
+  FillScenarioFields(campaign.GetScenarioForWriting(1));
 
   campaign.ClearScenarioMap(1);
   const TCampaignScenario& cleared = campaign.GetScenario(1);

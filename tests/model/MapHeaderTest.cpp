@@ -278,24 +278,25 @@ TEST(MapHeaderTest, ValuesOutsideTheGameTablesAreRefusedOrDropped) {
   negative[placeholders - 1] = static_cast<char>(0x80);  // the top byte of the placeholder count
   EXPECT_THROW(Read(negative, 28), TMapFileError);
 
-  TMapHeader resource;
-  resource.victory = {.kind = 2, .item = 6, .amount = 5};
-  std::string r = Bytes(resource, 2);
-  // The resource byte: before the amount, the loss kind, the team count, 20 hero bytes,
-  // the placeholder count and the custom hero count.
-  const std::size_t item = r.size() - 1 - 4 - 20 - 1 - 1 - 4 - 1;
-  ASSERT_EQ(r[item], 6);
-  EXPECT_EQ(Read(r, 28).victory.item, 6);
-  r[item] = 7;
-  EXPECT_THROW(Read(r, 28), TMapFileError) << "the victory knows seven resources";
-  TMapHeader creature;
-  creature.victory = {.kind = 1, .item = 3, .amount = 5};
-  std::string c = Bytes(creature, 2);
-  const std::size_t creatureAt = c.size() - 4 - 2 - 1 - 1 - 20 - 4 - 1;
-  ASSERT_EQ(c[creatureAt], 3);
-  EXPECT_EQ(Read(c, 28).victory.item, 3);
-  c[creatureAt + 1] = 0x03;  // creature 771
-  EXPECT_THROW(Read(c, 28), TMapFileError);
+  // A victory's resource (a byte) or creature (two bytes) beyond its table. The item lies
+  // before the amount, the loss kind, the team count, 20 hero bytes, the placeholder count
+  // and the custom hero count.
+  const struct {
+    int kind, item;
+    std::size_t itemWidth;
+    char bad;
+  } unknownItems[] = {{2, 6, 1, 7}, {1, 3, 2, 3}};  // the seventh resource, creature 3 + 768
+  for (const auto& u : unknownItems) {
+    SCOPED_TRACE(u.kind);
+    TMapHeader header;
+    header.victory = {.kind = u.kind, .item = u.item, .amount = 5};
+    std::string v = Bytes(header, 2);
+    const std::size_t at = v.size() - 4 - 1 - 1 - 20 - 4 - 1 - u.itemWidth;
+    ASSERT_EQ(v[at], u.item);
+    EXPECT_EQ(Read(v, 28).victory.item, u.item);
+    v[at + u.itemWidth - 1] = u.bad;
+    EXPECT_THROW(Read(v, 28), TMapFileError);
+  }
 
   for (int value : {11, -2}) {
     TMapHeader victory;
