@@ -65,6 +65,33 @@ TEST_F(StartingBonusDlgTest, ANewBonusIsASpellForAnyHero) {
   EXPECT_TRUE(BonusesAreEquivalent(*bonus, TScenarioBonusSpell(-3, 15)));
 }
 
+// The children lie over one another: a second one left visible would cover the fields
+// of the kind that OK stores.
+TEST_F(StartingBonusDlgTest, OnlyTheChildOfTheCheckedKindIsShown) {
+  auto shown = [](TEditStartingBonusDlg& dialog) {
+    std::vector<int> kinds;
+    for (int k = Spell; k <= Resource; ++k)
+      if (dialog.Child(k).IsWindowVisible())
+        kinds.push_back(k);
+    return kinds;
+  };
+  const TScenarioBonusArtifact edited(5, 7);
+  Run([&](TEditStartingBonusDlg& dialog, CDialog& d) {
+    EXPECT_EQ(shown(dialog), std::vector<int>{Spell});
+    for (Kind kind : {Resource, Creature, Primary, Spell}) {
+      Pick(dialog, kind);
+      EXPECT_EQ(shown(dialog), std::vector<int>{kind});
+    }
+    d.PressButton(IDCANCEL);
+  });
+  Run(
+      [&](TEditStartingBonusDlg& dialog, CDialog& d) {
+        EXPECT_EQ(shown(dialog), std::vector<int>{Artifact});
+        d.PressButton(IDCANCEL);
+      },
+      &edited);
+}
+
 TEST_F(StartingBonusDlgTest, BuildingsNeedAMainTown) {
   auto townless = std::make_shared<TTestScenarioMap>("townless.ztm");
   townless->Human(1);
@@ -214,14 +241,21 @@ TEST_F(StartingBonusDlgTest, OnlyOneSpecialArtifactIsOffered) {
 
 // coldrin's start-up reads the skill table without the hero tables that vexmere builds.
 TEST_F(StartingBonusDlgTest, SecondarySkillsAreListedAndDescribedByTheirNames) {
-  std::vector<std::string> listed;
-  Run([&listed](TEditStartingBonusDlg& dialog, CDialog& d) {
+  std::vector<std::string> listed, levels;
+  std::vector<int> levelValues;
+  Run([&](TEditStartingBonusDlg& dialog, CDialog& d) {
     Pick(dialog, Secondary);
     auto* skills = dialog.Child(Secondary).GetDlgItemAs<CComboBox>(1533);
     for (int i = 0; i < skills->GetCount(); ++i)
       listed.push_back(skills->GetLBText(i));
+    auto* levelList = dialog.Child(Secondary).GetDlgItemAs<CComboBox>(1534);
+    for (int i = 0; i < levelList->GetCount(); ++i)
+      levels.push_back(levelList->GetLBText(i));
+    levelValues = Values(*levelList);
     d.PressButton(IDCANCEL);
   });
+  EXPECT_EQ(levels, (std::vector<std::string>{SkillLevelNames[0], SkillLevelNames[1], SkillLevelNames[2]}));
+  EXPECT_EQ(levelValues, (std::vector<int>{1, 2, 3}));
   ASSERT_EQ(listed.size(), std::size_t(SecondarySkillCount));
   TGetScenarioStartingBonusNameFunc name(*map, 0);
   for (int s : {0, SecondarySkillCount - 1}) {
@@ -245,6 +279,10 @@ TEST_F(StartingBonusDlgTest, DescriptionsNameTheThingAndTheHero) {
             "+1 " + PrimarySkillNames[0] + ", +2 " + PrimarySkillNames[2] + " for Any hero");
   EXPECT_EQ(name(TScenarioBonusSecondarySkill(-3, 4, 2)), SkillLevelNames[1] + " " + SecondarySkillNames[4] + " for Any hero");
   EXPECT_EQ(name(TScenarioBonusResource(-3, 5)), "5 " + resources0 + " or " + resources2);
+  const auto& resources = CampaignResourceTypeNames;
+  EXPECT_EQ(name(TScenarioBonusResource(-2, 7)),
+            "7 " + resources[1] + ", " + resources[3] + ", " + resources[4] + " or " + resources[5]);
+  EXPECT_EQ(name(TScenarioBonusResource(3, 250)), "250 " + resources[3]);
   EXPECT_EQ(name(TScenarioBonusBuilding(11)), TownTypeTraitsTable()[2].buildings[11].name + " built");
 }
 
@@ -436,6 +474,32 @@ TEST_F(StartingOptionsPageTest, AStartingHeroEntryIsStoredAndAnEmptyOneFallsBack
   ASSERT_NE(bonus, nullptr);
   EXPECT_EQ(bonus->GetPlayer(), 0);
   EXPECT_TRUE(bonus->GetBonuses().empty());
+}
+
+// The three option dialogs lie over one another on the page.
+TEST_F(StartingOptionsPageTest, OnlyTheDialogOfTheCheckedKindIsShown) {
+  const auto shown = [](TScenarioPropsStartingOptionsPage& page) {
+    std::vector<int> kinds;
+    for (int k = 0; k < 3; ++k)
+      if (page.Option(k).IsWindowVisible())
+        kinds.push_back(k);
+    return kinds;
+  };
+  doc.GetCampaign()->SetScenarioStartingOptions(
+      0, std::make_unique<TScenarioOptionsStartingHero>(std::vector<TScenarioOptionsStartingHero::TEntry>{{-1, 0}}));
+  Run(0, [&](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    EXPECT_EQ(shown(page), std::vector<int>{2});
+    page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdBonus)->Click();
+    EXPECT_EQ(shown(page), std::vector<int>{0});
+    page.GetDlgItemAs<CButton>(TScenarioPropsStartingOptionsPage::IdHero)->Click();
+    EXPECT_EQ(shown(page), std::vector<int>{2});
+    sheet.PressButton(IDCANCEL);
+  });
+  // A slot without a map shows the empty bonus choice alone.
+  Run(1, [&](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    EXPECT_EQ(shown(page), std::vector<int>{0});
+    sheet.PressButton(IDCANCEL);
+  });
 }
 
 TEST_F(StartingOptionsPageTest, HeroesTakenComeBackWhenTheKindIsSwitchedAndStayTakenAcrossPages) {
