@@ -76,14 +76,28 @@ TEST_F(ScenarioPropsSheetTest, ASlotWithoutAMapKeepsOnlyItsColourAndCancelKeepsN
 
 TEST_F(ScenarioPropsSheetTest, ChoosingAMapFileTakesItOnOkOnly) {
   const std::string path = WriteMapFile("chosen.ztm", "Chosen");
+  // Choose and Replace take one place: one of them is shown; Save and Remove need a map.
+  const auto mapButtons = [](CPropertyPage& page) {
+    using P = TScenarioPropsGeneralPage;
+    return std::vector<bool>{Item<CButton>(page, P::IdChoose).IsWindowVisible(),
+                             Item<CButton>(page, P::IdReplace).IsWindowVisible(),
+                             Item<CButton>(page, P::IdSave).IsWindowEnabled(),
+                             Item<CButton>(page, P::IdRemove).IsWindowEnabled()};
+  };
   for (int button : {IDCANCEL, IDOK}) {
     Run(0, [&](CPropertySheet& sheet) {
+      // Pages shown before the map is chosen follow it too.
+      for (Page other : {Prologue, Epilogue, Crossover})
+        EXPECT_FALSE(Show(sheet, other).IsWindowEnabled()) << other;
       CPropertyPage& page = Show(sheet, General);
+      EXPECT_EQ(mapButtons(page), (std::vector<bool>{true, false, false, false}));
       TModalScript::PushFileDialog(path);
       Item<CButton>(page, TScenarioPropsGeneralPage::IdChoose).Click();
+      EXPECT_EQ(mapButtons(page), (std::vector<bool>{false, true, true, true}));
       EXPECT_EQ(Item<CStatic>(page, TScenarioPropsGeneralPage::IdTitle).GetWindowText(), "Chosen");
       EXPECT_EQ(SelectedData(Item<CComboBox>(page, TScenarioPropsGeneralPage::IdChoice)), 1);
-      EXPECT_TRUE(Show(sheet, Crossover).IsWindowEnabled()) << "the other pages follow the map";
+      for (Page other : {Prologue, Epilogue, Crossover})
+        EXPECT_TRUE(Show(sheet, other).IsWindowEnabled()) << other << ": the other pages follow the map";
       Show(sheet, General);
       Item<CEdit>(page, TScenarioPropsGeneralPage::IdText).SetWindowText("Story\r\ntold");
       sheet.PressButton(button);
@@ -97,7 +111,9 @@ TEST_F(ScenarioPropsSheetTest, ChoosingAMapFileTakesItOnOkOnly) {
   // Removing the map and choosing the same file again is a change.
   Run(0, [&](CPropertySheet& sheet) {
     CPropertyPage& page = Show(sheet, General);
+    EXPECT_EQ(mapButtons(page), (std::vector<bool>{false, true, true, true}));
     Item<CButton>(page, TScenarioPropsGeneralPage::IdRemove).Click();
+    EXPECT_EQ(mapButtons(page), (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(Item<CStatic>(page, TScenarioPropsGeneralPage::IdFileName).GetWindowText(), (CampaignText::Text<1, 25>.c_str()));
     TModalScript::PushFileDialog(path);
     Item<CButton>(page, TScenarioPropsGeneralPage::IdChoose).Click();
