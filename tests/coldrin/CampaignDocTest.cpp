@@ -572,9 +572,22 @@ TEST(CampaignFileNames, TextFileNameReplacesShortExtensions) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReplaceExtension(c.path, "txt"), c.expected) << c.path;
-  std::string extension;
-  EXPECT_EQ(CampaignFileFilter("Texts\n.txt", extension), "Texts|*.txt|All Files (*.*)|*.*||");
-  EXPECT_EQ(extension, "txt");
+  // The line breaks a table may leave after the extension are not part of it.
+  struct {
+    const char* text;
+    const char* filter;
+    const char* extension;
+  } filters[] = {
+    {"Texts\n.txt", "Texts|*.txt|All Files (*.*)|*.*||", "txt"},
+    {"Texts\n.txt\r\n", "Texts|*.txt|All Files (*.*)|*.*||", "txt"},
+    {"Maps\n.ztm\n\n", "Maps|*.ztm|All Files (*.*)|*.*||", "ztm"},
+    {"Texts", "Texts|*|All Files (*.*)|*.*||", ""},
+  };
+  for (const auto& f : filters) {
+    std::string extension = "old";
+    EXPECT_EQ(CampaignFileFilter(f.text, extension), f.filter) << f.text;
+    EXPECT_EQ(extension, f.extension) << f.text;
+  }
 }
 
 // Texts from another tool (CR LF and lone CR breaks, one closing the text, spaces at

@@ -94,6 +94,9 @@ TEST_F(CampaignEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
   EXPECT_EQ(app->m_pszAppName, "Quorvane Campaign Editor");
   ASSERT_NE(app->m_pMainWnd, nullptr);
   EXPECT_TRUE(app->m_pMainWnd->IsWindowVisible());
+  auto* frame = dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
+  ASSERT_TRUE(frame && frame->MainWindow());
+  EXPECT_TRUE(frame->MainWindow()->acceptDrops()) << "a campaign file dropped on the window opens";
   TCampaignDoc* doc = Document(*app);
   ASSERT_NE(doc, nullptr);
   ASSERT_NE(doc->GetCampaign(), nullptr);

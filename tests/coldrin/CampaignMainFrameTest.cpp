@@ -49,8 +49,16 @@ TEST_F(CampaignMainFrameTest, PromptsAndToolTipsComeFromTheirRows) {
   EXPECT_EQ(text, "");
   ASSERT_TRUE(frame.GetToolTipText(ColdrinCmd::ScenarioProperties, text));
   EXPECT_EQ(text.size(), TCampaignMainFrame::MaxToolTipLength);
-  ASSERT_TRUE(frame.GetMessageString(ColdrinCmd::ImportTexts, text));
-  EXPECT_EQ(text, "Prompt 23");
+  // Each command's prompt is its own row of the table (rows 7 and 21 are set above).
+  const std::pair<unsigned, int> rows[] = {
+    {AFX_IDS_IDLEMESSAGE, 2}, {ID_FILE_NEW, 3}, {ID_FILE_OPEN, 4}, {ID_FILE_SAVE, 5}, {ID_FILE_SAVE_AS, 6},
+    {ID_APP_EXIT, 8}, {ID_HELP_FINDER, 9}, {ID_HELP, 10}, {ColdrinCmd::ReloadScenarioMaps, 18},
+    {ColdrinCmd::ExtractScenarioMaps, 19}, {ColdrinCmd::CampaignProperties, 20}, {ColdrinCmd::ExportTexts, 22},
+    {ColdrinCmd::ImportTexts, 23}};
+  for (const auto& [id, row] : rows) {
+    ASSERT_TRUE(frame.GetMessageString(id, text)) << id;
+    EXPECT_EQ(text, "Prompt " + std::to_string(row)) << id;
+  }
   EXPECT_EQ(CampaignCommandTextTable().size(), 37u);
 }
 
