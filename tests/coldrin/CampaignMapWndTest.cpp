@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QTest>
 #include <QToolTip>
 #include <QWidget>
 
@@ -256,6 +257,19 @@ TEST_F(CampaignMapWndTest, ScrollBarsShowOnlyWhenTheMapDoesNotFit) {
     EXPECT_EQ(wnd->GetSurface().GetWidth(), client.Width());
     EXPECT_EQ(wnd->GetSurface().GetHeight(), client.Height());
   }
+}
+
+// A tip belongs to the region under the mouse: scrolled away, the region takes its tip along.
+TEST_F(CampaignMapWndTest, AToolTipGoesWithItsRegionWhenTheMapScrolls) {
+  wnd->MoveWindow(CRect(0, 0, 200, 300));
+  wnd->OnSize(200, 300);
+  wnd->OnMouseMove(0, centre0);
+  EXPECT_EQ(ShownToolTip(wnd->GetWidget(), centre0.x, centre0.y), campaign.GetRegionName(0));
+  QToolTip::hideText();
+  wnd->OnHScroll(SB_PAGEDOWN, 0);
+  ASSERT_NE(wnd->HitTestRegion(centre0), 0);
+  QTest::qWait(400);  // the hidden tip fades out first
+  EXPECT_EQ(ShownToolTip(wnd->GetWidget(), centre0.x, centre0.y), "(no tool tip)");
 }
 
 TEST_F(CampaignMapWndTest, ScrollingStaysInsideTheMap) {
