@@ -7,9 +7,16 @@
 #include "foundation/tables/GameTables.h"
 #include "Libraries/ResourceManager/ResourceManager.h"
 #include "foundation/tables/TableResources.h"
+#include "foundation/RawIStream.h"
+#include "model/GameMap.h"
+#include "model/HeroTables.h"
+#include "model/MapLevel.h"
+#include "model/PlainObjects.h"
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <sstream>
 
 using namespace ResourceManager;
 
@@ -242,6 +249,111 @@ TEST(DemoTables, EachTemplateRepeatsItsMapsAndKeepsObjectsApart) {
       EXPECT_EQ(ObjectsOffTheMap(gen), std::vector<std::string>{});
       EXPECT_EQ(ObjectsOnOneAnother(gen), std::vector<std::string>{});
     }
+}
+
+// What a map maker asks for comes back from the file: the map reader takes it at the
+// size, levels and format chosen, with as many players who may be human and who play at
+// all as were asked, the chosen colour human and the chosen town its type, each player
+// with a main town of its own, and the teams asked for, humans apart from computers.
+TEST(DemoTables, WrittenMapsReadBackWithTheirSizeLevelsPlayersAndTeams) {
+  const TOpenDemoTables demo;
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(LoadHeroClassTraits());
+  ASSERT_TRUE(LoadHeroTraits());
+  InitHeroTables();
+  TPlainObjectFactory factory;
+  TGameMap::SetObjectFactory(&factory);
+  struct TRestore {
+    ~TRestore() {
+      ResetObjectFactory();
+      ResetHeroTables();
+    }
+  } restore;
+  TChangedTemplates tables;
+  ASSERT_TRUE(tables.demo.load_template_rows(tables.templates));
+  const TGenerateFrom generateFrom(tables);
+  struct TCase {
+    int size, levels, humans, humanTeams, computers, computerTeams, water, monsters, format;
+    int humanColour, townChoice;  // -1: none
+    bool teams;
+  } cases[] = {
+      {36, 1, 1, 1, 1, 1, 0, -1, 0, -1, -1, false},
+      {36, 2, 2, 1, 0, 0, 1, 0, 1, 5, 2, false},  // two humans alone are never one team
+      {72, 1, 2, 1, 1, 1, 2, 1, 2, 3, -1, true},
+      {72, 2, 1, 1, 3, 2, 0, 0, 2, 6, 4, true},
+      {108, 1, 2, 1, 2, 1, 1, -1, 1, -1, 7, true},
+      {72, 2, 2, 2, 2, 1, 0, 1, 0, 1, 0, true},
+  };
+  std::uint32_t seed = 4100;
+  for (const TCase& c : cases) {
+    demoSeed = seed += 7919;
+    SCOPED_TRACE(testing::Message() << c.size << "x" << c.levels << " players " << c.humans << "/" << c.humanTeams
+                                    << "+" << c.computers << "/" << c.computerTeams << " water " << c.water
+                                    << " format " << c.format << " seed " << demoSeed);
+    type_random_map_parameters parameters(c.size, c.size, c.levels);
+    parameters.humans = c.humans;
+    parameters.human_teams = c.humanTeams;
+    parameters.computers = c.computers;
+    parameters.computer_teams = c.computerTeams;
+    parameters.water = c.water;
+    parameters.monster_strength = c.monsters;
+    parameters.map_format = c.format;
+    if (c.humanColour >= 0) parameters.human_flags[c.humanColour] = 1;
+    const int chooser = c.humanColour >= 0 ? c.humanColour : 0;
+    if (c.townChoice >= 0) parameters.town_choices[chooser] = c.townChoice;
+    TMemoryFile file;
+    ASSERT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
+    int code = 0;
+    std::memcpy(&code, file.bytes.data(), 4);
+    ASSERT_EQ(code, GetFormatCode(c.format));
+    std::stringbuf body(file.bytes.substr(4));
+    TRawIStream in(&body);
+    const TGameMap map(nullptr, c.format, in, code);
+    EXPECT_EQ(map.GetSize(), c.size);
+    EXPECT_EQ(map.HasUnderground(), c.levels == 2);
+
+    int humans = 0, playing = 0;
+    for (int p = 0; p < MapPlayerCount; ++p) {
+      const TMapPlayer& player = map.GetPlayers()[p];
+      if (!player.HasFlag(TMapPlayer::CanBeComputer)) {
+        EXPECT_FALSE(player.HasFlag(TMapPlayer::CanBeHuman)) << p;
+        continue;
+      }
+      ++playing;
+      humans += player.HasFlag(TMapPlayer::CanBeHuman);
+      ASSERT_TRUE(player.HasFlag(TMapPlayer::HasMainTown)) << p;
+      EXPECT_EQ(map.GetPlayerTowns(p).count(player.mainTown), 1u) << p;
+    }
+    EXPECT_EQ(humans, c.humans);
+    EXPECT_EQ(playing, c.humans + c.computers);
+    if (c.humanColour >= 0) {
+      EXPECT_TRUE(map.GetPlayers()[c.humanColour].HasFlag(TMapPlayer::CanBeHuman));
+    }
+    if (c.townChoice >= 0) {
+      const TObjectKey town = map.GetPlayers()[chooser].mainTown;
+      const TGameObject* object = map.GetLevel(town.underground ? 1 : 0).GetObject(town.index);
+      ASSERT_NE(object, nullptr);
+      EXPECT_EQ(object->GetObjectType().GetObjectSubclass(), c.townChoice);
+    }
+
+    const TMapTeams& teams = map.GetTeams();
+    ASSERT_EQ(teams.teamsOn, c.teams);
+    if (!c.teams) continue;
+    EXPECT_EQ(teams.teamCount, c.humanTeams + c.computerTeams);
+    std::vector<int> members(static_cast<std::size_t>(teams.teamCount));
+    for (int p = 0; p < MapPlayerCount; ++p) {
+      const TMapPlayer& player = map.GetPlayers()[p];
+      if (!player.HasFlag(TMapPlayer::CanBeComputer)) continue;
+      const int team = teams.GetTeam(p);
+      ASSERT_TRUE(team >= 0 && team < teams.teamCount) << p;
+      ++members[static_cast<std::size_t>(team)];
+      if (player.HasFlag(TMapPlayer::CanBeHuman))
+        EXPECT_LT(team, c.humanTeams) << p;
+      else
+        EXPECT_GE(team, c.humanTeams) << p;
+    }
+    for (int n : members) EXPECT_GT(n, 0);
+  }
 }
 
 }  // namespace
