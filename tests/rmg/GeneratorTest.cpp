@@ -651,6 +651,73 @@ TEST_F(RandomMapTest, HumansTakeHumanStartsFirstAndComputersTheRest) {
   EXPECT_EQ(gen.start_owners[2], 1);
 }
 
+// Each zone gets the towns its row asks for: the player's towns and castles go to the
+// player of its start position (position 1 too) and are of the zone's town type, a zone
+// of neutral towns only gets them all, unowned; also when no town of the catalogue is
+// made for the zone's terrain.
+TEST_F(RandomMapTest, EachZoneGetsTheTownsItsRowAsksFor) {
+  TTableRows rows(3, std::vector<std::string>{"heading", ""});
+  auto first = ZoneRow(1, 0, 12, 0, 2, 2);
+  first[0] = "Towns";
+  first[1] = "1";
+  first[2] = "32";
+  first[14] = "3";  // player towns
+  rows.push_back(first);
+  auto second = ZoneRow(2, 0, 12, 1, 4, 3);
+  second[14] = "0";
+  second[15] = "2";  // player castles
+  AddConnection(second, 1, 2, 3000);
+  rows.push_back(second);
+  auto third = ZoneRow(3, 2, 12, -1, 5, 4);
+  third[18] = "1";  // neutral towns
+  third[19] = "1";  // neutral castles
+  AddConnection(third, 2, 3, 3000);
+  rows.push_back(third);
+  tables.templates = rows;
+  set_generator_clock(SweepClock);
+  const TObjectTypeList world = tables.types;
+  for (const bool townsFitTerrain : {true, false}) {
+    SCOPED_TRACE(townsFitTerrain ? "towns for every terrain" : "towns for none of the zones' terrains");
+    tables.types = world;
+    if (!townsFitTerrain)
+      for (TObjectType& type : tables.types)
+        if (type.GetObjectClass() == 98) {
+          type.SetTerrains(1u << 7);
+          type.SetEditorTerrains(1u << 7);
+        }
+    for (std::uint32_t seed : {31u, 32u, 33u}) {
+      SCOPED_TRACE(seed);
+      sweepSeed = seed;
+      type_random_map_generator gen(72, 72, 1, 2, 2, 0, 0, 0, 3, nullptr, 2);
+      ASSERT_TRUE(gen.generate());
+      ASSERT_EQ(gen.zones.size(), 3u);
+      struct TCount {
+        int towns = 0, castles = 0;
+      };
+      std::map<std::pair<int, int>, TCount> found;  // (zone, owner)
+      for (const auto& o : gen.objects()) {
+        const auto* town = dynamic_cast<const type_town*>(o.get());
+        if (!town) continue;
+        const int zone = gen.zone_at(o->entrance_x(), o->entrance_y(), o->level);
+        ASSERT_GE(zone, 0);
+        TCount& n = found[{zone, town->owner}];
+        ++(town->fort ? n.castles : n.towns);
+        if (zone < 2 || town->fort) {
+          EXPECT_EQ(o->get_template().subclass(), gen.zones[zone]->town_type) << "zone " << zone;
+        }
+      }
+      const int red = gen.start_owners[0], blue = gen.start_owners[1];
+      ASSERT_GE(red, 0);
+      ASSERT_GE(blue, 0);
+      EXPECT_EQ(found.size(), 3u);
+      EXPECT_EQ(found[std::make_pair(0, red)].towns, 3);
+      EXPECT_EQ(found[std::make_pair(1, blue)].castles, 2);
+      EXPECT_EQ(found[std::make_pair(2, -1)].towns, 1);
+      EXPECT_EQ(found[std::make_pair(2, -1)].castles, 1);
+    }
+  }
+}
+
 // Catalogues whose towns and mines fill the whole 8 x 6 block with the entrance in a
 // corner or on the top edge, whose obstacles fill the block or block nothing, or whose
 // towns, mines and resources have no entrance: the generator still makes maps that keep
