@@ -651,26 +651,31 @@ TEST_F(RandomMapTest, HumansTakeHumanStartsFirstAndComputersTheRest) {
   EXPECT_EQ(gen.start_owners[2], 1);
 }
 
-// Each zone gets the towns its row asks for: the player's towns and castles go to the
-// player of its start position (position 1 too) and are of the zone's town type, a zone
-// of neutral towns only gets them all, unowned; also when no town of the catalogue is
-// made for the zone's terrain.
-TEST_F(RandomMapTest, EachZoneGetsTheTownsItsRowAsksFor) {
+// Each zone gets the towns and mines its row asks for: the player's towns and castles go
+// to the player of its start position (position 1 too) and are of the zone's town type, a
+// zone of neutral towns only gets them all, unowned; a start zone's wood and ore mines
+// stand 4 to 12 tiles from its main town. Also when no town of the
+// catalogue is made for the zone's terrain.
+TEST_F(RandomMapTest, EachZoneGetsTheTownsAndMinesItsRowAsksFor) {
   TTableRows rows(3, std::vector<std::string>{"heading", ""});
   auto first = ZoneRow(1, 0, 12, 0, 2, 2);
   first[0] = "Towns";
   first[1] = "1";
   first[2] = "32";
   first[14] = "3";  // player towns
+  first[34] = "1";  // and an ore mine beside the wood mine
   rows.push_back(first);
   auto second = ZoneRow(2, 0, 12, 1, 4, 3);
   second[14] = "0";
   second[15] = "2";  // player castles
+  second[38] = "1";  // a gold mine beside the wood mine
   AddConnection(second, 1, 2, 3000);
   rows.push_back(second);
   auto third = ZoneRow(3, 2, 12, -1, 5, 4);
   third[18] = "1";  // neutral towns
   third[19] = "1";  // neutral castles
+  third[32] = "0";
+  third[35] = "2";  // two sulfur mines only
   AddConnection(third, 2, 3, 3000);
   rows.push_back(third);
   tables.templates = rows;
@@ -695,10 +700,22 @@ TEST_F(RandomMapTest, EachZoneGetsTheTownsItsRowAsksFor) {
         int towns = 0, castles = 0;
       };
       std::map<std::pair<int, int>, TCount> found;  // (zone, owner)
+      std::map<std::pair<int, int>, int> mines;      // (zone, resource)
       for (const auto& o : gen.objects()) {
+        const int zone = gen.zone_at(o->entrance_x(), o->entrance_y(), o->level);
+        if (o->object_class() == 53) {
+          ASSERT_GE(zone, 0);
+          ++mines[{zone, o->get_template().subclass()}];
+          const t_map_point home = gen.zones[zone]->main_town;
+          const int dx = o->entrance_x() - home.x, dy = o->entrance_y() - home.y;
+          if (zone < 2 && o->get_template().subclass() != 6) {
+            EXPECT_TRUE(dx * dx + dy * dy >= 16 && dx * dx + dy * dy <= 144)
+                << "mine " << o->get_template().subclass() << " of zone " << zone << " at " << dx << "," << dy
+                << " from its town";
+          }
+        }
         const auto* town = dynamic_cast<const type_town*>(o.get());
         if (!town) continue;
-        const int zone = gen.zone_at(o->entrance_x(), o->entrance_y(), o->level);
         ASSERT_GE(zone, 0);
         TCount& n = found[{zone, town->owner}];
         ++(town->fort ? n.castles : n.towns);
@@ -714,6 +731,8 @@ TEST_F(RandomMapTest, EachZoneGetsTheTownsItsRowAsksFor) {
       EXPECT_EQ(found[std::make_pair(1, blue)].castles, 2);
       EXPECT_EQ(found[std::make_pair(2, -1)].towns, 1);
       EXPECT_EQ(found[std::make_pair(2, -1)].castles, 1);
+      const std::map<std::pair<int, int>, int> asked = {{{0, 0}, 1}, {{0, 2}, 1}, {{1, 0}, 1}, {{1, 6}, 1}, {{2, 3}, 2}};
+      EXPECT_EQ(mines, asked);
     }
   }
 }
