@@ -78,8 +78,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::uint8_t a = data[0], b = data[1];
+  // The rows are freed before the input returns: libFuzzer runs an input a second time,
+  // looking for leaks, whenever it allocated more than it freed.
+  struct TFreeRows {
+    ~TFreeRows() { TTableRows().swap(tables->templates); }
+  } freeRows;
   ResourceManager::TSpreadsheetResource sheet("rmg.txt", data + 2, size - 2);
-  tables->templates.clear();
   for (const auto& row : sheet.GetRows()) tables->templates.emplace_back(row.begin(), row.end());
   const int levels = 1 + (a & 1);
   const int format = b % 3;
