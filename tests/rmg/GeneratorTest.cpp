@@ -324,6 +324,11 @@ void CheckGeneratedMap(type_random_map_generator& gen, bool connected = true) {
     const type_tile& e = grid.get_tile(o->entrance_x(), o->entrance_y(), o->level);
     EXPECT_FALSE(e.is_rock()) << t.type().GetDefName() << " at " << o->x << "," << o->y;
     EXPECT_FALSE(e.is_water()) << t.type().GetDefName() << " at " << o->x << "," << o->y << "," << o->level;
+    // A town or mine opens into its own zone, not onto a neighbour's ground.
+    if (t.object_class() == 98 || t.object_class() == 53) {
+      EXPECT_EQ(gen.zone_at(o->entrance_x(), o->entrance_y() + 1, o->level), e.zone)
+          << t.type().GetDefName() << " at " << o->x << "," << o->y << "," << o->level;
+    }
   }
   // Roads lie on walkable land; without water the sea is only what no zone holds, and
   // underground there is none.
