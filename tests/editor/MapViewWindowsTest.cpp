@@ -5569,6 +5569,10 @@ private:
 // an object that is gone, and validation runs; Undo and Redo then walk the whole
 // history through the bytes each step left.
 void MapViewWindowsTest::TrySession(const std::function<int(int)>& rnd, int steps) {
+  // The clicks below do not move the pointer, and where it rests (an earlier test may
+  // have left it over the editing window) changes the path a session takes; kept at
+  // the screen's corner, a session repeats from its seed whatever ran before it.
+  QCursor::setPos(0, 0);
   TDialogPoker poker(rnd);
   view->OnInitialUpdate();
   // The map as each change id left it: an undo step brings back exactly that.
