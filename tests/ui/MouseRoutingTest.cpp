@@ -83,4 +83,6 @@ TEST_F(MouseRoutingTest, TheWindowHoldingTheCaptureGetsTheMouse) {
   QTest::mousePress(left.GetWidget(), Qt::LeftButton, {}, QPoint(10, 20));
   ASSERT_FALSE(journal.empty());
   EXPECT_EQ(journal.back(), "left ldown " + std::to_string(MK_LBUTTON) + " 10,20");
+  // Let go, or the next test's presses come with the left button still held.
+  QTest::mouseRelease(left.GetWidget(), Qt::LeftButton, {}, QPoint(10, 20));
 }
