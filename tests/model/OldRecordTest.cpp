@@ -206,6 +206,143 @@ TEST_F(OldRecordTest, FormatsThatCannotHoldTheDataRefuseToWrite) {
   EXPECT_TRUE(buffer.str().empty()) << "nothing written before the refusal";
 }
 
+// Each datum an older format has no room for: the formats below the first that holds it
+// refuse the write (a save would otherwise drop it and report success), and every format
+// from that one on writes a record that reads back to the same data.
+TEST_F(OldRecordTest, EachDatumIsRefusedByTheFormatsWithoutRoomAndKeptByTheOthers) {
+  TTestFactory f;
+  using TMake = std::function<TGameMap::TObjectPtr()>;
+  const auto hero = [&](const std::function<void(TNonRandomHero&)>& set) {
+    return [&f, this, set] {
+      auto object = f.CreateNonRandomHero(Type(34), 0, 7);
+      set(As<TNonRandomHero>(object));
+      return object;
+    };
+  };
+  const auto hut = [&](const std::function<void(TSeersHut&)>& set) {
+    return [&f, this, set] {
+      auto object = f.CreateSeersHut(Type(83));
+      auto& h = As<TSeersHut>(object);
+      h.SetQuest(std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{3}));
+      set(h);
+      return object;
+    };
+  };
+  struct TCase {
+    const char* name;
+    TMake make;
+    int firstHolding;  // the first format index with room for the datum
+  };
+  const TCase cases[] = {
+      {"hero with a custom experience of 0", hero([](TNonRandomHero& h) { h.SetCustom(CustomExperience, true); }), 2},
+      {"hero with portrait 128", hero([](TNonRandomHero& h) {
+         h.SetCustom(CustomPortrait, true);
+         h.SetPortrait(128);
+       }), 1},
+      {"hero with portrait 129", hero([](TNonRandomHero& h) {
+         h.SetCustom(CustomPortrait, true);
+         h.SetPortrait(129);
+       }), 1},
+      {"hero with portrait 156", hero([](TNonRandomHero& h) {
+         h.SetCustom(CustomPortrait, true);
+         h.SetPortrait(156);
+       }), 0},
+      {"hero with a biography", hero([](TNonRandomHero& h) {
+         h.SetCustom(CustomBiography, true);
+         h.SetBiography("Born");
+       }), 1},
+      {"hero with a sex", hero([](TNonRandomHero& h) { h.SetSex(0); }), 1},
+      {"hero with one custom spell", hero([](TNonRandomHero& h) {
+         h.SetCustom(CustomSpells, true);
+         h.SetSpells(THeroSpells().set(3));
+       }), 1},
+      {"hero with custom primary skills", hero([](TNonRandomHero& h) {
+         h.SetCustom(CustomPrimarySkills, true);
+         h.SetPrimarySkills(TPrimarySkills{{1, 2, 3, 4}});
+       }), 2},
+      {"hero with an artifact in the last worn slot", hero([](TNonRandomHero& h) {
+         THeroArtifacts artifacts;
+         artifacts.SetWorn(WornSlotCount - 1, 5);
+         h.SetCustom(CustomArtifacts, true);
+         h.SetArtifacts(artifacts);
+       }), 2},
+      {"town holding a hero with a biography",
+       [&f, this] {
+         auto town = f.CreateTown(Type(98), 0);
+         auto visitor = f.CreateNonRandomHero(Type(34), 0, 7);
+         As<TNonRandomHero>(visitor).SetCustom(CustomBiography, true);
+         As<TTown>(town).SetHeldHero(&As<TNonRandomHero>(visitor));
+         return town;
+       }, 1},
+      {"town with an event that leaves out human players",
+       [&f, this] {
+         auto town = f.CreateTown(Type(98), 0);
+         TTownEvent event;
+         event.name = "E";
+         event.appliesToHuman = false;
+         As<TTown>(town).SetEvents({event});
+         return town;
+       }, 2},
+      {"monster guarding artifact 128",
+       [&f, this] {
+         auto monster = f.CreateMonster(Type(54, 1));
+         As<TMonster>(monster).SetArtifact(128);
+         return monster;
+       }, 1},
+      {"treasure box holding artifact 128",
+       [&f, this] {
+         auto box = f.CreateBlackBox(Type(6));
+         As<TBlackBox>(box).GetMutableContents().SetArtifacts({128});
+         return box;
+       }, 1},
+      {"artifact with a message of 301 characters",
+       [&f, this] {
+         auto artifact = f.CreateGameArtifact(Type(5, 1));
+         As<TGameArtifact>(artifact).SetMessage(std::string(301, 'm'));
+         return artifact;
+       }, 1},
+      {"seer's hut rewarding artifact 128",
+       hut([](TSeersHut& h) { h.SetReward(std::make_unique<TSeersHut::TRewardArtifact>(128)); }), 1},
+      {"seer's hut with a deadline", hut([](TSeersHut& h) { h.SetDeadline(5); }), 1},
+      {"seer's hut asking for two artifacts",
+       hut([](TSeersHut& h) { h.SetQuest(std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{3, 4})); }),
+       1},
+      {"quest guard with a second message",
+       [&f, this] {
+         auto guard = f.CreateQuestGuard(Type(215));
+         auto& g = As<TQuestGuard>(guard);
+         g.SetQuest(std::make_unique<TQuestBelongToASpecificPlayer>(2));
+         g.SetMessage(1, "Done");
+         return guard;
+       }, 1},
+      {"garrison whose units cannot be removed",
+       [&f, this] {
+         auto garrison = f.CreateGarrison(Type(33), -1);
+         As<TGarrison>(garrison).SetRemovableUnits(false);
+         return garrison;
+       }, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TGameMap::TObjectPtr object = c.make();
+    const std::string clipboard = WriteRecord(*object, 2);
+    for (int format = 0; format < 3; ++format) {
+      SCOPED_TRACE("format " + std::to_string(format));
+      if (format < c.firstHolding) {
+        EXPECT_THROW(WriteRecord(*object, format), TFormatLossFailure);
+        continue;
+      }
+      EXPECT_TRUE(object->DescribeFormatLoss(format).empty());
+      const TGameMap::TObjectPtr back = ReadRecord(object->GetObjectType(), WriteRecord(*object, format),
+                                                   format == 0 ? 14 : format == 1 ? 21 : 28);
+      // The oldest format keeps no identifiers.
+      if (auto* linkable = dynamic_cast<TLinkableObject*>(back.get()); linkable && format == 0)
+        linkable->SetIdentifier(dynamic_cast<const TLinkableObject&>(*object).GetIdentifier());
+      EXPECT_EQ(Hex(WriteRecord(*back, 2)), Hex(clipboard));
+    }
+  }
+}
+
 TEST_F(OldRecordTest, LimitsAreKeptWhereValuesAreSet) {
   TBlackBoxContents contents;
   EXPECT_FALSE(contents.SetArtifacts(std::vector<int>(128, 1)));
