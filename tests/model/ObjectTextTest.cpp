@@ -206,6 +206,19 @@ TEST(DemoObjectTables, LoadersReadTheBuiltData) {
   ResourceManager::CloseArchives();
 }
 
+// A creature bank takes the name of its own row of the bank table (every fourth row from
+// the third); a subtype outside the table falls back to the class name.
+TEST_F(ObjectTextTest, CreatureBanksAreNamedByTheirSubtype) {
+  TTableRows rows(27, {"Guards"});
+  for (int bank = 0; bank < 7; ++bank)
+    rows[2 + 4 * bank] = {"Bank " + std::to_string(bank)};
+  ParseCreatureBankNames(rows);
+  TTestFactory f;
+  for (int bank = 0; bank < 7; ++bank)
+    EXPECT_EQ(f.CreateGenericObject(Type(16, bank))->GetTypeName(), "Bank " + std::to_string(bank));
+  EXPECT_EQ(f.CreateGenericObject(Type(16, 7))->GetTypeName(), GetObjectClassName(16));
+}
+
 // Each name table of the start-up loads with the entries it names and is refused with
 // the loaders' error when one is missing; a table that is refused leaves the names.
 TEST_F(ObjectTextTest, NameTablesOneEntryShortAreRefused) {

@@ -128,6 +128,13 @@ TEST_F(ObjectTypeTest, CatalogueAndPaletteSlots) {
   EXPECT_EQ(slotsOf(list[0]), "111000000000000");
   EXPECT_EQ(slotsOf(list[1]), "000000000100000");
   EXPECT_EQ(slotsOf(list[2]), "000000000000010");
+  // A type of one terrain stands in that terrain's slot alone.
+  for (int terrain = 0; terrain < 9; ++terrain) {
+    const std::string mask = "1" + std::string(static_cast<std::size_t>(terrain), '0');
+    std::string expected(ObjectSlotCount, '0');
+    expected[static_cast<std::size_t>(terrain)] = '1';
+    EXPECT_EQ(slotsOf(Parse("t.def 1 0 " + mask + " " + mask + " 0 0 0 0")), expected) << "terrain " << terrain;
+  }
   EXPECT_THROW(list.ParseLines({"4", "a.def 1 0 1 1 0 0 0 0"}), TRuntimeError);
   EXPECT_THROW(list.ParseLines({"-1"}), TRuntimeError);
 }
