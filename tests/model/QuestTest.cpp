@@ -165,6 +165,15 @@ TEST_F(QuestTest, LocationsAndHuts) {
   EXPECT_FALSE(h.GetReward());
   EXPECT_TRUE(h.GetQuest());
   EXPECT_TRUE(As<TSeersHut>(copy).GetReward()) << "the copy keeps its own reward";
+  // A hut's quest cleared (its target left the map) takes the reward, deadline and
+  // messages with it, so a quest set later starts without them.
+  h.SetReward(std::make_unique<TSeersHut::TRewardMana>(10));
+  h.SetDeadline(4);
+  h.SetMessage(0, "old");
+  h.ClearQuest();
+  EXPECT_FALSE(h.GetReward());
+  EXPECT_EQ(h.GetDeadline(), -1);
+  EXPECT_EQ(h.GetMessage(0), "");
 }
 
 }  // namespace
