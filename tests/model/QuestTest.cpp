@@ -74,6 +74,7 @@ TEST_F(QuestTest, NineQuestsAndTenRewardsRoundTripInEveryFormat) {
   const auto rewards = AllRewards();
   for (std::size_t i = 0; i < rewards.size(); ++i) {
     RoundTrip(*rewards[i], WriteReward, ReadReward, RewardsAreEquivalent, static_cast<int>(i) + 1);
+    EXPECT_EQ(GetRewardKindCode(*rewards[i]), static_cast<int>(i) + 1);
     auto copy = rewards[i]->Clone();
     ASSERT_TRUE(copy);
     EXPECT_TRUE(RewardsAreEquivalent(*rewards[i], *copy));
