@@ -182,6 +182,42 @@ TEST_F(PlacementTest, EveryRefusalHasItsClassAndData) {
   }
 }
 
+// The palette asks CanCreateObject before offering a type: it answers as CreateObject
+// does, for every owner, on maps at each limit.
+TEST_F(PlacementTest, CanCreateAnswersAsCreateDoes) {
+  struct TState {
+    const char* name;
+    std::function<void(TGameMap&)> fill;
+  };
+  const TState states[] = {
+      {"an empty map", [](TGameMap&) {}},
+      {"48 towns",
+       [&](TGameMap& m) {
+         for (int i = 0; i < 48; ++i) Add(m, Town(0, i % 2 == 0), 2 + (i % 12) * 3, 2 + (i / 12) * 3, 0);
+       }},
+      {"a grail", [&](TGameMap& m) { Add(m, Grail(), 10, 10); }},
+      {"eight heroes of player 2", [&](TGameMap& m) { for (int i = 0; i < 8; ++i) Add(m, RandomHero(), 2 + 2 * i, 2, 2); }},
+      {"156 heroes",
+       [&](TGameMap& m) {
+         for (int i = 0; i < 156; ++i) m.AddObject(false, factory.CreateRandomHero(RandomHero(), -1), i % 36, i / 36);
+       }},
+      {"32 objects of a limited class", [&](TGameMap& m) { for (int i = 0; i < 32; ++i) Add(m, Limited(41), i, 1); }},
+      {"format 0", [](TGameMap& m) { m.SetFormat(0); }},
+  };
+  const TObjectType types[] = {Town(0), Town(8), Town(0, true), Hero(), RandomHero(), Placeholder(), Prison(),
+                               Grail(), Limited(41), Monster(), Rock()};
+  for (const TState& state : states) {
+    TGameMap map = LandMap();
+    state.fill(map);
+    for (const TObjectType& type : types)
+      for (int owner : {-1, 0, 2}) {
+        SCOPED_TRACE(std::string(state.name) + ", class " + std::to_string(type.GetObjectClass()) + " subclass " +
+                     std::to_string(type.GetObjectSubclass()) + ", owner " + std::to_string(owner));
+        EXPECT_EQ(map.CanCreateObject(type, owner), Outcome([&] { Create(map, type, owner); }) == "ok");
+      }
+  }
+}
+
 // Each counter lets its limit of objects onto the map, of any of its classes, and
 // refuses the next one naming the counter's first class.
 TEST_F(PlacementTest, EveryCounterRefusesTheObjectPastItsLimit) {
