@@ -296,6 +296,13 @@ const std::vector<TGolden>& Goldens() {
        }},
       {"scholar of the first secondary skill", 81, 0, {14, 21, 28}, U8(1) + U8(0) + Zeros(6),
        [](const TGameObject& o) { EXPECT_EQ(Is<TScholar>(o).GetSecondarySkill(), 0); }},
+      {"scholar of the first primary skill", 81, 0, {14, 21, 28}, U8(0) + U8(0) + Zeros(6),
+       [](const TGameObject& o) {
+         EXPECT_EQ(Is<TScholar>(o).GetBonusKind(), TScholar::PrimarySkillBonus);
+         EXPECT_EQ(Is<TScholar>(o).GetPrimarySkill(), 0);
+       }},
+      {"scholar of the last primary skill", 81, 0, {14, 21, 28}, U8(0) + U8(3) + Zeros(6),
+       [](const TGameObject& o) { EXPECT_EQ(Is<TScholar>(o).GetPrimarySkill(), 3); }},
       {"random scholar", 81, 0, {14, 21, 28}, U8(255) + U8(0) + Zeros(6),
        [](const TGameObject& o) { EXPECT_FALSE(Is<TScholar>(o).IsCustomized()); }},
       {"seer's hut, format 0", 83, 0, {14}, U8(7) + U8(8) + U8(9) + Zeros(2),

@@ -132,6 +132,8 @@ TEST_F(OldRecordTest, IdsOutsideTheTablesAreRefused) {
       {"town alignment", 98, 0, 28,
        I32(1) + U8(0) + U8(0) + U8(0) + U8(0) + U8(0) + U8(1) + Zeros(18) + I32(0) + U8(9), nullptr},
       {"scholar bonus kind", 81, 0, 28, U8(3) + U8(0) + Zeros(6), nullptr},
+      {"scholar primary skill just past the four", 81, 0, 28, U8(0) + U8(4) + Zeros(6), nullptr},
+      {"scholar primary skill below the first", 81, 0, 28, U8(0) + U8(255) + Zeros(6), nullptr},
       {"scholar skill just past the table", 81, 0, 28, U8(1) + U8(SecondarySkillCount) + Zeros(6), nullptr},
       {"quest kind 10", 215, 0, 28, U8(10), nullptr},
       {"quest creature", 215, 0, 28, U8(6) + U8(1) + I16(999) + I16(1), nullptr},
