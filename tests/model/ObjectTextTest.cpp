@@ -33,6 +33,10 @@ TEST_F(ObjectTextTest, MessagesExportAndImport) {
 
   auto monster = factory.CreateMonster(Type(54, 12));
   EXPECT_FALSE(monster->HasText());
+  EXPECT_FALSE(monster->IsCustomized());
+  As<TMonster>(monster).SetCount(10);
+  EXPECT_TRUE(monster->IsCustomized()) << "a count alone customises a monster";
+  As<TMonster>(monster).SetCount(0);
   EXPECT_EQ(monster->GetTypeName(), "Creature12");
   Import(*monster, "Row 147:\nBeware\n", 0);
   EXPECT_EQ(As<TMonster>(monster).GetMessage(), "Beware");

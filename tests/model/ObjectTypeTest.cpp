@@ -112,6 +112,15 @@ TEST_F(ObjectTypeTest, OrderingFollowsFirstAppearanceThenFields) {
   TObjectType otherClass = Parse("zeta.def 1 0 1 1 4 9 0 0");
   EXPECT_TRUE(ObjectTypeLess(otherClass, zeta)) << "class before subclass and sets";
   EXPECT_FALSE(ObjectTypeLess(zeta, zeta));
+  // Types differing in any one field are distinct, so the registry never merges them.
+  const std::pair<const char*, const char*> differing[] = {
+      {"zeta.def 1 0 1 1 5 3 0 0", "zeta.def 1 0 1 11 5 3 0 0"},  // editor terrains
+      {"zeta.def 1 0 1 1 5 3 0 0", "zeta.def 1 0 1 1 5 3 1 0"},  // group
+      {"zeta.def 1 0 1 1 5 3 0 0", "zeta.def 1 0 1 1 5 3 0 1"}};  // overlay
+  for (const auto& [first, second] : differing) {
+    const TObjectType a = Parse(first), b = Parse(second);
+    EXPECT_NE(ObjectTypeLess(a, b), ObjectTypeLess(b, a)) << first << " / " << second;
+  }
   EXPECT_EQ(zeta, Parse("zeta.def 1 0 1 1 5 3 0 0"));
 }
 
