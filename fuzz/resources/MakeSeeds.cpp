@@ -73,6 +73,19 @@ int main(int argc, char** argv) {
   rgb.width = 3;
   rgb.height = 2;
   Seed(root + "/picture", "rgb.pcx", WritePcx(rgb, TBytes(4 * 3 * 2, 0xC3)));
+  // The one-plane kinds below eight bits, each with a header palette.
+  TPcxLayout oneBit;
+  oneBit.bitsPerPixel = 1;
+  oneBit.width = 11;
+  oneBit.height = 2;
+  oneBit.headerPalette = {10, 20, 30, 200, 210, 220};
+  Seed(root + "/picture", "one_bit.pcx", WritePcx(oneBit, TBytes{0xA5, 0x3C, 0x0F, 0xF0}));
+  TPcxLayout fourBits = oneBit;
+  fourBits.bitsPerPixel = 4;
+  fourBits.width = 5;
+  for (int i = 0; i < 48; ++i)
+    fourBits.headerPalette[std::size_t(i)] = std::uint8_t(i * 5);
+  Seed(root + "/picture", "four_bits.pcx", WritePcx(fourBits, TBytes{0x01, 0x23, 0x45, 0x00, 0x67, 0x89, 0xAB, 0x00}));
 
   Seed(root + "/text", "lines.txt", ToBytes(JoinLines({"plain", "\"quoted\"\"x\"", "tabs\t\t", "\"", ""})));
   Seed(root + "/text", "table.txt", ToBytes(JoinRows({{"1", "\"two\"", ""}, {"a\tb"}, {"\"\"\"\""}})));
