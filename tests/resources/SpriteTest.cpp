@@ -158,6 +158,16 @@ TEST_F(SpriteTest, GroupsFollowTheSlotsOfTheKind) {
   TResourcePtr n(GetSprite("noslot.def"));
   ASSERT_TRUE(n);
   EXPECT_EQ(n->GetGroupSlotCount(), 0);
+
+  // A group of no frames is still a group; a slot is taken once, and only inside the kind.
+  CSprite hero("h.def", 0x44, 3, 3);
+  EXPECT_TRUE(hero.AddGroup(17, 0));
+  EXPECT_TRUE(hero.HasGroup(17));
+  EXPECT_EQ(hero.GetFrame(17, 0), nullptr);
+  EXPECT_FALSE(hero.AddGroup(17, 1));
+  EXPECT_FALSE(hero.AddGroup(18, 1));
+  EXPECT_FALSE(hero.AddGroup(-1, 1));
+  EXPECT_FALSE(hero.AddGroup(0, -1));
 }
 
 TEST_F(SpriteTest, MissingSpritesShowTheBoxTwice) {
@@ -236,6 +246,35 @@ TEST(SpriteLoading, DamagedDefinitionsAreRefusedAndLeaveNothingBehind) {
     EXPECT_EQ(sound->GetFrame(0, 1)->GetPixel(10, 1), 1);
     AddCachedResource(sound);
     sound->Release();
+    EXPECT_EQ(CachedResourceCount(), 0u);
+  }
+}
+
+// Sides up to the limit are taken; one more is refused, for the definition and its frames.
+TEST(SpriteLoading, SidesAreTakenUpToTheLimitAndRefusedPastIt) {
+  struct Case {
+    const char* what;
+    std::function<std::size_t(const TBytes&)> at;
+  } cases[] = {
+      {"definition width", [](const TBytes&) { return std::size_t(4); }},
+      {"definition height", [](const TBytes&) { return std::size_t(8); }},
+      {"frame width", [](const TBytes& d) { return std::size_t(FirstFrame(d) + 8); }},
+      {"frame height", [](const TBytes& d) { return std::size_t(FirstFrame(d) + 12); }},
+  };
+  for (const Case& c : cases) {
+    for (const std::uint32_t side : {kMaxFrameSide, kMaxFrameSide + 1}) {
+      SCOPED_TRACE(testing::Message() << c.what << " " << side);
+      TBytes def = SmallDefinition(1);
+      gamedata::SetU32(def, c.at(def), side);
+      if (side > kMaxFrameSide) {
+        EXPECT_THROW(LoadSprite("side.def", def.data(), def.size()), TDamagedResource);
+        continue;
+      }
+      CSprite* sprite = LoadSprite("side.def", def.data(), def.size());
+      EXPECT_EQ(sprite->GetFrame(0, 1)->GetPixel(10, 1), 1);
+      AddCachedResource(sprite);
+      sprite->Release();
+    }
     EXPECT_EQ(CachedResourceCount(), 0u);
   }
 }
