@@ -365,8 +365,22 @@ TEST(Dib, ReadingNeedsAUsableDescriptorAndFillsTheSelectedArea) {
 
   TDibDescriptor dib;
   ASSERT_EQ(CreateDib(dib, 4, 4, 8), kPcxOk);
-  dib.right = 4; // past the bitmap
-  EXPECT_EQ(ReadPcxFile(path.c_str(), dib), kDibUnusable);
+  // Each edge of the selected area on its own outside the bitmap, or the area turned over.
+  const struct {
+    const char* what;
+    int left, top, right, bottom;
+  } areas[] = {
+      {"left of the bitmap", -1, 0, 3, 3}, {"above the bitmap", 0, -1, 3, 3},  {"past the right", 0, 0, 4, 3},
+      {"past the bottom", 0, 0, 3, 4},     {"left after right", 2, 0, 1, 3},   {"top below bottom", 0, 2, 3, 1},
+  };
+  for (const auto& a : areas) {
+    SCOPED_TRACE(a.what);
+    dib.left = a.left;
+    dib.top = a.top;
+    dib.right = a.right;
+    dib.bottom = a.bottom;
+    EXPECT_EQ(ReadPcxFile(path.c_str(), dib), kDibUnusable);
+  }
   dib.left = 1;
   dib.top = 2;
   dib.right = 3;

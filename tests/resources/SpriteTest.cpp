@@ -168,6 +168,10 @@ TEST_F(SpriteTest, GroupsFollowTheSlotsOfTheKind) {
   EXPECT_FALSE(hero.AddGroup(18, 1));
   EXPECT_FALSE(hero.AddGroup(-1, 1));
   EXPECT_FALSE(hero.AddGroup(0, -1));
+  TSpriteFrameList list(1);
+  EXPECT_TRUE(list.Add(nullptr));
+  EXPECT_FALSE(list.Add(nullptr));
+  EXPECT_EQ(list.GetCount(), 1);
 }
 
 TEST_F(SpriteTest, MissingSpritesShowTheBoxTwice) {
