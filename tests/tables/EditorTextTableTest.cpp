@@ -172,6 +172,13 @@ TEST(GroupedTextTable, EmptyRowsAndOneBlockPerGroup) {
   EXPECT_THROW(table.Text(0, 0), TRuntimeError);
   EXPECT_THROW(table.Text(3, 0), TRuntimeError);
   EXPECT_THROW(table.Text(2, 1), TRuntimeError);
+  // Rows of the texts, the group headers counted; none past a group's last text.
+  EXPECT_EQ(table.FirstRow(2), 6u);
+  EXPECT_EQ(table.GroupSize(1), 3u);
+  EXPECT_EQ(table.RowOf(1, 2), 4u);
+  EXPECT_EQ(table.RowOf(2, 0), 6u);
+  EXPECT_THROW(table.RowOf(1, 3), TRuntimeError);
+  EXPECT_THROW(table.RowOf(3, 0), TRuntimeError);
 }
 
 }  // namespace
