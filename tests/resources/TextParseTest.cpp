@@ -33,6 +33,7 @@ const TextCase kTextCases[] = {
     {"last line end without line feed", "a\r", {"a"}},
     // A line feed is assumed after each carriage return.
     {"carriage returns alone", "a\rb\rc\r", {"a", "", ""}},
+    {"a carriage return taken as the line feed", "a\r\rb", {"a", "b"}},
     {"runs of quotes inside", "a\"\"\"b\r\n", {"a\"b"}},
     {"8-bit text", "caf\xe9\r\n", {"caf\xe9"}},
 };
@@ -66,6 +67,7 @@ const SheetCase kSheetCases[] = {
     {"trailing tabs", "a\t\t\r\n", {{"a", "", ""}}},
     {"cells are not trimmed", " a \t b\r\n", {{" a ", " b"}}},
     {"carriage returns alone", "a\rb\r", {{"a"}, {""}}},
+    {"a carriage return taken as the line feed", "a\r\rb\tc", {{"a"}, {"b", "c"}}},
     {"last row without line feed", "a\tb\r", {{"a", "b"}}},
 };
 
