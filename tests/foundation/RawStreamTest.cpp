@@ -71,6 +71,34 @@ TEST(RawStream, EncodesLittleEndianAndReadsBack) {
   EXPECT_EQ(uc, 255);
 }
 
+TEST(RawStream, StringsAtTheChunkEdgesAndTheByteTypesReadBack) {
+  for (const std::size_t length : {1u, 2u, 511u, 512u, 513u, 1025u}) {
+    SCOPED_TRACE(length);
+    const std::string text = TestBytes(length);
+    std::stringbuf buf;
+    TRawOStream(&buf) << text << 'z';
+    std::string value;
+    char after = 0;
+    TRawIStream(&buf) >> value >> after;
+    EXPECT_EQ(value, text);
+    EXPECT_EQ(after, 'z');
+  }
+
+  std::stringbuf bytes(Bytes({0x80, 0x7F, 0, 1, 2, 0xFF, 'e'}));
+  TRawIStream in(&bytes);
+  signed char low = 0, high = 0;
+  bool no = true, yes = false, two = false, all = false;
+  char end = 0;
+  in >> low >> high >> no >> yes >> two >> all >> end;
+  EXPECT_EQ(low, -128);
+  EXPECT_EQ(high, 127);
+  EXPECT_FALSE(no);
+  EXPECT_TRUE(yes);
+  EXPECT_TRUE(two) << "any byte but 0 is true";
+  EXPECT_TRUE(all);
+  EXPECT_EQ(end, 'e');
+}
+
 TEST(RawStream, LongStringIsReadInBoundedChunks) {
   const std::string text = TestBytes(1300);
   TRecordingSource source(LengthPrefix(1300) + text);

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
+#include <stdexcept>
 
+#include "Libraries/ResourceManager/StreamBufFile.h"
 #include "ResourceTestSupport.h"
 #include "fuzz/resources/FuzzTempFile.h"
 #include "tools/gamedata/LodWriter.h"
@@ -283,6 +286,32 @@ TEST_F(ArchiveTest, ResourceNamesNeverReachOutsideTheDataFolder) {
   for (const char* name : {"../qv_outside.txt", "..\\qv_outside.txt", "./inside.txt", "..", "."})
     EXPECT_FALSE(TResourcePtr(AcquireText(name))) << name;
   std::remove(outside.c_str());
+}
+
+// The generator's map goes out through a file over a stream buffer: its counts are what
+// the buffer moved, and a buffer that raises has moved nothing.
+TEST(StreamBufFile, CountsWhatTheBufferMovedAndNothingWhenItRaises) {
+  std::stringbuf buffer("abc");
+  TStreamBufFile file(&buffer);
+  char read[8] = {};
+  EXPECT_EQ(file.Read(read, 2), 2u);
+  EXPECT_EQ(file.Read(read + 2, 5), 1u);
+  EXPECT_STREQ(read, "abc");
+  std::stringbuf written;
+  TStreamBufFile out(&written);
+  EXPECT_EQ(out.Write("xyz", 3), 3u);
+  EXPECT_EQ(written.str(), "xyz");
+
+  struct TRaising : std::streambuf {
+    int_type underflow() override { throw std::runtime_error("read"); }
+    int_type overflow(int_type) override { throw std::runtime_error("write"); }
+  } raising;
+  TStreamBufFile broken(&raising);
+  EXPECT_EQ(broken.Read(read, 3), 0u);
+  EXPECT_EQ(broken.Write("xyz", 3), 0u);
+  TStreamBufFile none(nullptr);
+  EXPECT_EQ(none.Read(read, 3), 0u);
+  EXPECT_EQ(none.Write("xyz", 3), 0u);
 }
 
 // The archive and picture harnesses write each input to one temporary file; the run
