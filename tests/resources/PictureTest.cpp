@@ -85,6 +85,28 @@ TEST(Picture, DamagedPictureMembersAreRefused) {
   }
 }
 
+// A side up to the limit is taken; one more is refused even when the pixels are there.
+TEST(Picture, SidesAreTakenUpToTheLimitAndRefusedPastIt) {
+  const struct {
+    int width, height;
+    bool taken;
+  } cases[] = {{0xFFFF, 1, true}, {1, 0xFFFF, true}, {0x10000, 1, false}, {1, 0x10000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    TIndexImage image(c.width, c.height);
+    image.pixels.back() = 7;
+    const TBytes bytes = PictureBytes(image);
+    if (!c.taken) {
+      EXPECT_THROW(LoadBitmap816("side.pcx", bytes.data(), bytes.size()), TDamagedResource);
+      continue;
+    }
+    std::unique_ptr<Bitmap816> picture(LoadBitmap816("side.pcx", bytes.data(), bytes.size()));
+    EXPECT_EQ(picture->GetWidth(), c.width);
+    EXPECT_EQ(picture->GetHeight(), c.height);
+    EXPECT_EQ(picture->GetIndex(c.width - 1, c.height - 1), 7);
+  }
+}
+
 TEST_F(PictureTest, LooseFilesWinAndMissingPicturesFallBackToTheDefault) {
   TIndexImage loose(3, 2);
   loose.pixels = {9, 8, 7, 6, 5, 4};
