@@ -229,6 +229,19 @@ TEST(PcxKinds, TwoEqualColoursCountAsNoPaletteAndThreePlanesInterleave) {
   EXPECT_EQ(read.colours[0], (std::array<std::uint8_t, 3>{255, 255, 255}));
   EXPECT_EQ(read.colours[1], (std::array<std::uint8_t, 3>{0, 0, 0}));
 
+  // A 1-bit row as wide as its line and the bitmap's row: every bit lands, none past them.
+  mono.width = 32;
+  mono.height = 2;
+  gamedata::WriteFile(dir.File("m32.pcx"), gamedata::WritePcx(mono, TBytes{0x80, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFE}));
+  read = ReadPicture(dir.File("m32.pcx"));
+  ASSERT_EQ(read.code, kPcxOk);
+  ASSERT_EQ(read.colours.size(), 64u);
+  const std::array<std::uint8_t, 3> white{255, 255, 255}, black{0, 0, 0};
+  for (std::size_t x = 0; x < 32; ++x) {
+    EXPECT_EQ(read.colours[x], x == 0 || x == 31 ? white : black) << x;
+    EXPECT_EQ(read.colours[32 + x], x == 31 ? black : white) << x;
+  }
+
   gamedata::TPcxLayout rgb;
   rgb.planes = 3;
   rgb.width = 2;
