@@ -62,6 +62,32 @@ TEST(Picture, DrawNeverReadsOutsideThePicture) {
   EXPECT_EQ(screen[0], 0x4321);
 }
 
+// Only the asked rectangle is drawn, cut on both sides where the picture overhangs.
+TEST(Picture, DrawWritesOnlyTheAskedPartThatFits) {
+  TIndexImage strip(4, 1);
+  strip.pixels = {1, 2, 3, 4};
+  const TBytes bytes = PictureBytes(strip);
+  std::unique_ptr<Bitmap816> picture(LoadBitmap816("strip.pcx", bytes.data(), bytes.size()));
+  const std::uint16_t* c = picture->GetPalette16().colors;
+  const std::uint16_t A = 0xAAAA;
+  const struct {
+    const char* what;
+    int sx, width, dx, destWidth;
+    std::vector<std::uint16_t> row; // one guard pixel past the destination
+  } cases[] = {
+      {"a part inside", 1, 2, 1, 5, {A, c[2], c[3], A, A, A}},
+      {"overhanging both sides", 0, 4, -1, 2, {c[2], c[3], A}},
+      {"overhanging the right", 0, 4, 1, 3, {A, c[1], c[2], A}},
+      {"overhanging the left", 0, 4, -3, 3, {c[4], A, A, A}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<std::uint16_t> dest(std::size_t(k.destWidth) + 1, A);
+    picture->Draw(k.sx, 0, k.width, 1, dest.data(), k.dx, 0, k.destWidth, 1, 2 * k.destWidth, false);
+    EXPECT_EQ(dest, k.row);
+  }
+}
+
 TEST(Picture, DamagedPictureMembersAreRefused) {
   const TBytes good = PictureBytes(Square2x2());
   struct Case {
