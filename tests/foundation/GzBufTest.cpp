@@ -141,6 +141,20 @@ TEST(GzBuf, SkipsOptionalHeaderFieldsAndIgnoresTheTrailerValues) {
   EXPECT_EQ(Inflate(kPlainHeader + RawDeflate(data) + Le32(0x12345678) + Le32(1)), data);
 }
 
+// An extra header field moves the deflate data so that the first input block ends a few
+// bytes into its first block header: those bytes are taken with nothing to give out yet.
+TEST(GzBuf, AnInputBlockEndingInsideABlockHeaderIsNoDamage) {
+  const std::string data = TestBytes(5000, 11);
+  for (const std::size_t inFirstBlock : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(inFirstBlock);
+    const std::size_t extra = 16 * 1024 - 12 - inFirstBlock;
+    const std::string header = std::string("\x1f\x8b\x08\x04", 4) + std::string(6, '\0') +
+                               static_cast<char>(extra & 0xFF) + static_cast<char>(extra >> 8) +
+                               std::string(extra, 'x');
+    EXPECT_EQ(Inflate(header + RawDeflate(data) + Trailer(data)), data);
+  }
+}
+
 TEST(GzBuf, PassesDataWithoutTheSignatureThroughUnchanged) {
   for (const std::string& data : {std::string(), std::string("\x1f", 1), std::string("\x1f\x8c rest", 7),
                                   std::string("\x8b\x1f", 2), TestBytes(5000, 5)}) {

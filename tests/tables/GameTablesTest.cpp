@@ -228,6 +228,22 @@ TEST(CellToInt, StandardDecimalConversion) {
   EXPECT_EQ(CellToInt(""), 0);
   EXPECT_EQ(CellToInt("99999999999999"), 2147483647);
   EXPECT_EQ(CellToInt("-99999999999999"), -2147483647 - 1);
+  EXPECT_EQ(CellToInt("2147483647"), 2147483647);
+  EXPECT_EQ(CellToInt("2147483648"), 2147483647);
+  EXPECT_EQ(CellToInt("-2147483648"), -2147483647 - 1);
+}
+
+// A row shorter than the cell asked for gives an empty cell; a cell is marked unless it
+// is empty or starts with a blank.
+TEST(CellAt, RowsShorterThanTheCellGiveEmptyCells) {
+  const std::vector<std::string> row = {"a", "x"};
+  EXPECT_EQ(CellAt(row, 1), "x");
+  EXPECT_EQ(CellAt(row, 2), "");
+  EXPECT_EQ(CellAt({}, 0), "");
+  EXPECT_TRUE(CellIsMarked("x"));
+  EXPECT_TRUE(CellIsMarked("0"));
+  EXPECT_FALSE(CellIsMarked(" x"));
+  EXPECT_FALSE(CellIsMarked(""));
 }
 
 // Tables write fractions with a point; a user whose language writes a decimal comma
