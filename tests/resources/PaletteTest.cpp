@@ -55,7 +55,11 @@ TEST(Palette16, RotateMovesColoursInsideTheRange) {
   palette.colors[255] = 7;
   palette.Rotate(250, 300, 1); // a range outside the palette changes nothing
   palette.Rotate(-1, 3, 1);
+  palette.Rotate(255, 250, 1); // a range turned over too
   EXPECT_EQ(palette.colors[255], 7);
+  palette.Rotate(254, 255, 1); // the last entry is inside
+  EXPECT_EQ(palette.colors[254], 7);
+  EXPECT_EQ(palette.colors[255], 0);
 }
 
 class PaletteResourceTest : public qvtest::TResourceTest {};
