@@ -89,8 +89,12 @@ TEST(DemoTablesData, LoadersRunInStartUpOrderOnTheBuiltData) {
     ASSERT_NE(GetRoadSprite(r), nullptr);
     EXPECT_EQ(GetRoadSprite(r)->GetGroup(0)->GetCount(), RoadFrameCount);
   }
+  // Types outside each kind's range have no sprite, not a neighbouring kind's.
   EXPECT_EQ(GetTerrainSprite(10), nullptr);
+  EXPECT_EQ(GetTerrainSprite(-1), nullptr);
   EXPECT_EQ(GetRiverSprite(0), nullptr);
+  EXPECT_EQ(GetRiverSprite(5), nullptr);
+  EXPECT_EQ(GetRoadSprite(0), nullptr);
   EXPECT_EQ(GetRoadSprite(4), nullptr);
   for (int p = 0; p < 9; ++p)
     EXPECT_EQ(PlayerColors[std::size_t(p)], Color555(gamedata::PlayerRgb[p])) << p;
