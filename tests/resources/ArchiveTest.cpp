@@ -224,6 +224,26 @@ TEST(ArchiveOpening, DamagedArchivesAreRefused) {
   }
 }
 
+// A compressed member whose data expands to more or fewer bytes than its entry says is
+// damaged: reading it fails rather than giving a cut or zero-filled copy.
+TEST(ArchiveReading, CompressedMembersOfAnotherLengthThanTheirEntryFail) {
+  gamedata::TLodWriter writer;
+  writer.Add("a.txt", ToBytes("stored member"));
+  writer.Add("b.txt", Pattern(300, 5), true);
+  qvtest::TTempDir dir;
+  for (const std::uint32_t size : {299u, 300u, 301u}) {
+    SCOPED_TRACE(size);
+    TBytes bytes = writer.Build();
+    gamedata::SetU32(bytes, kLodHeaderSize + 32 + 20, size);
+    gamedata::WriteFile(dir.File("s.lod"), bytes);
+    t_lod_file lod;
+    ASSERT_EQ(lod.open(dir.File("s.lod").c_str(), t_lod_file::kReadOnly), 0);
+    ASSERT_TRUE(lod.select_entry("b.txt"));
+    std::vector<char> buffer(size);
+    EXPECT_EQ(lod.read(buffer.data(), size), size == 300 ? 0 : -1);
+  }
+}
+
 TEST_F(ArchiveTest, MembersThatCannotBeReadAreFailuresNotSuccess) {
   data.Bitmaps().Add("bad.txt", Pattern(500, 3), true);
   data.Bitmaps().Add("good.txt", ToBytes("fine\r\n"));
