@@ -186,6 +186,20 @@ TEST(DemoTables, TreasureRangesAtTheIntEndStillGiveAMap) {
   }
 }
 
+// What a map maker asks of the generator, as its dialog passes it on.
+struct TRequest {
+  int size, levels, humans, humanTeams, computers, computerTeams, water, monsters, format;
+  void Fill(type_random_map_parameters& parameters) const {
+    parameters.humans = humans;
+    parameters.human_teams = humanTeams;
+    parameters.computers = computers;
+    parameters.computer_teams = computerTeams;
+    parameters.water = water;
+    parameters.monster_strength = monsters;
+    parameters.map_format = format;
+  }
+};
+
 // Each demo template alone, across sizes, levels, formats, water, monster strength and one
 // or two players a side with and without teams: a template whose start zones or sizes do
 // not take the request reports so, every other gives the same bytes again from the same
@@ -204,16 +218,15 @@ TEST(DemoTables, EachTemplateRepeatsItsMapsAndKeepsObjectsApart) {
   }
   ASSERT_EQ(templates.size(), 3u);  // Twin Valleys, Four Banners, Long March
   const TGenerateFrom generateFrom(tables);
-  struct TCase {
-    int size, levels, humans, humanTeams, computers, computerTeams, water, monsters, format;
+  struct TCase : TRequest {
     bool generates[3];
   } cases[] = {
-      {36, 1, 1, 1, 0, 0, 3, -1, 0, {true, false, false}},    // run as one human and one computer
-      {36, 2, 2, 1, 0, 0, 1, 0, 1, {true, true, false}},
-      {72, 1, 1, 1, 2, 2, 0, 1, 2, {false, true, false}},     // three players
-      {72, 2, 2, 2, 0, 0, 2, 1, 0, {true, true, true}},       // islands halve the size measure
-      {108, 1, 2, 1, 2, 1, 1, -1, 2, {false, true, false}},
-      {72, 2, 3, 3, 1, 1, 0, 0, 1, {false, false, false}},    // more humans than human start zones
+      {{36, 1, 1, 1, 0, 0, 3, -1, 0}, {true, false, false}},    // run as one human and one computer
+      {{36, 2, 2, 1, 0, 0, 1, 0, 1}, {true, true, false}},
+      {{72, 1, 1, 1, 2, 2, 0, 1, 2}, {false, true, false}},     // three players
+      {{72, 2, 2, 2, 0, 0, 2, 1, 0}, {true, true, true}},       // islands halve the size measure
+      {{108, 1, 2, 1, 2, 1, 1, -1, 2}, {false, true, false}},
+      {{72, 2, 3, 3, 1, 1, 0, 0, 1}, {false, false, false}},    // more humans than human start zones
   };
   std::uint32_t seed = 9001;
   for (std::size_t k = 0; k < templates.size(); ++k)
@@ -226,13 +239,7 @@ TEST(DemoTables, EachTemplateRepeatsItsMapsAndKeepsObjectsApart) {
       tables.templates = templates[k];
       demoSeed = seed;
       type_random_map_parameters parameters(c.size, c.size, c.levels);
-      parameters.humans = c.humans;
-      parameters.human_teams = c.humanTeams;
-      parameters.computers = c.computers;
-      parameters.computer_teams = c.computerTeams;
-      parameters.water = c.water;
-      parameters.monster_strength = c.monsters;
-      parameters.map_format = c.format;
+      c.Fill(parameters);
       TMemoryFile file;
       const unsigned char result = parameters.run_random_map_generator(file, nullptr);
       ASSERT_EQ(result, c.generates[k] ? kRandomMapWritten : kRandomMapNoTemplate);
@@ -272,17 +279,16 @@ TEST(DemoTables, WrittenMapsReadBackWithTheirSizeLevelsPlayersAndTeams) {
   TChangedTemplates tables;
   ASSERT_TRUE(tables.demo.load_template_rows(tables.templates));
   const TGenerateFrom generateFrom(tables);
-  struct TCase {
-    int size, levels, humans, humanTeams, computers, computerTeams, water, monsters, format;
+  struct TCase : TRequest {
     int humanColour, townChoice;  // -1: none
     bool teams;
   } cases[] = {
-      {36, 1, 1, 1, 1, 1, 0, -1, 0, -1, -1, false},
-      {36, 2, 2, 1, 0, 0, 1, 0, 1, 5, 2, false},  // two humans alone are never one team
-      {72, 1, 2, 1, 1, 1, 2, 1, 2, 3, -1, true},
-      {72, 2, 1, 1, 3, 2, 0, 0, 2, 6, 4, true},
-      {108, 1, 2, 1, 2, 1, 1, -1, 1, -1, 7, true},
-      {72, 2, 2, 2, 2, 1, 0, 1, 0, 1, 0, true},
+      {{36, 1, 1, 1, 1, 1, 0, -1, 0}, -1, -1, false},
+      {{36, 2, 2, 1, 0, 0, 1, 0, 1}, 5, 2, false},  // two humans alone are never one team
+      {{72, 1, 2, 1, 1, 1, 2, 1, 2}, 3, -1, true},
+      {{72, 2, 1, 1, 3, 2, 0, 0, 2}, 6, 4, true},
+      {{108, 1, 2, 1, 2, 1, 1, -1, 1}, -1, 7, true},
+      {{72, 2, 2, 2, 2, 1, 0, 1, 0}, 1, 0, true},
   };
   std::uint32_t seed = 4100;
   for (const TCase& c : cases) {
@@ -291,13 +297,7 @@ TEST(DemoTables, WrittenMapsReadBackWithTheirSizeLevelsPlayersAndTeams) {
                                     << "+" << c.computers << "/" << c.computerTeams << " water " << c.water
                                     << " format " << c.format << " seed " << demoSeed);
     type_random_map_parameters parameters(c.size, c.size, c.levels);
-    parameters.humans = c.humans;
-    parameters.human_teams = c.humanTeams;
-    parameters.computers = c.computers;
-    parameters.computer_teams = c.computerTeams;
-    parameters.water = c.water;
-    parameters.monster_strength = c.monsters;
-    parameters.map_format = c.format;
+    c.Fill(parameters);
     if (c.humanColour >= 0) parameters.human_flags[c.humanColour] = 1;
     const int chooser = c.humanColour >= 0 ? c.humanColour : 0;
     if (c.townChoice >= 0) parameters.town_choices[chooser] = c.townChoice;
