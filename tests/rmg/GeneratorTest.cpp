@@ -357,6 +357,17 @@ void CheckGeneratedMap(type_random_map_generator& gen, bool connected = true) {
       EXPECT_TRUE(monoliths.count({c == 43 ? 44 : 43, s})) << "a one-way monolith of class " << c << " and subclass " << s << " without its other end";
     }
   }
+  // A border guard lets a hero by only with the key of its colour: the map holds a key
+  // tent of that colour, or the way stays shut for good.
+  std::set<int> tents;
+  for (const auto& o : gen.objects())
+    if (o->object_class() == 10) tents.insert(o->get_template().subclass());
+  for (const auto& o : gen.objects())
+    if (o->object_class() == 9) {
+      EXPECT_TRUE(tents.count(o->get_template().subclass()))
+          << "a border guard of colour " << o->get_template().subclass() << " without its key tent at " << o->x
+          << "," << o->y << "," << o->level;
+    }
   // Start zones go underground only with a town type that lives there.
   for (const auto& z : gen.zones)
     if (z->definition->is_start() && z->level == 1) {
@@ -805,7 +816,7 @@ TEST_F(RandomMapTest, CataloguesOfOddShapesStillGiveMapsThatKeepTheirRules) {
 
 
 // Catalogues without whole classes (obstacles, with or without their table rows, towns,
-// mines, monsters, treasure, or anything at all): each map is made, keeps its rules and
+// mines, monsters, treasure, anything at all, or key tents): each map is made, keeps its rules and
 // holds nothing of the missing classes.
 TEST_F(RandomMapTest, CataloguesWithoutWholeClassesStillGiveMapsThatKeepTheirRules) {
   set_generator_clock(SweepClock);
@@ -823,6 +834,7 @@ TEST_F(RandomMapTest, CataloguesWithoutWholeClassesStillGiveMapsThatKeepTheirRul
       {"no monsters ", {54}},
       {"no treasure ", treasure},
       {"nothing at all ", {}, true},
+      {"no key tents ", {10}},
   };
   const TSweepCase settings[] = {{36, 2, 2, 2, 1, 1, 2}, {72, 1, 1, 3, 2, 0, 0}};
   int k = 0;
