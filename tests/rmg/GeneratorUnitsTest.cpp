@@ -196,6 +196,46 @@ TEST_F(PiecesTest, TemplateRowsReadAsTheTableSays) {
   EXPECT_TRUE(parse_templates(rows, big).empty());
 }
 
+// A zone or connection row holds for the players of a request within its bounds, the
+// bounds themselves included (two humans and one computer here).
+TEST(Templates, PlayerBoundsOfZonesAndConnectionsIncludeTheirEnds) {
+  const struct {
+    int column;
+    const char* value;
+    bool kept;
+  } cases[] = {{9, "2", true},  {9, "3", false},  {10, "2", true},  {10, "1", false},
+               {11, "3", true}, {11, "4", false}, {12, "3", true},  {12, "2", false},
+               {81, "2", true}, {81, "3", false}, {82, "2", true},  {82, "1", false},
+               {83, "3", true}, {83, "4", false}, {84, "3", true},  {84, "2", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "column " << c.column << " holding " << c.value);
+    TTableRows rows = TwoZoneTemplate();
+    auto third = ZoneRow(3, 2, 5, -1, -1, 2);
+    AddConnection(third, 1, 3, 700);
+    third[c.column] = c.value;
+    rows.push_back(third);
+    rows.push_back(ZoneRow(4, 1, 5, 2, -1, 2));  // the computer's start
+    t_template_request r;
+    r.width = r.height = 36;
+    r.humans = 2;
+    r.computers = 1;
+    auto templates = parse_templates(rows, r);
+    ASSERT_EQ(templates.size(), 1u);
+    const type_template& t = *templates[0];
+    if (c.column < 76) {
+      EXPECT_EQ(t.zones.size(), c.kept ? 4u : 3u);
+    } else {
+      ASSERT_EQ(t.zones.size(), 4u);
+      const type_zone_connection* link = t.zones[0]->find_connection(2);
+      EXPECT_EQ(link != nullptr, c.kept);
+      EXPECT_EQ(t.zones[2]->find_connection(0) != nullptr, c.kept);
+      if (link) {
+        EXPECT_EQ(link->value, 700);
+      }
+    }
+  }
+}
+
 TEST(Templates, StrengthLetters) {
   const struct {
     const char* cell;
@@ -421,6 +461,48 @@ TEST_F(PiecesTest, ObjectRecordsFollowTheFormat) {
   hut.write(w2, 2);
   EXPECT_EQ(file0.bytes.size(), 12u + 1 + 1 + 1 + 2 + 2);
   EXPECT_EQ(file2.bytes.size(), 12u + 1 + 1 + 2 + 4 + 12 + 1 + 2 + 2 + 2);
+  // Each reward kind of a hut, in the oldest format and a later one: its code, then what
+  // it gives, then two bytes of padding.
+  const struct {
+    int format;
+    int experience, resourceAmount, creature;
+    std::string reward;  // the bytes from the reward's code on
+  } rewards[] = {
+      {0, 900, 0, -1, std::string("\x01\x84\x03\x00\x00\x00\x00", 7)},
+      {2, 900, 0, -1, std::string("\x01\x84\x03\x00\x00\x00\x00", 7)},
+      {0, 0, 2500, -1, std::string("\x05\x06\xc4\x09\x00\x00\x00\x00", 8)},
+      {2, 0, 2500, -1, std::string("\x05\x06\xc4\x09\x00\x00\x00\x00", 8)},
+      {0, 0, 0, 40, std::string("\x0a\x28\x03\x00\x00\x00", 6)},
+      {2, 0, 0, 40, std::string("\x0a\x28\x00\x03\x00\x00\x00", 7)},
+  };
+  for (const auto& r : rewards) {
+    type_seer_hut reward_hut(&tmpl);
+    reward_hut.quest_artifact = 12;
+    reward_hut.experience_reward = r.experience;
+    if (r.resourceAmount) {
+      reward_hut.reward_resource = 6;
+      reward_hut.resource_amount = r.resourceAmount;
+    }
+    reward_hut.reward_creature = r.creature;
+    reward_hut.creature_count = 3;
+    TMemoryFile file;
+    t_file_writer writer(file);
+    reward_hut.write(writer, r.format);
+    const std::size_t quest = r.format ? 1 + 1 + 2 + 4 + 12 : 1;
+    ASSERT_EQ(file.bytes.size(), 12 + quest + r.reward.size()) << r.format << " " << int(r.reward[0]);
+    EXPECT_EQ(file.bytes.substr(12 + quest), r.reward) << r.format << " " << int(r.reward[0]);
+  }
+  // A prison's hero belongs to no one and patrols nowhere.
+  for (int format : {0, 1, 2}) {
+    type_hero hero(&tmpl, nullptr, 9, 3, 0);
+    TMemoryFile file;
+    t_file_writer writer(file);
+    hero.write(writer, format);
+    const std::size_t owner = format ? 16 : 12, patrol = owner + 3 + (format == 2 ? 1 : 4) + 5;
+    EXPECT_EQ(static_cast<unsigned char>(file.bytes[owner]), 255) << format;
+    EXPECT_EQ(file.bytes[owner + 1], 3) << format;
+    EXPECT_EQ(static_cast<unsigned char>(file.bytes[patrol]), 255) << format;
+  }
   type_witch_hut witch(&tmpl);
   TMemoryFile fw;
   t_file_writer ww(fw);
