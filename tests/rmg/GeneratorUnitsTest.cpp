@@ -2,6 +2,7 @@
 // table, triangulation, guard values, treasure counts and object records.
 #include <climits>
 #include <cstring>
+#include <set>
 
 #include "Editor/rmg/Delaunay.h"
 #include "Editor/rmg/ObstaclePlacer.h"
@@ -162,6 +163,7 @@ TEST_F(PiecesTest, TemplateRowsReadAsTheTableSays) {
   rows[3][65] = "x";   // faction flag 8
   rows[3][55] = "S";
   rows[4][55] = "";
+  for (int k = 0; k < 9; ++k) rows[3][67 + k] = std::to_string(100 + k);  // treasure low, high, density
   for (int t = 0; t < 8; ++t) rows[4][47 + t] = "";
   auto third = ZoneRow(3, 2, 5, -1, 0, 2);
   third[9] = "2";  // only with two or more humans
@@ -187,6 +189,12 @@ TEST_F(PiecesTest, TemplateRowsReadAsTheTableSays) {
     EXPECT_EQ(t.zones[1]->id, 1);
     EXPECT_EQ(t.zones[0]->connections.size(), 1u) << "the connection to the left-out zone is ignored";
     EXPECT_EQ(t.zones[1]->find_connection(0)->value, 3000);
+    for (int k = 0; k < 3; ++k) {
+      const type_treasure_class& treasure = t.zones[0]->treasure[k];
+      EXPECT_EQ(treasure.low, 100 + 3 * k);
+      EXPECT_EQ(treasure.high, 101 + 3 * k);
+      EXPECT_EQ(treasure.density, 102 + 3 * k);
+    }
   }
   // A size range that excludes the map drops the template.
   t_template_request big;
@@ -194,6 +202,29 @@ TEST_F(PiecesTest, TemplateRowsReadAsTheTableSays) {
   big.levels = 2;
   rows[3][2] = "16";
   EXPECT_TRUE(parse_templates(rows, big).empty());
+}
+
+// A template is offered for a map whose size measure lies within its range, both ends
+// included (36 by 36 on one level measures 1, 72 by 72 on two levels 8).
+TEST(Templates, SizeRangesIncludeTheirEnds) {
+  const struct {
+    const char *smallest, *largest;
+    int size, levels;
+    bool offered;
+  } cases[] = {{"1", "1", 36, 1, true},  {"2", "8", 36, 1, false}, {"8", "8", 72, 2, true},
+               {"1", "7", 72, 2, false}, {"9", "32", 72, 2, false}, {"0", "0", 36, 1, false}};
+  for (const auto& c : cases) {
+    TTableRows rows = TwoZoneTemplate();
+    rows[3][1] = c.smallest;
+    rows[3][2] = c.largest;
+    t_template_request r;
+    r.width = r.height = c.size;
+    r.levels = c.levels;
+    r.humans = 1;
+    r.computers = 1;
+    EXPECT_EQ(parse_templates(rows, r).size(), c.offered ? 1u : 0u)
+        << c.smallest << "-" << c.largest << " for " << c.size << "x" << c.levels;
+  }
 }
 
 // A zone or connection row holds for the players of a request within its bounds, the
@@ -492,7 +523,7 @@ TEST_F(PiecesTest, ObjectRecordsFollowTheFormat) {
     ASSERT_EQ(file.bytes.size(), 12 + quest + r.reward.size()) << r.format << " " << int(r.reward[0]);
     EXPECT_EQ(file.bytes.substr(12 + quest), r.reward) << r.format << " " << int(r.reward[0]);
   }
-  // A prison's hero belongs to no one and patrols nowhere.
+  // A prison's hero belongs to no one, patrols nowhere and keeps the default sex.
   for (int format : {0, 1, 2}) {
     type_hero hero(&tmpl, nullptr, 9, 3, 0);
     TMemoryFile file;
@@ -502,12 +533,36 @@ TEST_F(PiecesTest, ObjectRecordsFollowTheFormat) {
     EXPECT_EQ(static_cast<unsigned char>(file.bytes[owner]), 255) << format;
     EXPECT_EQ(file.bytes[owner + 1], 3) << format;
     EXPECT_EQ(static_cast<unsigned char>(file.bytes[patrol]), 255) << format;
+    if (format >= 1) {
+      EXPECT_EQ(static_cast<unsigned char>(file.bytes[patrol + 2]), 255) << format << " default sex";
+    }
   }
   type_witch_hut witch(&tmpl);
   TMemoryFile fw;
   t_file_writer ww(fw);
   witch.write(ww, 0);
   EXPECT_EQ(fw.bytes.size(), 12u) << "format 0 has no skill set";
+  // Towns and witch huts in each format: a town's owner and fort, and its alignment byte
+  // from format 2 on; a witch hut's skill set from format 1 on.
+  const struct {
+    int format;
+    std::size_t town, owner, witch;
+  } sizes[] = {{0, 34, 12, 12}, {1, 47, 16, 16}, {2, 48, 16, 16}};
+  for (const auto& z : sizes) {
+    type_town town(&tmpl, 4, 2, true);
+    TMemoryFile ft, fh;
+    t_file_writer wt(ft), wh(fh);
+    town.write(wt, z.format);
+    ASSERT_EQ(ft.bytes.size(), z.town) << z.format;
+    EXPECT_EQ(ft.bytes[z.owner], 2) << z.format;
+    EXPECT_EQ(ft.bytes[z.owner + 5], 1) << z.format << " fort";
+    if (z.format >= 2) {
+      EXPECT_EQ(static_cast<unsigned char>(ft.bytes[z.town - 4]), 255) << "no alignment";
+    }
+    type_witch_hut hut(&tmpl);
+    hut.write(wh, z.format);
+    EXPECT_EQ(fh.bytes.size(), z.witch) << z.format;
+  }
 }
 
 TEST(MapTexts, DescriptionAndTeams) {
@@ -557,13 +612,22 @@ public:
   bool must_fill(int x, int) override { return x >= 2; }
   // The type lives only as long as the placer: keep what the test looks at.
   void add_object(const TObjectType& type, int x, int y) override {
-    added.push_back({type.GetObjectClass(), x, y});
+    added.push_back({type.GetObjectClass(), x, y, Covered(type, x, y)});
+  }
+  // The tiles a type's blocked or visiting cells take when anchored at x, y.
+  static std::set<std::pair<int, int>> Covered(const TObjectType& type, int x, int y) {
+    std::set<std::pair<int, int>> cells;
+    for (int dy = 0; dy < TypeBlockHeight; ++dy)
+      for (int dx = 0; dx < TypeBlockWidth; ++dx)
+        if (!type.IsPassableAt(dx, dy) || type.IsTriggerAt(dx, dy)) cells.insert({x - dx, y - dy});
+    return cells;
   }
   void remove_object(t_handle h) override { objects[Index(h)].removed = true; }
 
   std::vector<TPlaced> objects;
   struct TAdded {
     int objectClass, x, y;
+    std::set<std::pair<int, int>> cells;
   };
   std::vector<TAdded> added;
 
@@ -589,14 +653,25 @@ TEST_F(PiecesTest, ObstaclePlacerFillsOnlyTaggedTilesAndReplacesTaggedObstacles)
   map.objects.push_back({&grass_obstacle, 6, 6});   // wholly on tagged tiles
   map.objects.push_back({&grass_obstacle, 2, 6});   // touches column 1, untagged
   map.objects.push_back({&tables.types[2], 9, 9});  // has an entrance
+  TObjectType foreign = tables.types[2];            // a type the catalogue lacks
+  foreign.SetDefName("foreign.def");
+  map.objects.push_back({&foreign, 5, 11});
   place_random_obstacles(map, true, nullptr, 2);
   EXPECT_TRUE(map.objects[0].removed);
   EXPECT_FALSE(map.objects[1].removed);
   EXPECT_FALSE(map.objects[2].removed);
   ASSERT_FALSE(map.added.empty());
+  // Nor over the objects that stay.
+  std::set<std::pair<int, int>> kept;
+  for (const auto& o : map.objects)
+    if (!o.removed) kept.merge(TFakeMap::Covered(*o.type, o.x, o.y));
+  ASSERT_TRUE(kept.count({9, 9}) && kept.count({5, 11}));
   for (const auto& a : map.added) {
     EXPECT_EQ(a.objectClass, 114);
     EXPECT_GE(a.x - 1, 2) << "never over an untagged tile";
+    for (const auto& cell : a.cells)
+      EXPECT_FALSE(kept.count(cell)) << "an obstacle at " << a.x << "," << a.y << " over " << cell.first << ","
+                                     << cell.second;
   }
 }
 
