@@ -542,13 +542,20 @@ TEST_F(PiecesTest, ObjectRecordsFollowTheFormat) {
   t_file_writer ww(fw);
   witch.write(ww, 0);
   EXPECT_EQ(fw.bytes.size(), 12u) << "format 0 has no skill set";
-  // Towns and witch huts in each format: a town's owner and fort, and its alignment byte
-  // from format 2 on; a witch hut's skill set from format 1 on.
+  // Towns, witch huts and monsters in each format: a town's owner and fort, and its
+  // alignment byte from format 2 on; a witch hut's skill set and a monster's identifier
+  // from format 1 on; a monster's count, disposition and two bytes of padding.
   const struct {
     int format;
-    std::size_t town, owner, witch;
-  } sizes[] = {{0, 34, 12, 12}, {1, 47, 16, 16}, {2, 48, 16, 16}};
+    std::size_t town, owner, witch, monster;
+  } sizes[] = {{0, 34, 12, 12, 20}, {1, 47, 16, 16, 24}, {2, 48, 16, 16, 24}};
   for (const auto& z : sizes) {
+    type_monster monster(&tmpl, 5, 260);
+    TMemoryFile fm;
+    t_file_writer wm(fm);
+    monster.write(wm, z.format);
+    ASSERT_EQ(fm.bytes.size(), z.monster) << z.format;
+    EXPECT_EQ(fm.bytes.substr(z.owner), std::string("\x04\x01\x03\x00\x00\x00\x00\x00", 8)) << z.format;
     type_town town(&tmpl, 4, 2, true);
     TMemoryFile ft, fh;
     t_file_writer wt(ft), wh(fh);
