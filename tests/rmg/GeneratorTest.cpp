@@ -244,9 +244,10 @@ TEST_F(RandomMapTest, TemplateCellsFarOutOfRangeStillGiveAMap) {
 // Map properties ----------------------------------------------------------------------------------
 
 // Tiles reached from a start tile: walkable land, any entrance, monoliths of one template
-// to each other, subterranean gates to the other level, and from a shipyard across its
-// sea to every walkable shore. Generous on purpose: what it does not reach is shut in.
-std::vector<bool> ReachableTiles(type_random_map_generator& gen, t_map_point start) {
+// to each other, subterranean gates to the other level, and (with `ships`) from a shipyard
+// across its sea to every walkable shore. Generous on purpose: what it does not reach is
+// shut in.
+std::vector<bool> ReachableTiles(type_random_map_generator& gen, t_map_point start, bool ships = true) {
   type_random_map& grid = gen.grid();
   const int w = grid.get_width(), h = grid.get_height(), levels = grid.get_levels();
   auto index = [&](int x, int y, int level) { return static_cast<std::size_t>(x + w * (y + h * level)); };
@@ -290,7 +291,7 @@ std::vector<bool> ReachableTiles(type_random_map_generator& gen, t_map_point sta
       if (o->entrance_x() != p.x || o->entrance_y() != p.y) continue;
       const int c = o->object_class();
       if (c == 103) push(p.x, p.y, 1 - p.level);
-      if (c == 87) sail(*o);
+      if (c == 87 && ships) sail(*o);
       if (c == 43 || c == 44 || c == 45)
         for (const auto& other : gen.objects())
           if (&other->get_template() == &o->get_template() ||
@@ -604,6 +605,38 @@ TEST_F(RandomMapTest, RiversKeepToLandAndDeltasToTheMap) {
           }
       EXPECT_GT(wheels, 0);
       EXPECT_GT(river_tiles, 0);
+    });
+    if (HasFailure()) return;
+  }
+}
+
+// A town that another town can be reached from without a ship has a road at its gate, so
+// the roads join the towns a hero can walk between.
+TEST_F(RandomMapTest, RoadsReachEveryTownAnotherTownCanWalkTo) {
+  tables.templates = EightPlayerTemplate();
+  set_generator_clock(SweepClock);
+  const TSweepCase settings[] = {{72, 1, 2, 2, 0, 0, 2}, {72, 2, 3, 3, 1, 1, 2}, {108, 1, 4, 4, 2, 0, 1}};
+  for (const TSweepCase& c : settings) {
+    Sweep(c, 77u, 104729u, {}, true, [&](type_random_map_generator& gen) {
+      type_random_map& grid = gen.grid();
+      const int w = grid.get_width(), h = grid.get_height();
+      std::vector<const type_object*> towns;
+      for (const auto& o : gen.objects())
+        if (o->object_class() == 98) towns.push_back(o.get());
+      int roadsAtTowns = 0;
+      for (const type_object* town : towns) {
+        const t_map_point gate{town->entrance_x(), town->entrance_y(), town->level};
+        const std::vector<bool> reached = ReachableTiles(gen, gate, false);
+        bool walkable = false;
+        for (const type_object* other : towns)
+          walkable |= other != town &&
+                      reached[static_cast<std::size_t>(other->entrance_x() + w * (other->entrance_y() + h * other->level))];
+        if (!walkable) continue;
+        const bool road = grid.get_tile(gate.x, gate.y, gate.level).road_type() != 0;
+        roadsAtTowns += road;
+        EXPECT_TRUE(road) << "no road at the town at " << gate.x << "," << gate.y << "," << gate.level;
+      }
+      EXPECT_GT(roadsAtTowns, 1);
     });
     if (HasFailure()) return;
   }
