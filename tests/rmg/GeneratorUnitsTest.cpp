@@ -204,6 +204,39 @@ TEST_F(PiecesTest, TemplateRowsReadAsTheTableSays) {
   EXPECT_TRUE(parse_templates(rows, big).empty());
 }
 
+// Every number cell of a zone row lands in its own field, also on a row that stops right
+// after the treasure columns; the zone's town type is drawn among its flagged types only.
+TEST(Templates, EveryZoneNumberLandsInItsField) {
+  TTableRows rows = TwoZoneTemplate();
+  auto& row = rows[4];
+  for (int c = 14; c <= 21; ++c) row[c] = std::to_string(100 + c);
+  for (int c = 32; c <= 45; ++c) row[c] = std::to_string(100 + c);
+  for (int t = 0; t < 9; ++t) row[23 + t] = t == 2 || t == 6 ? "x" : "";
+  row.resize(76);
+  t_template_request r;
+  r.width = r.height = 36;
+  r.humans = 1;
+  r.computers = 1;
+  auto templates = parse_templates(rows, r);
+  ASSERT_EQ(templates.size(), 1u);
+  ASSERT_EQ(templates[0]->zones.size(), 2u) << "a row of 76 cells is a whole zone row";
+  const type_zone_definition& z = *templates[0]->zones[1];
+  const int towns[8] = {z.player_towns,         z.player_castles,         z.player_town_density,
+                        z.player_castle_density, z.neutral_towns,          z.neutral_castles,
+                        z.neutral_town_density,  z.neutral_castle_density};
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(towns[k], 114 + k) << "column " << 14 + k;
+  for (int k = 0; k < 7; ++k) {
+    EXPECT_EQ(z.mines[k], 132 + k) << "mine " << k;
+    EXPECT_EQ(z.mine_densities[k], 139 + k) << "mine density " << k;
+  }
+  std::set<int> drawn;
+  SeedRand(3);
+  for (int k = 0; k < 60; ++k) drawn.insert(z.pick_town_type());
+  EXPECT_EQ(drawn, (std::set<int>{2, 6}));
+  type_zone_definition none;
+  EXPECT_EQ(none.pick_town_type(), -1);
+}
+
 // A template is offered for a map whose size measure lies within its range, both ends
 // included (36 by 36 on one level measures 1, 72 by 72 on two levels 8).
 TEST(Templates, SizeRangesIncludeTheirEnds) {
