@@ -583,3 +583,35 @@ TEST_F(MapEditorAppTest, StartsFromAProgramFolderOfAnyBytes) {
     doc->SetModifiedFlag(false);
   app.ExitInstance();
 }
+
+// The first map of a run points the file dialogs at the program's Maps folder; a later
+// File New leaves the folder the user went to alone.
+TEST_F(MapEditorAppTest, TheFirstNewMapStartsTheFileDialogsInTheMapsFolder) {
+  struct TRestoreCurrentFolder {
+    std::filesystem::path old = std::filesystem::current_path();
+    ~TRestoreCurrentFolder() { std::filesystem::current_path(old); }
+  } restore;
+  const std::string program = temp.File("program") + "/";
+  std::filesystem::create_directories(program + "Data");
+  std::filesystem::create_directories(program + "Maps");
+  std::filesystem::create_directories(temp.File("elsewhere"));
+  for (const auto& entry : std::filesystem::directory_iterator(QV_BIN_DIR "/Data"))
+    std::filesystem::create_symlink(entry.path(), program + "Data/" + entry.path().filename().string());
+  std::filesystem::current_path(temp.File("elsewhere"));
+  TMapEditorApp app;
+  app.SetModuleFolder(program);
+  app.SetArguments({"/Embedding"});
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), program + "Maps"));
+
+  std::filesystem::current_path(temp.File("elsewhere"));
+  TMapDoc::SetNewMapDialog([](CWnd*, TNewMapParameters&) { return true; });
+  auto* frame = dynamic_cast<TMainFrame*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+  TMapDoc::SetNewMapDialog(nullptr);
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), temp.File("elsewhere")));
+  if (TMapDoc* doc = MapDocOf(app))
+    doc->SetModifiedFlag(false);
+  app.ExitInstance();
+}
