@@ -107,14 +107,35 @@ TEST_F(MapEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
   ASSERT_NE(doc->GetMap(), nullptr);
   EXPECT_EQ(doc->GetMap()->GetSize(), 72) << "the first map is the default one, without a dialog";
 
-  // Zoom in at 2 is disabled and does nothing; zoom out works.
+  // Zoom in at 2 is disabled and does nothing; zoom out works down to 0.
   EXPECT_FALSE(frame->ExecuteCommand(ZoomIn));
   EXPECT_TRUE(frame->ExecuteCommand(ZoomOut));
   EXPECT_EQ(EditorSettings().zoom, 1);
   EXPECT_EQ(view->GetZoom(), 1);
+  EXPECT_TRUE(frame->QueryCommand(ZoomIn).enabled.value_or(false));
+  EXPECT_TRUE(frame->ExecuteCommand(ZoomOut));
+  EXPECT_FALSE(frame->QueryCommand(ZoomOut).enabled.value_or(true));
+  EXPECT_TRUE(frame->QueryCommand(ZoomIn).enabled.value_or(false));
+  EXPECT_TRUE(frame->ExecuteCommand(ZoomIn));
+  EXPECT_EQ(view->GetZoom(), 1);
+  EXPECT_TRUE(frame->QueryCommand(Options).enabled.value_or(false));
+  EXPECT_EQ(frame->QueryCommand(ToggleGrid).checked.value_or(-1), 0);
   EXPECT_TRUE(frame->ExecuteCommand(ToggleGrid));
   EXPECT_TRUE(view->IsGridShown());
   EXPECT_EQ(frame->QueryCommand(ToggleGrid).checked.value_or(0), 1);
+  // Each view switch shows its setting as a plain check mark, on and off again.
+  const std::pair<unsigned, bool TEditorSettings::*> switches[] = {
+      {ToggleAnimation, &TEditorSettings::animation},
+      {ToggleCycling, &TEditorSettings::cycling},
+      {TogglePassability, &TEditorSettings::passability}};
+  for (const auto& [command, setting] : switches) {
+    SCOPED_TRACE(command);
+    for (int on : {1, 0}) {
+      EXPECT_TRUE(frame->ExecuteCommand(command));
+      EXPECT_EQ(EditorSettings().*setting, on == 1);
+      EXPECT_EQ(frame->QueryCommand(command).checked.value_or(-1), on);
+    }
+  }
 
   app->ExitInstance();
   EXPECT_EQ(EditorProfile().GetInt("Settings", "Zoom", -7), 1);
