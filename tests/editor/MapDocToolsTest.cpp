@@ -85,14 +85,14 @@ protected:
   const TMapTile& Tile(int x, int y, int level = 0) const { return doc->GetMap()->GetLevel(level).GetTile(x, y); }
 
   // A land area to draw rivers and roads on, as its own stroke.
-  void PaintGrass(int x, int y, int w, int h) {
-    doc->BeginTerrainStroke(0, Grass);
+  void PaintGrass(int x, int y, int w, int h, std::uint8_t level = 0) {
+    doc->BeginTerrainStroke(level, Grass);
     doc->PaintTerrain(x, y, w, h);
     doc->EndTerrainStroke();
   }
 
   // A one-tile blocking object allowed on land only.
-  void AddLandObject(int x, int y) {
+  void AddLandObject(int x, int y, std::uint8_t level = 0) {
     std::string shape(14, '\0');
     shape[0] = 1;
     shape[1] = 1;
@@ -106,7 +106,7 @@ protected:
     type.SetEditorTerrains(0xff);
     auto object = doc->GetMap()->CreateObject(type, -1);
     ASSERT_TRUE(object);
-    ASSERT_TRUE(doc->AddObject(0, std::move(object), x, y));
+    ASSERT_TRUE(doc->AddObject(level, std::move(object), x, y));
   }
 
   TPlainObjectFactory factory;
@@ -257,26 +257,49 @@ TEST_F(MapDocToolsTest, NewMapEndsAPendingStroke) {
 
 // An object being dragged is off the map until it is dropped: a copy written then
 // would lack it, so the autosave waits as it does for a stroke.
-TEST_F(MapDocToolsTest, ObjectBeingMovedPostponesTheAutosave) {
+// On either level of a map of one or two: the file would lack the object the mouse holds.
+TEST_F(MapDocToolsTest, ObjectBeingMovedPostponesTheAutosaveAndTheSave) {
   ASSERT_TRUE(doc->IsAutosaveOwner());
   SetMapObjectTemplates(TObjectTypeList());
-  PaintGrass(0, 0, 20, 20);
-  AddLandObject(5, 5);
-  const int index = Tile(5, 5).GetOccupant(0).slot;
-  TMapDoc::SetAutosaveInterval(1);
-  const std::uint32_t start = doc->GetAutosaveTick();
-  doc->Checkpoint();
-  doc->LiftObject(0, index);
-  doc->CheckAutosaveAt(start + 90000);
-  EXPECT_EQ(doc->GetAutosaveTick(), start);
-  EXPECT_FALSE(std::filesystem::exists(doc->GetAutosavePath()));
+  const struct {
+    bool twoLevels;
+    std::uint8_t level;
+  } cases[] = {{true, 0}, {true, 1}, {false, 0}};
+  for (const auto& [twoLevels, level] : cases) {
+    SCOPED_TRACE(std::to_string(twoLevels) + " " + std::to_string(level));
+    doc->SetNewMapParameters(TNewMapParameters(2, 0, twoLevels));
+    ASSERT_TRUE(doc->OnNewDocument());
+    ASSERT_EQ(doc->GetMap()->HasUnderground(), twoLevels);
+    std::filesystem::remove(doc->GetAutosavePath());
+    PaintGrass(0, 0, 20, 20, level);
+    AddLandObject(5, 5, level);
+    const int index = Tile(5, 5, level).GetOccupant(0).slot;
+    TMapDoc::SetAutosaveInterval(1);
+    const std::uint32_t start = doc->GetAutosaveTick();
+    doc->Checkpoint();
+    doc->LiftObject(level, index);
+    EXPECT_TRUE(doc->HasLiftedObject());
+    doc->CheckAutosaveAt(start + 90000);
+    EXPECT_EQ(doc->GetAutosaveTick(), start);
+    EXPECT_FALSE(std::filesystem::exists(doc->GetAutosavePath()));
+    const std::string path = temp.File("held" + std::to_string(twoLevels) + std::to_string(level) + ".ztm");
+    EXPECT_FALSE(doc->OnSaveDocument(path));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(doc->IsModified());
 
-  doc->DropObject(0, 7, 7);
-  doc->CheckAutosaveAt(start + 90000);
-  EXPECT_EQ(doc->GetAutosaveTick(), start + 60000);
-  TMapDoc copy;
-  ASSERT_TRUE(copy.OnOpenDocument(doc->GetAutosavePath()));
-  EXPECT_EQ(copy.GetMap()->GetLevel(0).GetTile(7, 7).GetObjectCount(), 1u);
+    doc->DropObject(level, 7, 7);
+    EXPECT_FALSE(doc->HasLiftedObject());
+    doc->CheckAutosaveAt(start + 90000);
+    EXPECT_EQ(doc->GetAutosaveTick(), start + 60000);
+    for (const std::string& file : {doc->GetAutosavePath(), path}) {
+      if (file == path) {
+        EXPECT_TRUE(doc->OnSaveDocument(path));
+      }
+      TMapDoc copy;
+      ASSERT_TRUE(copy.OnOpenDocument(file));
+      EXPECT_EQ(copy.GetMap()->GetLevel(level).GetTile(7, 7).GetObjectCount(), 1u) << file;
+    }
+  }
   TMapDoc::SetAutosaveInterval(0);
   ResetMapObjectTemplates();
 }
