@@ -177,6 +177,67 @@ TEST_F(GameTablesTest, SpellBlocksAndSchools) {
   EXPECT_EQ(SpellTraits[80].texts[3], "last");
 }
 
+// Each cell of a row holds its own column number plus a per-row offset, so that a
+// field read from a neighbouring column, or a row of a neighbouring block, shows.
+TEST_F(GameTablesTest, EachCreatureAndSpellCellLandsInItsField) {
+  auto numbered = [](std::size_t count, std::size_t columns) {
+    TTableRows rows = Rows(count, columns);
+    for (std::size_t r = 0; r < count; ++r)
+      for (std::size_t c = 0; c < columns; ++c)
+        rows[r][c] = std::to_string(1000 * r + c);
+    return rows;
+  };
+  const TTableRows creatures = numbered(185, 24);
+  ASSERT_TRUE(ParseCreatureTraits(creatures));
+  // The row of each creature: blocks of fourteen (six, thirteen, five) after a heading.
+  const struct {
+    int creature, row;
+  } creatureRows[] = {{0, 2},    {13, 15},   {14, 19},   {111, 134}, {112, 138}, {117, 143},
+                      {118, 147}, {131, 160}, {132, 164}, {144, 176}, {145, 180}, {149, 184}};
+  for (const auto& c : creatureRows) {
+    SCOPED_TRACE(c.creature);
+    const TCreatureTraits& t = CreatureTraits[std::size_t(c.creature)];
+    const int base = 1000 * c.row;
+    EXPECT_EQ(t.singular, std::to_string(base));
+    EXPECT_EQ(t.plural, std::to_string(base + 1));
+    for (int k = 0; k < 10; ++k) {
+      EXPECT_EQ(t.values1[std::size_t(k)], base + 2 + k) << k;
+      EXPECT_EQ(t.values2[std::size_t(k)], base + 13 + k) << k;
+    }
+    EXPECT_EQ(t.value12, static_cast<short>(base + 12));
+    EXPECT_EQ(t.ability, std::to_string(base + 23));
+  }
+
+  TTableRows spells = numbered(92, 33);
+  // School marks are any text not starting with a space: mark the second and third.
+  for (auto& row : spells) {
+    row[3] = " ";
+    row[6] = " ";
+  }
+  ASSERT_TRUE(ParseSpellTraits(spells));
+  const struct {
+    int spell, row;
+  } spellRows[] = {{0, 5}, {9, 14}, {10, 18}, {69, 77}, {70, 81}, {80, 91}};
+  for (const auto& s : spellRows) {
+    SCOPED_TRACE(s.spell);
+    const TSpellTraits& t = SpellTraits[std::size_t(s.spell)];
+    const int base = 1000 * s.row;
+    EXPECT_EQ(t.name, std::to_string(base));
+    EXPECT_EQ(t.shortName, std::to_string(base + 1));
+    EXPECT_EQ(t.level, base + 2);
+    EXPECT_EQ(t.schools, 4 | 2);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(t.values1[std::size_t(k)], base + 7 + k) << k;
+      EXPECT_EQ(t.values2[std::size_t(k)], base + 12 + k) << k;
+      EXPECT_EQ(t.values3[std::size_t(k)], base + 25 + k) << k;
+      EXPECT_EQ(t.texts[std::size_t(k)], std::to_string(base + 29 + k)) << k;
+    }
+    EXPECT_EQ(t.value11, base + 11);
+    for (int k = 0; k < 9; ++k)
+      EXPECT_EQ(t.townValues[std::size_t(k)], base + 16 + k) << k;
+  }
+}
+
 TEST_F(GameTablesTest, PlayerLabelsUseACheckedFormat) {
   TTextLines colors = {"Red", "Blue", "Tan", "Green", "Orange", "Purple", "Teal", "Pink"};
   ParsePlayerColorNames(colors);
