@@ -41,6 +41,55 @@ TEST_F(HeroTablesTest, TraitsTablesRefuseShortInput) {
   EXPECT_FALSE(ParseHeroClassTraits(TTableRows(19)));
 }
 
+// Each cell holds a value of its own (column plus twice the class), so that a field
+// read from a neighbouring column or class shows; a prototype takes its class's
+// primary skills.
+TEST_F(HeroTablesTest, EachClassAndSkillCellLandsInItsField) {
+  TTableRows classes(2 + HeroClassCount, std::vector<std::string>(51));
+  for (int c = 0; c < HeroClassCount; ++c) {
+    auto& row = classes[std::size_t(2 + c)];
+    for (int col = 0; col < 51; ++col)
+      row[std::size_t(col)] = std::to_string(col + 2 * c);
+    row[0] = "Class" + std::to_string(c);
+    row[1] = "0." + std::to_string(c + 10);
+  }
+  ASSERT_TRUE(ParseHeroClassTraits(classes));
+  for (int c : {0, 1, HeroClassCount - 1}) {
+    SCOPED_TRACE(c);
+    const THeroClassTraits& t = HeroClassTraits[std::size_t(c)];
+    EXPECT_EQ(t.name, "Class" + std::to_string(c));
+    EXPECT_FLOAT_EQ(t.aggression, (c + 10) / 100.0f);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(t.primarySkills[std::size_t(i)], 2 + i + 2 * c) << i;
+      EXPECT_EQ(t.lowLevelChances[std::size_t(i)], 6 + i + 2 * c) << i;
+      EXPECT_EQ(t.highLevelChances[std::size_t(i)], 10 + i + 2 * c) << i;
+    }
+    for (int i = 0; i < SecondarySkillCount; ++i)
+      EXPECT_EQ(t.skillChances[std::size_t(i)], 14 + i + 2 * c) << i;
+    for (int i = 0; i < 9; ++i)
+      EXPECT_EQ(t.townChances[std::size_t(i)], 42 + i + 2 * c) << i;
+  }
+  TTextLines heroTypes = {"19"};
+  heroTypes.resize(20);
+  BuildHeroPrototypes(heroTypes, TTextLines(HeroCount));
+  EXPECT_EQ(HeroPrototypes[8].GetHeroClass(), 1);
+  EXPECT_EQ(HeroPrototypes[8].GetPrimarySkills(), (TPrimarySkills{{4, 5, 6, 7}}));
+  EXPECT_EQ(HeroClassInfos[HeroClassCount - 1].name, "Class" + std::to_string(HeroClassCount - 1));
+
+  TTableRows skills(2 + SecondarySkillCount, std::vector<std::string>(4));
+  for (int s = 0; s < SecondarySkillCount; ++s)
+    for (int col = 0; col < 4; ++col)
+      skills[std::size_t(2 + s)][std::size_t(col)] = "S" + std::to_string(s) + "c" + std::to_string(col);
+  ASSERT_TRUE(ParseSecondarySkillTraits(skills));
+  for (int s : {0, SecondarySkillCount - 1}) {
+    const std::string stem = "S" + std::to_string(s) + "c";
+    EXPECT_EQ(SecondarySkillNames[std::size_t(s)], stem + "0");
+    EXPECT_EQ(SecondarySkillTraits[std::size_t(s)].name, stem + "0");
+    for (int l = 0; l < 3; ++l)
+      EXPECT_EQ(SecondarySkillTraits[std::size_t(s)].levelTexts[std::size_t(l)], stem + std::to_string(l + 1));
+  }
+}
+
 TEST_F(HeroTablesTest, PrototypeBodiesAreCopiedOnWrite) {
   THeroPrototype a = HeroPrototypes[3];
   THeroPrototype b = a;
