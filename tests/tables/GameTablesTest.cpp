@@ -292,6 +292,8 @@ TEST(CellToInt, StandardDecimalConversion) {
   EXPECT_EQ(CellToInt("2147483647"), 2147483647);
   EXPECT_EQ(CellToInt("2147483648"), 2147483647);
   EXPECT_EQ(CellToInt("-2147483648"), -2147483647 - 1);
+  EXPECT_EQ(CellToInt("2147483649"), 2147483647);
+  EXPECT_EQ(CellToInt("-2147483649"), -2147483647 - 1);
 }
 
 // A row shorter than the cell asked for gives an empty cell; a cell is marked unless it
@@ -316,6 +318,7 @@ TEST(CellToDouble, ReadsAPointWhateverTheUsersLanguage) {
   EXPECT_EQ(CellToDouble("1.25"), 1.25);
   EXPECT_EQ(CellToDouble(" -0.8x"), -0.8);
   EXPECT_EQ(CellToDouble("+2.5e1"), 25.0);
+  EXPECT_EQ(CellToDouble("+5"), 5.0);
   EXPECT_EQ(CellToDouble("1,25"), 1.0) << "a comma ends the number in every language";
   EXPECT_EQ(CellToDouble("+-1"), 0.0);
   EXPECT_EQ(CellToDouble("abc"), 0.0);
