@@ -1044,6 +1044,13 @@ TEST_F(MapHeaderFromModelTest, HeroesTheFormatLacksAreNotForHire) {
     const std::string body = Write(map);
     EXPECT_TRUE(Write(Read(body, f)) == body);
   }
+  // Another tool's file may offer it for hire: it is withheld all the same, as the
+  // heroes the map counts for playability and the heroes page are the format's own.
+  TBody offered;
+  offered.header.heroesForHire.set();
+  const TGameMap read = Read(offered.Compose(), 2);
+  EXPECT_TRUE(read.GetAllowedHeroes()[4]);
+  EXPECT_FALSE(read.GetAllowedHeroes()[144]);
 }
 
 }  // namespace

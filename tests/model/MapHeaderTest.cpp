@@ -274,6 +274,28 @@ TEST(MapHeaderTest, ValuesOutsideTheGameTablesAreRefusedOrDropped) {
   EXPECT_EQ(back.customHeroes[0].heroId, 6);
   EXPECT_EQ(back.placeholderHeroIds, std::vector<int>{1});
   EXPECT_EQ(back.teamCount, 0);
+  // Nor can more teams than players; such a count would open a map that cannot be saved.
+  for (int count : {9, 127, -1}) {
+    std::string teamBytes = bytes;
+    teamBytes[teams - 1] = static_cast<char>(count);
+    const TMapHeader read = Read(teamBytes, 28);
+    EXPECT_EQ(read.teamCount, 0) << count;
+    EXPECT_EQ(read.teams, (std::array<int, MapPlayerCount>{})) << count;
+  }
+  // A main town type past the town table is a random town, as 255 is.
+  TMapHeader town;
+  town.players[0].hasMainTown = true;
+  town.players[0].mainTownType = 5;
+  town.players[0].mainTown = {3, 4, 0};
+  std::string townBytes = Bytes(town, 2);
+  // After playable, size, two levels, the two empty texts, difficulty and level limit,
+  // then the player's flags, tactic, chosen flag, town types and the two main-town flags.
+  const std::size_t type = 1 + 4 + 1 + 4 + 4 + 1 + 1 + 3 + 1 + 2 + 1 + 1 + 1;
+  ASSERT_EQ(townBytes[type], 5);
+  for (int value : {TownTypeCount, 254}) {
+    townBytes[type] = static_cast<char>(value);
+    EXPECT_EQ(Read(townBytes, 28).players[0].mainTownType, -1) << value;
+  }
   std::string negative = bytes;
   negative[placeholders - 1] = static_cast<char>(0x80);  // the top byte of the placeholder count
   EXPECT_THROW(Read(negative, 28), TMapFileError);
