@@ -460,6 +460,29 @@ TEST_F(GoldenRecordTest, RecordsWithAnyValuesKeepTheirDataThroughTheClipboardLay
   EXPECT_GT(travelled, 10000);
 }
 
+// A shrine teaches only a spell of its own level that a shrine may hold: any other
+// spell a file gives it reads as a random one, as a byte outside the table does.
+TEST_F(GoldenRecordTest, ShrineSpellsItCannotTeachReadAsRandom) {
+  SpellTraits[5].flags = 1u << 13;  // level 1, never in a shrine
+  SpellTraits[10].schools = 0;      // level 1, of no school
+  const struct {
+    const char* what;
+    int objectClass, spell, read;
+  } cases[] = {
+      {"a spell of its level", 88, 15, 15},
+      {"a spell of another level", 89, 15, -1},
+      {"a spell kept out of shrines", 88, 5, -1},
+      {"a spell of no school", 88, 10, -1},
+      {"a byte past the table", 88, 120, -1},
+  };
+  for (const auto& c : cases)
+    for (int code : {14, 21, 28}) {
+      SCOPED_TRACE(std::string(c.what) + ", code " + std::to_string(code));
+      const auto shrine = ReadRecord(Type(c.objectClass), U8(c.spell) + Zeros(3), code);
+      EXPECT_EQ(Is<TShrine>(*shrine).GetSpell(), c.read);
+    }
+}
+
 TEST_F(GoldenRecordTest, ShortRecordsFailWithTheReadFailure) {
   for (const TGolden& g : Goldens()) {
     const TObjectType type = Type(g.objectClass, g.objectSubclass);

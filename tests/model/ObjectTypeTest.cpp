@@ -91,12 +91,17 @@ TEST_F(ObjectTypeTest, ClassesOutsideTheTablesAreRefused) {
     EXPECT_TRUE(in.fail()) << tail;
     EXPECT_EQ(type.GetObjectClass(), 0) << tail;
   }
-  TObjectType bad = Parse("x.def 1 0 1 1 5 3 0 0");
-  bad.SetObjectClass(400);
-  std::stringbuf buffer(Bytes(bad));
-  TRawIStream in(&buffer);
+  // A map file's type record: a class past the table, or a subclass past its class's
+  // table (artifact 200, town type 9), which would index the game tables.
   TObjectType read;
-  EXPECT_THROW(ReadObjectType(in, read), TObjectType::TInvalidRecord);
+  for (auto [objectClass, objectSubclass] : {std::pair{400, 3}, {5, 200}, {98, 9}}) {
+    TObjectType bad = Parse("x.def 1 0 1 1 5 3 0 0");
+    bad.SetObjectClass(objectClass);
+    bad.SetObjectSubclass(objectSubclass);
+    std::stringbuf buffer(Bytes(bad));
+    TRawIStream in(&buffer);
+    EXPECT_THROW(ReadObjectType(in, read), TObjectType::TInvalidRecord) << objectClass << "/" << objectSubclass;
+  }
   std::stringbuf shortBuffer(Bytes(Parse("x.def 1 0 1 1 5 3 0 0")).substr(0, 30));
   TRawIStream shortIn(&shortBuffer);
   EXPECT_THROW(ReadObjectType(shortIn, read), TRawIStream::TReadFailure);

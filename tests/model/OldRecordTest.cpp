@@ -138,8 +138,12 @@ TEST_F(OldRecordTest, IdsOutsideTheTablesAreRefused) {
       {"quest kind 10", 215, 0, 28, U8(10), nullptr},
       {"quest creature", 215, 0, 28, U8(6) + U8(1) + I16(999) + I16(1), nullptr},
       {"quest player", 215, 0, 28, U8(9) + U8(8), nullptr},
+      {"quest hero", 215, 0, 28, U8(8) + U8(HeroCount), nullptr},
       {"reward kind 11", 83, 0, 28, U8(0) + U8(11), nullptr},
       {"reward resource", 83, 0, 28, U8(0) + U8(5) + U8(7) + I32(1), nullptr},
+      {"reward primary skill just past the four", 83, 0, 28, U8(0) + U8(6) + U8(4) + U8(1), nullptr},
+      {"reward primary skill below the first", 83, 0, 28, U8(0) + U8(6) + U8(255) + U8(1), nullptr},
+      {"reward creature of an empty slot", 83, 0, 28, U8(0) + U8(10) + I16(-1) + I16(5), nullptr},
       {"reward artifact", 83, 0, 28, U8(0) + U8(8) + I16(-1), nullptr},
       {"old hut artifact", 83, 0, 14, U8(200), nullptr},
   };
