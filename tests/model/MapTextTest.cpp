@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <streambuf>
 
@@ -106,6 +107,36 @@ TEST_F(MapTextTest, MismatchesFailTheImport) {
     TGameMap copy = map;
     c.change(copy);
     EXPECT_THROW(Import(copy, c.text), TGameMap::TImportTextFailure) << c.what;
+  }
+
+  // A text made for another map names its objects by place: a heading whose place or
+  // form differs fails.
+  const std::size_t sign = text.find(") ***Sign***");
+  ASSERT_NE(sign, std::string::npos);
+  const std::size_t open = text.rfind('(', sign);
+  const std::string heading = text.substr(open, sign + 1 - open);
+  int x = 0, y = 0, z = 0;
+  ASSERT_EQ(std::sscanf(heading.c_str(), "(%d, %d, %d)", &x, &y, &z), 3) << heading;
+  const auto at = [](int ax, int ay, int az) {
+    return "(" + std::to_string(ax) + ", " + std::to_string(ay) + ", " + std::to_string(az) + ")";
+  };
+  const std::pair<const char*, std::string> headings[] = {
+      {"as exported", heading},
+      {"column", at(x + 1, y, z)},
+      {"row", at(x, y - 1, z)},
+      {"level", at(x, y, 1 - z)},
+      {"negative column", at(-x - 1, y, z)},
+      {"no digits", "(-, " + std::to_string(y) + ", " + std::to_string(z) + ")"},
+      {"bracket", "[" + heading.substr(1)},
+      {"separator", "(" + std::to_string(x) + "," + heading.substr(heading.find(',') + 2)},
+  };
+  for (const auto& [what, other] : headings) {
+    TGameMap copy = map;
+    const std::string edited = Replace(text, heading, other);
+    if (other == heading)
+      EXPECT_NO_THROW(Import(copy, edited)) << what;
+    else
+      EXPECT_THROW(Import(copy, edited), TGameMap::TImportTextFailure) << what << ": " << other;
   }
 }
 
