@@ -14,6 +14,7 @@
 #include "model/MapEvents.h"
 #include "model/Monster.h"
 #include "model/ObjectKinds.h"
+#include "model/ObjectText.h"
 #include "model/Quest.h"
 #include "model/Town.h"
 
@@ -884,8 +885,8 @@ TGameMap::TGameMap(TClient* client, int format, TRawIStream& in, int v) {
   const int sizeIndex = static_cast<int>(std::find(MapSizes.begin(), MapSizes.end(), header.size) - MapSizes.begin());
   *this = TGameMap(client, format, sizeIndex, header.twoLevels);
 
-  SetName(header.name.substr(0, std::min(header.name.size(), NameLimit)));
-  SetDescription(header.description.substr(0, std::min(header.description.size(), DescriptionLimit)));
+  SetName(CutText(header.name, NameLimit));
+  SetDescription(CutText(header.description, DescriptionLimit));
   SetDifficulty(header.difficulty);
   SetHeroLevelLimit(header.heroLevelLimit);
   for (const TMapHeaderCustomHero& custom : header.customHeroes) {

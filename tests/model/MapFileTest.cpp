@@ -593,6 +593,28 @@ TEST_F(MapFileBodyTest, MalformedFilesFailCleanly) {
   EXPECT_THROW(TGameMap(&client, 2, longIn, 28), TRawIStream::TReadFailure);
 }
 
+// Texts past their limits are cut as the rest of the file's texts are: a line break
+// another tool stored as CR LF is never split, which would leave a lone CR that the
+// dialogs then turn into a line break of their own.
+TEST_F(MapFileBodyTest, OverlongTextsAreCutWithoutSplittingALineBreak) {
+  const struct {
+    const char* what;
+    std::size_t limit;
+    std::string TMapHeader::*field;
+    const std::string& (TGameMap::*read)() const;
+  } cases[] = {{"name", 30, &TMapHeader::name, &TGameMap::GetName},
+               {"description", 300, &TMapHeader::description, &TGameMap::GetDescription}};
+  for (const auto& c : cases)
+    // The line break across the limit, just inside it and just past it.
+    for (std::size_t at : {c.limit - 1, c.limit - 2, c.limit}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", line break at " << at);
+      TBody b;
+      b.header.*c.field = std::string(at, 'a') + "\r\n" + std::string(c.limit, 'b');
+      const TGameMap map = Read(b.Compose(), 2);
+      EXPECT_EQ((map.*c.read)(), (b.header.*c.field).substr(0, at == c.limit - 1 ? at : c.limit));
+    }
+}
+
 TEST_F(MapFileBodyTest, OutOfPlaceValuesAreNeutralised) {
   TBody b;
   b.header.players[2].canBeHuman = true;
