@@ -204,13 +204,11 @@ TEST_F(PiecesTest, TemplateRowsReadAsTheTableSays) {
   EXPECT_TRUE(parse_templates(rows, big).empty());
 }
 
-// Every number cell of a zone row lands in its own field, also on a row that stops right
-// after the treasure columns; the zone's town type is drawn among its flagged types only.
-TEST(Templates, EveryZoneNumberLandsInItsField) {
+// A zone row that stops right after the treasure columns is whole; the zone's town type
+// is drawn among its flagged types only.
+TEST(Templates, AZoneRowEndingAfterItsTreasureIsWholeAndDrawsOnlyFlaggedTownTypes) {
   TTableRows rows = TwoZoneTemplate();
   auto& row = rows[4];
-  for (int c = 14; c <= 21; ++c) row[c] = std::to_string(100 + c);
-  for (int c = 32; c <= 45; ++c) row[c] = std::to_string(100 + c);
   for (int t = 0; t < 9; ++t) row[23 + t] = t == 2 || t == 6 ? "x" : "";
   row.resize(76);
   t_template_request r;
@@ -221,14 +219,6 @@ TEST(Templates, EveryZoneNumberLandsInItsField) {
   ASSERT_EQ(templates.size(), 1u);
   ASSERT_EQ(templates[0]->zones.size(), 2u) << "a row of 76 cells is a whole zone row";
   const type_zone_definition& z = *templates[0]->zones[1];
-  const int towns[8] = {z.player_towns,         z.player_castles,         z.player_town_density,
-                        z.player_castle_density, z.neutral_towns,          z.neutral_castles,
-                        z.neutral_town_density,  z.neutral_castle_density};
-  for (int k = 0; k < 8; ++k) EXPECT_EQ(towns[k], 114 + k) << "column " << 14 + k;
-  for (int k = 0; k < 7; ++k) {
-    EXPECT_EQ(z.mines[k], 132 + k) << "mine " << k;
-    EXPECT_EQ(z.mine_densities[k], 139 + k) << "mine density " << k;
-  }
   std::set<int> drawn;
   SeedRand(3);
   for (int k = 0; k < 60; ++k) drawn.insert(z.pick_town_type());
@@ -298,6 +288,110 @@ TEST(Templates, PlayerBoundsOfZonesAndConnectionsIncludeTheirEnds) {
       }
     }
   }
+}
+
+// Every numeric cell of a zone and connection row holds a value of its own, and the
+// flags an uneven pattern, so that a cell read into a neighbour's field shows.
+TEST(Templates, EachCellOfAZoneAndConnectionRowLandsInItsField) {
+  TTableRows rows(3, std::vector<std::string>{"heading", ""});
+  auto zone = ZoneRow(1, 0, 10, 0, 0, 2);
+  zone[0] = "Cells";
+  zone[1] = "0";
+  zone[2] = "40";
+  zone[5] = "x";  // kinds 0 and 1 marked: the last one counts
+  zone[8] = "77";
+  zone[9] = "1";
+  zone[10] = "6";
+  zone[11] = "2";
+  zone[12] = "7";
+  zone[13] = "3";
+  for (int c = 14; c <= 21; ++c) zone[c] = std::to_string(100 + c);
+  for (int c = 32; c <= 45; ++c) zone[c] = std::to_string(100 + c);
+  for (int c = 67; c <= 75; ++c) zone[c] = std::to_string(100 + c);
+  zone[22] = "x";
+  zone[46] = "x";
+  zone[56] = "";
+  for (int t = 0; t < 9; ++t) zone[23 + t] = t % 3 == 1 ? "x" : "";
+  for (int t = 0; t < 8; ++t) zone[47 + t] = t % 3 == 2 ? "x" : "";
+  for (int f = 0; f < 10; ++f) zone[57 + f] = f % 4 == 1 ? "x" : "";
+  AddConnection(zone, 1, 2, 4321);
+  zone[79] = "x";
+  zone[81] = "1";
+  zone[82] = "5";
+  zone[83] = "2";
+  zone[84] = "6";
+  rows.push_back(zone);
+  auto other = ZoneRow(2, 0, 10, 1, 1, 0);
+  other[56] = "x";
+  other[80] = "x";
+  AddConnection(other, 2, 1, 99);
+  other[79] = "";
+  rows.push_back(other);
+
+  t_template_request r;
+  r.humans = 1;
+  r.computers = 1;
+  auto templates = parse_templates(rows, r);
+  ASSERT_EQ(templates.size(), 1u);
+  const type_template& t = *templates[0];
+  EXPECT_EQ(t.smallest_size, 0);
+  EXPECT_EQ(t.largest_size, 40);
+  ASSERT_EQ(t.zones.size(), 2u);
+  const type_zone_definition& z = *t.zones[0];
+  EXPECT_EQ(z.kind, kZoneComputerStart);
+  EXPECT_EQ(z.size, 77);
+  EXPECT_EQ(z.min_humans, 1);
+  EXPECT_EQ(z.max_humans, 6);
+  EXPECT_EQ(z.min_players, 2);
+  EXPECT_EQ(z.max_players, 7);
+  EXPECT_EQ(z.start_position, 2);
+  EXPECT_EQ(z.player_towns, 114);
+  EXPECT_EQ(z.player_castles, 115);
+  EXPECT_EQ(z.player_town_density, 116);
+  EXPECT_EQ(z.player_castle_density, 117);
+  EXPECT_EQ(z.neutral_towns, 118);
+  EXPECT_EQ(z.neutral_castles, 119);
+  EXPECT_EQ(z.neutral_town_density, 120);
+  EXPECT_EQ(z.neutral_castle_density, 121);
+  EXPECT_TRUE(z.towns_of_one_type);
+  EXPECT_FALSE(t.zones[1]->towns_of_one_type);
+  for (int k = 0; k < 9; ++k)
+    EXPECT_EQ(z.town_types[k], k % 3 == 1) << "town type " << k;
+  for (int k = 0; k < 7; ++k) {
+    EXPECT_EQ(z.mines[k], 132 + k) << "mine " << k;
+    EXPECT_EQ(z.mine_densities[k], 139 + k) << "mine " << k;
+  }
+  EXPECT_TRUE(z.terrain_matches_town);
+  EXPECT_FALSE(t.zones[1]->terrain_matches_town);
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(z.terrains[k], k % 3 == 2) << "terrain " << k;
+  EXPECT_FALSE(z.monsters_match_town);
+  EXPECT_TRUE(t.zones[1]->monsters_match_town);
+  for (int k = 0; k < 10; ++k)
+    EXPECT_EQ(z.monster_factions[k], k % 4 == 1) << "faction " << k;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(z.treasure[k].low, 167 + 3 * k) << "treasure " << k;
+    EXPECT_EQ(z.treasure[k].high, 168 + 3 * k) << "treasure " << k;
+    EXPECT_EQ(z.treasure[k].density, 169 + 3 * k) << "treasure " << k;
+  }
+  // Both rows connect the two zones; each side holds both links, in row order.
+  ASSERT_EQ(z.connections.size(), 2u);
+  const type_zone_connection& c = z.connections[0];
+  EXPECT_EQ(c.other, t.zones[1].get());
+  EXPECT_EQ(c.value, 4321);
+  EXPECT_TRUE(c.wide);
+  EXPECT_FALSE(c.border_guard);
+  EXPECT_EQ(c.min_humans, 1);
+  EXPECT_EQ(c.max_humans, 5);
+  EXPECT_EQ(c.min_players, 2);
+  EXPECT_EQ(c.max_players, 6);
+  const type_zone_connection& d = z.connections[1];
+  EXPECT_EQ(d.value, 99);
+  EXPECT_FALSE(d.wide);
+  EXPECT_TRUE(d.border_guard);
+  ASSERT_EQ(t.zones[1]->connections.size(), 2u);
+  EXPECT_EQ(t.zones[1]->connections[0].other, &z);
+  EXPECT_EQ(t.zones[1]->connections[0].value, 4321);
 }
 
 TEST(Templates, StrengthLetters) {
