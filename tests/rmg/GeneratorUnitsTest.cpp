@@ -327,6 +327,7 @@ TEST(Templates, EachCellOfAZoneAndConnectionRowLandsInItsField) {
   AddConnection(other, 2, 1, 99);
   other[79] = "";
   rows.push_back(other);
+  rows.push_back(ZoneRow(3, kZoneJunction, 10, -1, -1, 0));
 
   t_template_request r;
   r.humans = 1;
@@ -336,9 +337,11 @@ TEST(Templates, EachCellOfAZoneAndConnectionRowLandsInItsField) {
   const type_template& t = *templates[0];
   EXPECT_EQ(t.smallest_size, 0);
   EXPECT_EQ(t.largest_size, 40);
-  ASSERT_EQ(t.zones.size(), 2u);
+  ASSERT_EQ(t.zones.size(), 3u);
   const type_zone_definition& z = *t.zones[0];
   EXPECT_EQ(z.kind, kZoneComputerStart);
+  EXPECT_EQ(t.zones[1]->kind, kZoneHumanStart);
+  EXPECT_EQ(t.zones[2]->kind, kZoneJunction);
   EXPECT_EQ(z.size, 77);
   EXPECT_EQ(z.min_humans, 1);
   EXPECT_EQ(z.max_humans, 6);
