@@ -539,6 +539,26 @@ TEST_F(PiecesTest, AverageGroupIsTheMeanOfItsTwoCellsWhateverTheirSize) {
   CreatureTraits[0] = kept;
 }
 
+// A seer's hut quest is offered only on its own hut's turn and only while quests last;
+// then it is worth its value.
+TEST_F(PiecesTest, QuestsAreOfferedOnlyOnTheirHutsTurnWhileQuestsLast) {
+  type_random_map_generator gen(36, 36, 1, 2, 2, 0, 8, 0, 3, nullptr, 2);
+  type_zone_definition def;
+  type_zone zone(&def);
+  const type_quest_gold_def gold(1, 4000, 2500);
+  const type_quest_experience_def experience(1, 3000, 1500);
+  const struct {
+    int turn;
+    bool runningOut, offered;
+  } cases[] = {{1, false, true}, {0, false, false}, {2, false, false}, {1, true, false}};
+  for (const auto& c : cases) {
+    gen.seer_hut_turn = c.turn;
+    gen.quests_running_out = c.runningOut;
+    EXPECT_EQ(gold.value(zone, gen), c.offered ? 4000 : -1) << c.turn << " " << c.runningOut;
+    EXPECT_EQ(experience.value(zone, gen), c.offered ? 3000 : -1) << c.turn << " " << c.runningOut;
+  }
+}
+
 TEST_F(PiecesTest, DwellingValueStaysInRangeWhateverTheCreatureCells) {
   // Worth and dwelling factor are cells of the creature table: any int may come in.
   // A negative value means "not offered", a large one is capped.
