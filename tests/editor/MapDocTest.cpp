@@ -4,6 +4,7 @@
 #include "GzipBytes.h"
 
 #include "Editor/MapDoc.h"
+#include "model/MapFile.h"
 #include "foundation/GzDeflateBuf.h"
 #include "foundation/RawOStream.h"
 #include "platform/core/TickCount.h"
@@ -319,4 +320,34 @@ TEST_F(MapDocTest, AutosaveKeepsItsScheduleAndTheModifiedFlag) {
   EXPECT_FALSE(std::filesystem::exists(other->GetAutosavePath())) << "only the owner writes";
   TMapDoc::SetAutosaveInterval(0);
   other->RemoveView(&view);
+}
+
+// The idle-time check reaches every live document, and only live ones.
+TEST_F(MapDocTest, IdleTimeAutosaveWritesTheCopyOfEachLiveDocument) {
+  THintView view;
+  auto doc = NewDocument(view);
+  ASSERT_TRUE(doc->IsAutosaveOwner());
+  SetMapObjectTemplates(TObjectTypeList());
+  Edit(*doc, 3);
+  TMapDoc::SetAutosaveInterval(1);
+  // A check dated two minutes before the map began puts the schedule's phase at
+  // least that far back, so the idle check that follows finds a copy due.
+  doc->CheckAutosaveAt(doc->GetAutosaveTick() - 120000);
+  ASSERT_GE(GetTickCount() - doc->GetAutosaveTick(), 120000u);
+  ASSERT_TRUE(std::filesystem::exists(doc->GetAutosavePath()));
+  std::filesystem::remove(doc->GetAutosavePath());
+  CheckAllAutosaves();
+  ASSERT_TRUE(std::filesystem::exists(doc->GetAutosavePath()));
+  EXPECT_TRUE(doc->IsModified()) << "the copy is not the user's save";
+  {
+    TMapDoc copy;
+    ASSERT_TRUE(copy.OnOpenDocument(doc->GetAutosavePath()));
+    EXPECT_EQ(copy.GetMap()->GetLevel(0).GetTile(3, 0).GetTerrain(), 2);
+  }
+  doc->RemoveView(&view);
+  doc.reset();
+  EXPECT_FALSE(std::filesystem::exists(TMapDoc::BuildAutosavePath(".ztm"))) << "a normal end deletes the copy";
+  CheckAllAutosaves();
+  TMapDoc::SetAutosaveInterval(0);
+  ResetMapObjectTemplates();
 }
