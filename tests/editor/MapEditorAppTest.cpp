@@ -73,6 +73,9 @@ protected:
 
 TEST_F(MapEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
   EditorProfile().WriteInt("Settings", "Zoom", 2);
+  EditorProfile().WriteInt("Settings", "Passability", 1);
+  EditorProfile().WriteInt("Settings", "Autosave", 7);
+  EditorProfile().WriteInt("Settings", "SpecialTileFreq", 3);
   auto app = std::make_unique<TMapEditorApp>();
   app->SetModuleFolder(QV_BIN_DIR);
   app->SetArguments({"/Embedding"}); // no splash
@@ -102,6 +105,10 @@ TEST_F(MapEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
   auto* view = dynamic_cast<TMapView*>(frame->GetActiveView());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetZoom(), 2) << "the stored zoom reached the view";
+  EXPECT_TRUE(view->IsPassabilityShown());
+  EXPECT_FALSE(view->IsGridShown());
+  EXPECT_EQ(TMapDoc::GetAutosaveInterval(), 7u);
+  EXPECT_EQ(TMapDoc::GetSpecialTileFrequency(), 3u);
   auto* doc = view->GetMapDoc();
   ASSERT_NE(doc, nullptr);
   ASSERT_NE(doc->GetMap(), nullptr);
@@ -130,16 +137,19 @@ TEST_F(MapEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
       {TogglePassability, &TEditorSettings::passability}};
   for (const auto& [command, setting] : switches) {
     SCOPED_TRACE(command);
-    for (int on : {1, 0}) {
+    const bool before = EditorSettings().*setting;
+    for (bool on : {!before, before}) {
       EXPECT_TRUE(frame->ExecuteCommand(command));
-      EXPECT_EQ(EditorSettings().*setting, on == 1);
-      EXPECT_EQ(frame->QueryCommand(command).checked.value_or(-1), on);
+      EXPECT_EQ(EditorSettings().*setting, on);
+      EXPECT_EQ(frame->QueryCommand(command).checked.value_or(-1), on ? 1 : 0);
     }
   }
 
   app->ExitInstance();
   EXPECT_EQ(EditorProfile().GetInt("Settings", "Zoom", -7), 1);
   EXPECT_EQ(EditorProfile().GetInt("Settings", "Grid", -7), 1);
+  TMapDoc::SetAutosaveInterval(0);
+  TMapDoc::SetSpecialTileFrequency(4);
 }
 
 // An editor ended without closing and left its autosave copy: the copy holds a water
