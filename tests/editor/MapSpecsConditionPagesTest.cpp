@@ -116,6 +116,36 @@ TEST_F(MapSpecsConditionPagesTest, GrailStructureAnyTownIsTheNullKey) {
   EXPECT_EQ(grail->town, second);
 }
 
+// The two level buttons chosen store their levels with the town, and come back shown.
+TEST_F(MapSpecsConditionPagesTest, UpgradeTownStoresTheChosenTownAndLevels) {
+  TGameMap map = PopulatedMap();
+  EXPECT_TRUE(RunVictory(map, [](VPage& page) {
+    Kind(page, 4);
+    CDialog& child = page.Child(4);
+    Click(child, TUpgradeTownDlg::IdFirstLevel0 + 2);
+    Click(child, TUpgradeTownDlg::IdSecondLevel0 + 1);
+    List(child, TUpgradeTownDlg::IdTowns).SetCurSel(1);
+  }));
+  auto* upgrade = dynamic_cast<const TVCUpgradeTown*>(map.GetVictoryCondition());
+  ASSERT_NE(upgrade, nullptr);
+  EXPECT_EQ(upgrade->town, (TObjectKey{false, 2}));
+  EXPECT_EQ(upgrade->hallLevel, 2);
+  EXPECT_EQ(upgrade->castleLevel, 1);
+  RunVictory(map, [](VPage& page) {
+    EXPECT_EQ(page.GetSelectedKind(), 4);
+    CDialog& child = page.Child(4);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Checked(child, TUpgradeTownDlg::IdFirstLevel0 + i), i == 2) << i;
+      EXPECT_EQ(Checked(child, TUpgradeTownDlg::IdSecondLevel0 + i), i == 1) << i;
+    }
+    EXPECT_EQ(List(child, TUpgradeTownDlg::IdTowns).GetCurSel(), 1);
+  });
+  upgrade = dynamic_cast<const TVCUpgradeTown*>(map.GetVictoryCondition());
+  ASSERT_NE(upgrade, nullptr);
+  EXPECT_EQ(upgrade->hallLevel, 2);
+  EXPECT_EQ(upgrade->castleLevel, 1);
+}
+
 TEST_F(MapSpecsConditionPagesTest, AccumulateCountsAreClamped) {
   TGameMap map = PopulatedMap();
   RunVictory(map, [](VPage& page) {

@@ -6,6 +6,7 @@
 #include "foundation/tables/GameTables.h"
 #include "model/Generator.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -133,6 +134,29 @@ TEST_F(RandomGeneratorPropsDlgTest, CloneDialogTouchesTheObjectOnlyOnOk) {
   EXPECT_EQ(object.GetMinimumLevel(), 3);
   EXPECT_EQ(object.GetMaximumLevel(), 6);
   EXPECT_EQ(object.GetOwner(), 2);
+}
+
+// Choosing only another owner is an edit of its own, in each of the three dialogs.
+TEST_F(RandomGeneratorPropsDlgTest, AnOwnerChosenAloneIsStored) {
+  for (const int objectClass : {216, 217}) {
+    SCOPED_TRACE(objectClass);
+    TGameMap map = LandMap(2);
+    const int generator = Add(map, Dwelling(objectClass), 10, 10);
+    std::unique_ptr<TRandomGeneratorDlgBase> dlg;
+    if (objectClass == 216)
+      dlg = std::make_unique<TRandomGeneratorPropsDlg>(nullptr, &map, 0, generator);
+    else
+      dlg = std::make_unique<TRandomlyAlignedGeneratorPropsDlg>(nullptr, &map, 0, generator);
+    Run(*dlg, [&](CDialog&) { Choose(*dlg->OwnerPart(), TRandomGeneratorOwnerDlg::IdOwner, 3); });
+    EXPECT_TRUE(dlg->modified);
+    EXPECT_EQ(At<TFlaggableObject>(map, generator).GetOwner(), 3);
+  }
+  auto object = Make<TRandomlyLeveledGenerator>(218, 0, -1);
+  TRandomlyLeveledGeneratorPropsDlg dlg(nullptr, &object);
+  Run(dlg, [&](CDialog&) { Choose(*dlg.OwnerPart(), TRandomGeneratorOwnerDlg::IdOwner, 5); });
+  EXPECT_TRUE(dlg.modified);
+  EXPECT_EQ(object.GetOwner(), 5);
+  EXPECT_EQ(object.GetMinimumLevel(), 0);
 }
 
 }  // namespace
