@@ -180,20 +180,26 @@ TEST_F(ArmyDlgTest, ApplyReadsCountsAndModifiedIsSticky) {
 
 TEST_F(ArmyDlgTest, DisablingKeepsTheRowsForEnablingAndApply) {
   army.SetStack(0, 3, 12);
+  army.SetStack(3, 0, 5);  // the first creature, whose number is 0
   army.SetStack(6, 9, 2);
   TArmyDlg dlg(&army, 1, false);
   InOwner(dlg, [&](CDialog& d) {
     Count(d, 6).SetWindowText("30");
     dlg.Enable(false);
-    EXPECT_EQ(ItemValue(List(d, 0), List(d, 0).GetCurSel()), -1);
-    EXPECT_EQ(Count(d, 0).GetWindowText(), "");
+    for (const int row : {0, 3}) {
+      EXPECT_EQ(ItemValue(List(d, row), List(d, row).GetCurSel()), -1) << row;
+      EXPECT_EQ(Count(d, row).GetWindowText(), "") << row;
+    }
     EXPECT_FALSE(List(d, 0).IsWindowEnabled());
-    EXPECT_EQ(dlg.OccupiedCount(), 2);
+    EXPECT_EQ(dlg.OccupiedCount(), 3);
     dlg.OnOK();
     EXPECT_EQ(dlg.result.GetStack(0), (TArmyStack{3, 12}));
+    EXPECT_EQ(dlg.result.GetStack(3), (TArmyStack{0, 5}));
     EXPECT_EQ(dlg.result.GetStack(6), (TArmyStack{9, 30})) << "the count typed before disabling";
     dlg.Enable(true);
     EXPECT_EQ(ItemValue(List(d, 0), List(d, 0).GetCurSel()), 3);
+    EXPECT_EQ(ItemValue(List(d, 3), List(d, 3).GetCurSel()), 0);
+    EXPECT_EQ(Count(d, 3).GetWindowText(), "5");
     EXPECT_EQ(Count(d, 6).GetWindowText(), "30");
     EXPECT_TRUE(Count(d, 6).IsWindowEnabled());
   });

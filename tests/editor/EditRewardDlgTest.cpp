@@ -132,6 +132,15 @@ TEST_F(EditRewardDlgTest, LoadedRewardsComeBackEqual) {
     ASSERT_NE(back, nullptr) << kind;
     EXPECT_TRUE(RewardsAreEquivalent(*back, *reward)) << kind;
   }
+  // A loaded luck of 1 to 3 shows its own button.
+  for (int value = 1; value <= 3; ++value) {
+    const TSeersHut::TRewardLuck luck(value);
+    Run(&luck, 2, [&](Dlg& d) {
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Kind(d, 4).GetDlgItemAs<CButton>(TRewardBonusDlg::IdFirst + i)->GetCheck() == BST_CHECKED,
+                  i == value - 1) << value;
+    });
+  }
   // Kind 0 yields none; Cancel leaves the clone.
   const TSeersHut::TRewardMorale morale(1);
   EXPECT_EQ(Run(&morale, 2, [](Dlg& d) { SelectKind(d, 0); }), nullptr);

@@ -257,8 +257,12 @@ TEST_F(TreasurePropsSheetTest, MonsterCountDispositionAndFlags) {
   EXPECT_EQ(monster.GetMessage(), "a\nb");
 
   TMonsterPropsSheet again(nullptr, &monster, 2);
-  RunPage(again, 0, [&](CPropertyPage& p) { TypeAndLeave(p, Page::IdCount, "0"); });
+  RunPage(again, 0, [&](CPropertyPage& p) {
+    TypeAndLeave(p, Page::IdCount, "0");
+    Click(p, Page::IdDisposition0);
+  });
   EXPECT_EQ(monster.GetCount(), 0);
+  EXPECT_EQ(monster.GetBehaviour(), 0) << "the first disposition is one like the others";
 }
 
 TEST_F(TreasurePropsSheetTest, MonsterTreasureArtifactsFollowTheFormat) {
