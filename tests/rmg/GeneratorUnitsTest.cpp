@@ -144,6 +144,15 @@ TEST_F(PiecesTest, DistanceSearchGivesOtherZonesOnlyCrossingDistances) {
 
 // Templates -------------------------------------------------------------------------------------
 
+// A request for a square map of one level with the given players.
+t_template_request Request(int humans, int computers, int size = 72) {
+  t_template_request r;
+  r.width = r.height = size;
+  r.humans = humans;
+  r.computers = computers;
+  return r;
+}
+
 TEST(Templates, SizeMeasureAndIslands) {
   const struct {
     int size, levels, water, measure;
@@ -171,10 +180,7 @@ TEST_F(PiecesTest, TemplateRowsReadAsTheTableSays) {
   rows.push_back(third);
   for (int format : {0, 2}) {
     SCOPED_TRACE(format);
-    t_template_request r;
-    r.width = r.height = 36;
-    r.humans = 1;
-    r.computers = 1;
+    t_template_request r = Request(1, 1, 36);
     r.map_format = format;
     auto templates = parse_templates(rows, r);
     ASSERT_EQ(templates.size(), 1u);
@@ -211,10 +217,7 @@ TEST(Templates, AZoneRowEndingAfterItsTreasureIsWholeAndDrawsOnlyFlaggedTownType
   auto& row = rows[4];
   for (int t = 0; t < 9; ++t) row[23 + t] = t == 2 || t == 6 ? "x" : "";
   row.resize(76);
-  t_template_request r;
-  r.width = r.height = 36;
-  r.humans = 1;
-  r.computers = 1;
+  const t_template_request r = Request(1, 1, 36);
   auto templates = parse_templates(rows, r);
   ASSERT_EQ(templates.size(), 1u);
   ASSERT_EQ(templates[0]->zones.size(), 2u) << "a row of 76 cells is a whole zone row";
@@ -240,11 +243,8 @@ TEST(Templates, SizeRangesIncludeTheirEnds) {
     TTableRows rows = TwoZoneTemplate();
     rows[3][1] = c.smallest;
     rows[3][2] = c.largest;
-    t_template_request r;
-    r.width = r.height = c.size;
+    t_template_request r = Request(1, 1, c.size);
     r.levels = c.levels;
-    r.humans = 1;
-    r.computers = 1;
     EXPECT_EQ(parse_templates(rows, r).size(), c.offered ? 1u : 0u)
         << c.smallest << "-" << c.largest << " for " << c.size << "x" << c.levels;
   }
@@ -269,10 +269,7 @@ TEST(Templates, PlayerBoundsOfZonesAndConnectionsIncludeTheirEnds) {
     third[c.column] = c.value;
     rows.push_back(third);
     rows.push_back(ZoneRow(4, 1, 5, 2, -1, 2));  // the computer's start
-    t_template_request r;
-    r.width = r.height = 36;
-    r.humans = 2;
-    r.computers = 1;
+    const t_template_request r = Request(2, 1, 36);
     auto templates = parse_templates(rows, r);
     ASSERT_EQ(templates.size(), 1u);
     const type_template& t = *templates[0];
@@ -329,9 +326,7 @@ TEST(Templates, EachCellOfAZoneAndConnectionRowLandsInItsField) {
   rows.push_back(other);
   rows.push_back(ZoneRow(3, kZoneJunction, 10, -1, -1, 0));
 
-  t_template_request r;
-  r.humans = 1;
-  r.computers = 1;
+  const t_template_request r = Request(1, 1);
   auto templates = parse_templates(rows, r);
   ASSERT_EQ(templates.size(), 1u);
   const type_template& t = *templates[0];
@@ -410,8 +405,7 @@ TEST(Templates, StrengthLetters) {
     row[2] = "40";
     row[55] = c.cell;
     rows.push_back(row);
-    t_template_request r;
-    r.humans = 1;
+    const t_template_request r = Request(1, 0);
     auto templates = parse_templates(rows, r);
     ASSERT_EQ(templates.size(), 1u);
     EXPECT_EQ(templates[0]->zones[0]->monster_strength, c.strength) << c.cell;
