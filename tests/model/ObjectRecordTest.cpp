@@ -394,7 +394,8 @@ TEST_F(GoldenRecordTest, EveryKindReadsItsRecordAndWritesTheSameBytes) {
       SCOPED_TRACE(std::string(g.name) + ", code " + std::to_string(code));
       auto object = ReadRecord(type, g.bytes, code);
       ASSERT_TRUE(object);
-      kinds.insert(typeid(*object).name());
+      const auto& read = *object;  // typeid of a named reference: no expression to evaluate
+      kinds.insert(typeid(read).name());
       g.check(*object);
       const int f = FormatIndexOf(code);
       EXPECT_EQ(Hex(WriteRecord(*object, f)), Hex(g.bytes));
