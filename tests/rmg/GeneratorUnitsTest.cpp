@@ -758,12 +758,13 @@ public:
     x = objects[Index(h)].x;
     y = objects[Index(h)].y;
   }
-  int terrain_at(int, int) override { return 2; }
+  // Columns from split on are of another terrain.
+  int terrain_at(int x, int) override { return x < split ? 2 : 5; }
   bool may_cover(int x, int) override { return x >= 2; }
   bool must_fill(int x, int) override { return x >= 2; }
   // The type lives only as long as the placer: keep what the test looks at.
   void add_object(const TObjectType& type, int x, int y) override {
-    added.push_back({type.GetObjectClass(), x, y, Covered(type, x, y)});
+    added.push_back({type.GetObjectClass(), type.GetObjectSubclass(), x, y, Covered(type, x, y)});
   }
   // The tiles a type's blocked or visiting cells take when anchored at x, y.
   static std::set<std::pair<int, int>> Covered(const TObjectType& type, int x, int y) {
@@ -776,8 +777,9 @@ public:
   void remove_object(t_handle h) override { objects[Index(h)].removed = true; }
 
   std::vector<TPlaced> objects;
+  int split = 12;
   struct TAdded {
-    int objectClass, x, y;
+    int objectClass, objectSubclass, x, y;
     std::set<std::pair<int, int>> cells;
   };
   std::vector<TAdded> added;
@@ -824,6 +826,20 @@ TEST_F(PiecesTest, ObstaclePlacerFillsOnlyTaggedTilesAndReplacesTaggedObstacles)
       EXPECT_FALSE(kept.count(cell)) << "an obstacle at " << a.x << "," << a.y << " over " << cell.first << ","
                                      << cell.second;
   }
+}
+
+// The test world's obstacle of subclass t suits terrain t alone.
+TEST_F(PiecesTest, ObstaclePlacerSuitsEachObstacleToTheTerrainUnderIt) {
+  TFakeMap map;
+  map.split = 7;
+  place_random_obstacles(map, false, nullptr, 2);
+  std::set<int> terrains;
+  for (const auto& a : map.added) {
+    terrains.insert(a.objectSubclass);
+    for (const auto& [x, y] : a.cells)
+      EXPECT_EQ(map.terrain_at(x, y), a.objectSubclass) << "an obstacle at " << a.x << "," << a.y;
+  }
+  EXPECT_EQ(terrains, (std::set<int>{2, 5}));
 }
 
 TEST_F(PiecesTest, ObstaclePlacerWithoutTaggedTilesDoesNothing) {
