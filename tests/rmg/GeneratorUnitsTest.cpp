@@ -806,8 +806,11 @@ TEST_F(PiecesTest, ObstaclePlacerFillsOnlyTaggedTilesAndReplacesTaggedObstacles)
   map.objects.push_back({&grass_obstacle, 6, 6});   // wholly on tagged tiles
   map.objects.push_back({&grass_obstacle, 2, 6});   // touches column 1, untagged
   map.objects.push_back({&tables.types[2], 9, 9});  // has an entrance
-  TObjectType foreign = tables.types[2];            // a type the catalogue lacks
-  foreign.SetDefName("foreign.def");
+  // A type the catalogue lacks, of the class, subclass and terrain of a catalogue town
+  // but larger: its own shape is what fill obstacles keeps clear.
+  const TObjectType foreign = MakeType({.def = "foreign.def", .objectClass = 98, .width = 5, .height = 3});
+  ASSERT_EQ(tables.types[2].GetObjectClass(), 98);
+  ASSERT_EQ(tables.types[2].GetObjectSubclass(), 0);
   map.objects.push_back({&foreign, 5, 11});
   place_random_obstacles(map, true, nullptr, 2);
   EXPECT_TRUE(map.objects[0].removed);
@@ -818,7 +821,7 @@ TEST_F(PiecesTest, ObstaclePlacerFillsOnlyTaggedTilesAndReplacesTaggedObstacles)
   std::set<std::pair<int, int>> kept;
   for (const auto& o : map.objects)
     if (!o.removed) kept.merge(TFakeMap::Covered(*o.type, o.x, o.y));
-  ASSERT_TRUE(kept.count({9, 9}) && kept.count({5, 11}));
+  ASSERT_TRUE(kept.count({9, 9}) && kept.count({5, 11}) && kept.count({1, 9}));
   for (const auto& a : map.added) {
     EXPECT_EQ(a.objectClass, 114);
     EXPECT_GE(a.x - 1, 2) << "never over an untagged tile";
