@@ -605,6 +605,35 @@ TEST_F(RandomMapTest, RiversKeepToLandAndDeltasToTheMap) {
           }
       EXPECT_GT(wheels, 0);
       EXPECT_GT(river_tiles, 0);
+      // Each river runs on to the map's edge or to its mouth, four tiles from the water.
+      const int w = grid.get_width(), h = grid.get_height();
+      std::vector<bool> seen(static_cast<std::size_t>(w) * h * grid.get_levels(), false);
+      auto index = [&](int x, int y, int level) { return static_cast<std::size_t>(x + w * (y + h * level)); };
+      for (int level = 0; level < grid.get_levels(); ++level)
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            if (grid.get_tile(x, y, level).river_type() == 0 || seen[index(x, y, level)]) continue;
+            std::vector<t_map_point> river{{x, y, level}};
+            seen[index(x, y, level)] = true;
+            int nearest = 1000;
+            for (std::size_t q = 0; q < river.size(); ++q) {
+              const t_map_point p = river[q];
+              nearest = std::min({nearest, p.x, p.y, w - 1 - p.x, h - 1 - p.y});
+              for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx)
+                  if (grid.inside(p.x + dx, p.y + dy) && grid.get_tile(p.x + dx, p.y + dy, level).is_water())
+                    nearest = std::min(nearest, std::max(std::abs(dx), std::abs(dy)));
+              for (int m = 0; m < 8; m += 2) {
+                const int nx = p.x + kDirections[m].dx, ny = p.y + kDirections[m].dy;
+                if (!grid.inside(nx, ny) || seen[index(nx, ny, level)] || grid.get_tile(nx, ny, level).river_type() == 0)
+                  continue;
+                seen[index(nx, ny, level)] = true;
+                river.push_back({nx, ny, level});
+              }
+            }
+            EXPECT_LE(nearest, 4) << "a river of " << river.size() << " tiles through " << x << "," << y << "," << level
+                                  << " ends inland";
+          }
     });
     if (HasFailure()) return;
   }
