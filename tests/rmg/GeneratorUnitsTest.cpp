@@ -287,6 +287,25 @@ TEST(Templates, PlayerBoundsOfZonesAndConnectionsIncludeTheirEnds) {
   }
 }
 
+// A zone's start cell holds positions 1 to 8; blank or below 1 is a zone of no player,
+// whose towns stay neutral.
+TEST(Templates, AStartCellBlankOrBelowOneGivesNoStartPosition) {
+  const struct {
+    const char* cell;
+    int position;
+  } cases[] = {{"", -1}, {"0", -1}, {"-3", -1}, {"1", 0}, {"8", 7}};
+  for (const auto& c : cases) {
+    TTableRows rows = TwoZoneTemplate();
+    auto third = ZoneRow(3, 2, 5, -1, -1, 2);
+    third[13] = c.cell;
+    rows.push_back(third);
+    auto templates = parse_templates(rows, Request(1, 1, 36));
+    ASSERT_EQ(templates.size(), 1u);
+    ASSERT_EQ(templates[0]->zones.size(), 3u);
+    EXPECT_EQ(templates[0]->zones[2]->start_position, c.position) << "start cell \"" << c.cell << "\"";
+  }
+}
+
 // Every numeric cell of a zone and connection row holds a value of its own, and the
 // flags an uneven pattern, so that a cell read into a neighbour's field shows.
 TEST(Templates, EachCellOfAZoneAndConnectionRowLandsInItsField) {
