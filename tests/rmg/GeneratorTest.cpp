@@ -605,7 +605,7 @@ TEST_F(RandomMapTest, RiversKeepToLandAndDeltasToTheMap) {
           }
       EXPECT_GT(wheels, 0);
       EXPECT_GT(river_tiles, 0);
-      // Each river runs on to the map's edge or to its mouth, four tiles from the water.
+      // Each river runs on to the map's edge or to its mouth, three tiles from the water.
       const int w = grid.get_width(), h = grid.get_height();
       std::vector<bool> seen(static_cast<std::size_t>(w) * h * grid.get_levels(), false);
       auto index = [&](int x, int y, int level) { return static_cast<std::size_t>(x + w * (y + h * level)); };
@@ -631,7 +631,7 @@ TEST_F(RandomMapTest, RiversKeepToLandAndDeltasToTheMap) {
                 river.push_back({nx, ny, level});
               }
             }
-            EXPECT_LE(nearest, 4) << "a river of " << river.size() << " tiles through " << x << "," << y << "," << level
+            EXPECT_LE(nearest, 3) << "a river of " << river.size() << " tiles through " << x << "," << y << "," << level
                                   << " ends inland";
           }
     });
