@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Editor/rmg/Delaunay.h"
+#include "Editor/rmg/ObjectGroup.h"
 #include "Editor/rmg/ObstaclePlacer.h"
 #include "Editor/rmg/RandomMapGenerator.h"
 #include "Editor/rmg/RandomMapTexts.h"
@@ -506,6 +507,30 @@ TEST(Triangulation, DuplicateSitesAreIgnoredAndEveryRealTriangleGetsAVertex) {
 }
 
 // Guards and treasure ---------------------------------------------------------------------------
+
+// A pile's guard stands beside the entrance of one of its objects, barring the way in,
+// not anywhere on the ring around the pile (a mine here, its body wider than its entrance).
+TEST_F(PiecesTest, APilesGuardStandsBesideAnEntranceOfThePile) {
+  const TObjectType *mineType = nullptr, *monsterType = nullptr;
+  for (const TObjectType& t : tables.types) {
+    if (t.GetDefName() == "mine0.def") mineType = &t;
+    if (t.GetDefName() == "mon0.def") monsterType = &t;
+  }
+  ASSERT_TRUE(mineType && monsterType);
+  type_object_template mine(mineType), monster(monsterType);
+  ASSERT_EQ(mine.width(), 2);
+  for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    SeedRand(seed);
+    type_object_group group;
+    group.add(new type_object(&mine), 8, 8);
+    group.compute_bounds();
+    ASSERT_TRUE(group.place_guard(new type_object(&monster)));
+    const type_object& guard = *group.objects.back();
+    EXPECT_LE(std::max(std::abs(guard.entrance_x() - 8), std::abs(guard.entrance_y() - 8)), 1)
+        << "guard at " << guard.entrance_x() << "," << guard.entrance_y();
+  }
+}
 
 TEST_F(PiecesTest, GuardValuesFollowTheTable) {
   type_random_map_generator gen(36, 36, 1, 2, 2, 0, 8, 0, 3, nullptr, 2);
