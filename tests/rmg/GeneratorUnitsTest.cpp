@@ -231,6 +231,21 @@ TEST(Templates, AZoneRowEndingAfterItsTreasureIsWholeAndDrawsOnlyFlaggedTownType
   EXPECT_EQ(none.pick_town_type(), -1);
 }
 
+// A row of fewer than two cells between templates (a stray note, a line with nothing
+// on it) starts no template and is passed over.
+TEST(Templates, ShortRowsBetweenTemplatesArePassedOver) {
+  TTableRows rows = TwoZoneTemplate("A");
+  const TTableRows second = TwoZoneTemplate("B");
+  rows.insert(rows.begin() + 3, std::vector<std::string>{});
+  rows.push_back({"note"});
+  rows.insert(rows.end(), second.begin() + 3, second.end());
+  const auto templates = parse_templates(rows, Request(1, 1, 36));
+  ASSERT_EQ(templates.size(), 2u);
+  EXPECT_EQ(templates[0]->name, "A");
+  EXPECT_EQ(templates[1]->name, "B");
+  EXPECT_EQ(templates[1]->zones.size(), 2u);
+}
+
 // A template is offered for a map whose size measure lies within its range, both ends
 // included (36 by 36 on one level measures 1, 72 by 72 on two levels 8).
 TEST(Templates, SizeRangesIncludeTheirEnds) {
