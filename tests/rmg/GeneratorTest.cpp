@@ -639,6 +639,21 @@ TEST_F(RandomMapTest, RiversKeepToLandAndDeltasToTheMap) {
   }
 }
 
+// Each kind of treasure the catalogue offers turns up: chests, campfires, resources and
+// random artifacts (the test world has no other kind that its zones' values reach).
+TEST_F(RandomMapTest, EveryKindOfTreasureOfTheCatalogueTurnsUp) {
+  tables.templates = EightPlayerTemplate();
+  set_generator_clock(SweepClock);
+  const TSweepCase settings[] = {{72, 1, 2, 2, 0, 0, 2}, {72, 2, 2, 2, 1, 1, 1}};
+  for (const TSweepCase& c : settings) {
+    std::map<int, int> counts;
+    Sweep(c, 5u, 7919u, {}, true, [&](type_random_map_generator& gen) {
+      for (const auto& o : gen.objects()) ++counts[o->object_class()];
+    });
+    for (int kind : {12, 66, 79, 101}) EXPECT_GT(counts[kind], 0) << "class " << kind;
+  }
+}
+
 // A town that another town can be reached from without a ship has a road at its gate, so
 // the roads join the towns a hero can walk between.
 TEST_F(RandomMapTest, RoadsReachEveryTownAnotherTownCanWalkTo) {
