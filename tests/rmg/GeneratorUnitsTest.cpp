@@ -567,7 +567,8 @@ TEST_F(PiecesTest, GuardValuesFollowTheTable) {
 TEST_F(PiecesTest, BlackBoxCreatureCountsRound) {
   const struct {
     int level, worth, count;
-  } cases[] = {{4, 1600, 10}, {2, 700, 12}, {0, 350, 15}, {1, 100, 70}, {0, 0, 0}};
+  } cases[] = {{4, 1600, 10}, {2, 700, 12}, {0, 350, 15}, {1, 100, 70}, {0, 0, 0},
+               {1, 95, 70}, {0, 700, 8}, {0, 1000, 5}};
   for (const auto& c : cases) {
     int creature = -1;
     for (int k = 0; k < CreatureCount && creature < 0; ++k)
@@ -575,6 +576,31 @@ TEST_F(PiecesTest, BlackBoxCreatureCountsRound) {
     ASSERT_GE(creature, 0);
     CreatureTraits[creature].values2[0] = c.worth;
     EXPECT_EQ(type_black_box_creature_def(creature).count, c.count) << c.level << " " << c.worth;
+  }
+}
+
+// A box of creatures is offered only in a zone of their town, and is worth their value
+// plus the share of the map's towns that are of that town, for the first town type too.
+TEST_F(PiecesTest, ABlackBoxOfCreaturesIsWorthMoreWhereTheirTownIsCommon) {
+  type_random_map_generator gen(36, 36, 1, 2, 2, 0, 8, 0, 3, nullptr, 2);
+  type_zone_definition def;
+  type_zone zone(&def);
+  for (int town : {0, 8}) {
+    SCOPED_TRACE(testing::Message() << "town " << town);
+    int creature = -1;
+    for (int k = 0; k < CreatureCount && creature < 0; ++k)
+      if (CreatureTraits[k].townType == town && creature_worth(k) > 0) creature = k;
+    ASSERT_GE(creature, 0);
+    const type_black_box_creature_def box(creature);
+    ASSERT_GT(box.count, 0);
+    gen.towns_by_type.fill(0);
+    gen.towns_by_type[static_cast<std::size_t>(town)] = 1;
+    gen.towns_total = 4;
+    zone.resolved_town_type = town;
+    const long long n = static_cast<long long>(creature_worth(creature)) * box.count;
+    EXPECT_EQ(box.value(zone, gen), n + n / 4);
+    zone.resolved_town_type = (town + 1) % 9;
+    EXPECT_EQ(box.value(zone, gen), -1);
   }
 }
 
