@@ -579,9 +579,10 @@ TEST_F(PiecesTest, BlackBoxCreatureCountsRound) {
   }
 }
 
-// A box of creatures is offered only in a zone of their town, and is worth their value
-// plus the share of the map's towns that are of that town, for the first town type too.
-TEST_F(PiecesTest, ABlackBoxOfCreaturesIsWorthMoreWhereTheirTownIsCommon) {
+// A box of creatures, or a dwelling, is offered only in a zone of its creatures' town, and
+// is worth more by the share of the map's towns that are of that town, for the first town
+// type too (a dwelling also by half its creature's worth per such town).
+TEST_F(PiecesTest, CreatureTreasureIsWorthMoreWhereItsTownIsCommon) {
   type_random_map_generator gen(36, 36, 1, 2, 2, 0, 8, 0, 3, nullptr, 2);
   type_zone_definition def;
   type_zone zone(&def);
@@ -593,15 +594,78 @@ TEST_F(PiecesTest, ABlackBoxOfCreaturesIsWorthMoreWhereTheirTownIsCommon) {
     ASSERT_GE(creature, 0);
     const type_black_box_creature_def box(creature);
     ASSERT_GT(box.count, 0);
+    const long long n = static_cast<long long>(creature_worth(creature)) * box.count;
+    int subclass = 0;
+    while (subclass < 80 && (!IsValidCreature(dwelling_creature(subclass)) ||
+                             CreatureTraits[dwelling_creature(subclass)].townType != town))
+      ++subclass;
+    ASSERT_LT(subclass, 80);
+    const type_map_dwelling_def dwelling(subclass, 10);
+    const long long worth = creature_worth(dwelling_creature(subclass));
+    const long long d = creature_dwelling_factor(dwelling_creature(subclass)) * worth;
     gen.towns_by_type.fill(0);
     gen.towns_by_type[static_cast<std::size_t>(town)] = 1;
     gen.towns_total = 4;
     zone.resolved_town_type = town;
-    const long long n = static_cast<long long>(creature_worth(creature)) * box.count;
     EXPECT_EQ(box.value(zone, gen), n + n / 4);
+    EXPECT_EQ(dwelling.value(zone, gen), d + d / 4 + worth / 2);
     zone.resolved_town_type = (town + 1) % 9;
     EXPECT_EQ(box.value(zone, gen), -1);
+    EXPECT_EQ(dwelling.value(zone, gen), -1);
   }
+}
+
+// Each kind of box holds what its definition gives: the creatures and their count, the
+// experience, the gold, or the spells of its levels and schools (the highest level first).
+TEST_F(PiecesTest, EachKindOfBoxHoldsWhatItsDefinitionGives) {
+  type_random_map_generator gen(36, 36, 1, 2, 2, 0, 8, 0, 3, nullptr, 2);
+  type_zone_definition def;
+  type_zone zone(&def);
+  const TObjectType* boxType = nullptr;
+  for (const TObjectType& t : tables.types)
+    if (t.GetObjectClass() == 6) boxType = &t;
+  ASSERT_TRUE(boxType);
+  type_object_template tmpl(boxType);
+  auto open = [&](const type_treasure_def& d) {
+    std::unique_ptr<type_object> made(d.create_object(&tmpl, gen, zone));
+    auto* box = dynamic_cast<type_black_box*>(made.get());
+    if (box) made.release();
+    return std::unique_ptr<type_black_box>(box);
+  };
+  int creature = -1;
+  for (int k = 0; k < CreatureCount && creature < 0; ++k)
+    if (creature_worth(k) > 0 && CreatureTraits[k].level >= 0) creature = k;
+  ASSERT_GE(creature, 0);
+  const type_black_box_creature_def creatures(creature);
+  ASSERT_GT(creatures.count, 0);
+  auto box = open(creatures);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->creature, creature);
+  EXPECT_EQ(box->creature_count, creatures.count);
+  box = open(type_black_box_experience_def(4000, 1, 5000));
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->experience, 5000);
+  EXPECT_EQ(box->creature, -1);
+  box = open(type_black_box_gold_def(4000, 1, 2500));
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->resources[6], 2500);
+  // Levels 1 and 2 of schools 1 and 2 are kept; another school, level 3, no school, the
+  // excluded flag and the spells from 70 on (none of a box) are not.
+  const struct {
+    int spell, level, schools, flags;
+  } spellRows[] = {{11, 1, 1, 0}, {12, 2, 2, 0}, {13, 2, 4, 0}, {14, 3, 1, 0},
+                   {15, 1, 0, 0}, {16, 2, 2, 32}, {70, 1, 1, 0}};
+  std::vector<TSpellTraits> kept;
+  for (const auto& r : spellRows) {
+    kept.push_back(SpellTraits[r.spell]);
+    SpellTraits[r.spell].level = r.level;
+    SpellTraits[r.spell].schools = r.schools;
+    SpellTraits[r.spell].flags = r.flags;
+  }
+  box = open(type_black_box_spells_def(4000, 1, 1, 2, 3));
+  for (std::size_t k = 0; k < kept.size(); ++k) SpellTraits[spellRows[k].spell] = kept[k];
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->spells, (std::vector<int>{12, 11}));
 }
 
 TEST_F(PiecesTest, AverageGroupIsTheMeanOfItsTwoCellsWhateverTheirSize) {
