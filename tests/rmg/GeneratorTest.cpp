@@ -359,16 +359,19 @@ void CheckGeneratedMap(type_random_map_generator& gen, bool connected = true) {
     }
   }
   // A border guard lets a hero by only with the key of its colour: the map holds a key
-  // tent of that colour, or the way stays shut for good.
-  std::set<int> tents;
+  // tent of that colour, or the way stays shut for good; and a key tent stands only for
+  // border guards of its colour.
+  std::set<int> tents, guardColours;
   for (const auto& o : gen.objects())
     if (o->object_class() == 10) tents.insert(o->get_template().subclass());
   for (const auto& o : gen.objects())
     if (o->object_class() == 9) {
+      guardColours.insert(o->get_template().subclass());
       EXPECT_TRUE(tents.count(o->get_template().subclass()))
           << "a border guard of colour " << o->get_template().subclass() << " without its key tent at " << o->x
           << "," << o->y << "," << o->level;
     }
+  EXPECT_EQ(guardColours, tents);
   // Start zones go underground only with a town type that lives there.
   for (const auto& z : gen.zones)
     if (z->definition->is_start() && z->level == 1) {
