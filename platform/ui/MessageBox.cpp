@@ -212,6 +212,7 @@ int CFileDialog::DoModal() {
   TModalDepth depth;
   path.clear();
   if (TModalScript::IsActive()) {
+    TModalScript::NoteFileDialog(open, fileName, QtFilter());
     auto step = TModalScript::Next(TModalScript::Kind::FileDialog, open ? "open" : "save");
     if (!step || !step->path)
       return IDCANCEL;

@@ -7,6 +7,7 @@ struct TScriptState {
   std::function<void(const std::string&)> onFailure;
   std::deque<TModalScript::TStep> steps;
   std::vector<TModalScript::TSeenBox> seen;
+  std::vector<TModalScript::TSeenFileDialog> seenFileDialogs;
 };
 
 TScriptState& State() {
@@ -32,6 +33,7 @@ void TModalScript::Start(std::function<void(const std::string&)> onFailure) {
   s.onFailure = std::move(onFailure);
   s.steps.clear();
   s.seen.clear();
+  s.seenFileDialogs.clear();
 }
 
 void TModalScript::Stop() {
@@ -95,6 +97,12 @@ std::optional<TModalScript::TStep> TModalScript::Next(Kind kind, const std::stri
 }
 
 void TModalScript::NoteMessageBox(const std::string& text, unsigned type) { State().seen.push_back({text, type}); }
+
+const std::vector<TModalScript::TSeenFileDialog>& TModalScript::SeenFileDialogs() { return State().seenFileDialogs; }
+
+void TModalScript::NoteFileDialog(bool open, const std::string& fileName, const std::string& filter) {
+  State().seenFileDialogs.push_back({open, fileName, filter});
+}
 
 void TModalScript::Fail(const std::string& message) {
   auto& s = State();

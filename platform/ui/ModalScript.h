@@ -26,6 +26,11 @@ public:
     std::string text;
     unsigned type = 0;
   };
+  struct TSeenFileDialog {
+    bool open = false;
+    std::string fileName;  // the name it offered
+    std::string filter;    // its file types, in Qt's form
+  };
 
   static void Start(std::function<void(const std::string&)> onFailure);
   // Ends the script; steps never used are reported as failures.
@@ -40,11 +45,14 @@ public:
 
   // Message boxes shown while the script ran, oldest first.
   static const std::vector<TSeenBox>& SeenMessageBoxes();
+  // File dialogs shown while the script ran, oldest first.
+  static const std::vector<TSeenFileDialog>& SeenFileDialogs();
 
   // For the modal loops: the next step of the kind, or none after reporting
   // that nothing (or a step of another kind) was queued.
   static std::optional<TStep> Next(Kind kind, const std::string& what);
   static void NoteMessageBox(const std::string& text, unsigned type);
+  static void NoteFileDialog(bool open, const std::string& fileName, const std::string& filter);
   static void Fail(const std::string& message);
 };
 

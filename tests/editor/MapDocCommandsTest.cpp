@@ -82,6 +82,27 @@ TEST(TextFileNames, ShortExtensionsAreReplacedLongOnesKept) {
     EXPECT_EQ(ProposedTextFileName(c.title, "txt"), c.proposed) << c.title;
 }
 
+// Export asks where to save (a new name may be typed, a file there is asked about),
+// import which existing file to read; both offer the map's name with the text ending
+// and list text files first.
+TEST_F(MapDocCommandsTest, ExportOffersASaveDialogAndImportAnOpenOne) {
+  TMapDoc doc;
+  NewSmallMap(doc);
+  doc.SetTitle("Forest.ztm");
+  const struct {
+    void (TMapDoc::*command)();
+    bool open;
+  } cases[] = {{&TMapDoc::OnExportTexts, false}, {&TMapDoc::OnImportTexts, true}};
+  for (const auto& c : cases) {
+    TModalScript::PushFileDialog(std::nullopt);
+    (doc.*c.command)();
+    ASSERT_FALSE(TModalScript::SeenFileDialogs().empty());
+    EXPECT_EQ(TModalScript::SeenFileDialogs().back().open, c.open);
+    EXPECT_EQ(TModalScript::SeenFileDialogs().back().fileName, "Forest.txt");
+    EXPECT_EQ(TModalScript::SeenFileDialogs().back().filter, "Text Files (*.txt);;All Files (*.*) (*.*)");
+  }
+}
+
 TEST_F(MapDocCommandsTest, ExportedTextsImportBackAsOneUndoStep) {
   TMapDoc doc;
   NewSmallMap(doc);
