@@ -112,6 +112,24 @@ TEST_F(MapDocTest, FirstNewMapIsDefaultWaterOverRockWithFreshChangeIds) {
   doc->RemoveView(&view);
 }
 
+// An opened map starts its ids as a new one does: counters left from the map before
+// could hand a later state the id of one still in the history, and the editing
+// window keeps its obstacle tags per id.
+TEST_F(MapDocTest, OpenedMapHandsOutChangeIdsAfresh) {
+  THintView view;
+  auto doc = NewDocument(view);
+  SetMapObjectTemplates(TObjectTypeList());
+  const std::string path = temp.File("map.ztm");
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  for (int x = 0; x < 3; ++x)
+    Edit(*doc, x);
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  EXPECT_EQ(doc->GetCurrentChangeId(), 0);
+  doc->Checkpoint();
+  EXPECT_EQ(doc->GetCurrentChangeId(), 2);
+  doc->RemoveView(&view);
+}
+
 TEST_F(MapDocTest, HistoryKeepsThirtyTwoStatesAndDropsTheOldest) {
   THintView view;
   auto doc = NewDocument(view);
@@ -320,6 +338,33 @@ TEST_F(MapDocTest, AutosaveKeepsItsScheduleAndTheModifiedFlag) {
   EXPECT_FALSE(std::filesystem::exists(other->GetAutosavePath())) << "only the owner writes";
   TMapDoc::SetAutosaveInterval(0);
   other->RemoveView(&view);
+}
+
+// A new map, an open and a save each start the interval again: the map on screen
+// was just made or is as stored, so no copy is due straight after.
+TEST_F(MapDocTest, AutosaveIntervalStartsAgainAtEachNewOpenAndSave) {
+  THintView view;
+  auto doc = NewDocument(view);
+  SetMapObjectTemplates(TObjectTypeList());
+  const std::string path = temp.File("map.ztm");
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  TMapDoc::SetAutosaveInterval(1);
+  const struct {
+    const char* what;
+    std::function<bool()> act;
+  } cases[] = {{"new", [&] { return doc->OnNewDocument(); }},
+               {"open", [&] { return doc->OnOpenDocument(path); }},
+               {"save", [&] { return doc->OnSaveDocument(path); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A check dated before the schedule puts its phase minutes back.
+    doc->CheckAutosaveAt(doc->GetAutosaveTick() - 120000);
+    ASSERT_GE(GetTickCount() - doc->GetAutosaveTick(), 120000u);
+    ASSERT_TRUE(c.act());
+    EXPECT_LT(GetTickCount() - doc->GetAutosaveTick(), 60000u);
+  }
+  TMapDoc::SetAutosaveInterval(0);
+  doc->RemoveView(&view);
 }
 
 // The idle-time check reaches every live document, and only live ones.
