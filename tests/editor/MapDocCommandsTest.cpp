@@ -221,12 +221,26 @@ TEST_F(MapDocCommandsTest, FilesThatCannotBeOpenedAreReportedAndCancelDoesNothin
   TModalScript::PushFileDialog(missingFolder);
   TModalScript::PushMessageBox(IDOK);
   doc.OnExportTexts();
+  EXPECT_EQ(SeenBoxTexts().back().rfind("Failed to save document", 0), 0u) << SeenBoxTexts().back();
   TModalScript::PushFileDialog(temp.File("missing.txt"));
   TModalScript::PushMessageBox(IDOK);
   doc.OnImportTexts();
   EXPECT_EQ(SeenBoxTexts().size(), seen + 2);
   EXPECT_EQ(doc.GetUndoCount(), 0u);
   EXPECT_FALSE(doc.IsModified());
+
+  // A folder of the chosen name cannot be replaced by the written file: reported, and
+  // nothing is left beside it.
+  const std::string folder = temp.File("folder.txt");
+  std::filesystem::create_directory(folder);
+  TModalScript::PushFileDialog(folder);
+  TModalScript::PushMessageBox(IDOK);
+  doc.OnExportTexts();
+  EXPECT_EQ(SeenBoxTexts().size(), seen + 3);
+  EXPECT_EQ(SeenBoxTexts().back().rfind("Failed to save document", 0), 0u) << SeenBoxTexts().back();
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+    EXPECT_EQ(entry.path().filename().string().find("exporting"), std::string::npos) << entry.path();
 }
 
 // An export that fails half way (here: the file system refuses to grow a file past
