@@ -6,10 +6,13 @@
 #include "Editor/dialogs/MapSpecsRumorsPage.h"
 #include "Editor/dialogs/MapSpecsTimedEventsPage.h"
 #include "Editor/dialogs/MapSpecsVictoryCondPage.h"
+#include "foundation/tables/EditorTextTable.h"
 #include "model/Hero.h"
 
 #include <QApplication>
 #include <QTest>
+
+#include <string>
 
 namespace {
 
@@ -239,4 +242,41 @@ TEST_F(MapSpecsWholeSheetTest, FullListsOfLongestTextsComeBackUntouched) {
     for (std::size_t i = 0; i < map.GetTimedEvents().size(); ++i)
       EXPECT_EQ(map.GetTimedEvents()[i].message, before.GetTimedEvents()[i].message) << i;
   }
+}
+
+// The two list pages label their list and each button with its own text.
+TEST_F(MapSpecsWholeSheetTest, ListPagesLabelTheListAndEachButton) {
+  using Rumors = TMapSpecsRumorsPage;
+  using Events = TMapSpecsTimedEventsPage;
+  TGameMap map = RichMap(2);
+  TMapSpecsSheet sheet(nullptr, &map, 0);
+  TModalScript::PushDialog([](CDialog& d) {
+    auto& s = static_cast<TMapSpecsSheet&>(d);
+    s.SetActivePage(&s.RumorsPage());
+    s.SetActivePage(&s.TimedEventsPage());
+    const struct {
+      CDialog& page;
+      int id;
+      const TTextRef& text;
+    } cases[] = {
+      {s.RumorsPage(), Rumors::IdListLabel, EditorText::Entry<26, 0>},
+      {s.RumorsPage(), Rumors::IdAdd, EditorText::Entry<26, 1>},
+      {s.RumorsPage(), Rumors::IdEdit, EditorText::Entry<26, 2>},
+      {s.RumorsPage(), Rumors::IdRemove, EditorText::Entry<26, 3>},
+      {s.RumorsPage(), Rumors::IdRemoveAll, EditorText::Entry<26, 4>},
+      {s.TimedEventsPage(), Events::IdListLabel, EditorText::Entry<27, 0>},
+      {s.TimedEventsPage(), Events::IdAdd, EditorText::Entry<27, 1>},
+      {s.TimedEventsPage(), Events::IdEdit, EditorText::Entry<27, 2>},
+      {s.TimedEventsPage(), Events::IdRemove, EditorText::Entry<27, 3>},
+      {s.TimedEventsPage(), Events::IdRemoveAll, EditorText::Entry<27, 4>},
+      {s.TimedEventsPage(), Events::IdUp, EditorText::Entry<27, 5>},
+      {s.TimedEventsPage(), Events::IdDown, EditorText::Entry<27, 6>},
+    };
+    for (const auto& c : cases) {
+      EXPECT_FALSE(std::string(c.text.c_str()).empty()) << c.id;
+      EXPECT_EQ(c.page.GetDlgItem(c.id)->GetWindowText(), c.text.c_str()) << c.id;
+    }
+    d.PressButton(IDCANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
