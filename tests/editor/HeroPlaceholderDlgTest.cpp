@@ -63,6 +63,9 @@ TEST_F(HeroPlaceholderDlgTest, SwitchingToAHeroPicksTheFirstClassAndItsLowestFre
     EXPECT_EQ(Selected(d, Dlg::IdHero), 1) << "hero 0 is on the map";
     Choose(d, Dlg::IdClass, 2);
     EXPECT_EQ(Selected(d, Dlg::IdHero), 16);
+    Choose(d, Dlg::IdClass, 0);
+    EXPECT_EQ(Selected(d, Dlg::IdHero), 1) << "the first class chosen again lists its heroes";
+    Choose(d, Dlg::IdClass, 2);
     Choose(d, Dlg::IdHero, 18);
     d.PressButton(IDOK);
   }));
