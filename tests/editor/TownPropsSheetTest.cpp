@@ -428,6 +428,20 @@ TEST_F(TownPropsSheetTest, BuildingTreeBuildsPrerequisitesAndForbidsDependents) 
   EXPECT_EQ(town.GetBuildingStates()[middle], BuildingDisabled);
   EXPECT_EQ(town.GetBuildingStates()[leaf], 0);
 
+  // Allowing the middle one again frees it and the leaf below it to be built.
+  EXPECT_TRUE(RunTown(map, BuildingsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    CTreeCtrl& tree = Tree(p, B::IdTree);
+    tree.SelectItem(ItemOf(tree, middle));
+    EXPECT_FALSE(Enabled(p, B::IdBuilt));
+    Click(p, B::IdAllowed);
+    EXPECT_TRUE(Enabled(p, B::IdBuilt));
+    tree.SelectItem(ItemOf(tree, leaf));
+    EXPECT_TRUE(Enabled(p, B::IdBuilt)) << "nothing above it is forbidden now";
+    Click(p, B::IdBuilt);
+  }));
+  for (int b : {top, middle, leaf})
+    EXPECT_EQ(TownOf(map).GetBuildingStates()[b], BuildingBuilt) << b;
+
   // Build all clears every forbidden bit and builds everything; clear all keeps none built.
   EXPECT_TRUE(RunTown(map, BuildingsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
     Click(p, B::IdBuildAll);
