@@ -312,10 +312,13 @@ TEST_F(HeroSheetsTest, PortraitRangeAndSexFollowTheFormat) {
     SCOPED_TRACE(c.format);
     TGameMap map = LandMap(c.format);
     const int index = AddSpecificHero(map);
+    ASSERT_EQ(HeroAt(map, index).GetSex(), -1);
     TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
     Run<TNonRandomHeroPropsSheet>(sheet, [&](TNonRandomHeroPropsSheet& s) {
       Identified& page = s.GeneralPage();
       EXPECT_EQ(Enabled(page, Identified::IdSex0), c.format != 0);
+      EXPECT_EQ(page.GetDlgItemAs<CButton>(Identified::IdSexDefault)->GetCheck(), BST_CHECKED)
+        << "a hero of the default sex shows it";
       EXPECT_FALSE(Enabled(page, Identified::IdPortraitSpin));
       Click(page, Identified::IdCustomPortrait);
       auto& spin = *page.GetDlgItemAs<CSpinButtonCtrl>(Identified::IdPortraitSpin);
