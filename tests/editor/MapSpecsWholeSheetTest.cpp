@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -279,4 +281,28 @@ TEST_F(MapSpecsWholeSheetTest, ListPagesLabelTheListAndEachButton) {
     d.PressButton(IDCANCEL);
   });
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+// Remove all is offered from the start exactly when a page lists something.
+TEST_F(MapSpecsWholeSheetTest, RemoveAllIsOfferedWhenTheListHoldsSomething) {
+  using Rumors = TMapSpecsRumorsPage;
+  using Events = TMapSpecsTimedEventsPage;
+  for (std::size_t count : {0u, 1u, 2u}) {
+    SCOPED_TRACE(count);
+    TGameMap map = PopulatedMap(2);
+    map.SetRumors(std::vector<TRumor>(count, TRumor{"r", "text"}));
+    TTimedEvent event;
+    event.name = "e";
+    map.SetTimedEvents(std::vector<TTimedEvent>(count, event));
+    TMapSpecsSheet sheet(nullptr, &map, 0);
+    TModalScript::PushDialog([count](CDialog& d) {
+      auto& s = static_cast<TMapSpecsSheet&>(d);
+      s.SetActivePage(&s.RumorsPage());
+      s.SetActivePage(&s.TimedEventsPage());
+      EXPECT_EQ(Enabled(s.RumorsPage(), Rumors::IdRemoveAll), count > 0);
+      EXPECT_EQ(Enabled(s.TimedEventsPage(), Events::IdRemoveAll), count > 0);
+      d.PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  }
 }
