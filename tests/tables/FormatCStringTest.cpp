@@ -40,6 +40,17 @@ TEST(FormatCString, RefusesMalformedOrMismatchedFormats) {
     {"%2000d %s", "width that would need a giant buffer"},
     {"%999999999999d %s", "width past every integer"},
     {"%1$.5000d %2$s", "precision that would need a giant buffer"},
+    // The formatter itself would take these, so only the check stands between a
+    // data text and a width or precision of any size.
+    {"%*s", "width taken from the int, string still fits"},
+    {"%-*s", "width taken from an argument after a flag"},
+    {"%.*s", "precision taken from the int, string still fits"},
+    {"%1999d %s", "width whose digits include a nine"},
+    {"%.1999d %s", "precision whose digits include a nine"},
+    {"%-2000d %s", "giant width after a minus flag"},
+    {"%+2000d %s", "giant width after a plus flag"},
+    {"% 2000d %s", "giant width after a space flag"},
+    {"%#2000x %s", "giant width after an alternate-form flag"},
   };
   for (const TCase& c : cases) {
     EXPECT_THROW(FormatCString(c.format, 1, "text"), TFormatCStringError) << c.why;
