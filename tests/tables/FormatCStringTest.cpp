@@ -18,6 +18,8 @@ TEST(FormatCString, CompletesConversionsThatFitTheirArguments) {
   EXPECT_EQ(FormatCString("%2$s-%1$d", 1, "b"), "b-1");  // translations may reorder
   EXPECT_EQ(FormatCString("%1024d", 1).size(), 1024u);     // the largest field allowed
   EXPECT_EQ(FormatCString("%%5000d %d", 2), "%5000d 2");
+  // What follows a conversion is plain text, even when it looks like a width.
+  EXPECT_EQ(FormatCString("%d*2000 %s.9999", 3, "x"), "3*2000 x.9999");
 }
 
 TEST(FormatCString, RefusesMalformedOrMismatchedFormats) {
