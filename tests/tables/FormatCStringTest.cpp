@@ -40,6 +40,8 @@ TEST(FormatCString, RefusesMalformedOrMismatchedFormats) {
     {"%*d %s", "width taken from an argument"},
     {"%.*d %s", "precision taken from an argument"},
     {"%2000d %s", "width that would need a giant buffer"},
+    {"%1025d %s", "width one past the largest allowed"},
+    {"%.1025d %s", "precision one past the largest allowed"},
     {"%999999999999d %s", "width past every integer"},
     {"%1$.5000d %2$s", "precision that would need a giant buffer"},
     // The formatter itself would take these, so only the check stands between a
