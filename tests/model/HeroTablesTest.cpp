@@ -30,6 +30,17 @@ TEST_F(HeroTablesTest, PrototypesAreBuiltFromTheTables) {
   EXPECT_THROW(BuildHeroPrototypes({"19"}, TTextLines(155)), TRuntimeError);
 }
 
+// Every class, the "no class" entry too, points at a type of its own even when the
+// hero type list holds fewer records than there are classes.
+TEST_F(HeroTablesTest, AShortHeroTypeListStillGivesEveryClassAType) {
+  BuildHeroPrototypes({"2", "", ""}, TTextLines(HeroCount));
+  ASSERT_EQ(HeroObjectTypes.size(), std::size_t(HeroClassInfoCount));
+  for (int k = 0; k < HeroClassInfoCount; ++k) {
+    ASSERT_EQ(HeroClassInfos[std::size_t(k)].objectType, &HeroObjectTypes[std::size_t(k)]) << k;
+    EXPECT_EQ(HeroClassInfos[std::size_t(k)].objectType->GetDefName(), "") << k;
+  }
+}
+
 TEST_F(HeroTablesTest, TraitsTablesRefuseShortInput) {
   EXPECT_FALSE(ParseHeroTraits(TTableRows(157, std::vector<std::string>(10))));
   TTableRows rows(158, std::vector<std::string>(10));
