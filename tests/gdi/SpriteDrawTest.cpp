@@ -351,6 +351,9 @@ TEST(SpriteDrawEdges, NothingForAMissingFrameOrAnEmptyDestination) {
   sprite->DrawFrame(0, 0, 0, 8, 8, d.Data(), 0, 0, 0, 8, d.pitch, 0, false);
   sprite->DrawFrame(0, 0, 0, 8, 8, d.Data(), 0, 0, 8, 8, 4, 0, false);
   sprite->DrawFrame(0, 0, 0, 8, 8, d.Data(), 2000000000, 2000000000, 8, 8, d.pitch, 0, true);
+  // A bitmap whose pixels could not be made has no destination at all.
+  sprite->DrawFrame(0, 0, 0, 8, 8, nullptr, 0, 0, 8, 8, d.pitch, 0, false);
+  sprite->DrawFrameHalf(0, 0, 0, 8, 8, nullptr, 0, 0, 8, 8, d.pitch, 0);
   EXPECT_EQ(d.pixels, before);
 }
 
