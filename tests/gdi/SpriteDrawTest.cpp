@@ -31,11 +31,13 @@ std::uint16_t Darken(std::uint16_t p) { return std::uint16_t(((p >> 1) & kHalfMa
 std::uint16_t Halve(std::uint16_t p) { return std::uint16_t((p >> 1) & kHalfMask); }
 std::uint16_t Mean(std::uint16_t a, std::uint16_t b) { return std::uint16_t(Halve(a) + Halve(b)); }
 
-// A destination buffer with a pitch wider than its rows, so pitch mistakes show.
+// A destination buffer with a pitch wider than its rows, so pitch mistakes show;
+// or, with no spare room, rows packed one against the next as in a bitmap of an
+// even width.
 struct TSurface {
   int width, height, pitch;
   std::vector<std::uint16_t> pixels;
-  TSurface(int w, int h) : width(w), height(h), pitch(2 * w + 8), pixels(std::size_t(pitch / 2) * h) {
+  TSurface(int w, int h, int spare = 8) : width(w), height(h), pitch(2 * w + spare), pixels(std::size_t(pitch / 2) * h) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         At(x, y) = Background(x, y);
@@ -510,8 +512,8 @@ bool ModelPixel(const TDrawer& d, int encoding, int v, const std::vector<int>& o
 }
 
 // Frames of odd sizes with their boxes anywhere, drawn from source rectangles
-// reaching past the frame into destinations of odd sizes (a pitch with spare room)
-// at any position on or off them: every drawer, option and encoding writes exactly
+// reaching past the frame into destinations of odd sizes (a pitch with spare room,
+// or none every third round) at any position on or off them: every drawer, option and encoding writes exactly
 // the pixels the model gives, and nothing else, at every scale.
 TEST(SpriteDrawEdges, OddFramesAndClipsMatchThePerPixelModel) {
   const std::vector<TDrawer> drawers = Drawers();
@@ -544,10 +546,11 @@ TEST(SpriteDrawEdges, OddFramesAndClipsMatchThePerPixelModel) {
         const int sx = in(-8, fullW / s + 4), sy = in(-8, fullH / s + 4), w = in(0, fullW / s + 12),
                   h = in(0, fullH / s + 12);
         const int width = in(1, 30), height = in(1, 30), dx = in(-w - 4, width + 2), dy = in(-h - 4, height + 2);
+        const int spare = round % 3 == 0 ? 0 : 8;
         for (int encoding = 0; encoding < encodings; ++encoding) {
-          TSurface actual(width, height);
+          TSurface actual(width, height, spare);
           d.draw(*sprite, encoding, sx, sy, w, h, actual, dx, dy, o);
-          TSurface expected(width, height);
+          TSurface expected(width, height, spare);
           const CSpriteFrame& frame = *sprite->GetFrame(0, encoding);
           const int frameW = (frame.GetFullWidth() + s - 1) / s, frameH = (frame.GetFullHeight() + s - 1) / s;
           const int boxL = (frame.GetLeft() + s - 1) / s, boxT = (frame.GetTop() + s - 1) / s;
