@@ -116,6 +116,10 @@ TEST_F(GameTablesTest, ArtifactSlotsCostsAndCombinations) {
 
   EXPECT_FALSE(ParseArtifactTraits(Rows(145, 23), slots));
   EXPECT_EQ(ArtifactTraits[129].cost, sum) << "a short table keeps what was there";
+  artifacts[2][0] = "Renamed";
+  EXPECT_FALSE(ParseArtifactTraits(artifacts, Rows(18, 1))) << "a slot table one row short";
+  EXPECT_EQ(ArtifactTraits[0].name, "Art0");
+  EXPECT_EQ(ArtifactSlots[18].name, "Slot18");
   // Slots 0 and 1 together match no slot kind: refused.
   artifacts[4][19] = "x";
   EXPECT_THROW(ParseArtifactTraits(artifacts, slots), TRuntimeError);
