@@ -11,8 +11,12 @@
 #include "model/Hero.h"
 #include "model/MapFile.h"
 #include "model/MapObjects.h"
+#include "model/Monster.h"
+#include "model/Quest.h"
+#include "model/SeersHut.h"
 #include "model/Town.h"
 #include "model/TownTraits.h"
+#include "model/Treasure.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ModalScript.h"
 #include "tools/gamedata/EditorTexts.h"
@@ -370,6 +374,260 @@ TEST_F(MapValidationTest, FindingsOnValuesOnlyAFileGives) {
         << c.what;
   }
   ResetMapObjectTemplates();
+}
+
+// Every victory and loss kind against the clean map's two sides (P0 may be human,
+// P1 only a computer): the finding with its town, hero and side, or none.
+TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
+  auto town = [](const TGameMap& map, int n) {  // 0: P0's at (5, 5); 1: P1's at (20, 20)
+    const int first = map.GetLevel(0).GetFirstObject();
+    return TObjectKey{false, n == 0 ? first : map.GetLevel(0).GetNextObject(first)};
+  };
+  auto setBuilding = [&](TGameMap& map, int n, int building, std::uint8_t state) {
+    auto* t = dynamic_cast<TTown*>(map.GetMutableObject(false, town(map, n).index));
+    TTownBuildingStates states = t->GetBuildingStates();
+    states[static_cast<std::size_t>(building)] = state;
+    t->SetBuildingStates(states);
+  };
+  // Bo of the given player, standing at (30, 30).
+  auto hero = [this](TGameMap& map, int owner) {
+    TGameMap::TObjectPtr object = map.CreateObject(Hero(), owner);
+    auto* h = dynamic_cast<THero*>(object.get());
+    h->SetName("Bo");
+    h->SetCustom(CustomName, true);
+    return TObjectKey{false, map.InsertObject(false, std::move(object), 30, 30)};
+  };
+  auto teams = [](TGameMap& map) {
+    TMapTeams t;
+    t.teamsOn = true;
+    t.SetTeam(0, 0);
+    t.SetTeam(1, 1);
+    map.SetTeams(t);
+  };
+  auto bothHuman = [](TGameMap& map) {
+    TMapPlayers players = map.GetPlayers();
+    players[1].flags = static_cast<std::uint8_t>(players[1].flags | TMapPlayer::CanBeHuman);
+    map.SetPlayers(players);
+  };
+  auto label = [](const char* name, int x, int y) { return FormatCString(EditorText::Row<79>.c_str(), name, x, y, 0); };
+  const std::string town0 = label("", 5, 5), town1 = label("", 20, 20), bo = label("Bo the Class0", 30, 30);
+  const std::string team2 = FormatCString(EditorText::Row<93>.c_str(), 2);
+  struct TCase {
+    const char* what;
+    std::function<void(TGameMap&)> make;
+    std::string expected;  // "" for the all-clear line
+  };
+  const std::vector<TCase> cases = {
+    {"capture a computer's town, computers too",
+     [&](TGameMap& map) { map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(false, true, town(map, 1))); },
+     FormatCString(EditorText::Row<120>.c_str(), town1.c_str(), "P1")},
+    {"capture a computer's town, humans only",
+     [&](TGameMap& map) { map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(false, false, town(map, 1))); }, ""},
+    {"grail structure already built in the named town",
+     [&](TGameMap& map) {
+       setBuilding(map, 0, 17, BuildingBuilt);
+       map.SetVictoryCondition(std::make_unique<TVCBuildHolyGrailStruct>(false, false, town(map, 0)));
+     },
+     FormatCString(EditorText::Row<116>.c_str(), town0.c_str())},
+    {"grail structure forbidden in the named town",
+     [&](TGameMap& map) {
+       setBuilding(map, 1, 17, BuildingDisabled);
+       map.SetVictoryCondition(std::make_unique<TVCBuildHolyGrailStruct>(false, false, town(map, 1)));
+     },
+     FormatCString(EditorText::Row<117>.c_str(), town1.c_str())},
+    {"transport an artifact nobody holds",
+     [&](TGameMap& map) { map.SetVictoryCondition(std::make_unique<TVCTransportArtifact>(false, false, 10, town(map, 0))); },
+     FormatCString(EditorText::Row<126>.c_str(), "Art10")},
+    {"transport an artifact a monster guards",
+     [&](TGameMap& map) {
+       TGameMap::TObjectPtr monster = map.CreateObject(Monster(), -1);
+       dynamic_cast<TMonster*>(monster.get())->SetArtifact(10);
+       map.InsertObject(false, std::move(monster), 30, 30);
+       map.SetVictoryCondition(std::make_unique<TVCTransportArtifact>(false, false, 10, town(map, 0)));
+     },
+     ""},
+    {"hall of level 1 and castle of level 2 already built",
+     [&](TGameMap& map) {
+       setBuilding(map, 0, 1, BuildingBuilt);
+       setBuilding(map, 0, 5, BuildingBuilt);
+       map.SetVictoryCondition(std::make_unique<TVCUpgradeTown>(false, false, town(map, 0), 1, 2));
+     },
+     FormatCString(EditorText::Row<114>.c_str(), "", "", town0.c_str())},
+    {"castle of level 1 built where level 2 is asked",
+     [&](TGameMap& map) {
+       setBuilding(map, 0, 1, BuildingBuilt);
+       setBuilding(map, 0, 4, BuildingBuilt);
+       map.SetVictoryCondition(std::make_unique<TVCUpgradeTown>(false, false, town(map, 0), 1, 2));
+     },
+     ""},
+    {"castle of level 2 forbidden",
+     [&](TGameMap& map) {
+       setBuilding(map, 1, 5, BuildingDisabled);
+       dynamic_cast<TTown*>(map.GetMutableObject(false, town(map, 1).index))->SetFlag(TownCustomBuildings, true);
+       map.SetVictoryCondition(std::make_unique<TVCUpgradeTown>(false, false, town(map, 1), 0, 2));
+     },
+     FormatCString(EditorText::Row<115>.c_str(), "", "", town1.c_str())},
+    {"every mine flagged by the human side",
+     [&](TGameMap& map) {
+       Add(map, Thing(53), 30, 30, 0);
+       Add(map, Thing(53, 2), 30, 32, 0);
+       map.SetVictoryCondition(std::make_unique<TVCFlagAllMines>(false, false));
+     },
+     FormatCString(EditorText::Row<125>.c_str(), "P0")},
+    {"mines shared between the sides",
+     [&](TGameMap& map) {
+       Add(map, Thing(53), 30, 30, 0);
+       Add(map, Thing(53), 30, 32, 1);
+       map.SetVictoryCondition(std::make_unique<TVCFlagAllMines>(false, true));
+     },
+     ""},
+    {"every mine flagged by a computer, humans only",
+     [&](TGameMap& map) {
+       Add(map, Thing(53), 30, 30, 1);
+       map.SetVictoryCondition(std::make_unique<TVCFlagAllMines>(false, false));
+     },
+     ""},
+    {"every mine flagged by a computer, computers too",
+     [&](TGameMap& map) {
+       Add(map, Thing(53), 30, 30, 1);
+       map.SetVictoryCondition(std::make_unique<TVCFlagAllMines>(false, true));
+     },
+     FormatCString(EditorText::Row<125>.c_str(), "P1")},
+    {"every dwelling flagged by the second team, computers too",
+     [&](TGameMap& map) {
+       teams(map);
+       Add(map, Thing(17), 30, 30, 1);
+       map.SetVictoryCondition(std::make_unique<TVCFlagAllCreatureGenerators>(false, true));
+     },
+     FormatCString(EditorText::Row<123>.c_str(), team2.c_str())},
+    {"every dwelling flagged by a computer team, humans only",
+     [&](TGameMap& map) {
+       teams(map);
+       Add(map, Thing(17), 30, 30, 1);
+       map.SetVictoryCondition(std::make_unique<TVCFlagAllCreatureGenerators>(false, false));
+     },
+     ""},
+    {"hero to defeat of a computer",
+     [&](TGameMap& map) { map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, hero(map, 1))); }, ""},
+    {"hero to keep of a computer",
+     [&](TGameMap& map) { map.SetLossCondition(std::make_unique<TLCLoseHero>(hero(map, 1))); },
+     FormatCString(EditorText::Row<135>.c_str(), bo.c_str(), "P1")},
+    {"hero to keep of the only human", [&](TGameMap& map) { map.SetLossCondition(std::make_unique<TLCLoseHero>(hero(map, 0))); },
+     ""},
+    {"hero to keep while two players can be human",
+     [&](TGameMap& map) {
+       bothHuman(map);
+       map.SetLossCondition(std::make_unique<TLCLoseHero>(hero(map, 0)));
+     },
+     FormatCString(EditorText::Row<136>.c_str(), bo.c_str())},
+    {"hero to keep on a team without a human",
+     [&](TGameMap& map) {
+       teams(map);
+       map.SetLossCondition(std::make_unique<TLCLoseHero>(hero(map, 1)));
+     },
+     FormatCString(EditorText::Row<133>.c_str(), bo.c_str(), team2.c_str())},
+    {"hero to keep while both teams can be human",
+     [&](TGameMap& map) {
+       teams(map);
+       bothHuman(map);
+       map.SetLossCondition(std::make_unique<TLCLoseHero>(hero(map, 1)));
+     },
+     FormatCString(EditorText::Row<134>.c_str(), bo.c_str())},
+  };
+  for (const TCase& c : cases) {
+    TGameMap map = CleanMap();
+    c.make(map);
+    EXPECT_EQ(Check(map), std::vector<std::string>{c.expected.empty() ? EditorText::Row<110>.c_str() : c.expected})
+        << c.what;
+  }
+}
+
+// A seer's hut asking for artifact 10 finds it wherever the map holds it, except
+// as its own reward; what it asks for leaves the pool the game hands out.
+TEST_F(MapValidationTest, QuestArtifactsAreSoughtInEveryHolder) {
+  const TObjectType seer =
+      MakeType({.def = "seer.def", .objectClass = 83, .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+  auto hut = [&](TGameMap& map, int x, std::unique_ptr<TQuest> quest) {
+    const int index = Add(map, seer, x, 30);
+    auto* h = dynamic_cast<TSeersHut*>(map.GetMutableObject(false, index));
+    h->SetQuest(std::move(quest));
+    return h;
+  };
+  auto asks = [](int artifact) {
+    return std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{artifact});
+  };
+  const std::string asking = FormatCString(EditorText::Row<79>.c_str(), "Class83", 30, 30, 0);
+  const std::string missing = FormatCString(EditorText::Row<107>.c_str(), asking.c_str(), "Art10");
+  struct TCase {
+    const char* what;
+    std::function<void(TGameMap&)> make;  // after the asking hut stands
+    std::vector<std::string> expected;    // empty for the all-clear line
+  };
+  const std::vector<TCase> cases = {
+    {"nowhere", [](TGameMap&) {}, {missing}},
+    {"lying on the map",
+     [&](TGameMap& map) { Add(map, MakeType({.def = "art10.def", .objectClass = 5, .objectSubclass = 10, .terrains = 0xff}), 12, 30); },
+     {}},
+    {"carried by a monster",
+     [&](TGameMap& map) {
+       TGameMap::TObjectPtr monster = map.CreateObject(Monster(), -1);
+       dynamic_cast<TMonster*>(monster.get())->SetArtifact(10);
+       map.InsertObject(false, std::move(monster), 12, 30);
+     },
+     {}},
+    {"inside a treasure box",
+     [&](TGameMap& map) {
+       const int box = Add(map, Thing(6), 12, 30);
+       dynamic_cast<TBlackBox*>(map.GetMutableObject(false, box))->GetMutableContents().SetArtifacts({7, 10});
+     },
+     {}},
+    {"in a hero's backpack",
+     [&](TGameMap& map) {
+       TGameMap::TObjectPtr object = map.CreateObject(Hero(), 0);
+       auto* h = dynamic_cast<THero*>(object.get());
+       THeroArtifacts artifacts;
+       artifacts.AddToBackpack(10);
+       h->SetArtifacts(artifacts);
+       h->SetCustom(CustomArtifacts, true);
+       map.InsertObject(false, std::move(object), 12, 30);
+     },
+     {}},
+    {"the reward of another hut",
+     [&](TGameMap& map) {
+       hut(map, 12, std::make_unique<TQuestBringArtifacts>())
+           ->SetReward(std::make_unique<TSeersHut::TRewardArtifact>(10));
+     },
+     {}},
+    {"the reward of the asking hut itself",
+     [&](TGameMap& map) {
+       dynamic_cast<TSeersHut*>(map.GetMutableObject(false, map.GetLevel(0).GetLastObject()))
+           ->SetReward(std::make_unique<TSeersHut::TRewardArtifact>(10));
+     },
+     {missing}},
+    {"the only artifact the game could hand out",
+     [&](TGameMap& map) {
+       Add(map, MakeType({.def = "art10.def", .objectClass = 5, .objectSubclass = 10, .terrains = 0xff}), 12, 30);
+       TAllowedArtifacts withheld;
+       withheld.set();
+       withheld.reset(10);
+       map.SetAllowedArtifacts(withheld);
+     },
+     {EditorText::Row<246>.c_str()}},
+  };
+  for (const TCase& c : cases) {
+    TGameMap map = CleanMap();
+    hut(map, 30, asks(10));
+    c.make(map);
+    EXPECT_EQ(Check(map), c.expected.empty() ? std::vector<std::string>{EditorText::Row<110>.c_str()} : c.expected)
+        << c.what;
+  }
+  // The grail counts as found while an obelisk stands.
+  TGameMap map = CleanMap();
+  hut(map, 30, asks(2));
+  EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(EditorText::Row<107>.c_str(), asking.c_str(),
+                                                               ArtifactTraits[2].name.c_str())});
+  Add(map, Thing(57), 12, 30);
+  EXPECT_EQ(Check(map), std::vector<std::string>{EditorText::Row<110>.c_str()});
 }
 
 TEST_F(MapValidationTest, DialogShowsOneFindingPerLine) {
