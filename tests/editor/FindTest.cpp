@@ -51,6 +51,41 @@ TEST_F(FindTest, CatalogueOrderDecidesThePreselectedPattern) {
   }
 }
 
+// The patterns of one subtype (or a pair of them, or twin classes) take exactly
+// what they name, as the list of names promises the user.
+TEST_F(FindTest, SubtypePatternsTakeTheirClassAndSubtypeOnly) {
+  TGameMap map = LandMap();
+  struct TCase {
+    int pattern, objectClass, subclass;
+    bool matches;
+  } cases[] = {
+    {122, 99, 0, true},   {122, 221, 0, true},  {122, 100, 0, false},  // class pairs
+    {126, 117, 0, true},  {126, 168, 0, true},  {126, 118, 0, false},
+    {148, 143, 0, true},  {148, 190, 0, true},
+    {150, 148, 0, true},  {150, 192, 0, true},  {150, 191, 0, false},
+    {164, 21, 0, true},   {164, 223, 0, true},  {165, 46, 0, true},   {165, 230, 0, true},
+    {169, 5, 10, true},   {169, 5, 11, false},  {169, 6, 10, false},  // artifact 10
+    {303, 16, 3, true},   {303, 16, 4, false},                        // creature bank 3
+    {324, 17, 20, true},  {324, 17, 21, false},                       // dwelling 20
+    {378, 17, 7, true},   {378, 17, 69, true},  {378, 17, 70, false}, // dwellings 7 and 69
+    {383, 20, 1, true},   {383, 20, 0, false},                        // four-creature dwelling 1
+    {385, 33, 1, true},   {385, 219, 1, true},  {385, 33, 0, false},  // garrison 1
+    {391, 34, 5, true},   {391, 34, 4, false},                        // hero class 5
+    {404, 53, 2, true},   {404, 220, 2, true},  {404, 53, 3, false},  // mine 2
+    {440, 54, 30, true},  {440, 54, 31, false},                       // creature 30
+    {532, 54, 123, true}, {531, 54, 121, true},                       // creatures 123 and 121
+    {555, 79, 4, true},   {555, 79, 5, false},  {555, 78, 4, false},  // resource 4
+    {564, 98, 6, true},   {564, 98, 5, false},  {564, 77, 6, false},  // town type 6
+  };
+  for (const TCase& c : cases) {
+    const int owner = c.objectClass == 34 ? 0 : -1;
+    TGameMap::TObjectPtr object = map.CreateObject(Thing(c.objectClass, c.subclass), owner);
+    ASSERT_TRUE(object) << c.objectClass;
+    EXPECT_EQ(GetFindPatterns()[static_cast<std::size_t>(c.pattern)]->Matches(*object), c.matches)
+        << c.pattern << ": " << c.objectClass << "/" << c.subclass;
+  }
+}
+
 TEST_F(FindTest, SearchRunsOverBothLevelsAndComesBackToTheStartLast) {
   TGameMap map = LandMap(2, true);
   int a = Add(map, Thing(2), 3, 3);

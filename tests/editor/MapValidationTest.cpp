@@ -143,6 +143,73 @@ TEST_F(MapValidationTest, ObjectsWithoutAFreeNeighbourAreUnreachable) {
   EXPECT_EQ(lines.size(), 2u) << "the half-open one is reachable";
 }
 
+// Which neighbour of an entrance lets a hero in: the directions its class allows,
+// and what the object standing there does with its own class's flags.
+TEST_F(MapValidationTest, AFreeNeighbourFollowsTheDirectionsAndTheOccupantsFlags) {
+  const auto savedTraits = ObjectClassTraits;
+  for (int c : {0, 1, 200, 201, 202, 203, 204})
+    ObjectClassTraits[static_cast<std::size_t>(c)].flag1 = ObjectClassTraits[static_cast<std::size_t>(c)].flag2 =
+        ObjectClassTraits[static_cast<std::size_t>(c)].flag3 = 0;
+  ObjectClassTraits[200].flag2 = 1;  // entered from all eight sides
+  ObjectClassTraits[202].flag1 = 1;
+  ObjectClassTraits[203].flag2 = 1;
+  ObjectClassTraits[204].flag3 = 1;
+  enum TDir { E, SE, S, SW, W, NW, N, NE };
+  const std::pair<int, int> offsets[] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  struct TCase {
+    const char* what;
+    int objectClass;   // of the object walled in on every side but one
+    TDir open;
+    int occupant;      // class of an object whose entrance is on the open side; -1 none
+    int terrain;       // of the open side
+    bool reachable;
+  };
+  const TCase cases[] = {
+    {"all eight sides, north-east open", 200, NE, -1, 2, true},
+    {"all eight sides, north open", 200, N, -1, 2, true},
+    {"five sides, north open", 1, N, -1, 2, false},
+    {"five sides, west open", 1, W, -1, 2, true},
+    {"an entrance south", 1, S, 201, 2, false},
+    {"an entrance south-west", 1, SW, 201, 2, false},
+    {"an entrance east", 1, E, 201, 2, true},
+    {"an entrance of a class that blocks it", 1, E, 202, 2, false},
+    {"an entrance of a class open on all sides, south", 1, S, 203, 2, true},
+    {"an object of a class that never blocks, south", 1, S, 204, 2, true},
+    {"water east", 1, E, -1, 8, false},
+    {"rock east", 1, E, -1, 9, false},
+  };
+  for (const TCase& c : cases) {
+    TGameMap map = CleanMap();
+    const int x = 30, y = 10;
+    const TObjectType walled =
+        MakeType({.def = "walled" + std::to_string(c.objectClass) + ".def", .objectClass = c.objectClass,
+                  .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+    ASSERT_NE(map.InsertObject(false, map.CreateObject(walled, -1), x, y), 0) << c.what;
+    for (int d = 0; d < 8; ++d) {
+      const int nx = x + offsets[d].first, ny = y + offsets[d].second;
+      if (d != c.open)
+        ASSERT_NE(map.InsertObject(false, map.CreateObject(Rock(), -1), nx, ny), 0) << c.what;
+      else if (c.occupant >= 0)
+        ASSERT_NE(map.InsertObject(false,
+                                   map.CreateObject(MakeType({.def = "occupant" + std::to_string(c.occupant) + ".def",
+                                                              .objectClass = c.occupant, .trigger = Tiles({{0, 0}}),
+                                                              .terrains = 0xff}),
+                                                    -1),
+                                   nx, ny),
+                  0)
+            << c.what;
+      else
+        map.GetMutableLevel(0).GetMutableTile(nx, ny).SetTerrain(c.terrain);
+    }
+    const std::string label =
+        FormatCString(EditorText::Row<79>.c_str(), ("Class" + std::to_string(c.objectClass)).c_str(), x, y, 0);
+    EXPECT_EQ(Check(map), std::vector<std::string>{c.reachable ? EditorText::Row<110>.c_str()
+                                                               : FormatCString(EditorText::Row<156>.c_str(), label.c_str())})
+        << c.what;
+  }
+  ObjectClassTraits = savedTraits;
+}
+
 TEST_F(MapValidationTest, AnUnreachableObjectIsNamedByItsEntranceAndLevel) {
   TGameMap map = LandMap(2, true);
   Add(map, Town(), 5, 5, 0);
