@@ -154,7 +154,7 @@ TEST_F(MapValidationTest, AFreeNeighbourFollowsTheDirectionsAndTheOccupantsFlags
   ObjectClassTraits[202].flag1 = 1;
   ObjectClassTraits[203].flag2 = 1;
   ObjectClassTraits[204].flag3 = 1;
-  enum TDir { E, SE, S, SW, W, NW, N, NE };
+  enum TDir { E, SE, S, SW, W, NW, N, NE, None };
   const std::pair<int, int> offsets[] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
   struct TCase {
     const char* what;
@@ -167,6 +167,7 @@ TEST_F(MapValidationTest, AFreeNeighbourFollowsTheDirectionsAndTheOccupantsFlags
   const TCase cases[] = {
     {"all eight sides, north-east open", 200, NE, -1, 2, true},
     {"all eight sides, north open", 200, N, -1, 2, true},
+    {"all eight sides closed", 200, None, -1, 2, false},
     {"five sides, north open", 1, N, -1, 2, false},
     {"five sides, west open", 1, W, -1, 2, true},
     {"an entrance south", 1, S, 201, 2, false},
@@ -249,6 +250,9 @@ TEST_F(MapValidationTest, UnpairedObjectsAreReportedByKindAndSubtype) {
     {{{10, 6}, {9, 6}}, {}},
     {{{37, 0}}, {EditorText::Row<243>.c_str()}},
     {{{27, 0}}, {EditorText::Row<244>.c_str()}},
+    // Subtypes past the eight colours and kinds (only a file's own types give them) are not counted.
+    {{{45, 8}}, {}},
+    {{{9, 8}, {43, 8}}, {}},
   };
   for (const TCase& c : cases) {
     TGameMap map = CleanMap();
