@@ -2,6 +2,7 @@
 // view's handling of what it reports (dragging, pasting, document hints).
 #include "EditorTest.h"
 
+#include "Editor/EditorIds.h"
 #include "Editor/MapDoc.h"
 #include "Editor/MapDrawing.h"
 #include "Editor/MapView.h"
@@ -278,6 +279,52 @@ TEST_F(MapViewTest, AnEditorThatCannotBeBuiltIsReportedAndChangesNothing) {
   EXPECT_EQ(doc->GetMap()->GetName(), name);
   EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(doc->GetUndoCount(), undo);
+}
+
+// The river and road erase buttons take what a held stroke crosses, in one undo
+// step, and leave the rest of the line; Undo brings it back.
+TEST_F(MapViewTest, RiverAndRoadEraseStrokesTakeWhatTheyCross) {
+  struct TCase {
+    const char* what;
+    unsigned lay, erase;
+    int (TMapTile::*type)() const;
+  };
+  const TCase cases[] = {{"river", EditorCmd::RiverClear + 1, EditorCmd::RiverErase, &TMapTile::GetRiverType},
+                         {"road", EditorCmd::RoadDirt, EditorCmd::RoadErase, &TMapTile::GetRoadType}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(doc->OnNewDocument());
+    view.OnInitialUpdate();
+    TMapLevel& level = doc->GetMap()->GetMutableLevel(0);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x)
+        level.GetMutableTile(x, y).SetTerrain(2);
+    auto on = [&](int x) { return (doc->GetMap()->GetLevel(0).GetTile(x, 5).*c.type)() != 0; };
+    auto stroke = [&](std::initializer_list<int> xs) {
+      bool first = true;
+      for (int x : xs) {
+        if (first)
+          view.BeginToolStroke(nullptr, CRect(x, 5, x + 1, 6));
+        else
+          view.ContinueToolStroke(nullptr, CRect(x, 5, x + 1, 6));
+        first = false;
+      }
+      view.EndToolStroke(nullptr);
+    };
+    view.OnCmdMsg(c.lay, nullptr);
+    stroke({4, 10});
+    for (int x = 4; x <= 10; ++x)
+      ASSERT_TRUE(on(x)) << x;
+    const std::size_t undo = doc->GetUndoCount();
+    view.OnCmdMsg(c.erase, nullptr);
+    stroke({6, 7, 8});
+    EXPECT_EQ(doc->GetUndoCount(), undo + 1);
+    for (int x = 4; x <= 10; ++x)
+      EXPECT_EQ(on(x), x < 6 || x > 8) << x;
+    doc->Undo();
+    for (int x = 4; x <= 10; ++x)
+      EXPECT_TRUE(on(x)) << x;
+  }
 }
 
 TEST_F(MapViewTest, PasteSearchesTheVisibleAreaAndReportsWhenNothingFits) {
