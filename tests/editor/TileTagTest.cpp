@@ -70,6 +70,7 @@ TEST(TileTagTest, ClearAndLevelsStartFromZero) {
   TTileTagLayer untouched = layer;
   layer.AddLevel();
   ASSERT_EQ(layer.GetLevelCount(), 2);
+  EXPECT_EQ(untouched.GetLevelCount(), 1) << "a copy, as the tags' undo history keeps, keeps its levels";
   EXPECT_EQ(layer.GetTag(1, 1, 1), 0) << "the new level is all zero";
   EXPECT_EQ(layer.GetNonZeroCount(1), 0);
   layer.SetTag(2, 2, 1, 1);
@@ -77,8 +78,10 @@ TEST(TileTagTest, ClearAndLevelsStartFromZero) {
   EXPECT_EQ(layer.GetNonZeroCount(0), 0);
   EXPECT_EQ(layer.GetNonZeroCount(1), 0);
   EXPECT_EQ(layer.GetTag(1, 1, 0), 0);
+  const TTileTagLayer twoLevels = layer;
   layer.RemoveLevel();
   EXPECT_EQ(layer.GetLevelCount(), 1);
+  EXPECT_EQ(twoLevels.GetLevelCount(), 2);
   EXPECT_EQ(untouched.GetTag(1, 1, 0), 2);
   // Clearing a layer without tags keeps it shared.
   TTileTagLayer empty(24, 24, false), copy = empty;
