@@ -114,7 +114,7 @@ std::vector<unsigned> TToolkitBaseToolBar::BarCommands(unsigned resource) {
 }
 
 TToolkitBaseToolBar::TToolkitBaseToolBar(TToolkitBase* owner, unsigned resource, int rows)
-    : owner(owner), resource(resource), commands(BarCommands(resource)) {
+    : owner(owner), commands(BarCommands(resource)) {
   if (commands.empty())
     throw TRuntimeError("The tool bar cannot be loaded.");
   const int count = GetButtonCount();

@@ -49,7 +49,6 @@ private:
   QToolButton* Button(unsigned id) const;
 
   TToolkitBase* owner;
-  unsigned resource;
   std::vector<unsigned> commands;
   std::vector<QToolButton*> buttons;
 };

@@ -113,7 +113,7 @@ public:
   ~TResourcesDlg() override;
   bool OnInitDialog() override;
   void OnOK() override;
-  void OnDestroy();
+  void OnDestroy() override;
   TResourceQuantitiesDlg& Quantities() const { return *quantities; }
 
 protected:
@@ -300,7 +300,7 @@ public:
 
   bool OnInitDialog() override;
   void OnOK() override;
-  void OnDestroy();
+  void OnDestroy() override;
 
   int GetExperience() const;
   int GetMana() const;

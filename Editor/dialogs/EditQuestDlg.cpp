@@ -21,8 +21,7 @@ TEditQuestDlg::TEditQuestDlg(CWnd* parent, const TQuest* current, const TGameMap
                       {EditorText::Entry<44, 2>, EditorText::Entry<44, 3>, EditorText::Entry<44, 4>,
                        EditorText::Entry<44, 5>, EditorText::Entry<44, 6>, EditorText::Entry<44, 7>,
                        EditorText::Entry<44, 8>, EditorText::Entry<44, 9>, EditorText::Entry<44, 31>,
-                       EditorText::Entry<44, 32>}}),
-      map(map) {
+                       EditorText::Entry<44, 32>}}) {
   try {
     table = std::make_unique<TKindTable>(this, *map);
     if (current)

@@ -65,7 +65,6 @@ private:
     TQuestBelongToASpecificPlayerDlg specificPlayer;
   };
 
-  const TGameMap* map;
   std::unique_ptr<TQuest> quest;
   std::unique_ptr<TKindTable> table;
   std::array<TQuestTypeDlg*, KindCount> kinds{};

@@ -26,11 +26,10 @@ constexpr int PortraitHeight = 64;
 
 // ---- General page
 
-THeroPrototypePropsGeneralPage::THeroPrototypePropsGeneralPage(TParentSheet* sheet, int heroId,
-                                                               const THeroPrototype& original,
+THeroPrototypePropsGeneralPage::THeroPrototypePropsGeneralPage(TParentSheet* sheet, const THeroPrototype& original,
                                                                THeroPrototype* working, std::uint8_t playerSet)
-    : TPropsPage(TemplateId, EditorText::Entry<56, 0>.c_str()), sheet(sheet), heroId(heroId), original(original),
-      working(working), playerSet(playerSet) {
+    : TPropsPage(TemplateId, EditorText::Entry<56, 0>.c_str()), sheet(sheet), original(original), working(working),
+      playerSet(playerSet) {
   MapNotify(IdName, EN_CHANGE, [this] { OnNameChanged(); });
   MapNotify(IdPortraitSpin, UDN_DELTAPOS, [this](const TNotifyInfo& info) { OnPortraitDelta(info); });
   for (int j = 0; j < PlayerCount; ++j)
@@ -178,9 +177,8 @@ void THeroPrototypePropsGeneralPage::OnOK() {
 
 // ---- Biography page
 
-THeroPrototypePropsBiographyPage::THeroPrototypePropsBiographyPage(const THeroPrototype& original,
-                                                                   THeroPrototype* working)
-    : TPropsPage(355, EditorText::Entry<55, 0>.c_str()), original(original), working(working) {}
+THeroPrototypePropsBiographyPage::THeroPrototypePropsBiographyPage(THeroPrototype* working)
+    : TPropsPage(355, EditorText::Entry<55, 0>.c_str()), working(working) {}
 
 void THeroPrototypePropsBiographyPage::CreateControls() {
   auto* layout = new QVBoxLayout(GetWidget());
@@ -231,8 +229,8 @@ THeroPrototypePropsSheet::THeroPrototypePropsSheet(CWnd* parent, TGameMap* map, 
     if (map->PlayerHasTownOrHero(j))
       players |= static_cast<std::uint8_t>(1u << j);
   const int format = map->GetFormat();
-  general = &AddOwnedPage<THeroPrototypePropsGeneralPage>(this, heroId, original, &working, players);
-  biography = &AddOwnedPage<THeroPrototypePropsBiographyPage>(original, &working);
+  general = &AddOwnedPage<THeroPrototypePropsGeneralPage>(this, original, &working, players);
+  biography = &AddOwnedPage<THeroPrototypePropsBiographyPage>(&working);
   priSkills = &AddOwnedPage<THeroPrototypePropsPriSkillsPage>(original, &working);
   secSkills = &AddOwnedPage<THeroPrototypePropsSecSkillsPage>(original, &working);
   artifacts = &AddOwnedPage<THeroPrototypePropsArtifactsPage>(original, &working, format);

@@ -40,8 +40,8 @@ public:
   static constexpr int TemplateId = 354;
   static constexpr int MaxNameLength = 12;
 
-  THeroPrototypePropsGeneralPage(TParentSheet* sheet, int heroId, const THeroPrototype& original,
-                                 THeroPrototype* working, std::uint8_t playerSet);
+  THeroPrototypePropsGeneralPage(TParentSheet* sheet, const THeroPrototype& original, THeroPrototype* working,
+                                 std::uint8_t playerSet);
 
   bool OnInitDialog() override;
   void OnOK() override;
@@ -58,7 +58,6 @@ private:
   void OnPlayerClicked(int player);
 
   TParentSheet* sheet;
-  int heroId;
   const THeroPrototype& original;
   THeroPrototype* working;
   std::uint8_t playerSet;
@@ -82,7 +81,7 @@ private:
 class THeroPrototypePropsBiographyPage : public TPropsPage {
 public:
   enum : int { IdText = 1832 };
-  THeroPrototypePropsBiographyPage(const THeroPrototype& original, THeroPrototype* working);
+  explicit THeroPrototypePropsBiographyPage(THeroPrototype* working);
   bool OnInitDialog() override;
   void OnOK() override;
 
@@ -90,7 +89,6 @@ protected:
   void CreateControls() override;
 
 private:
-  const THeroPrototype& original;
   THeroPrototype* working;
   CEdit text;
 };

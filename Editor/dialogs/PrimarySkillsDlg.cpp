@@ -17,7 +17,7 @@ constexpr TTextRef LabelTexts[4] = {EditorText::Entry<61, 0>, EditorText::Entry<
 
 TPrimarySkillsDlg::TPrimarySkillsDlg(CWnd* parent, int placeholderId) : CDialog(TemplateId, parent) {
   for (int i = 0; i < 4; ++i)
-    MapNotify(IdEdit0 + i, EN_KILLFOCUS, [this, i] { OnKillFocus(i); });
+    MapNotify(IdEdit0 + i, EN_KILLFOCUS, [this, i] { OnEditKillFocus(i); });
   CreateChildEditor(*this, parent, placeholderId);
 }
 
@@ -62,7 +62,7 @@ TPrimarySkills TPrimarySkillsDlg::GetValues() const {
   return values;
 }
 
-void TPrimarySkillsDlg::OnKillFocus(int row) {
+void TPrimarySkillsDlg::OnEditKillFocus(int row) {
   const int value = ParseCount(edits.at(row).GetWindowText());
   if (value < 0 || value > MaxValue)
     edits[row].SetWindowText(std::to_string(std::clamp(value, 0, MaxValue)));

@@ -27,7 +27,7 @@ protected:
   void CreateControls() override;
 
 private:
-  void OnKillFocus(int row);
+  void OnEditKillFocus(int row);
 
   std::array<CEdit, 4> edits;
   std::array<CSpinButtonCtrl, 4> spins;
