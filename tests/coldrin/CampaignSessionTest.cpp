@@ -221,7 +221,8 @@ protected:
                           << TGetScenarioStartingBonusNameFunc(m, p)(*bonus);
           if (const std::string fault = BonusValueFault(*bonus, pl, doc.GetEditionIndex()); !fault.empty())
             ADD_FAILURE() << where << " slot " << s << " bonus value not offered: " << fault;
-          seen.bonusKinds.insert(typeid(*bonus).name());
+          const auto& given = *bonus;  // named: typeid evaluates no expression
+          seen.bonusKinds.insert(typeid(given).name());
         }
         if (b->GetBonuses().size() > 3)
           ADD_FAILURE() << where << " more than 3 bonuses";

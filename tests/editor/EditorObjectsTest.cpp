@@ -103,8 +103,9 @@ TEST_F(EditorObjectsTest, TheDocumentsFactoryIsInstalledAndMakesEditorObjectsNew
       } catch (const std::exception&) {
         continue;  // refused by the map's rules (no hero left for a prison)
       }
-      ASSERT_NE(dynamic_cast<TGUIGameObject*>(object.get()), nullptr) << typeid(*object).name();
-      kinds.insert(typeid(*object).name());
+      const auto& made = *object;  // named: typeid evaluates no expression
+      ASSERT_NE(dynamic_cast<TGUIGameObject*>(object.get()), nullptr) << typeid(made).name();
+      kinds.insert(typeid(made).name());
       std::unique_ptr<TGameObject> read;
       try {
         read = ReadBack(*object);
@@ -113,9 +114,11 @@ TEST_F(EditorObjectsTest, TheDocumentsFactoryIsInstalledAndMakesEditorObjectsNew
         break;
       }
       ASSERT_TRUE(read);
-      EXPECT_EQ(typeid(*read), typeid(*object)) << "read back as the same editor class";
+      const auto& readBack = *read;
+      EXPECT_EQ(typeid(readBack), typeid(made)) << "read back as the same editor class";
       auto clone = object->Clone();
-      EXPECT_EQ(typeid(*clone), typeid(*object)) << "cloned as the same editor class";
+      const auto& cloned = *clone;
+      EXPECT_EQ(typeid(cloned), typeid(made)) << "cloned as the same editor class";
       break;
     }
   }
@@ -127,8 +130,9 @@ TEST_F(EditorObjectsTest, TheDocumentsFactoryIsInstalledAndMakesEditorObjectsNew
   const TObjectType& heroType = randomHero->GetObjectType();
   auto hero = factory.CreateNonRandomHero(heroType, 1, 5);
   auto prison = factory.CreatePrison(heroType, 5);
-  kinds.insert(typeid(*hero).name());
-  kinds.insert(typeid(*prison).name());
+  const auto &madeHero = *hero, &madePrison = *prison;
+  kinds.insert(typeid(madeHero).name());
+  kinds.insert(typeid(madePrison).name());
   EXPECT_NE(dynamic_cast<TGUINonRandomHero*>(hero.get()), nullptr);
   EXPECT_NE(dynamic_cast<TGUIPrison*>(prison.get()), nullptr);
   EXPECT_EQ(kinds.size(), 27u);

@@ -219,7 +219,8 @@ protected:
       if (!map.CanCreateObject(type, 3))
         continue;
       TGameMap::TObjectPtr object = map.CreateObject(type, 3);
-      if (!kinds.insert(typeid(*object).name()).second)
+      const auto& made = *object;  // named: typeid evaluates no expression
+      if (!kinds.insert(typeid(made).name()).second)
         continue;
       customise(*object);
       int index = 0;

@@ -466,7 +466,7 @@ TEST_F(SimpleObjectDlgsTest, FileValuesOfSimpleObjectsSurviveAnUntouchedEditor) 
         records.push_back({c, 0, Str(m) + Zeros(4), text(TSignPropsDlg::IdText, ToEditLineBreaks(m.substr(0, 150)))});
     // Spell 3 (flagged) is kept without an item; 5 (bit 13) is read as random.
     for (auto [c, spell] : {std::pair{88, -1}, {88, 3}, {88, 5}, {88, 75}, {89, 79}, {90, 80}})
-      records.push_back({c, 0, U8(spell) + Zeros(3), [spell](CDialog& d) {
+      records.push_back({c, 0, U8(spell) + Zeros(3), [spell = spell](CDialog& d) {
                            const bool kept = spell == 3 || spell >= 75;
                            EXPECT_EQ(Checked(d, TShrinePropsDlg::IdThisSpell), kept);
                            EXPECT_EQ(SelectedValue(*d.GetDlgItemAs<CListBox>(TShrinePropsDlg::IdList), -1),
@@ -486,7 +486,7 @@ TEST_F(SimpleObjectDlgsTest, FileValuesOfSimpleObjectsSurviveAnUntouchedEditor) 
     const int scholarLists[] = {TScholarPropsDlg::IdPrimaryList, TScholarPropsDlg::IdSecondaryList,
                                 TScholarPropsDlg::IdSpellList};
     for (auto [kind, value] : {std::pair{-1, 77}, {0, 3}, {1, 27}, {2, 3}, {2, 80}})
-      records.push_back({81, 0, U8(kind) + U8(value) + Zeros(6), [&, kind, value](CDialog& d) {
+      records.push_back({81, 0, U8(kind) + U8(value) + Zeros(6), [&, kind = kind, value = value](CDialog& d) {
                            for (int k = 0; k < 4; ++k)
                              EXPECT_EQ(Checked(d, scholarIds[k]), k == kind + 1) << k;
                            if (kind >= 0) {

@@ -400,7 +400,8 @@ TEST_F(TownPropsSheetTest, EditsOnEveryPageAroundAVisitingHeroEdit) {
 
 TEST_F(TownPropsSheetTest, BuildingTreeBuildsPrerequisitesAndForbidsDependents) {
   using B = TTownPropsBuildingsPage;
-  const auto [top, middle, leaf] = Chain();
+  const std::array<int, 3> chain = Chain();
+  const int top = chain[0], middle = chain[1], leaf = chain[2];
   TGameMap map = MapWithTown(2);
   EXPECT_TRUE(RunTown(map, BuildingsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
     EXPECT_FALSE(Enabled(p, B::IdTree));
@@ -765,7 +766,8 @@ TEST_F(TownPropsSheetTest, TimedEventsDeletingTheLastLeavesOnlyAdd) {
 
 TEST_F(TownPropsSheetTest, TownEventGrantsPrerequisitesAndRevokesDependents) {
   using B = TEditTownEventBuildingsPage;
-  const auto [top, middle, leaf] = Chain();
+  const std::array<int, 3> chain = Chain();
+  const int top = chain[0], middle = chain[1], leaf = chain[2];
   const std::bitset<8> present(0xff);
   TTownEvent event;
   event.name = "named";

@@ -267,7 +267,8 @@ TEST_F(TreasurePropsSheetTest, MonsterCountDispositionAndFlags) {
 
 TEST_F(TreasurePropsSheetTest, MonsterTreasureArtifactsFollowTheFormat) {
   using Page = TMonsterPropsTreasurePage;
-  for (auto [format, limit] : {std::pair{0, 127}, {1, 129}, {2, 144}}) {
+  for (const auto& row : {std::pair{0, 127}, {1, 129}, {2, 144}}) {
+    const int format = row.first, limit = row.second;
     auto monster = Make<TMonster>(54);
     monster.SetArtifact(9);
     monster.SetResource(6, 800);

@@ -172,7 +172,8 @@ TEST_F(GameMapTest, ClipboardRecordReadsBackThroughTheFactory) {
       auto read = map.ReadObject(in, 28);
       ASSERT_TRUE(read);
       EXPECT_EQ(buffer.in_avail(), 0) << "the whole record is read";
-      EXPECT_EQ(typeid(*read), typeid(*object));
+      const auto &readBack = *read, &written = *object;  // named: typeid evaluates no expression
+      EXPECT_EQ(typeid(readBack), typeid(written));
       EXPECT_EQ(read->GetObjectType(), object->GetObjectType());
       std::stringbuf again;
       TRawOStream rewrite(&again);

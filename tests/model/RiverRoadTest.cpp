@@ -19,7 +19,7 @@ namespace {
 
 using TTestRiverGrid = TTestLineGrid<TRiverLineTag>;
 using TTestRoadGrid = TTestLineGrid<TRoadLineTag>;
-constexpr int Grass = 2, Water = 8, Rock = 9;
+constexpr int Water = 8, Rock = 9;
 
 TGridPoint P(int x, int y) { return {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)}; }
 

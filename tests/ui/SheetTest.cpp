@@ -402,7 +402,9 @@ TEST_F(SheetTest, FileDialogsCompleteTheTypedNameBeforeCheckingIt) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
   const std::pair<QString, QString> typedAndOpened[] = {{"old", "old.ztm"}, {"plain", "plain"}};
-  for (const auto& [typedName, opened] : typedAndOpened) {
+  for (const auto& row : typedAndOpened) {
+    const QString& typedName = row.first;
+    const QString& opened = row.second;
     bool complained = false;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
