@@ -108,6 +108,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlitTest,
                              TBlitCase{10, 0, 0, 0, 3, 3, 0}, TBlitCase{0, 0, 9, 0, 3, 3, 0}, TBlitCase{0, 0, 0, 0, 0, 3, 0},
                              TBlitCase{0, 0, 0, 0, -4, 3, 0}));
 
+// FillRect and the two tints, pixel by pixel: exactly the pixels inside both the
+// rectangle and the picture change. Channels are multiples of four, so the mean
+// and the quarter blend are exact per channel and any borrow between channels shows.
+TEST(DIBSectionRect, FillsAndTintsOnlyThePixelsInsideThePicture) {
+  auto pack = [](int r, int g, int b) { return static_cast<unsigned short>(r << 10 | g << 5 | b); };
+  auto channel = [](unsigned short p, int shift) { return p >> shift & 31; };
+  const unsigned short colour = pack(28, 0, 12);
+  auto pixel = [&](int x, int y) { return pack(4 * (x % 8), 28 - 4 * y, 4 * ((x + y) % 8)); };
+  struct TCase {
+    int x, y, w, h;
+  };
+  const std::vector<TCase> cases = {
+      {1, 1, 3, 2},   {-2, 1, 4, 2},  {3, -1, 9, 2},  {2, 2, 9, 9},   {-1, -1, 9, 9},  // inside; cut at each edge
+      {0, 3, 6, 1},   {5, 0, 1, 4},                                                    // the last row and column
+      {6, 0, 2, 2},   {0, 4, 2, 2},   {-3, 0, 3, 2},  {0, -2, 2, 2},                   // just outside
+      {1, 1, 0, 2},   {1, 1, 2, -1}};                                                  // empty
+  for (int op = 0; op < 3; ++op)
+    for (const TCase& c : cases) {
+      // Six pixels are twelve bytes: a row has no padding, so a write past the
+      // last column or row leaves the section (ASan).
+      T16bppDIBSection section(6, 4);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+          section.GetRow(y)[x] = pixel(x, y);
+      if (op == 0)
+        section.FillRect(c.x, c.y, c.w, c.h, colour);
+      else if (op == 1)
+        section.BlendRect50(c.x, c.y, c.w, c.h, colour);
+      else
+        section.BlendRect25(c.x, c.y, c.w, c.h, colour);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+          const unsigned short p = pixel(x, y);
+          unsigned short expected = p;
+          if (x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h) {
+            int ch[3];
+            for (int k = 0; k < 3; ++k) {
+              const int a = channel(p, 10 - 5 * k), b = channel(colour, 10 - 5 * k);
+              ch[k] = op == 0 ? b : op == 1 ? (a + b) / 2 : (3 * a + b) / 4;
+            }
+            expected = pack(ch[0], ch[1], ch[2]);
+          }
+          ASSERT_EQ(section.GetRow(y)[x], expected)
+              << "operation " << op << ", rectangle " << c.x << "," << c.y << " " << c.w << "x" << c.h << ", at " << x
+              << "," << y;
+        }
+    }
+}
+
 TEST(BitmapAssign, TakesSizeAndPictureAndIgnoresItself) {
   T16bppDIBSection a(5, 3), b(2, 2);
   FillPattern(a, 0x100);
