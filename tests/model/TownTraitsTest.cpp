@@ -50,9 +50,17 @@ TEST_F(TownTraitsTest, BuildingTablesFollowTheirPlan) {
 }
 
 TEST_F(TownTraitsTest, DwellingsOfTheTenTypes) {
-  EXPECT_EQ(GetDwellingCreatures(3, 2), (std::pair{46, 47}));
-  EXPECT_EQ(GetDwellingCreatures(7, 2), (std::pair{104, 105}));
-  EXPECT_EQ(GetDwellingCreatures(8, 1), (std::pair{115, 123}));
+  struct TCase {
+    int townType, level;
+    std::pair<int, int> creatures;
+  };
+  const TCase cases[] = {
+      {0, 0, {0, 1}}, {3, 2, {46, 47}}, {6, 6, {96, 97}}, {7, 0, {98, 99}}, {7, 2, {104, 105}}, {8, 1, {115, 123}},
+      {8, 6, {130, 131}},
+      // Outside the town types with dwellings or the levels: none, and nothing read past the tables.
+      {-1, 0, {-1, -1}}, {9, 0, {-1, -1}}, {0, -1, {-1, -1}}, {0, 7, {-1, -1}}, {8, 7, {-1, -1}}, {7, -1, {-1, -1}}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(GetDwellingCreatures(c.townType, c.level), c.creatures) << c.townType << ", level " << c.level;
   EXPECT_EQ(TownTypeTraitsTable()[2].dwellings[0]->GetDwellingName(), "Creature28");
   EXPECT_EQ(TownTypeTraitsTable()[2].dwellings[0]->GetUpgradedDwellingName(), "Creature29");
   EXPECT_EQ(TownTypeTraitsTable()[9].dwellings[3]->GetDwellingName(), "Generic6");
