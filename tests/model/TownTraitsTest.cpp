@@ -26,6 +26,7 @@ TEST_F(TownTraitsTest, BuildingTablesFollowTheirPlan) {
     }
     for (int b = 0; b < TownBuildingCount; ++b) {
       const int parent = GetBuildingParent(t, b);
+      EXPECT_EQ(traits.buildings[b].parent, parent) << "the tree a town's buildings page shows, " << b;
       if (GetBuildingSource(t, b).file < 0)
         continue;
       EXPECT_TRUE(traits.buildings[b].present) << b;
@@ -45,6 +46,13 @@ TEST_F(TownTraitsTest, BuildingTablesFollowTheirPlan) {
   }
   EXPECT_FALSE(TownTypeTraitsTable()[0].HasMageGuildLevel(4)) << "no building 15";
   EXPECT_TRUE(TownTypeTraitsTable()[1].HasMageGuildLevel(4));
+  ASSERT_TRUE(TownTypeTraitsTable()[0].buildings[16].present);
+  EXPECT_FALSE(TownTypeTraitsTable()[0].HasMageGuildLevel(5)) << "building 16 is no mage guild";
+  EXPECT_FALSE(TownTypeTraitsTable()[0].HasMageGuildLevel(-1));
+  EXPECT_EQ(TownTypeTraitsTable()[0].GetBuilding(TownBuildingCount - 1), &TownTypeTraitsTable()[0].buildings.back());
+  EXPECT_EQ(TownTypeTraitsTable()[0].GetBuilding(0), &TownTypeTraitsTable()[0].buildings[0]);
+  EXPECT_EQ(TownTypeTraitsTable()[0].GetBuilding(TownBuildingCount), nullptr);
+  EXPECT_EQ(TownTypeTraitsTable()[0].GetBuilding(-1), nullptr);
   EXPECT_EQ(TownTypeTraitsTable()[0].buildings[7].name, "B0/19");
   EXPECT_EQ(TownTypeTraitsTable()[9].name, "Random town");
 }
