@@ -48,11 +48,11 @@ TEST(NeighboursInsideMap, CornersAndMiddle) {
 
 TEST_F(GameTablesTest, ObjectClassFixedListsAndNames) {
   ResetObjectClassTraits();
-  EXPECT_EQ(ObjectClassTraits[165].substitute, 114);
-  EXPECT_EQ(ObjectClassTraits[189].substitute, 138);
-  EXPECT_EQ(ObjectClassTraits[191].substitute, 147);
-  EXPECT_EQ(ObjectClassTraits[219].substitute, 33);
-  EXPECT_EQ(ObjectClassTraits[50].substitute, 50);
+  // Both ends of each range of substitutes, and the classes just outside them.
+  const std::pair<int, int> substitutes[] = {{50, 50},   {164, 164}, {165, 114}, {189, 138}, {190, 143},
+                                             {191, 147}, {205, 161}, {206, 206}, {219, 33}};
+  for (auto [objectClass, substitute] : substitutes)
+    EXPECT_EQ(ObjectClassTraits[objectClass].substitute, substitute) << objectClass;
   int flagged[4] = {};
   for (const auto& t : ObjectClassTraits) {
     flagged[0] += t.flag1;
