@@ -25,7 +25,9 @@ TEST(DirectionSector, ThirdsOfTheRectangle) {
   struct {
     int x, y, sector;
   } cases[] = {{0, 0, 7}, {45, 45, 8}, {89, 89, 3}, {60, 30, 8}, {45, 0, 0},
-               {89, 0, 1}, {89, 45, 2}, {45, 89, 4}, {0, 89, 5}, {0, 45, 6}};
+               {89, 0, 1}, {89, 45, 2}, {45, 89, 4}, {0, 89, 5}, {0, 45, 6},
+               // On a third itself a point is in the middle; one step out it is not.
+               {30, 60, 8}, {29, 61, 5}, {61, 29, 1}};
   for (const auto& c : cases)
     EXPECT_EQ(GetDirectionSector(c.x, c.y, 90, 90), c.sector) << c.x << "," << c.y;
 }
