@@ -185,7 +185,7 @@ TEST_F(GameTablesTest, SpellBlocksAndSchools) {
 
 // Each cell of a row holds its own column number plus a per-row offset, so that a
 // field read from a neighbouring column, or a row of a neighbouring block, shows.
-TEST_F(GameTablesTest, EachCreatureAndSpellCellLandsInItsField) {
+TEST_F(GameTablesTest, EachCreatureSpellAndArtifactCellLandsInItsField) {
   auto numbered = [](std::size_t count, std::size_t columns) {
     TTableRows rows = Rows(count, columns);
     for (std::size_t r = 0; r < count; ++r)
@@ -215,7 +215,12 @@ TEST_F(GameTablesTest, EachCreatureAndSpellCellLandsInItsField) {
   }
 
   TTableRows spells = numbered(92, 33);
-  // School marks are any text not starting with a space: mark the second and third.
+  // School marks are any text not starting with a space: mark the second and third,
+  // after a table that marked all four (a table read again leaves no school behind).
+  TTableRows everySchool = spells;
+  for (auto& row : everySchool)
+    row[3] = row[6] = "x";
+  ASSERT_TRUE(ParseSpellTraits(everySchool));
   for (auto& row : spells) {
     row[3] = " ";
     row[6] = " ";
@@ -241,6 +246,21 @@ TEST_F(GameTablesTest, EachCreatureAndSpellCellLandsInItsField) {
     EXPECT_EQ(t.value11, base + 11);
     for (int k = 0; k < 9; ++k)
       EXPECT_EQ(t.townValues[std::size_t(k)], base + 16 + k) << k;
+  }
+
+  // Artifacts: the slot columns unmarked (no slot), the class letter a digit (the default class).
+  TTableRows artifacts = numbered(146, 23);
+  for (auto& row : artifacts)
+    for (int c = 2; c <= 20; ++c)
+      row[std::size_t(c)] = " ";
+  ASSERT_TRUE(ParseArtifactTraits(artifacts, Rows(19, 1)));
+  for (const int a : {0, 128, 143}) {  // none of them a combination, whose cost is its parts'
+    SCOPED_TRACE(a);
+    const TArtifactTraits& t = ArtifactTraits[std::size_t(a)];
+    const int base = 1000 * (2 + a);
+    EXPECT_EQ(t.name, std::to_string(base));
+    EXPECT_EQ(t.cost, base + 1);
+    EXPECT_EQ(t.description, std::to_string(base + 22));
   }
 }
 
