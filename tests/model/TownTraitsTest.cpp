@@ -53,6 +53,10 @@ TEST_F(TownTraitsTest, BuildingTablesFollowTheirPlan) {
   EXPECT_EQ(TownTypeTraitsTable()[0].GetBuilding(0), &TownTypeTraitsTable()[0].buildings[0]);
   EXPECT_EQ(TownTypeTraitsTable()[0].GetBuilding(TownBuildingCount), nullptr);
   EXPECT_EQ(TownTypeTraitsTable()[0].GetBuilding(-1), nullptr);
+  for (auto [townType, building] : {std::pair{-1, 0}, {TownTypeTraitsCount, 0}, {0, -1}, {0, TownBuildingCount}}) {
+    EXPECT_EQ(GetBuildingParent(townType, building), -1) << townType << ", " << building;
+    EXPECT_EQ(GetBuildingSource(townType, building).file, -1) << townType << ", " << building;
+  }
   EXPECT_EQ(TownTypeTraitsTable()[0].buildings[7].name, "B0/19");
   EXPECT_EQ(TownTypeTraitsTable()[9].name, "Random town");
 }
@@ -80,15 +84,19 @@ TEST_F(TownTraitsTest, ARowWithOneCellNamesNothingButCounts) {
   std::array<TTableRows, 3> files;
   for (int f = 0; f < 3; ++f)
     for (int r = 0; r < 140; ++r)
-      files[f].push_back({"N" + std::to_string(r), "D"});
+      files[f].push_back({"N" + std::to_string(r), "D" + std::to_string(r)});
   files[0][1] = {"only a name"};
   TTextLines towns(9, "T"), generic(14, "G");
   ParseTownTypeTexts(towns, "R", files, generic);
   EXPECT_FALSE(TownTypeTraitsTable()[0].buildings[12].present);
   EXPECT_EQ(TownTypeTraitsTable()[0].buildings[13].name, "N2");
+  EXPECT_EQ(TownTypeTraitsTable()[0].buildings[13].description, "D2");
+  ASSERT_TRUE(TownTypeTraitsTable()[9].buildings[9].present);
   files[1].resize(50);
   ParseTownTypeTexts(towns, "R", files, generic);
-  EXPECT_FALSE(TownTypeTraitsTable()[9].buildings[9].present) << "a row past the end names nothing";
+  const TTownBuildingInfo& gone = TownTypeTraitsTable()[9].buildings[9];
+  EXPECT_FALSE(gone.present) << "a row past the end names nothing";
+  EXPECT_EQ(gone.name + gone.description, "") << "nor keeps the texts of the table read before";
   EXPECT_THROW(ParseTownTypeTexts(TTextLines(8, "T"), "R", files, generic), TRuntimeError);
 }
 
