@@ -195,10 +195,13 @@ TEST_F(GameTablesTest, EachCreatureSpellAndArtifactCellLandsInItsField) {
   };
   const TTableRows creatures = numbered(185, 24);
   ASSERT_TRUE(ParseCreatureTraits(creatures));
-  // The row of each creature: blocks of fourteen (six, thirteen, five) after a heading.
+  // The row of each creature: blocks of fourteen (six, thirteen, five) after a heading;
+  // the first and last creature of every block.
   const struct {
     int creature, row;
-  } creatureRows[] = {{0, 2},    {13, 15},   {14, 19},   {111, 134}, {112, 138}, {117, 143},
+  } creatureRows[] = {{0, 2},     {13, 15},   {14, 19},   {27, 32},   {28, 36},   {41, 49},
+                      {42, 53},   {55, 66},   {56, 70},   {69, 83},   {70, 87},   {83, 100},
+                      {84, 104},  {97, 117},  {98, 121},  {111, 134}, {112, 138}, {117, 143},
                       {118, 147}, {131, 160}, {132, 164}, {144, 176}, {145, 180}, {149, 184}};
   for (const auto& c : creatureRows) {
     SCOPED_TRACE(c.creature);
