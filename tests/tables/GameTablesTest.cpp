@@ -71,7 +71,9 @@ TEST_F(GameTablesTest, ObjectClassFixedListsAndNames) {
   for (int c = 0; c < 232; ++c)
     lines[c] = "Class " + std::to_string(c);
   ParseObjectClassNames(lines);
+  EXPECT_EQ(GetObjectClassName(0), "Class 0");
   EXPECT_EQ(GetObjectClassName(98), "Class 98");
+  EXPECT_EQ(GetObjectClassName(231), "Class 231");
   EXPECT_EQ(GetObjectClassName(232), "");
   EXPECT_EQ(GetObjectClassName(-1), "");
   lines.pop_back();
@@ -271,6 +273,7 @@ TEST_F(GameTablesTest, PlayerLabelsUseACheckedFormat) {
   TTextLines colors = {"Red", "Blue", "Tan", "Green", "Orange", "Purple", "Teal", "Pink"};
   ParsePlayerColorNames(colors);
   EXPECT_EQ(PlayerLabels[0], "Player 1 (Red)");
+  EXPECT_EQ(PlayerColorNames[0], "Red");
   EXPECT_EQ(PlayerColorNames[7], "Pink");
   SetPlayerLabelFormat("Player %s (%d)");
   EXPECT_THROW(ParsePlayerColorNames(colors), TRuntimeError);
