@@ -1,5 +1,6 @@
 #include "TestObjects.h"
 
+#include <set>
 #include <sstream>
 
 namespace {
@@ -39,6 +40,26 @@ TEST_F(HeroTablesTest, AShortHeroTypeListStillGivesEveryClassAType) {
     ASSERT_EQ(HeroClassInfos[std::size_t(k)].objectType, &HeroObjectTypes[std::size_t(k)]) << k;
     EXPECT_EQ(HeroClassInfos[std::size_t(k)].objectType->GetDefName(), "") << k;
   }
+}
+
+// A list longer than the classes (the table is the data's) moves the types: each class
+// follows its own, and building again lists each hero under its present class only.
+TEST_F(HeroTablesTest, ALongHeroTypeListOrABuildAgainKeepsEachClassOnItsOwn) {
+  std::set<int> heroesOfClass0 = HeroClassInfos[0].heroIds;
+  ASSERT_FALSE(heroesOfClass0.empty());
+  const int moved = *heroesOfClass0.begin();
+  HeroTraits[std::size_t(moved)].heroClass = 1;
+  heroesOfClass0.erase(moved);
+  TTextLines types(1, std::to_string(4 * HeroClassInfoCount));
+  types.resize(1 + 4 * HeroClassInfoCount);
+  BuildHeroPrototypes(types, TTextLines(HeroCount));
+  ASSERT_EQ(HeroObjectTypes.size(), std::size_t(4 * HeroClassInfoCount));
+  for (int k = 0; k < HeroClassInfoCount; ++k) {
+    ASSERT_EQ(HeroClassInfos[std::size_t(k)].objectType, &HeroObjectTypes[std::size_t(k)]) << k;
+    EXPECT_EQ(HeroClassInfos[std::size_t(k)].objectType->GetDefName(), "") << k;
+  }
+  EXPECT_EQ(HeroClassInfos[0].heroIds, heroesOfClass0);
+  EXPECT_TRUE(HeroClassInfos[1].heroIds.count(moved));
 }
 
 TEST_F(HeroTablesTest, TraitsTablesRefuseShortInput) {
