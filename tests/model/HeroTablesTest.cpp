@@ -25,6 +25,14 @@ TEST_F(HeroTablesTest, PrototypesAreBuiltFromTheTables) {
   EXPECT_EQ(HeroPrototypes[4].GetFormats(), 1u) << "absent from formats 1 and 2";
   EXPECT_FALSE(HeroPrototypes[4].ExistsInFormat(2));
   EXPECT_EQ(HeroPrototypes[130].GetFormats(), 6u);
+  // Sex, portrait and withholding come from the hero's own traits.
+  for (const int h : {0, 1, 149, 150, HeroCount - 1}) {
+    EXPECT_EQ(HeroPrototypes[std::size_t(h)].GetSex(), HeroTraits[std::size_t(h)].sex) << h;
+    EXPECT_EQ(HeroPrototypes[std::size_t(h)].GetPortrait(), h);
+    EXPECT_EQ(HeroPrototypes[std::size_t(h)].GetWithheld(), HeroTraits[std::size_t(h)].withheldByDefault) << h;
+  }
+  ASSERT_NE(HeroTraits[0].sex, HeroTraits[1].sex);
+  ASSERT_NE(HeroTraits[149].withheldByDefault, HeroTraits[150].withheldByDefault);
   EXPECT_TRUE(HeroClassInfos[0].heroIds.count(144));
   EXPECT_EQ(HeroClassInfos[17].townType, 8);
   EXPECT_EQ(HeroClassInfos[3].name, "Class3");
