@@ -256,10 +256,12 @@ INSTANTIATE_TEST_SUITE_P(Drawers, SpriteDrawReference, ::testing::Range(0, 10), 
 });
 
 // A frame of one row: a 2-pixel run of `value`, then 2 ordinary pixels, in
-// encoding 1 or 2/3 (run codes are the same special values).
+// encoding 1 or 2/3 (run codes are the same special values). The row ends in a
+// shadow run, whose code is the last byte of the frame's data.
 TEST(SpriteDrawSpecials, ShadowDarkensAndHalvesAndLeavesTheRestAlone) {
   TIndexImage image(32, 1);
-  const std::uint8_t row[32] = {1, 1, 4, 4, 5, 5, 6, 6, 7, 7, 0, 0, 50, 60};
+  std::uint8_t row[32] = {1, 1, 4, 4, 5, 5, 6, 6, 7, 7, 0, 0, 50, 60};
+  row[30] = row[31] = 4;
   std::copy(row, row + 32, image.pixels.begin());
   TTestSprite sprite(image, TFrameBox{0, 0, 32, 1});
   for (int encoding = 1; encoding < 4; ++encoding) {
@@ -267,7 +269,7 @@ TEST(SpriteDrawSpecials, ShadowDarkensAndHalvesAndLeavesTheRestAlone) {
     sprite->DrawFrameShadow(encoding, 0, 0, 32, 1, d.Data(), 0, 0, 32, 1, d.pitch, false);
     for (int x = 0; x < 32; ++x) {
       std::uint16_t bg = TSurface::Background(x, 0);
-      std::uint16_t expected = x < 2 ? Darken(bg) : x < 4 ? Halve(bg) : bg;
+      std::uint16_t expected = x < 2 ? Darken(bg) : x < 4 || x >= 30 ? Halve(bg) : bg;
       EXPECT_EQ(d.At(x, 0), expected) << "encoding " << encoding << " x " << x;
     }
   }
