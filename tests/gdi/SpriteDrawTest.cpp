@@ -420,7 +420,8 @@ TEST(SpriteDrawDecodedFrames, AFrameTooLargeToKeepDecodedDrawsTheSame) {
   CSprite* sprite = LoadSprite("largeframe.def", bytes.data(), bytes.size());
   AddCachedResource(sprite);
   const TPlacement cut{"cut", 0, 0, width, height, -9, -5};
-  ExpectLikeTheReference(*sprite, cut, width - 20, height - 10, "large frame", 3, {0});
+  // DrawFrame and DrawFrameTranslucent: each raw pixel writer of the codes path.
+  ExpectLikeTheReference(*sprite, cut, width - 20, height - 10, "large frame", 3, {0, 3});
   sprite->Release();
 }
 
