@@ -17,6 +17,7 @@
 #include "model/GameObject.h"
 #include "model/HeroTables.h"
 #include "model/ObjectType.h"
+#include "model/TownTraits.h"
 #include "resources/ResourceTestSupport.h"
 #include "tools/gamedata/DataAreas.h"
 #include "tools/gamedata/GameTableData.h"
@@ -73,6 +74,7 @@ std::vector<TStep> StartUpSteps() {
          return true;
        }},
       {"InitHeroTables", [] { InitHeroTables(); return true; }},
+      {"LoadTownTypeTexts", [] { LoadTownTypeTexts(); return true; }},
       {"LoadDirectionNames", [] { LoadDirectionNames(); return true; }},
   };
 }
@@ -101,6 +103,7 @@ protected:
     EditorObjectTypes.clear();
     SetNoHeroClassName("");
     ResetHeroTables();
+    ResetTownTypeTraits();
     ResetGameTables();
     ResetResourceTypeNames();
     SetPlayerLabelFormat(m_labelFormat);
@@ -328,6 +331,7 @@ protected:
     gamedata::AddGameTables(*s_data);
     gamedata::AddHeroTables(*s_data);
     gamedata::AddObjectCatalogue(*s_data);
+    gamedata::AddObjectTables(*s_data);
     s_folder = new qvtest::TTempDir;
     s_data->Write(s_folder->Path());
   }
@@ -393,6 +397,7 @@ std::vector<TDamageCase> DamageCases() {
   auto heroTraitName = [] { return HeroTraits[0].name; };
   auto directionName = [] { return DirectionNames[0]; };
   auto resourceName = [] { return ResourceTypeNames[0]; };
+  auto townName = [] { return TownTypeTraitsTable()[0].name; };
   return {
       {"objnames.txt", TChange::Remove, 0, "LoadObjectClassTraits", raised, className},
       {"objnames.txt", TChange::KeepRows, 231, "LoadObjectClassTraits", raised, className},
@@ -426,6 +431,13 @@ std::vector<TDamageCase> DamageCases() {
       {"priskill.txt", TChange::KeepRows, 3, "InitHeroTables", raised, [] { return PrimarySkillNames[0]; }},
       {"skilllev.txt", TChange::Remove, 0, "InitHeroTables", raised, [] { return SkillLevelNames[0]; }},
       {"skilllev.txt", TChange::KeepRows, 2, "InitHeroTables", raised, [] { return SkillLevelNames[0]; }},
+      {"towntype.txt", TChange::Remove, 0, "LoadTownTypeTexts", raised, townName},
+      {"towntype.txt", TChange::KeepRows, 8, "LoadTownTypeTexts", raised, townName},
+      {"bldgneut.txt", TChange::Remove, 0, "LoadTownTypeTexts", raised, townName},
+      {"bldgspec.txt", TChange::Remove, 0, "LoadTownTypeTexts", raised, townName},
+      {"dwelling.txt", TChange::Remove, 0, "LoadTownTypeTexts", raised, townName},
+      {"crgenerc.txt", TChange::Remove, 0, "LoadTownTypeTexts", raised, townName},
+      {"crgenerc.txt", TChange::KeepRows, 13, "LoadTownTypeTexts", raised, townName},
       {"ArrayTxt.txt", TChange::Remove, 0, "LoadDirectionNames", raised, directionName},
       {"ArrayTxt.txt", TChange::KeepRows, 15, "LoadDirectionNames", raised, directionName},
       {"ArrayTxt.txt", TChange::KeepRows, 6, "LoadDirectionNames", raised, directionName},
