@@ -411,7 +411,7 @@ TEST(SpriteDrawDecodedFrames, AFrameTooLargeToKeepDecodedDrawsTheSame) {
   const int width = 1056, height = 1000;
   TIndexImage image(width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = (y * 7) % 1000; x < (y * 7) % 1000 + 16; ++x)
+    for (int x = (y * 7) % 1000; x < (y * 7) % 1000 + 13 + y % 5; ++x)  // runs not all whole eights
       image.At(x, y) = std::uint8_t(8 + (x * 7 + y * 3) % 200);
   gamedata::TDefWriter def(kSpriteKindSprite, width, height, gamedata::MakeTestPalette(5));
   for (int encoding = 0; encoding < 3; ++encoding)
