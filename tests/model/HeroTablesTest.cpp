@@ -35,6 +35,7 @@ TEST_F(HeroTablesTest, PrototypesAreBuiltFromTheTables) {
   ASSERT_NE(HeroTraits[149].withheldByDefault, HeroTraits[150].withheldByDefault);
   EXPECT_TRUE(HeroClassInfos[0].heroIds.count(144));
   EXPECT_EQ(HeroClassInfos[17].townType, 8);
+  EXPECT_EQ(HeroClassInfos[HeroClassCount].townType, 9) << "the class-less heroes: the random town";
   EXPECT_EQ(HeroClassInfos[3].name, "Class3");
   EXPECT_THROW(BuildHeroPrototypes({"19"}, TTextLines(155)), TRuntimeError);
 }
