@@ -50,9 +50,10 @@ TEST(NeighboursInsideMap, CornersAndMiddle) {
 
 TEST_F(GameTablesTest, ObjectClassFixedListsAndNames) {
   ResetObjectClassTraits();
-  // Both ends of each range of substitutes, and the classes just outside them.
+  // Both ends of each range of substitutes, the classes just outside them, and the single ones.
   const std::pair<int, int> substitutes[] = {{50, 50},   {164, 164}, {165, 114}, {189, 138}, {190, 143},
-                                             {191, 147}, {205, 161}, {206, 206}, {219, 33}};
+                                             {191, 147}, {205, 161}, {206, 206}, {219, 33},
+                                             {220, 53},  {221, 99},  {223, 21},  {230, 46}};
   for (auto [objectClass, substitute] : substitutes)
     EXPECT_EQ(ObjectClassTraits[objectClass].substitute, substitute) << objectClass;
   int flagged[4] = {};
@@ -277,6 +278,7 @@ TEST_F(GameTablesTest, PlayerLabelsUseACheckedFormat) {
   EXPECT_EQ(PlayerColorNames[7], "Pink");
   SetPlayerLabelFormat("Player %s (%d)");
   EXPECT_THROW(ParsePlayerColorNames(colors), TRuntimeError);
+  EXPECT_EQ(PlayerColorNames[0], "") << "a refused table reads as empty";
   colors.pop_back();
   SetPlayerLabelFormat("P%d %s");
   EXPECT_THROW(ParsePlayerColorNames(colors), TRuntimeError);
