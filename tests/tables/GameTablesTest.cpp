@@ -83,6 +83,16 @@ TEST_F(GameTablesTest, ObjectClassFixedListsAndNames) {
 }
 
 TEST_F(GameTablesTest, ArtifactSlotsCostsAndCombinations) {
+  // Before any table: which artifacts combine, and which are hidden, are built in.
+  ResetArtifactTraits();
+  EXPECT_EQ(ArtifactTraits[129].combination, 0);
+  EXPECT_EQ(ArtifactTraits[140].combination, CombinationArtifactCount - 1);
+  EXPECT_EQ(ArtifactTraits[36].partOf, 0);
+  EXPECT_EQ(ArtifactTraits[113].partOf, CombinationArtifactCount - 1);
+  EXPECT_EQ(ArtifactTraits[128].combination, -1);
+  EXPECT_TRUE(ArtifactTraits[141].hidden && ArtifactTraits[143].hidden);
+  EXPECT_FALSE(ArtifactTraits[140].hidden);
+
   TTableRows artifacts = Rows(146, 23);
   for (int a = 0; a < 144; ++a) {
     artifacts[2 + a][0] = "Art" + std::to_string(a);
@@ -117,6 +127,7 @@ TEST_F(GameTablesTest, ArtifactSlotsCostsAndCombinations) {
   EXPECT_FALSE(ArtifactTraits[140].hidden);
   EXPECT_EQ(ArtifactSlots[7].kind, 7);
   EXPECT_EQ(ArtifactSlots[18].kind, 9);
+  EXPECT_EQ(ArtifactSlots[0].name, "Slot0");
   EXPECT_EQ(ArtifactSlots[3].name, "Slot3");
 
   EXPECT_FALSE(ParseArtifactTraits(Rows(145, 23), slots));
@@ -128,6 +139,31 @@ TEST_F(GameTablesTest, ArtifactSlotsCostsAndCombinations) {
   // Slots 0 and 1 together match no slot kind: refused.
   artifacts[4][19] = "x";
   EXPECT_THROW(ParseArtifactTraits(artifacts, slots), TRuntimeError);
+}
+
+// Each slot column (2 to 20) and each class letter, on an artifact of its own: the
+// marked columns give the slot kind, column 21's first letter the class.
+TEST_F(GameTablesTest, EverySlotColumnAndClassLetterLandsInItsKind) {
+  const struct {
+    std::vector<int> columns;
+    int slotKind;
+    const char* letter;
+    int classBit;
+  } cases[] = {{{2}, 14, "T", 2},          {{3}, 13, "N", 4},  {{4}, 12, "J", 8},  {{5}, 11, "R", 16},
+               {{6}, 10, "", 1},           {{7, 8, 9, 10, 11}, 9, "Treasure", 2}, {{12}, 8, "x", 1},
+               {{13, 14}, 7, "Relic", 16}, {{15}, 6, "", 1},   {{16}, 5, "", 1},   {{17}, 4, "", 1},
+               {{18}, 3, "", 1},           {{19}, 2, "", 1},   {{20}, 1, "", 1},   {{}, 0, "", 1}};
+  TTableRows artifacts = Rows(146, 23);
+  for (std::size_t a = 0; a < std::size(cases); ++a) {
+    for (int c : cases[a].columns)
+      artifacts[2 + a][std::size_t(c)] = "x";
+    artifacts[2 + a][21] = cases[a].letter;
+  }
+  ASSERT_TRUE(ParseArtifactTraits(artifacts, Rows(19, 1)));
+  for (std::size_t a = 0; a < std::size(cases); ++a) {
+    EXPECT_EQ(ArtifactTraits[a].slotKind, cases[a].slotKind) << "artifact " << a;
+    EXPECT_EQ(ArtifactTraits[a].classBit, cases[a].classBit) << "artifact " << a;
+  }
 }
 
 TEST_F(GameTablesTest, CombinationCostsOfOutsizedCostCellsStayInRange) {
@@ -167,6 +203,16 @@ TEST_F(GameTablesTest, CreatureBlocksAndShortTable) {
   EXPECT_EQ(CreatureTraits[149].values2[9], -12);
   EXPECT_EQ(CreatureTraits[0].value12, static_cast<short>(70000));
   EXPECT_EQ(CreatureTraits[0].townType, 0) << "built-in fields stay";
+  // The built-in town and level (what the generator places by): town creatures two
+  // per level, the ninth town's after six neutrals, the rest neutral.
+  const struct {
+    int creature, townType, level;
+  } builtIn[] = {{0, 0, 0},    {13, 0, 6},   {14, 1, 0},    {111, 7, 6}, {112, -1, 0}, {117, -1, 5},
+                 {118, 8, 0},  {131, 8, 6},  {132, -1, 6},  {149, -1, 2}};
+  for (const auto& c : builtIn) {
+    EXPECT_EQ(CreatureTraits[std::size_t(c.creature)].townType, c.townType) << c.creature;
+    EXPECT_EQ(CreatureTraits[std::size_t(c.creature)].level, c.level) << c.creature;
+  }
 }
 
 TEST_F(GameTablesTest, SpellBlocksAndSchools) {
@@ -222,11 +268,12 @@ TEST_F(GameTablesTest, EachCreatureSpellAndArtifactCellLandsInItsField) {
 
   TTableRows spells = numbered(92, 33);
   // School marks are any text not starting with a space: mark the second and third,
-  // after a table that marked all four (a table read again leaves no school behind).
-  TTableRows everySchool = spells;
-  for (auto& row : everySchool)
-    row[3] = row[6] = "x";
-  ASSERT_TRUE(ParseSpellTraits(everySchool));
+  // after a table that marked only the first (a table read again leaves no school behind).
+  TTableRows firstSchool = spells;
+  for (auto& row : firstSchool)
+    row[4] = row[5] = row[6] = " ";
+  ASSERT_TRUE(ParseSpellTraits(firstSchool));
+  EXPECT_EQ(SpellTraits[0].schools, 8);
   for (auto& row : spells) {
     row[3] = " ";
     row[6] = " ";
@@ -310,9 +357,13 @@ TEST_F(GameTablesTest, NameTablesRefuseShortTexts) {
   EXPECT_THROW(ParseSkillLevelNames({"Basic", "Advanced"}), TRuntimeError);
   ParseSkillLevelNames({"Basic", "Advanced", "Expert"});
   EXPECT_EQ(SkillLevelNames[2], "Expert");
+  EXPECT_THROW(ParseSkillLevelNames({"Basic", "Advanced"}), TRuntimeError);
+  EXPECT_EQ(SkillLevelNames[0], "") << "a refused table reads as empty";
   EXPECT_THROW(ParsePrimarySkillNames({"a", "b", "c"}), TRuntimeError);
   ParsePrimarySkillNames({"Attack", "Defence", "Power", "Knowledge"});
   EXPECT_EQ(PrimarySkillNames[3], "Knowledge");
+  EXPECT_THROW(ParsePrimarySkillNames({"a", "b", "c"}), TRuntimeError);
+  EXPECT_EQ(PrimarySkillNames[0], "");
 }
 
 TEST(CellToInt, StandardDecimalConversion) {
