@@ -78,6 +78,15 @@ TEST_F(TownTraitsTest, DwellingsOfTheTenTypes) {
   EXPECT_EQ(TownTypeTraitsTable()[9].dwellings[3]->GetDwellingName(), "Generic6");
   EXPECT_EQ(TownTypeTraitsTable()[9].dwellings[3]->GetUpgradedDwellingName(), "Generic7");
   EXPECT_EQ(CreatureGeneratorClassNames[13].identifier, -15);
+  EXPECT_EQ(TownTypeTraitsTable()[9].dwellings[0]->GetDwellingName(), "Generic0");
+  TTextLines classes(CreatureGeneratorClassCount);
+  for (int i = 0; i < CreatureGeneratorClassCount; ++i)
+    classes[std::size_t(i)] = "Level " + std::to_string(i);
+  ParseCreatureGeneratorClassNames(classes);
+  for (const int i : {0, CreatureGeneratorClassCount - 1}) {
+    EXPECT_EQ(CreatureGeneratorClassNames[std::size_t(i)].name, "Level " + std::to_string(i));
+    EXPECT_EQ(CreatureGeneratorClassNames[std::size_t(i)].identifier, -2 - i) << "read names keep their identifiers";
+  }
 }
 
 TEST_F(TownTraitsTest, ARowWithOneCellNamesNothingButCounts) {
