@@ -425,6 +425,20 @@ TEST(SpriteDrawDecodedFrames, AFrameTooLargeToKeepDecodedDrawsTheSame) {
   sprite->Release();
 }
 
+TEST(SpriteDrawDecodedFrames, AnEncodingOneFrameWhoseRowsStartPast64KiBDrawsTheSame) {
+  // Rows of 256 raw pixels: encoding 1's four-byte row offsets pass 65535 after about
+  // 250 rows, so their third byte counts.
+  const int width = 256, height = 300;
+  TIndexImage image(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      image.At(x, y) = std::uint8_t(8 + (x * 5 + y * 11) % 240);
+  TTestSprite sprite(image, TFrameBox{0, 0, width, height}, 7, "", 2);
+  ASSERT_GT(sprite->GetFrame(0, 1)->GetDataSize(), 65536u);
+  const TPlacement whole{"whole", 0, 0, width, height, 0, 0};
+  ExpectLikeTheReference(*sprite, whole, width, height, "rows past 64 KiB", 2, {0});
+}
+
 // Golden contact sheets: one row per encoding x options, one column per placement.
 QImage ContactSheet(const TDrawer& drawer, const CSprite& sprite) {
   const int rows = 4 * int(drawer.options.size()), cols = int(std::size(kPlacements));
