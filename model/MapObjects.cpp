@@ -44,13 +44,6 @@ std::string NameOrClassName(const std::array<std::string, N>& names, int index, 
   return GetObjectClassName(object.GetObjectClass());
 }
 
-TTextLines RequiredLines(const char* name) {
-  TTextLines lines;
-  if (!AcquireTextLines(name, lines))
-    throw TRuntimeError();
-  return lines;
-}
-
 }  // namespace
 
 void ParseCreatureBankNames(const TTableRows& rows) {
@@ -76,15 +69,12 @@ void ParseMineNames(const TTextLines& lines) { CopyLines(lines, 0, MineNames); }
 void ParseGarrisonNames(const TTextLines& lines) { CopyLines(lines, 0, GarrisonNames); }
 
 void LoadCreatureBankNames() {
-  TTableRows rows;
-  if (!AcquireTableRows("crbanks.txt", rows))
-    throw TRuntimeError();
-  ParseCreatureBankNames(rows);
+  ParseCreatureBankNames(RequiredTableRows("crbanks.txt"));
 }
-void LoadMonolithNames() { ParseMonolithNames(RequiredLines("monolith.txt")); }
-void LoadTentColorNames() { ParseTentColorNames(RequiredLines("TentColr.txt")); }
-void LoadMineNames() { ParseMineNames(RequiredLines("minename.txt")); }
-void LoadGarrisonNames() { ParseGarrisonNames(RequiredLines("garrison.txt")); }
+void LoadMonolithNames() { ParseMonolithNames(RequiredTextLines("monolith.txt")); }
+void LoadTentColorNames() { ParseTentColorNames(RequiredTextLines("TentColr.txt")); }
+void LoadMineNames() { ParseMineNames(RequiredTextLines("minename.txt")); }
+void LoadGarrisonNames() { ParseGarrisonNames(RequiredTextLines("garrison.txt")); }
 
 // Objects ------------------------------------------------------------------------------------------
 

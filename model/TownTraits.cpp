@@ -194,37 +194,22 @@ void ParseCreatureGeneratorClassNames(const TTextLines& lines) {
     CreatureGeneratorClassNames[i] = {lines[i], -2 - i};
 }
 
-namespace {
-TTextLines RequiredLines(const char* name) {
-  TTextLines lines;
-  if (!AcquireTextLines(name, lines))
-    throw TRuntimeError();
-  return lines;
-}
-TTableRows RequiredRows(const char* name) {
-  TTableRows rows;
-  if (!AcquireTableRows(name, rows))
-    throw TRuntimeError();
-  return rows;
-}
-}  // namespace
-
 void LoadTownTypeTexts() {
-  const TTextLines types = RequiredLines("towntype.txt");
-  const std::array<TTableRows, 3> files = {RequiredRows("bldgneut.txt"), RequiredRows("bldgspec.txt"),
-                                           RequiredRows("dwelling.txt")};
-  ParseTownTypeTexts(types, EditorText::Row<92>.c_str(), files, RequiredLines("crgenerc.txt"));
+  const TTextLines types = RequiredTextLines("towntype.txt");
+  const std::array<TTableRows, 3> files = {RequiredTableRows("bldgneut.txt"), RequiredTableRows("bldgspec.txt"),
+                                           RequiredTableRows("dwelling.txt")};
+  ParseTownTypeTexts(types, EditorText::Row<92>.c_str(), files, RequiredTextLines("crgenerc.txt"));
 }
 
 void LoadRandomTownDwellingNames() {
-  const TTextLines lines = RequiredLines("crgenerc.txt");
+  const TTextLines lines = RequiredTextLines("crgenerc.txt");
   if (lines.size() < 2 * DwellingLevelCount)
     throw TRuntimeError();
   for (int k = 0; k < DwellingLevelCount; ++k)
     RandomDwellingNames[k] = {lines[2 * k], lines[2 * k + 1]};
 }
 
-void LoadCreatureGeneratorClassNames() { ParseCreatureGeneratorClassNames(RequiredLines("crgenerc.txt")); }
+void LoadCreatureGeneratorClassNames() { ParseCreatureGeneratorClassNames(RequiredTextLines("crgenerc.txt")); }
 
 namespace {
 // The built-in tree and dwellings stand from the start; defined last so that every

@@ -31,3 +31,10 @@ bool AcquireTableRows(const char* name, TTableRows& rows) {
     rows.emplace_back(row.begin(), row.end());
   return true;
 }
+
+TTableRows RequiredTableRows(const char* name) {
+  TTableRows rows;
+  if (!AcquireTableRows(name, rows))
+    throw TRuntimeError();
+  return rows;
+}

@@ -6,6 +6,7 @@
 
 bool AcquireTextLines(const char* name, TTextLines& lines);
 bool AcquireTableRows(const char* name, TTableRows& rows);
-// The same for a table the start-up cannot do without: a missing one raises
+// The same for a text or table the start-up cannot do without: a missing one raises
 // TRuntimeError (empty message), which ends the start-up.
 TTextLines RequiredTextLines(const char* name);
+TTableRows RequiredTableRows(const char* name);
