@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -78,8 +82,13 @@ TEST(File, FailuresCarryCauseAndName) {
     ASSERT_NE(fileError, nullptr);
     EXPECT_EQ(fileError->m_cause, CFileException::fileNotFound);
     EXPECT_EQ(fileError->m_strFileName, missing);
-    EXPECT_NE(std::string(e.what()).find("missing.ztm"), std::string::npos);
+    // What a message box shows: the file, then the system's reason.
+    EXPECT_EQ(std::string(e.what()), missing + ": " + std::strerror(ENOENT));
   }
+  for (const auto& [osError, name, text] : {std::tuple{EACCES, "a.ztm", "a.ztm: " + std::string(std::strerror(EACCES))},
+                                            std::tuple{0, "a.ztm", std::string("a.ztm: failure")},
+                                            std::tuple{ENOSPC, "", "file: " + std::string(std::strerror(ENOSPC))}})
+    EXPECT_EQ(std::string(CFileException(CFileException::CauseFromErrno(osError), osError, name).what()), text);
 
   CFile file;
   CFileException error(CFileException::none, 0, "");
@@ -99,6 +108,43 @@ TEST(File, FailuresCarryCauseAndName) {
   CFile(path, CFile::modeCreate | CFile::modeWrite).Close();
   CFile readOnly(path, CFile::modeRead);
   EXPECT_THROW(readOnly.Write("x", 1), CFileException);
+}
+
+namespace {
+
+int OpenDescriptors() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                        std::filesystem::directory_iterator()));
+}
+
+}  // namespace
+
+// Every way of ending a file gives its descriptor back exactly once: a second
+// close could take away a descriptor another file was handed since.
+TEST(File, EndsItsDescriptorOnceWhicheverWay) {
+  TTempDir dir;
+  const std::string path = dir.File("c.bin");
+  CFile(path, CFile::modeCreate | CFile::modeWrite).Write("abc", 3);
+  const int before = OpenDescriptors();
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    {
+      CFile file(path, CFile::modeRead);
+      EXPECT_EQ(file.GetPosition(), 0u);
+      if (way == 1)
+        file.Close();
+      else if (way == 2)
+        file.Abort();
+      EXPECT_EQ(file.IsOpen(), way == 0);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+  }
+  CFile first(path, CFile::modeRead);
+  first.Abort();
+  CFile second(path, CFile::modeRead);
+  first.Abort();
+  first.Close();
+  EXPECT_EQ(ReadString(second, 3), "abc");
 }
 
 // The temporary of a safe write lies beside its target and can be created whatever
