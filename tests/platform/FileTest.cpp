@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "TempDir.h"
@@ -145,6 +150,38 @@ TEST(File, EndsItsDescriptorOnceWhicheverWay) {
   first.Abort();
   first.Close();
   EXPECT_EQ(ReadString(second, 3), "abc");
+}
+
+// A named pipe nobody writes to reads as empty rather than holding the program,
+// and a device that cannot be synchronised takes a flush.
+TEST(File, PipesAndDevicesDoNotHoldOrFail) {
+  TTempDir dir;
+  const std::string pipe = dir.File("pipe.ztm");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::atomic<bool> opened{false}, released{false};
+  std::thread writer([&] {
+    // A writer comes only if the open waited for one.
+    for (int i = 0; i < 300 && !opened; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!opened) {
+      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        released = true;
+        ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  {
+    CFile in(pipe, CFile::modeRead);
+    opened = true;
+    writer.join();
+    EXPECT_FALSE(released) << "the open waited for a writer";
+    EXPECT_EQ(ReadString(in, 4), "");
+  }
+  CFile null("/dev/null", CFile::modeWrite);
+  null.Write("x", 1);
+  EXPECT_NO_THROW(null.Flush());
 }
 
 // The temporary of a safe write lies beside its target and can be created whatever
