@@ -52,6 +52,8 @@ TEST(File, WritesReadsSeeksAndCloses) {
   EXPECT_EQ(in.Read(nullptr, 0), 0u);
   EXPECT_EQ(in.Seek(1, CFile::begin), 1u);
   EXPECT_EQ(ReadString(in, 1), "1");
+  in.SeekToBegin();
+  EXPECT_EQ(ReadString(in, 1), "0");
   try {
     in.Seek(-5, CFile::begin);
     FAIL() << "no failure raised";
