@@ -331,6 +331,41 @@ TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
   EXPECT_EQ(app.GetRecentFileList()->GetSize(), 2u);
 }
 
+// Save asks for a name only while the document has none, offering its title and
+// its own file type; Open offers that type and every file, and Cancel opens nothing.
+TEST_F(FrameDocTest, FileCommandsAskWithTheDocumentsTypeAndName) {
+  TDoc* doc = app.Doc();
+  doc->content = "draft";
+  doc->SetModifiedFlag();
+  TModalScript::PushFileDialog(Path("plan"));
+  app.Frame()->ExecuteCommand(ID_FILE_SAVE);
+  ASSERT_EQ(TModalScript::SeenFileDialogs().size(), 1u);
+  const TModalScript::TSeenFileDialog saveAs = TModalScript::SeenFileDialogs().back();
+  EXPECT_FALSE(saveAs.open);
+  EXPECT_EQ(saveAs.fileName, "Notes");
+  EXPECT_EQ(saveAs.filter, "Note files (*.note)");
+  EXPECT_EQ(ReadFile(Path("plan.note")), "draft");
+  EXPECT_FALSE(doc->IsModified());
+
+  doc->content = "final";
+  app.Frame()->ExecuteCommand(ID_FILE_SAVE);
+  EXPECT_EQ(TModalScript::SeenFileDialogs().size(), 1u) << "a named document is saved under its name";
+  EXPECT_EQ(ReadFile(Path("plan.note")), "final");
+
+  WriteFile(Path("other.note"), "other");
+  TModalScript::PushFileDialog(std::nullopt);
+  app.Frame()->ExecuteCommand(ID_FILE_OPEN);
+  ASSERT_EQ(TModalScript::SeenFileDialogs().size(), 2u);
+  const TModalScript::TSeenFileDialog open = TModalScript::SeenFileDialogs().back();
+  EXPECT_TRUE(open.open);
+  EXPECT_EQ(open.filter, "Note files (*.note);;All files (*.*) (*.*)");
+  EXPECT_EQ(doc->GetPathName(), Path("plan.note"));
+  TModalScript::PushFileDialog(Path("other"));
+  app.Frame()->ExecuteCommand(ID_FILE_OPEN);
+  EXPECT_EQ(doc->content, "other");
+  EXPECT_EQ(doc->GetPathName(), Path("other.note"));
+}
+
 // Every command the pointer rests on names itself in the first pane: the recent
 // files in the File menu too, and a tool bar button only while the pointer is on it.
 TEST_F(FrameDocTest, PromptsFollowThePointerOverRecentFilesAndToolBarButtons) {
