@@ -643,6 +643,7 @@ TEST_F(FrameDocTest, SaveOrDiscardQuestion) {
     app.Frame()->ExecuteCommand(ID_FILE_NEW);
     EXPECT_EQ(TModalScript::SeenMessageBoxes().back().type, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
     EXPECT_EQ(doc->content.empty(), c.newDocument);
+    EXPECT_EQ(doc->IsModified(), !c.newDocument) << "a new document starts unchanged";
   }
   // Yes saves first; cancelling the file dialog then cancels the new document.
   doc->content = "unsaved";
@@ -656,6 +657,8 @@ TEST_F(FrameDocTest, SaveOrDiscardQuestion) {
   app.Frame()->ExecuteCommand(ID_FILE_NEW);
   EXPECT_EQ(ReadFile(Path("saved.note")), "unsaved");
   EXPECT_EQ(doc->content, "");
+  EXPECT_EQ(doc->GetPathName(), "") << "a new document has no file yet";
+  EXPECT_EQ(doc->GetTitle(), "Notes");
   // Update hints reach the view.
   doc->UpdateAllViews(nullptr, 42);
   EXPECT_EQ(app.View()->hints.back(), 42);

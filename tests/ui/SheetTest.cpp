@@ -598,3 +598,76 @@ TEST_F(SheetTest, DataExchangeMovesValuesBothWays) {
   EXPECT_EQ(form.flag, 0);
   EXPECT_EQ(form.r1.GetCheck(), BST_UNCHECKED);
 }
+
+// A number field takes a whole number with blanks and a sign around it and
+// nothing else: anything it cannot hold whole is refused with the question
+// again, and the value stays as it was. Lists give back the entry shown.
+TEST_F(SheetTest, DataExchangeTakesWholeNumbersAndTheEntryShown) {
+  class TForm : public CDialog {
+  public:
+    int count = 5, kind = 1, entry = 2;
+    CEdit countEdit;
+    CComboBox kinds;
+    CListBox entries;
+
+  protected:
+    void CreateControls() override {
+      auto* layout = new QVBoxLayout(GetWidget());
+      countEdit.Create(this, 1);
+      kinds.Create(this, 2, CBS_DROPDOWNLIST | WS_VISIBLE);
+      entries.Create(this, 3, WS_VISIBLE);
+      for (const char* name : {"Ore", "Wood", "Gold"}) {
+        kinds.AddString(name);
+        entries.AddString(name);
+      }
+      for (CWnd* c : GetControls())
+        layout->addWidget(c->GetWidget());
+    }
+    void DoDataExchange(CDataExchange* dx) override {
+      DDX_Text(dx, 1, count);
+      DDX_CBIndex(dx, 2, kind);
+      DDX_LBIndex(dx, 3, entry);
+    }
+  } form;
+  TModalScript::PushDialog([&](CDialog&) {
+    EXPECT_EQ(form.countEdit.GetWindowText(), "5");
+    EXPECT_EQ(form.kinds.GetCurSel(), 1);
+    EXPECT_EQ(form.entries.GetCurSel(), 2);
+    const struct {
+      const char* text;
+      bool taken;
+      int value;
+    } cases[] = {{"7", true, 7},          {"+7", true, 7},
+                 {"-3", true, -3},        {" \t12\t ", true, 12},
+                 {"0", true, 0},          {"2147483647", true, 2147483647},
+                 {"-2147483648", true, -2147483647 - 1},
+                 {"", false, 0},          {"  ", false, 0},
+                 {"+", false, 0},         {"-", false, 0},
+                 {"1x", false, 0},        {"x1", false, 0},
+                 {"1 2", false, 0},       {"2147483648", false, 0},
+                 {"1.5", false, 0}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text);
+      form.count = 99;
+      form.countEdit.SetWindowText(c.text);
+      if (!c.taken)
+        TModalScript::PushMessageBox(IDOK);
+      EXPECT_EQ(form.UpdateData(true), c.taken);
+      EXPECT_EQ(form.count, c.taken ? c.value : 99);
+      EXPECT_EQ(TModalScript::Pending(), 0u);
+    }
+    form.countEdit.SetWindowText("4");
+    form.kinds.SetCurSel(0);
+    form.entries.SetCurSel(-1);
+    ASSERT_TRUE(form.UpdateData(true));
+    EXPECT_EQ(form.kind, 0);
+    EXPECT_EQ(form.entry, -1);
+    form.kind = 2;
+    form.entry = 1;
+    form.UpdateData(false);
+    EXPECT_EQ(form.kinds.GetLBText(form.kinds.GetCurSel()), "Gold");
+    EXPECT_EQ(form.entries.GetText(form.entries.GetCurSel()), "Wood");
+    form.PressButton(IDCANCEL);
+  });
+  EXPECT_EQ(form.DoModal(), IDCANCEL);
+}
