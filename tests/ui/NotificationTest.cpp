@@ -405,6 +405,12 @@ TEST_F(NotificationTest, ComboEditKeepsWhatIsTyped) {
     QTest::keyClicks(line, typed);
     EXPECT_EQ(r.editCombo.GetWindowText(), typed);
   }
+  // An entry the program selects shows in the edit; selecting none empties it.
+  EXPECT_EQ(r.editCombo.SetCurSel(1), 1);
+  EXPECT_EQ(r.editCombo.GetWindowText(), "15500");
+  EXPECT_EQ(r.editCombo.SetCurSel(3), CB_ERR);
+  EXPECT_EQ(r.editCombo.GetCurSel(), CB_ERR);
+  EXPECT_EQ(r.editCombo.GetWindowText(), "");
 }
 
 // A popup opened over an edit (its context menu) does not take the focus from
