@@ -332,6 +332,8 @@ TEST_F(AppTest, PrivateClipboardFormatRoundTrip) {
   EXPECT_EQ(CClipboard::GetData(format), bytes);
   EXPECT_FALSE(CClipboard::GetData(other).has_value());
   EXPECT_FALSE(CClipboard::SetData(format, bytes)) << "closed clipboards take nothing";
+  EXPECT_FALSE(CClipboard::Empty()) << "nor are they emptied";
+  EXPECT_EQ(CClipboard::GetData(format), bytes);
 
   QGuiApplication::clipboard()->setText(QStringLiteral("someone else's text"));
   EXPECT_FALSE(CClipboard::IsFormatAvailable(format));

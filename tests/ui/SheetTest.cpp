@@ -95,10 +95,13 @@ TEST_F(SheetTest, OkAppliesOnlyShownPagesInOrder) {
     tabs->setCurrentIndex(2);
     EXPECT_TRUE(c.IsPageCreated());
     // A page the sheet does not have is refused and leaves the shown one.
+    TPage stranger("stranger");
     for (int missing : {-1, 3}) {
       EXPECT_FALSE(sheet.SetActivePage(missing));
       EXPECT_EQ(sheet.GetActiveIndex(), 2);
     }
+    EXPECT_FALSE(sheet.SetActivePage(&stranger));
+    EXPECT_EQ(sheet.GetActiveIndex(), 2);
     d.PressButton(IDOK);
   });
   EXPECT_EQ(sheet.DoModal(), IDOK);
