@@ -337,6 +337,16 @@ TEST_F(AppTest, PrivateClipboardFormatRoundTrip) {
 
   QGuiApplication::clipboard()->setText(QStringLiteral("someone else's text"));
   EXPECT_FALSE(CClipboard::IsFormatAvailable(format));
+
+  // Emptied and closed with nothing put in, the clipboard holds nothing of ours or anyone's.
+  ASSERT_TRUE(CClipboard::Open());
+  CClipboard::SetData(format, bytes);
+  CClipboard::Close();
+  ASSERT_TRUE(CClipboard::Open());
+  EXPECT_TRUE(CClipboard::Empty());
+  CClipboard::Close();
+  EXPECT_FALSE(CClipboard::IsFormatAvailable(format));
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
 }
 
 namespace {

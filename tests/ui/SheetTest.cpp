@@ -563,9 +563,9 @@ TEST_F(SheetTest, DataExchangeMovesValuesBothWays) {
   class TForm : public CDialog {
   public:
     std::string name = "Ann";
-    int count = 5, flag = 1, choice = 1;
+    int count = 5, flag = 1, choice = 1, side = 0;
     CEdit nameEdit, countEdit;
-    CButton check, r0, r1, r2;
+    CButton check, r0, r1, r2, s0, s1;
 
   protected:
     void CreateControls() override {
@@ -576,6 +576,9 @@ TEST_F(SheetTest, DataExchangeMovesValuesBothWays) {
       r0.Create(this, 4, "r0", BS_AUTORADIOBUTTON | WS_GROUP | WS_VISIBLE);
       r1.Create(this, 5, "r1", BS_AUTORADIOBUTTON | WS_VISIBLE);
       r2.Create(this, 6, "r2", BS_AUTORADIOBUTTON | WS_VISIBLE);
+      // A second group right after the first keeps a value of its own.
+      s0.Create(this, 7, "s0", BS_AUTORADIOBUTTON | WS_GROUP | WS_VISIBLE);
+      s1.Create(this, 8, "s1", BS_AUTORADIOBUTTON | WS_VISIBLE);
       for (CWnd* c : GetControls())
         layout->addWidget(c->GetWidget());
     }
@@ -584,11 +587,13 @@ TEST_F(SheetTest, DataExchangeMovesValuesBothWays) {
       DDX_Text(dx, 2, count);
       DDX_Check(dx, 3, flag);
       DDX_Radio(dx, 4, choice);
+      DDX_Radio(dx, 7, side);
     }
   } form;
   TModalScript::PushDialog([&](CDialog&) {
     EXPECT_EQ(form.nameEdit.GetWindowText(), "Ann");
     EXPECT_EQ(form.r1.GetCheck(), BST_CHECKED);
+    EXPECT_EQ(form.s0.GetCheck(), BST_CHECKED);
     form.countEdit.SetWindowText("x1");
     form.PressButton(IDOK);
     EXPECT_FALSE(form.IsEnded()) << "a bad number keeps the dialog open";
@@ -598,11 +603,13 @@ TEST_F(SheetTest, DataExchangeMovesValuesBothWays) {
     form.countEdit.SetWindowText(" 12 ");
     ClickIndicator(form.r2.GetWidget());
     ClickIndicator(form.check.GetWidget());
+    ClickIndicator(form.s1.GetWidget());
     form.PressButton(IDOK);
   });
   EXPECT_EQ(form.DoModal(), IDOK);
   EXPECT_EQ(form.count, 12);
   EXPECT_EQ(form.choice, 2);
+  EXPECT_EQ(form.side, 1);
   EXPECT_EQ(form.flag, 0);
   EXPECT_EQ(form.r1.GetCheck(), BST_UNCHECKED);
 }
