@@ -120,6 +120,8 @@ TEST_F(AppTest, CommandLineAsksForFileAndSplash) {
       {{"/maps/a.ztm"}, CCommandLineInfo::FileOpen, "/maps/a.ztm", true},
       {{"/Embedding"}, CCommandLineInfo::FileNew, "", false},
       {{"-automation", "x.ztm"}, CCommandLineInfo::FileOpen, "x.ztm", false},
+      // The first file named is the one opened.
+      {{"a.ztm", "b.ztm"}, CCommandLineInfo::FileOpen, "a.ztm", true},
   };
   for (const TCase& c : cases) {
     CWinApp app;

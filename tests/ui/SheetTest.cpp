@@ -184,6 +184,7 @@ TEST_F(SheetTest, CountingOkStaysDisabledUntilEveryPageIsValid) {
   TModalScript::PushDialog([&](CDialog& d) {
     EXPECT_TRUE(sheet.IsOKEnabled());
     sheet.counting.DisableOK(); // page a turns invalid
+    EXPECT_FALSE(sheet.IsOKEnabled()) << "one invalid page holds OK";
     sheet.counting.DisableOK(); // page b too
     EXPECT_FALSE(sheet.IsOKEnabled());
     sheet.counting.EnableOK(); // a is valid again
