@@ -330,7 +330,14 @@ TEST_F(SheetTest, ModalLoopsRunWhatTheTestQueued) {
       if (typed)
         return files->reject();
       typed = true;
-      files->selectFile("plan");
+      // Typed into the name field: selectFile leaves the field alone while it has
+      // the focus, which it has once the application is active.
+      auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+      if (!name) {
+        ADD_FAILURE() << "the file dialog has no name field";
+        return files->reject();
+      }
+      name->setText("plan");
       QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
     }
   });
