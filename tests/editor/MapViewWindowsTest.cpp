@@ -41,10 +41,14 @@
 #include "foundation/gdi/DIBSection.h"
 #include "foundation/RawOStream.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
+#include "foundation/tables/GameTables.h"
 #include "model/Conditions.h"
 #include "model/Generator.h"
 #include "model/Hero.h"
+#include "model/HeroTables.h"
 #include "model/MapLevel.h"
+#include "model/MapPlayers.h"
 #include "model/MapObjects.h"
 #include "model/Monster.h"
 #include "model/ObjectFailures.h"
@@ -671,6 +675,77 @@ TEST_F(MapViewWindowsTest, PaletteFollowsTheMapsFormat) {
   Edit().OnCaptureChanged();
   EXPECT_EQ(ObjectCount(), 0u);
   EXPECT_EQ(SeenBoxTexts().size(), 1u) << "nothing else to report";
+}
+
+// A palette choice the map cannot take says why and leaves nothing in the hand: a
+// second grail, a hero for no owner, for an owner who has eight already, of a class
+// whose heroes are all taken, and one more of a type at its limit.
+TEST_F(MapViewWindowsTest, PaletteChoicesTheMapCannotTakeSayWhy) {
+  const auto typeOf = [](int objectClass) -> const TObjectType* {
+    for (const TObjectType& type : EditorObjectTypes)
+      if (type.GetObjectClass() == objectClass && GetMinimumFormat(type) == 0 && type.AllowsTerrain(Grass) &&
+          type.GetWidth() <= 3 && type.GetHeight() <= 3)
+        return &type;
+    return nullptr;
+  };
+  const TObjectType* grail = typeOf(36);
+  const TObjectType* hero = typeOf(34);
+  const TObjectType* limited = nullptr;
+  unsigned limit = 0;
+  int limitedClass = -1;
+  for (const TInstanceLimit& l : InstanceLimitTable())
+    if (!limited && l.limit <= 64 && typeOf(l.classes[0])) {
+      limited = typeOf(l.classes[0]);
+      limit = l.limit;
+      limitedClass = l.classes[0];
+    }
+  ASSERT_TRUE(grail && hero && limited) << "the demo data has a grail, a hero and a limited type";
+  const int heroClass = hero->GetObjectSubclass();
+  const auto put = [](TGameMap& map, const TObjectType& type, int owner, unsigned count) {
+    for (unsigned i = 0; i < count; ++i)
+      map.AddObject(false, map.CreateObject(type, owner), 4 + static_cast<int>(i % 8) * 4,
+                    4 + static_cast<int>(i / 8) * 4);
+  };
+  struct TCase {
+    const char* what;
+    const TObjectType* type;
+    int owner;
+    std::function<void(TGameMap&)> setUp;
+    std::string text;
+  };
+  const TCase cases[] = {
+      {"second grail", grail, -1,
+       [&](TGameMap& map) { map.AddObject(false, map.CreateObject(*grail, -1), 18, 18); },
+       EditorText::Row<47>.c_str()},
+      {"hero without owner", hero, -1, [](TGameMap&) {}, EditorText::Row<45>.c_str()},
+      {"ninth hero", hero, 0, [&](TGameMap& map) { put(map, *hero, 0, 8); }, FormatCString(EditorText::Row<46>, 8)},
+      {"class without a free hero", hero, 0,
+       [&](TGameMap& map) {
+         TAllowedHeroes withheld = map.GetAllowedHeroes();
+         for (int id : HeroClassInfos[heroClass].heroIds)
+           withheld.set(static_cast<std::size_t>(id));
+         map.SetAllowedHeroes(withheld);
+       },
+       EditorText::Row<44>.c_str()},
+      {"type at its limit", limited, -1, [&](TGameMap& map) { put(map, *limited, -1, limit); },
+       FormatCString(EditorText::Row<43>, limit, GetObjectClassName(limitedClass))},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->SetNewMapParameters(TNewMapParameters(2, 0, false));
+    ASSERT_TRUE(doc->OnNewDocument());
+    view->OnInitialUpdate();
+    PaintGrass(36);
+    ASSERT_TRUE(frame->ExecuteCommand(OwnerNeutral + static_cast<unsigned>(c.owner + 1)));
+    ASSERT_NO_THROW(c.setUp(*doc->GetMap()));
+    EXPECT_FALSE(view->IsObjectTypeAvailable(nullptr, *c.type)) << "offered greyed";
+    const std::size_t seen = SeenBoxTexts().size();
+    TModalScript::PushMessageBox(IDOK);
+    view->OnObjectTypeChosen(nullptr, *c.type);
+    ASSERT_EQ(SeenBoxTexts().size(), seen + 1);
+    EXPECT_EQ(SeenBoxTexts().back(), c.text);
+    EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
+  }
 }
 
 // Cut and Paste from the menu reach the editing window: the cut is one undo
