@@ -4,12 +4,15 @@
 
 #include "Editor/MapDoc.h"
 #include "Editor/ObjectEditDispatch.h"
+#include "Editor/dialogs/HeroPlaceholderPropsDlg.h"
 #include "Editor/dialogs/ObjectPropsDlg.h"
 #include "Editor/dialogs/PropsSheet.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "model/Hero.h"
 #include "model/ObjectType.h"
 #include "platform/ui/Controls.h"
 
+#include <map>
 #include <optional>
 
 
@@ -76,6 +79,70 @@ TEST_F(ObjectEditDispatchTest, EveryKindOpensAnEditorAndCancelChangesNothing) {
   // Nothing at that index: nothing opens.
   TGameMap copy = map;
   EXPECT_FALSE(TObjectEditDispatch(nullptr).EditObject(copy, 0, level.GetSlotCount() + 5));
+}
+
+// Each editor opens on its object's level: the other level holds an object of another
+// kind at the same index, which an editor looking there would not find. An edit of a
+// placeholder underground lands there.
+TEST_F(ObjectEditDispatchTest, EachEditorOpensOnTheLevelOfItsObject) {
+  constexpr unsigned Plain = 279;
+  const auto opened = [](TGameMap& map, std::uint8_t level, int index) {
+    unsigned id = 0;
+    TModalScript::PushDialog([&id](CDialog& d) {
+      id = d.GetTemplateId();
+      d.PressButton(IDCANCEL);
+    });
+    EXPECT_NO_THROW(EXPECT_FALSE(TObjectEditDispatch(nullptr).EditObject(map, level, index)));
+    EXPECT_EQ(TModalScript::Pending(), 0u);
+    return id;
+  };
+  // The first type of each class a new map takes, and the editor it opens on the surface.
+  std::map<int, std::pair<const TObjectType*, unsigned>> kinds;
+  const TObjectType* plain = nullptr;
+  for (const TObjectType& type : EditorObjectTypes) {
+    TGameMap map(nullptr, 2, 1, true);
+    if (kinds.count(type.GetObjectClass()) || !map.CanCreateObject(type, 0))
+      continue;
+    const int index = map.InsertObject(false, map.CreateObject(type, 0), 5, 5);
+    const unsigned id = opened(map, 0, index);
+    kinds[type.GetObjectClass()] = {&type, id};
+    if (id == Plain && !plain)
+      plain = &type;
+  }
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(kinds.count(214), 1u) << "the demo data has hero placeholders";
+  int own = 0;
+  for (const auto& [objectClass, kind] : kinds) {
+    if (kind.second == Plain)
+      continue;
+    ++own;
+    for (std::uint8_t level = 0; level < 2; ++level) {
+      SCOPED_TRACE(testing::Message() << "class " << objectClass << " level " << int(level));
+      TGameMap map(nullptr, 2, 1, true);
+      const int index = map.InsertObject(level != 0, map.CreateObject(*kind.first, 0), 5, 5);
+      ASSERT_EQ(map.InsertObject(level == 0, map.CreateObject(*plain, 0), 5, 5), index);
+      EXPECT_EQ(opened(map, level, index), kind.second);
+    }
+  }
+  EXPECT_GT(own, 10);
+
+  TGameMap map(nullptr, 2, 1, true);
+  const TObjectType& type = *kinds[214].first;
+  const int surface = map.InsertObject(false, map.CreateObject(type, 0), 5, 5);
+  const int underground = map.InsertObject(true, map.CreateObject(type, 1), 5, 5);
+  ASSERT_EQ(surface, underground);
+  const auto placeholder = [&](bool level) -> const THeroPlaceholder& {
+    return dynamic_cast<const THeroPlaceholder&>(*map.FindObject(level, underground));
+  };
+  TModalScript::PushDialog([](CDialog& d) {
+    d.GetDlgItem(THeroPlaceholderPropsDlg::IdRating)->SetWindowText("5");
+    d.OnChildNotify(THeroPlaceholderPropsDlg::IdRating, TNotifyInfo{EN_KILLFOCUS});
+    d.PressButton(IDOK);
+  });
+  EXPECT_TRUE(TObjectEditDispatch(nullptr).EditObject(map, 1, underground));
+  EXPECT_EQ(placeholder(true).GetRating(), 5);
+  EXPECT_EQ(placeholder(true).GetOwner(), 1);
+  EXPECT_EQ(placeholder(false).GetRating(), 1) << "the surface's placeholder is untouched";
 }
 
 } // namespace
