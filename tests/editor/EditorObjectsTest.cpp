@@ -297,4 +297,23 @@ TEST_F(EditorObjectsTest, TownPictureFollowsFortAndBuildingTwo) {
   EXPECT_EQ(town.GetMiniMapColour(4), PlayerColors[2]);
 }
 
+// Every town type of the catalogue, the first included, shows its own row's picture
+// for the fort it has.
+TEST_F(EditorObjectsTest, EveryTownTypeShowsItsOwnPicture) {
+  std::set<int> types;
+  TakeCatalogueObject<TGUITown>(map, 1, [&](TGameMap::TObjectPtr& object) {
+    const auto& town = dynamic_cast<const TGUITown&>(*object);
+    const int type = town.GetTownType();
+    SCOPED_TRACE(type);
+    types.insert(type);
+    ResourceManager::CSprite* named =
+        ResourceManager::GetSprite(TownSpriteNames.at(std::size_t(type)).at(std::size_t(town.GetTownSpriteColumn())));
+    EXPECT_NO_THROW(EXPECT_EQ(&town.GetTownSprite(), named));
+    named->Release();
+    return false;
+  });
+  EXPECT_EQ(types.count(0), 1u) << "the catalogue has towns of the first type";
+  EXPECT_GT(types.size(), 2u);
+}
+
 }  // namespace
