@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "CatalogueObjects.h"
 #include "Editor/GUIGameObject.h"
@@ -15,6 +16,8 @@
 #include "foundation/Random.h"
 #include "foundation/RawIStream.h"
 #include "foundation/RawOStream.h"
+#include "foundation/gdi/DIBSection.h"
+#include "foundation/gdi/MemoryDC.h"
 #include "foundation/tables/MapColors.h"
 #include "model/ObjectType.h"
 
@@ -295,6 +298,59 @@ TEST_F(EditorObjectsTest, TownPictureFollowsFortAndBuildingTwo) {
   EXPECT_EQ(&sprite, named);
   named->Release();
   EXPECT_EQ(town.GetMiniMapColour(4), PlayerColors[2]);
+}
+
+// The whole picture (what follows the mouse while an object is placed) is its cells
+// drawn tile by tile (what the map shows) for every kind of object: a hero with its
+// flag, a town, a generator in its owner's colour, a plain object and one with its
+// check mark.
+TEST_F(EditorObjectsTest, TheWholePictureIsItsCellsTileByTile) {
+  std::vector<std::pair<const char*, std::unique_ptr<TGameObject>>> objects;
+  objects.emplace_back("hero", First<TGUIRandomHero>(2));
+  objects.emplace_back("town", First<TGUITown>(1));
+  objects.emplace_back("generator", First<TGUIGenerator>(3));
+  objects.emplace_back("plain", First<TGUIGenericObject>());
+  objects.emplace_back("marked", First<TGUIStandardSpecializedObject<TSign>>());
+  for (const auto& [what, object] : objects)
+    ASSERT_TRUE(object) << what;
+  dynamic_cast<TSign&>(*objects.back().second).SetMessage("Beware");
+  for (int zoom : {0, 1, 2}) {
+    const int t = 32 >> zoom;
+    const int W = (TypeBlockWidth + 2) * t, H = (TypeBlockHeight + 2) * t;
+    // The anchor tile's bottom-right pixel, as the map and the drag give it.
+    const int ax = (TypeBlockWidth + 1) * t - 1, ay = (TypeBlockHeight + 1) * t - 1;
+    for (const auto& [what, object] : objects) {
+      SCOPED_TRACE(testing::Message() << what << " zoom " << zoom);
+      const TGUIGameObject& gui = Gui(*object);
+      T16bppDIBSection whole(W, H), cells(W, H);
+      whole.FillRect(0, 0, W, H, 0x1234);
+      cells.FillRect(0, 0, W, H, 0x1234);
+      {
+        TMemoryDC dc;
+        ASSERT_TRUE(dc.SelectObject(&whole));
+        gui.Draw(0, dc, whole, ax, ay, zoom);
+        dc.SelectObject(static_cast<CBitmap*>(nullptr));
+      }
+      for (int row = 0; row < TypeBlockHeight; ++row)
+        for (int column = 0; column < TypeBlockWidth; ++column) {
+          TMemoryDC dc;
+          ASSERT_TRUE(dc.SelectObject(&cells));
+          const int x = ax - column * t, y = ay - row * t;
+          CRect tile(x - t + 1, y - t + 1, x + 1, y + 1);
+          dc.SelectClipRect(&tile);
+          gui.DrawCell(0, column, row, dc, cells, x, y, zoom);
+          dc.SelectObject(static_cast<CBitmap*>(nullptr));
+        }
+      int differ = 0, drawn = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          differ += whole.GetRow(y)[x] != cells.GetRow(y)[x];
+          drawn += whole.GetRow(y)[x] != 0x1234;
+        }
+      EXPECT_EQ(differ, 0);
+      EXPECT_GT(drawn, t) << "something is drawn";
+    }
+  }
 }
 
 // Every town type of the catalogue, the first included, shows its own row's picture
