@@ -282,7 +282,8 @@ TEST_F(MapViewTest, AnEditorThatCannotBeBuiltIsReportedAndChangesNothing) {
 }
 
 // The river and road erase buttons take what a held stroke crosses, in one undo
-// step, and leave the rest of the line; Undo brings it back.
+// step, and leave the rest of the line; Undo brings it back. Each stroke, laid or
+// erasing, is over when the mouse is released.
 TEST_F(MapViewTest, RiverAndRoadEraseStrokesTakeWhatTheyCross) {
   struct TCase {
     const char* what;
@@ -310,6 +311,7 @@ TEST_F(MapViewTest, RiverAndRoadEraseStrokesTakeWhatTheyCross) {
         first = false;
       }
       view.EndToolStroke(nullptr);
+      EXPECT_FALSE(doc->IsToolOperationPending()) << "the stroke is over: the map can be saved";
     };
     view.OnCmdMsg(c.lay, nullptr);
     stroke({4, 10});
