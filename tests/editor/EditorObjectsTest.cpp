@@ -303,7 +303,7 @@ TEST_F(EditorObjectsTest, TownPictureFollowsFortAndBuildingTwo) {
 // The whole picture (what follows the mouse while an object is placed) is its cells
 // drawn tile by tile (what the map shows) for every kind of object: a hero with its
 // flag, a town, a generator in its owner's colour, a plain object and one with its
-// check mark.
+// check mark; every pixel that picks the object is painted.
 TEST_F(EditorObjectsTest, TheWholePictureIsItsCellsTileByTile) {
   std::vector<std::pair<const char*, std::unique_ptr<TGameObject>>> objects;
   objects.emplace_back("hero", First<TGUIRandomHero>(2));
@@ -341,14 +341,18 @@ TEST_F(EditorObjectsTest, TheWholePictureIsItsCellsTileByTile) {
           gui.DrawCell(0, column, row, dc, cells, x, y, zoom);
           dc.SelectObject(static_cast<CBitmap*>(nullptr));
         }
-      int differ = 0, drawn = 0;
+      int differ = 0, drawn = 0, unpainted = 0;
       for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
           differ += whole.GetRow(y)[x] != cells.GetRow(y)[x];
           drawn += whole.GetRow(y)[x] != 0x1234;
+          // What the hit test takes is the body: drawn, not left as a shadow would leave it.
+          if (ax - x >= 0 && ay - y >= 0 && gui.HitTest(0, ax - x, ay - y, zoom))
+            unpainted += whole.GetRow(y)[x] == 0x1234;
         }
       EXPECT_EQ(differ, 0);
       EXPECT_GT(drawn, t) << "something is drawn";
+      EXPECT_EQ(unpainted, 0);
     }
   }
 }
