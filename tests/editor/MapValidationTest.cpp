@@ -580,6 +580,13 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
      ""},
     {"hero to defeat of a computer",
      [&](TGameMap& map) { map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, hero(map, 1))); }, ""},
+    {"hero to defeat is the human's placeholder of the first hero, named by that hero",
+     [&](TGameMap& map) {
+       const int index = Add(map, Placeholder(), 30, 30, 0);
+       map.SetPlaceholderHeroId(false, index, 0);
+       map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, TObjectKey{false, index}));
+     },
+     FormatCString(EditorText::Row<119>.c_str(), label("Hero0 the Class0", 30, 30).c_str(), "P0")},
     {"hero to keep of a computer",
      [&](TGameMap& map) { map.SetLossCondition(std::make_unique<TLCLoseHero>(hero(map, 1))); },
      FormatCString(EditorText::Row<135>.c_str(), bo.c_str(), "P1")},
