@@ -8,6 +8,7 @@
 #include "Editor/MapView.h"
 #include "Editor/ObjectClipboard.h"
 #include "Editor/ObjectEditDispatch.h"
+#include "Editor/TileTagLayer.h"
 #include "foundation/RuntimeError.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -326,6 +328,35 @@ TEST_F(MapViewTest, RiverAndRoadEraseStrokesTakeWhatTheyCross) {
     doc->Undo();
     for (int x = 4; x <= 10; ++x)
       EXPECT_TRUE(on(x)) << x;
+  }
+}
+
+// An obstacle brush held across the map tags every tile it crosses, not only the
+// first; the area brush tags nothing until it is released.
+TEST_F(MapViewTest, ObstacleBrushStrokesTagEveryTileTheyCross) {
+  struct TCase {
+    const char* what;
+    unsigned brush;
+    std::vector<int> tagged;  // of x 4 to 8 on row 5, after the stroke's last move
+  };
+  const TCase cases[] = {{"one-tile brush", EditorCmd::ObstacleMark1, {4, 5, 6}},
+                         {"area brush", EditorCmd::ObstacleMark1 + 3, {}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(doc->OnNewDocument());
+    view.OnInitialUpdate();
+    view.OnCmdMsg(c.brush, nullptr);
+    ASSERT_EQ(view.GetTool(), TMapView::ObstacleTool);
+    ASSERT_NE(view.GetTags(), nullptr);
+    view.BeginToolStroke(nullptr, CRect(4, 5, 5, 6));
+    view.ContinueToolStroke(nullptr, CRect(5, 5, 6, 6));
+    view.ContinueToolStroke(nullptr, CRect(6, 5, 7, 6));
+    std::vector<int> tagged;
+    for (int x = 4; x <= 8; ++x)
+      if (view.GetTags()->GetTag(x, 5, 0) != 0)
+        tagged.push_back(x);
+    EXPECT_EQ(tagged, c.tagged);
+    view.EndToolStroke(nullptr);
   }
 }
 
