@@ -245,16 +245,17 @@ TEST_F(RandomMapTest, TemplateCellsFarOutOfRangeStillGiveAMap) {
 
 // Tiles reached from a start tile: walkable land, any entrance, monoliths of one template
 // to each other, subterranean gates to the other level, and (with `ships`) from a shipyard
-// across its sea to every walkable shore. Generous on purpose: what it does not reach is
-// shut in.
-std::vector<bool> ReachableTiles(type_random_map_generator& gen, t_map_point start, bool ships = true) {
+// across its sea to every walkable shore; never the tiles `shut` marks. Generous on
+// purpose: what it does not reach is shut in.
+std::vector<bool> ReachableTiles(type_random_map_generator& gen, t_map_point start, bool ships = true,
+                                 const std::vector<bool>* shut = nullptr) {
   type_random_map& grid = gen.grid();
   const int w = grid.get_width(), h = grid.get_height(), levels = grid.get_levels();
   auto index = [&](int x, int y, int level) { return static_cast<std::size_t>(x + w * (y + h * level)); };
   std::vector<bool> seen(static_cast<std::size_t>(w) * h * levels, false);
   std::vector<t_map_point> queue;
   auto push = [&](int x, int y, int level) {
-    if (!grid.inside(x, y) || seen[index(x, y, level)]) return;
+    if (!grid.inside(x, y) || seen[index(x, y, level)] || (shut && (*shut)[index(x, y, level)])) return;
     seen[index(x, y, level)] = true;
     queue.push_back({x, y, level});
   };
@@ -1161,4 +1162,64 @@ TEST_F(RandomMapTest, GeneratedTilesShowThePiecesTheirNeighboursAskFor) {
   }
   EXPECT_GT(rivers, 0);
   EXPECT_GT(roads, 0);
+}
+
+
+// Start zones the template joins across the levels get a pair of subterranean gates, one
+// above the other, each opening into its zone; the link's guard, or its border guards
+// when the link asks for them, stand before them: with every tile a monster stands on or
+// watches shut (or every border guard's), the second town is out of the first one's reach.
+TEST_F(RandomMapTest, ZonesJoinedAcrossTheLevelsMeetAtGuardedSubterraneanGates) {
+  set_generator_clock(SweepClock);
+  int across = 0;
+  for (const bool borderGuard : {false, true}) {
+    TTableRows rows(3, std::vector<std::string>{"heading", ""});
+    auto first = ZoneRow(1, 0, 10, 0, 3, 2);
+    first[0] = "Across";
+    first[1] = "1";
+    first[2] = "32";
+    rows.push_back(first);
+    auto second = ZoneRow(2, 0, 10, 1, 4, 0);
+    AddConnection(second, 1, 2, 20000);
+    if (borderGuard) second[80] = "x";
+    rows.push_back(second);
+    tables.templates = rows;
+    const TSweepCase settings[] = {{36, 2, 2, 0, 0, 1, 2}, {72, 2, 2, 0, 0, 0, 1}, {72, 2, 1, 1, 0, -1, 2}};
+    for (const TSweepCase& c : settings) {
+      Sweep(c, 800u, 7919u, borderGuard ? "border-guarded: " : "guarded: ", true, [&](type_random_map_generator& gen) {
+        ASSERT_GE(gen.zones.size(), 2u);
+        const type_zone& a = *gen.zones[0];
+        const type_zone& b = *gen.zones[1];
+        if (a.level == b.level) return;
+        ++across;
+        std::vector<const type_object*> gates;
+        for (const auto& o : gen.objects())
+          if (o->object_class() == 103) gates.push_back(o.get());
+        ASSERT_EQ(gates.size(), 2u) << "subterranean gates";
+        EXPECT_EQ(gates[0]->x, gates[1]->x);
+        EXPECT_EQ(gates[0]->y, gates[1]->y);
+        EXPECT_NE(gates[0]->level, gates[1]->level);
+        for (const type_object* g : gates)
+          EXPECT_EQ(gen.zone_at(g->entrance_x(), g->entrance_y() + 1, g->level), g->level == a.level ? a.id() : b.id());
+        type_random_map& grid = gen.grid();
+        const int w = grid.get_width(), h = grid.get_height();
+        auto index = [&](int x, int y, int level) { return static_cast<std::size_t>(x + w * (y + h * level)); };
+        std::vector<bool> shut(static_cast<std::size_t>(w) * h * grid.get_levels(), false);
+        for (const auto& o : gen.objects()) {
+          if (o->object_class() != (borderGuard ? 9 : 54)) continue;
+          shut[index(o->entrance_x(), o->entrance_y(), o->level)] = true;
+          for (const t_direction& d : kDirections)
+            if (grid.inside(o->entrance_x() + d.dx, o->entrance_y() + d.dy))
+              shut[index(o->entrance_x() + d.dx, o->entrance_y() + d.dy, o->level)] = true;
+        }
+        ASSERT_TRUE(a.has_main_town && b.has_main_town);
+        const std::vector<bool> reached =
+            ReachableTiles(gen, {a.main_town.x, a.main_town.y + 1, a.level}, true, &shut);
+        EXPECT_FALSE(reached[index(b.main_town.x, b.main_town.y, b.level)])
+            << "the second town is reached without passing a guard";
+      });
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(across, 2) << "maps with the zones on two levels";
 }
