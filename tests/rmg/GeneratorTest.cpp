@@ -1223,3 +1223,65 @@ TEST_F(RandomMapTest, ZonesJoinedAcrossTheLevelsMeetAtGuardedSubterraneanGates) 
   }
   EXPECT_GT(across, 2) << "maps with the zones on two levels";
 }
+
+// A land zone that the layout links to a sea, and whose walkable shore touches it, can put
+// to sea: a shipyard's sea (the water joined to the water beside the shipyard) reaches its
+// shore, the zone's own shipyard or one a zone on the same sea already had.
+TEST_F(RandomMapTest, CoastalZonesLinkedToASeaCanPutToSea) {
+  tables.templates = EightPlayerTemplate();
+  set_generator_clock(SweepClock);
+  int links = 0;
+  const TSweepCase settings[] = {
+      {72, 1, 2, 2, 1, 0, 2}, {72, 2, 3, 3, 1, 1, 2}, {108, 1, 4, 4, 2, 0, 1}, {36, 2, 2, 2, 2, 0, 2}};
+  for (const TSweepCase& c : settings) {
+    Sweep(c, 77u, 104729u, {}, true, [&](type_random_map_generator& gen) {
+      type_random_map& grid = gen.grid();
+      const int w = grid.get_width(), h = grid.get_height();
+      auto index = [&](int x, int y, int level) { return static_cast<std::size_t>(x + w * (y + h * level)); };
+      std::set<int> served;  // zones with a shore on a shipyard's sea
+      for (const auto& o : gen.objects()) {
+        if (o->object_class() != 87) continue;
+        std::vector<bool> sea(static_cast<std::size_t>(w) * h * grid.get_levels(), false);
+        std::vector<std::pair<int, int>> water;
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -4; dx <= 2; ++dx)
+            if (grid.inside(o->x + dx, o->y + dy) && grid.get_tile(o->x + dx, o->y + dy, o->level).is_water())
+              water.push_back({o->x + dx, o->y + dy});
+        for (std::size_t q = 0; q < water.size(); ++q) {
+          const auto [px, py] = water[q];
+          if (sea[index(px, py, o->level)]) continue;
+          sea[index(px, py, o->level)] = true;
+          for (const t_direction& d : kDirections) {
+            if (!grid.inside(px + d.dx, py + d.dy)) continue;
+            const type_tile& t = grid.get_tile(px + d.dx, py + d.dy, o->level);
+            if (t.is_water())
+              water.push_back({px + d.dx, py + d.dy});
+            else if (t.zone >= 0)
+              served.insert(t.zone);
+          }
+        }
+      }
+      for (const auto& z : gen.zones) {
+        if (z->is_water()) continue;
+        for (const type_zone_connection& link : z->definition->connections) {
+          const int sea = link.other->id;
+          if (sea < 0 || sea >= static_cast<int>(gen.zones.size()) || !gen.zones[sea]->is_water()) continue;
+          bool shore = false;
+          for (int y = 0; y < h && !shore; ++y)
+            for (int x = 0; x < w && !shore; ++x) {
+              const type_tile& t = grid.get_tile(x, y, z->level);
+              if (t.zone != z->id() || t.is_water() || !t.is_walkable()) continue;
+              for (const t_direction& d : kDirections)
+                shore |= grid.inside(x + d.dx, y + d.dy) && grid.get_tile(x + d.dx, y + d.dy, z->level).zone == sea &&
+                         grid.get_tile(x + d.dx, y + d.dy, z->level).is_water();
+            }
+          if (!shore) continue;
+          ++links;
+          EXPECT_TRUE(served.count(z->id())) << "zone " << z->id() << " on sea " << sea << " has no ship";
+        }
+      }
+    });
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(links, 10);
+}
