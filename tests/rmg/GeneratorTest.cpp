@@ -658,8 +658,9 @@ TEST_F(RandomMapTest, EveryKindOfTreasureOfTheCatalogueTurnsUp) {
   }
 }
 
-// A town that another town can be reached from without a ship has a road at its gate, so
-// the roads join the towns a hero can walk between.
+// A town that another town can be reached from without a ship has a road at its gate, and
+// the roads join the towns a hero can walk between: unbroken from tile to tile, or from a
+// monolith to one of its kind and from a subterranean gate to the one below it.
 TEST_F(RandomMapTest, RoadsReachEveryTownAnotherTownCanWalkTo) {
   tables.templates = EightPlayerTemplate();
   set_generator_clock(SweepClock);
@@ -685,6 +686,45 @@ TEST_F(RandomMapTest, RoadsReachEveryTownAnotherTownCanWalkTo) {
         EXPECT_TRUE(road) << "no road at the town at " << gate.x << "," << gate.y << "," << gate.level;
       }
       EXPECT_GT(roadsAtTowns, 1);
+      // Road networks: stretches of touching road tiles, joined through monoliths and gates.
+      auto index = [&](int x, int y, int level) { return static_cast<std::size_t>(x + w * (y + h * level)); };
+      std::vector<std::size_t> network(static_cast<std::size_t>(w) * h * grid.get_levels());
+      for (std::size_t i = 0; i < network.size(); ++i) network[i] = i;
+      std::function<std::size_t(std::size_t)> find = [&](std::size_t i) {
+        return network[i] == i ? i : network[i] = find(network[i]);
+      };
+      auto road = [&](int x, int y, int level) { return grid.inside(x, y) && grid.get_tile(x, y, level).road_type() != 0; };
+      auto join = [&](int x, int y, int level, int x2, int y2, int level2) {
+        if (road(x, y, level) && road(x2, y2, level2)) network[find(index(x, y, level))] = find(index(x2, y2, level2));
+      };
+      for (int level = 0; level < grid.get_levels(); ++level)
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            for (const t_direction& d : kDirections) join(x, y, level, x + d.dx, y + d.dy, level);
+      for (const auto& o : gen.objects()) {
+        const int c = o->object_class();
+        if (c == 103 && grid.get_levels() == 2)
+          join(o->entrance_x(), o->entrance_y(), 0, o->entrance_x(), o->entrance_y(), 1);
+        if (c != 43 && c != 44 && c != 45) continue;
+        for (const auto& other : gen.objects())
+          if ((c == 45 ? other->object_class() == 45 : other->object_class() == 43 || other->object_class() == 44) &&
+              other->get_template().subclass() == o->get_template().subclass())
+            join(o->entrance_x(), o->entrance_y(), o->level, other->entrance_x(), other->entrance_y(), other->level);
+      }
+      for (const type_object* town : towns) {
+        if (!road(town->entrance_x(), town->entrance_y(), town->level)) continue;
+        const std::vector<bool> reached =
+            ReachableTiles(gen, {town->entrance_x(), town->entrance_y(), town->level}, false);
+        for (const type_object* other : towns)
+          if (road(other->entrance_x(), other->entrance_y(), other->level) &&
+              reached[index(other->entrance_x(), other->entrance_y(), other->level)]) {
+            EXPECT_EQ(find(index(town->entrance_x(), town->entrance_y(), town->level)),
+                      find(index(other->entrance_x(), other->entrance_y(), other->level)))
+                << "no road from the town at " << town->entrance_x() << "," << town->entrance_y() << ","
+                << town->level << " to the one at " << other->entrance_x() << "," << other->entrance_y() << ","
+                << other->level;
+          }
+      }
     });
     if (HasFailure()) return;
   }
