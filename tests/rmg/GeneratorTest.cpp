@@ -1206,62 +1206,77 @@ TEST_F(RandomMapTest, GeneratedTilesShowThePiecesTheirNeighboursAskFor) {
 
 
 // Start zones the template joins across the levels get a pair of subterranean gates, one
-// above the other, each opening into its zone; the link's guard, or its border guards
-// when the link asks for them, stand before them: with every tile a monster stands on or
-// watches shut (or every border guard's), the second town is out of the first one's reach.
-TEST_F(RandomMapTest, ZonesJoinedAcrossTheLevelsMeetAtGuardedSubterraneanGates) {
+// above the other, each opening into its zone, or monoliths in both zones when the
+// catalogue has no gate; the link's guard, or its border guards when the link asks for
+// them, stand before them: with every tile a monster stands on or watches shut (or every
+// border guard's), the second town is out of the first one's reach.
+TEST_F(RandomMapTest, ZonesJoinedAcrossTheLevelsMeetAtGuardedGatesOrMonoliths) {
   set_generator_clock(SweepClock);
-  int across = 0;
-  for (const bool borderGuard : {false, true}) {
-    TTableRows rows(3, std::vector<std::string>{"heading", ""});
-    auto first = ZoneRow(1, 0, 10, 0, 3, 2);
-    first[0] = "Across";
-    first[1] = "1";
-    first[2] = "32";
-    rows.push_back(first);
-    auto second = ZoneRow(2, 0, 10, 1, 4, 0);
-    AddConnection(second, 1, 2, 20000);
-    if (borderGuard) second[80] = "x";
-    rows.push_back(second);
-    tables.templates = rows;
-    const TSweepCase settings[] = {{36, 2, 2, 0, 0, 1, 2}, {72, 2, 2, 0, 0, 0, 1}, {72, 2, 1, 1, 0, -1, 2}};
-    for (const TSweepCase& c : settings) {
-      Sweep(c, 800u, 7919u, borderGuard ? "border-guarded: " : "guarded: ", true, [&](type_random_map_generator& gen) {
-        ASSERT_GE(gen.zones.size(), 2u);
-        const type_zone& a = *gen.zones[0];
-        const type_zone& b = *gen.zones[1];
-        if (a.level == b.level) return;
-        ++across;
-        std::vector<const type_object*> gates;
-        for (const auto& o : gen.objects())
-          if (o->object_class() == 103) gates.push_back(o.get());
-        ASSERT_EQ(gates.size(), 2u) << "subterranean gates";
-        EXPECT_EQ(gates[0]->x, gates[1]->x);
-        EXPECT_EQ(gates[0]->y, gates[1]->y);
-        EXPECT_NE(gates[0]->level, gates[1]->level);
-        for (const type_object* g : gates)
-          EXPECT_EQ(gen.zone_at(g->entrance_x(), g->entrance_y() + 1, g->level), g->level == a.level ? a.id() : b.id());
-        type_random_map& grid = gen.grid();
-        const int w = grid.get_width(), h = grid.get_height();
-        auto index = [&](int x, int y, int level) { return static_cast<std::size_t>(x + w * (y + h * level)); };
-        std::vector<bool> shut(static_cast<std::size_t>(w) * h * grid.get_levels(), false);
-        for (const auto& o : gen.objects()) {
-          if (o->object_class() != (borderGuard ? 9 : 54)) continue;
-          shut[index(o->entrance_x(), o->entrance_y(), o->level)] = true;
-          for (const t_direction& d : kDirections)
-            if (grid.inside(o->entrance_x() + d.dx, o->entrance_y() + d.dy))
-              shut[index(o->entrance_x() + d.dx, o->entrance_y() + d.dy, o->level)] = true;
-        }
-        ASSERT_TRUE(a.has_main_town && b.has_main_town);
-        const std::vector<bool> reached =
-            ReachableTiles(gen, {a.main_town.x, a.main_town.y + 1, a.level}, true, &shut);
-        EXPECT_FALSE(reached[index(b.main_town.x, b.main_town.y, b.level)])
-            << "the second town is reached without passing a guard";
-      });
-      if (HasFailure()) return;
+  for (const bool gates : {true, false}) {
+    tables.types.clear();
+    for (const TObjectType& t : WorldTypes())
+      if (gates || t.GetObjectClass() != 103) tables.types.push_back(t);
+    for (const bool borderGuard : {false, true}) {
+      TTableRows rows(3, std::vector<std::string>{"heading", ""});
+      auto first = ZoneRow(1, 0, 10, 0, 3, 2);
+      first[0] = "Across";
+      first[1] = "1";
+      first[2] = "32";
+      rows.push_back(first);
+      auto second = ZoneRow(2, 0, 10, 1, 4, 0);
+      AddConnection(second, 1, 2, 20000);
+      if (borderGuard) second[80] = "x";
+      rows.push_back(second);
+      tables.templates = rows;
+      int across = 0;
+      const TSweepCase settings[] = {{36, 2, 2, 0, 0, 1, 2}, {72, 2, 2, 0, 0, 0, 1}, {72, 2, 1, 1, 0, -1, 2}};
+      for (const TSweepCase& c : settings) {
+        const std::string what = std::string(gates ? "gates, " : "monoliths, ") + (borderGuard ? "border-guarded: " : "guarded: ");
+        Sweep(c, 800u, 7919u, what, true, [&](type_random_map_generator& gen) {
+          ASSERT_GE(gen.zones.size(), 2u);
+          const type_zone& a = *gen.zones[0];
+          const type_zone& b = *gen.zones[1];
+          if (a.level == b.level) return;
+          ++across;
+          std::vector<const type_object*> links;
+          std::set<int> zonesLinked;
+          for (const auto& o : gen.objects()) {
+            const int k = o->object_class();
+            if (gates ? k == 103 : k == 43 || k == 44 || k == 45) links.push_back(o.get());
+            if (k == 103 || k == 43 || k == 44 || k == 45)
+              zonesLinked.insert(gen.zone_at(o->entrance_x(), o->entrance_y() + 1, o->level));
+          }
+          EXPECT_EQ(zonesLinked, (std::set<int>{a.id(), b.id()}));
+          if (gates) {
+            ASSERT_EQ(links.size(), 2u) << "subterranean gates";
+            EXPECT_EQ(links[0]->x, links[1]->x);
+            EXPECT_EQ(links[0]->y, links[1]->y);
+            EXPECT_NE(links[0]->level, links[1]->level);
+          } else {
+            EXPECT_GE(links.size(), 2u) << "monoliths";
+          }
+          type_random_map& grid = gen.grid();
+          const int w = grid.get_width(), h = grid.get_height();
+          auto index = [&](int x, int y, int level) { return static_cast<std::size_t>(x + w * (y + h * level)); };
+          std::vector<bool> shut(static_cast<std::size_t>(w) * h * grid.get_levels(), false);
+          for (const auto& o : gen.objects()) {
+            if (o->object_class() != (borderGuard ? 9 : 54)) continue;
+            shut[index(o->entrance_x(), o->entrance_y(), o->level)] = true;
+            for (const t_direction& d : kDirections)
+              if (grid.inside(o->entrance_x() + d.dx, o->entrance_y() + d.dy))
+                shut[index(o->entrance_x() + d.dx, o->entrance_y() + d.dy, o->level)] = true;
+          }
+          ASSERT_TRUE(a.has_main_town && b.has_main_town);
+          const std::vector<bool> reached =
+              ReachableTiles(gen, {a.main_town.x, a.main_town.y + 1, a.level}, true, &shut);
+          EXPECT_FALSE(reached[index(b.main_town.x, b.main_town.y, b.level)])
+              << "the second town is reached without passing a guard";
+        });
+        if (HasFailure()) return;
+      }
+      EXPECT_GT(across, 2) << "maps with the zones on two levels";
     }
   }
-  EXPECT_GT(across, 2) << "maps with the zones on two levels";
 }
 
 // A land zone that the layout links to a sea, and whose walkable shore touches it, can put
