@@ -609,6 +609,17 @@ TEST_F(RandomMapTest, RiversKeepToLandAndDeltasToTheMap) {
           }
       EXPECT_GT(wheels, 0);
       EXPECT_GT(river_tiles, 0);
+      // Each river starts beside the object that asks for it (an island may have no room
+      // for one).
+      for (const auto& o : gen.objects()) {
+        if (o->object_class() != 109 || gen.water == 2) continue;
+        bool beside = false;
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -2; dx <= 2; ++dx)
+            beside |= grid.inside(o->entrance_x() + dx, o->entrance_y() + dy) &&
+                      grid.get_tile(o->entrance_x() + dx, o->entrance_y() + dy, o->level).river_type() != 0;
+        EXPECT_TRUE(beside) << "no river at the object at " << o->x << "," << o->y << "," << o->level;
+      }
       // Each river runs on to the map's edge or to its mouth, three tiles from the water.
       const int w = grid.get_width(), h = grid.get_height();
       std::vector<bool> seen(static_cast<std::size_t>(w) * h * grid.get_levels(), false);
