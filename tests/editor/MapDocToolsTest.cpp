@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -141,6 +142,33 @@ TEST_F(MapDocToolsTest, TerrainStrokeIsOneUndoStepWithMergedRepaints) {
   EXPECT_TRUE(doc->CanUndo());
 }
 
+// Each kind of stroke holds the autosave back from its start to its end, and is one
+// undo step.
+TEST_F(MapDocToolsTest, EveryKindOfStrokeIsPendingUntilItEnds) {
+  PaintGrass(0, 0, 20, 20);
+  const struct {
+    const char* kind;
+    std::function<void(TMapDoc&)> begin, end;
+  } cases[] = {
+      {"terrain", [](TMapDoc& d) { d.BeginTerrainStroke(0, Grass); }, [](TMapDoc& d) { d.EndTerrainStroke(); }},
+      {"river", [](TMapDoc& d) { d.BeginRiverStroke(0, 1, 4, 4); }, [](TMapDoc& d) { d.EndRiverStroke(); }},
+      {"road", [](TMapDoc& d) { d.BeginRoadStroke(0, 1, 6, 6); }, [](TMapDoc& d) { d.EndRoadStroke(); }},
+      {"river erase", [](TMapDoc& d) { d.BeginRiverErase(0); }, [](TMapDoc& d) { d.EndRiverErase(); }},
+      {"road erase", [](TMapDoc& d) { d.BeginRoadErase(0); }, [](TMapDoc& d) { d.EndRoadErase(); }},
+      {"erase", [](TMapDoc& d) { d.BeginErase(0); }, [](TMapDoc& d) { d.EndErase(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::size_t steps = doc->GetUndoCount();
+    ASSERT_FALSE(doc->IsToolOperationPending());
+    c.begin(*doc);
+    EXPECT_TRUE(doc->IsToolOperationPending());
+    c.end(*doc);
+    EXPECT_FALSE(doc->IsToolOperationPending());
+    EXPECT_EQ(doc->GetUndoCount(), steps + 1);
+  }
+}
+
 TEST_F(MapDocToolsTest, SingleClickRiverAndWaterOverItInOneUndoStep) {
   PaintGrass(5, 5, 12, 12);
   view.Clear();
@@ -168,8 +196,10 @@ TEST_F(MapDocToolsTest, RoadLineRepaintsEveryPointAndRoadEraseClearsACell) {
   doc->BeginRoadStroke(0, 2, 3, 3);
   doc->AddRoadPoint(8, 3);
   EXPECT_TRUE(view.Covers(8, 3));
+  view.Clear();
   doc->AddRoadPoint(8, 7);
   EXPECT_TRUE(view.Covers(8, 7));
+  EXPECT_TRUE(view.Covers(8, 3)) << "the end that became a corner is drawn again";
   doc->EndRoadStroke();
   for (int x = 3; x <= 8; ++x)
     EXPECT_EQ(Tile(x, 3).GetRoadType(), 2) << x;
@@ -178,7 +208,9 @@ TEST_F(MapDocToolsTest, RoadLineRepaintsEveryPointAndRoadEraseClearsACell) {
   EXPECT_EQ(Tile(3, 3).GetRiverType(), 0) << "roads and rivers keep to their own fields";
 
   doc->BeginRoadErase(0);
+  view.Clear();
   doc->EraseRoadAt(5, 3);
+  EXPECT_TRUE(view.Covers(5, 3));
   doc->EndRoadErase();
   EXPECT_EQ(Tile(5, 3).GetRoadType(), 0);
   EXPECT_EQ(Tile(4, 3).GetRoadType(), 2);
@@ -186,13 +218,54 @@ TEST_F(MapDocToolsTest, RoadLineRepaintsEveryPointAndRoadEraseClearsACell) {
   EXPECT_EQ(Tile(5, 3).GetRoadType(), 2);
 
   doc->BeginRiverStroke(0, 3, 12, 12);
+  view.Clear();
   doc->AddRiverPoint(12, 16);
+  EXPECT_TRUE(view.Covers(12, 16));
   doc->EndRiverStroke();
   doc->BeginRiverErase(0);
+  view.Clear();
   doc->EraseRiverAt(12, 14);
+  EXPECT_TRUE(view.Covers(12, 14));
   doc->EndRiverErase();
   EXPECT_EQ(Tile(12, 14).GetRiverType(), 0);
   EXPECT_EQ(Tile(12, 13).GetRiverType(), 3);
+}
+
+// A river or road eraser takes the one tile clicked, where two lines cross, and
+// leaves the four around it.
+TEST_F(MapDocToolsTest, LineEraserTakesOnlyTheTileClicked) {
+  PaintGrass(0, 0, 20, 20);
+  for (bool river : {true, false}) {
+    SCOPED_TRACE(river ? "river" : "road");
+    auto type = [&](int x, int y) { return river ? Tile(x, y).GetRiverType() : Tile(x, y).GetRoadType(); };
+    for (auto [from, to] : {std::pair{std::pair{6, 10}, std::pair{14, 10}}, {{10, 6}, {10, 14}}}) {
+      if (river) {
+        doc->BeginRiverStroke(0, 1, from.first, from.second);
+        doc->AddRiverPoint(to.first, to.second);
+        doc->EndRiverStroke();
+      } else {
+        doc->BeginRoadStroke(0, 1, from.first, from.second);
+        doc->AddRoadPoint(to.first, to.second);
+        doc->EndRoadStroke();
+      }
+    }
+    ASSERT_EQ(type(10, 10), 1);
+    if (river) {
+      doc->BeginRiverErase(0);
+      doc->EraseRiverAt(10, 10);
+      doc->EndRiverErase();
+    } else {
+      doc->BeginRoadErase(0);
+      doc->EraseRoadAt(10, 10);
+      doc->EndRoadErase();
+    }
+    EXPECT_EQ(type(10, 10), 0);
+    for (auto [x, y] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}}) EXPECT_EQ(type(x, y), 1) << x << "," << y;
+    doc->Undo();
+    EXPECT_EQ(type(10, 10), 1);
+    doc->Undo();
+    doc->Undo();
+  }
 }
 
 TEST_F(MapDocToolsTest, EraseToolTakesRiversRoadsAndEveryObject) {
@@ -212,6 +285,8 @@ TEST_F(MapDocToolsTest, EraseToolTakesRiversRoadsAndEveryObject) {
   doc->EndErase();
   EXPECT_EQ(Tile(5, 4).GetRiverType(), 0);
   EXPECT_EQ(Tile(4, 6).GetRoadType(), 0);
+  EXPECT_TRUE(view.Covers(5, 4)) << "the river taken is drawn again";
+  EXPECT_TRUE(view.Covers(4, 6)) << "the road taken is drawn again";
   EXPECT_EQ(Tile(5, 5).GetObjectCount(), 0u);
   EXPECT_EQ(Tile(6, 6).GetObjectCount(), 0u);
   EXPECT_EQ(view.Count(TUpdateHint::ObjectRemoved), 2);
@@ -406,6 +481,77 @@ TEST_F(MapDocToolsTest, RandomStrokesOnBothLevelsLeaveEveryTileSettled) {
     }
   }
   EXPECT_GT(lineCells, 1000) << "the strokes drew rivers and roads";
+}
+
+// An erase area takes the objects of its own tiles on its own level, and only
+// those, at the corners and edges too and where it reaches past them; one undo
+// step brings them all back.
+TEST_F(MapDocToolsTest, EraseAreaTakesObjectsOfItsTilesOnItsLevelOnly) {
+  const int n = doc->GetMap()->GetSize();
+  const struct {
+    std::uint8_t level;
+    int x, y, w, h;
+  } cases[] = {{0, 0, 0, 2, 2},      {1, n - 2, n - 2, 2, 2}, {0, -1, -1, 3, 3},
+               {1, n - 2, 5, 4, 3}, {0, 10, n - 1, 3, 2},    {1, 0, 20, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "level " << int(c.level) << " area " << c.x << "," << c.y << " " << c.w
+                                      << "x" << c.h);
+    ASSERT_TRUE(doc->OnNewDocument());
+    ASSERT_TRUE(doc->GetMap()->HasUnderground());
+    // Objects on every map tile of the area and of the ring around it, on both levels.
+    const int left = std::max(c.x - 1, 0), top = std::max(c.y - 1, 0);
+    const int right = std::min(c.x + c.w + 1, n), bottom = std::min(c.y + c.h + 1, n);
+    for (std::uint8_t level : {0, 1}) {
+      PaintGrass(0, 0, n, n, level);
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) AddLandObject(x, y, level);
+    }
+    if (HasFailure())
+      return;
+    const std::size_t steps = doc->GetUndoCount();
+    doc->BeginErase(c.level);
+    doc->EraseArea(c.x, c.y, c.w, c.h);
+    doc->EndErase();
+    EXPECT_EQ(doc->GetUndoCount(), steps + 1);
+    for (std::uint8_t level : {0, 1})
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+          const bool inside = level == c.level && x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+          EXPECT_EQ(Tile(x, y, level).GetObjectCount(), inside ? 0u : 1u) << x << "," << y << " on " << int(level);
+        }
+    doc->Undo();
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) EXPECT_EQ(Tile(x, y, c.level).GetObjectCount(), 1u) << x << "," << y;
+  }
+}
+
+// Rechoosing the variants picks new interior pictures on both levels, keeps every
+// terrain and every tile settled, and is one step that undo and redo give back exactly.
+TEST_F(MapDocToolsTest, RechosenVariantsChangeBothLevelsAndUndoExactly) {
+  const int n = doc->GetMap()->GetSize();
+  for (std::uint8_t level : {0, 1}) PaintGrass(0, 0, n, n, level);
+  const std::vector<std::uint32_t> before = TileWords(*doc->GetMap());
+  const std::size_t steps = doc->GetUndoCount();
+  ASSERT_TRUE(doc->OnCmdMsg(EditorCmd::RechooseTerrainVariants, nullptr));
+  EXPECT_EQ(doc->GetUndoCount(), steps + 1);
+  const std::vector<std::uint32_t> after = TileWords(*doc->GetMap());
+  for (int level : {0, 1}) {
+    SCOPED_TRACE(level);
+    int changed = 0;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        TMapTile old;
+        old.SetWord(before[std::size_t((level * n + y) * n + x)]);
+        EXPECT_EQ(Tile(x, y, level).GetTerrain(), Grass);
+        changed += Tile(x, y, level).GetTerrainFrame() != old.GetTerrainFrame();
+      }
+    EXPECT_GT(changed, n) << "few interior pictures were chosen again";
+    ExpectLevelSettled(doc->GetMap()->GetLevel(level));
+  }
+  doc->Undo();
+  EXPECT_TRUE(TileWords(*doc->GetMap()) == before);
+  doc->Redo();
+  EXPECT_TRUE(TileWords(*doc->GetMap()) == after);
 }
 
 } // namespace
