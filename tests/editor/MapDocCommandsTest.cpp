@@ -226,6 +226,7 @@ TEST_F(MapDocCommandsTest, FilesThatCannotBeOpenedAreReportedAndCancelDoesNothin
   TModalScript::PushMessageBox(IDOK);
   doc.OnImportTexts();
   EXPECT_EQ(SeenBoxTexts().size(), seen + 2);
+  EXPECT_EQ(SeenBoxTexts().back().rfind("Failed to open document", 0), 0u) << SeenBoxTexts().back();
   EXPECT_EQ(doc.GetUndoCount(), 0u);
   EXPECT_FALSE(doc.IsModified());
 
@@ -257,7 +258,8 @@ TEST_F(MapDocCommandsTest, FailedExportKeepsTheEarlierFile) {
   TModalScript::PushMessageBox(IDOK);
   WithFileSizeLimit(64, [&] { doc.OnExportTexts(); });
 
-  EXPECT_EQ(SeenBoxTexts().size(), 1u) << "the failure is reported";
+  ASSERT_EQ(SeenBoxTexts().size(), 1u) << "the failure is reported";
+  EXPECT_EQ(SeenBoxTexts().back(), "Failed to save document " + path + ".\n\n" + path + ": failure");
   EXPECT_TRUE(ReadBytes(path) == earlier) << "the earlier file was damaged";
   int files = 0;
   for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(temp.Path()))
@@ -271,7 +273,8 @@ TEST_F(MapDocCommandsTest, FailedExportKeepsTheEarlierFile) {
   TModalScript::PushFileDialog(path);
   TModalScript::PushMessageBox(IDOK);
   doc.OnExportTexts();
-  EXPECT_EQ(SeenBoxTexts().size(), 2u);
+  ASSERT_EQ(SeenBoxTexts().size(), 2u);
+  EXPECT_EQ(SeenBoxTexts().back().rfind("Failed to save document", 0), 0u) << SeenBoxTexts().back();
   EXPECT_TRUE(ReadBytes(path) == earlier) << "the read-only file was replaced";
 
   // Otherwise the export replaces the file.
@@ -374,6 +377,19 @@ TEST_F(MapDocCommandsTest, RandomMapIsReadBackInItsFormatAndSaves) {
     EXPECT_EQ(ReadBytes(second), ReadBytes(first));
   }
   EXPECT_TRUE(SeenBoxTexts().empty());
+}
+
+// A generated map starts its change ids afresh, as an opened one does: the editing
+// window keeps its obstacle tags per id.
+TEST_F(MapDocCommandsTest, GeneratedMapHandsOutChangeIdsAfresh) {
+  TMapDoc doc;
+  NewSmallMap(doc);
+  for (int step = 0; step < 3; ++step)
+    doc.Checkpoint();
+  ASSERT_NO_FATAL_FAILURE(NewRandomMap(doc, 2, 0, false, {2, 2, 0, 0, 0, 0}, 1000));
+  EXPECT_EQ(doc.GetCurrentChangeId(), 0);
+  doc.Checkpoint();
+  EXPECT_EQ(doc.GetCurrentChangeId(), 2);
 }
 
 // Across player counts, teams, water and monsters: every player the map lets play
