@@ -92,17 +92,22 @@ protected:
     doc->EndTerrainStroke();
   }
 
-  // A one-tile blocking object allowed on land only.
-  void AddLandObject(int x, int y, std::uint8_t level = 0) {
+  // A blocking object allowed on land only, one row of `width` tiles ending at (x, y).
+  void AddLandObject(int x, int y, std::uint8_t level = 0, int width = 1) {
     std::string shape(14, '\0');
-    shape[0] = 1;
+    shape[0] = char(width);
     shape[1] = 1;
-    const int bit = TObjectType::BitNumber(0, 0);
-    shape[2 + bit / 8] = char(1 << (bit % 8));
-    shapes[GetShapeResourceName("stone.def")] = shape;
+    TTileMask blocked = 0;
+    for (int dx = 0; dx < width; ++dx) {
+      const int bit = TObjectType::BitNumber(dx, 0);
+      shape[2 + bit / 8] = char(shape[2 + bit / 8] | (1 << (bit % 8)));
+      blocked |= TTileMask(1) << bit;
+    }
+    const std::string name = "stone" + std::to_string(width) + ".def";
+    shapes[GetShapeResourceName(name)] = shape;
     TObjectType type;
-    type.SetDefName("stone.def");
-    type.SetPassability(AllTilesMask & ~(TTileMask(1) << bit));
+    type.SetDefName(name);
+    type.SetPassability(AllTilesMask & ~blocked);
     type.SetTerrains(0xff);
     type.SetEditorTerrains(0xff);
     auto object = doc->GetMap()->CreateObject(type, -1);
@@ -307,6 +312,22 @@ TEST_F(MapDocToolsTest, WaterOverALandObjectRemovesIt) {
   EXPECT_EQ(view.Count(TUpdateHint::ObjectRemoved), 1);
   doc->Undo();
   EXPECT_EQ(Tile(8, 8).GetObjectCount(), 1u);
+}
+
+// Water under one end of an object eight tiles wide takes all of it, and the screen
+// draws again where its far end stood.
+TEST_F(MapDocToolsTest, WaterUnderAWideObjectRedrawsAllOfIt) {
+  PaintGrass(0, 0, 30, 30);
+  AddLandObject(20, 20, 0, 8);
+  ASSERT_EQ(Tile(13, 20).GetObjectCount(), 1u);
+  view.Clear();
+  doc->BeginTerrainStroke(0, Water);
+  doc->PaintTerrain(20, 20, 1, 1);
+  doc->EndTerrainStroke();
+  EXPECT_EQ(Tile(13, 20).GetObjectCount(), 0u);
+  EXPECT_TRUE(view.Covers(13, 20)) << "the far end of the object is still drawn";
+  doc->Undo();
+  EXPECT_EQ(Tile(13, 20).GetObjectCount(), 1u);
 }
 
 TEST_F(MapDocToolsTest, RechooseCommandCoversBothLevelsInOneStep) {
