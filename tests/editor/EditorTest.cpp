@@ -106,26 +106,6 @@ bool WaitFor(const std::function<bool()>& condition, int ms) {
   return true;
 }
 
-bool HeldByPipe(const std::string& pipe, const std::function<void()>& command) {
-  std::atomic<bool> done{false}, released{false};
-  std::thread watch([&] {
-    for (int i = 0; i < 200 && !done; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    while (!done) {
-      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd >= 0) {
-        released = true;
-        ::close(fd);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  });
-  command();
-  done = true;
-  watch.join();
-  return released;
-}
-
 void RunDueAutosave(TMapDoc& doc) {
   TMapDoc::SetAutosaveInterval(1);
   doc.CheckAutosaveAt(doc.GetAutosaveTick() + 60000);

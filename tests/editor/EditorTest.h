@@ -2,6 +2,7 @@
 // What the editor tests share: a scripted modal loop, a private temporary folder
 // and HOME (so the autosave mutex and the profile are the test's own), and the
 // demo texts loaded from the data writers' own rows.
+#include "HeldByPipe.h"
 #include "TempDir.h"
 #include "platform/ui/ModalScript.h"
 #include "model/GameMap.h"
@@ -55,9 +56,6 @@ void DrawMapInto(T16bppDIBSection& picture, const TGameMap& map, int level, int 
 // thread or process brings about.
 bool WaitFor(const std::function<bool()>& condition, int ms = 5000);
 
-// Runs `command`; should it still be running after two seconds, a reader waiting on
-// the named pipe `pipe` is let go (a writer comes and leaves) and true is returned.
-bool HeldByPipe(const std::string& pipe, const std::function<void()>& command);
 
 class TMapDoc;
 // Runs the document's timed autosave as if its interval had just passed.

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "HeldByPipe.h"
 #include "TempDir.h"
 #include "platform/core/File.h"
 #include "platform/core/SharedFile.h"
@@ -160,27 +161,10 @@ TEST(File, PipesAndDevicesDoNotHoldOrFail) {
   TTempDir dir;
   const std::string pipe = dir.File("pipe.ztm");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  std::atomic<bool> opened{false}, released{false};
-  std::thread writer([&] {
-    // A writer comes only if the open waited for one.
-    for (int i = 0; i < 300 && !opened; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    while (!opened) {
-      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd >= 0) {
-        released = true;
-        ::close(fd);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  });
-  {
+  EXPECT_FALSE(HeldByPipe(pipe, [&] {
     CFile in(pipe, CFile::modeRead);
-    opened = true;
-    writer.join();
-    EXPECT_FALSE(released) << "the open waited for a writer";
     EXPECT_EQ(ReadString(in, 4), "");
-  }
+  })) << "the open waited for a writer";
   CFile null("/dev/null", CFile::modeWrite);
   null.Write("x", 1);
   EXPECT_NO_THROW(null.Flush());
