@@ -788,6 +788,35 @@ TEST_F(MapValidationTest, EachCheckAloneAndClearedByItsFix) {
      },
      [](TGameMap& map) { map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 31)); },
      FormatCString(EditorText::Row<113>.c_str(), 30, "Imps", "P0", 30, "Imps")},
+    {"creatures already gathered in a garrison",
+     [this](TGameMap& map) {
+       const int index = Add(map, Thing(33), 12, 30, 0);
+       TArmy army;
+       army.SetStack(0, 5, 30);
+       dynamic_cast<TGarrison*>(map.GetMutableObject(false, index))->SetArmy(army);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
+     },
+     [](TGameMap& map) { map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 31)); },
+     FormatCString(EditorText::Row<113>.c_str(), 30, "Imps", "P0", 30, "Imps")},
+    // Only a team with a player who may be human can win by a condition the
+    // computer may not meet.
+    {"creatures already gathered by a team that may win",
+     [&](TGameMap& map) {
+       visitingHero(map);
+       TMapTeams teams;
+       teams.teamsOn = true;
+       teams.SetTeam(1, 1);
+       map.SetTeams(teams);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
+     },
+     [](TGameMap& map) {
+       TMapPlayers players = map.GetPlayers();
+       players[0].flags = TMapPlayer::CanBeComputer;
+       players[1].flags = static_cast<std::uint8_t>(TMapPlayer::CanBeComputer | TMapPlayer::CanBeHuman);
+       map.SetPlayers(players);
+     },
+     FormatCString(EditorText::Row<113>.c_str(), 30, "Imps", FormatCString(EditorText::Row<93>.c_str(), 1).c_str(), 30,
+                   "Imps")},
     {"hero to defeat can be human",
      [&](TGameMap& map) {
        visitingHero(map);
