@@ -5,6 +5,10 @@
 
 #include "platform/ui/Wnd.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
 namespace {
 
 class TJournalWnd : public CWnd {
@@ -85,4 +89,124 @@ TEST_F(MouseRoutingTest, TheWindowHoldingTheCaptureGetsTheMouse) {
   EXPECT_EQ(journal.back(), "left ldown " + std::to_string(MK_LBUTTON) + " 10,20");
   // Let go, or the next test's presses come with the left button still held.
   QTest::mouseRelease(left.GetWidget(), Qt::LeftButton, {}, QPoint(10, 20));
+}
+
+namespace {
+
+// Every input handler of an own window, written down as it arrives.
+class TInputWnd : public CWnd {
+public:
+  std::vector<std::string> journal;
+  bool takesWheel = true;
+  void Note(const std::string& what, unsigned a, int b) {
+    journal.push_back(what + " " + std::to_string(a) + " " + std::to_string(b));
+  }
+  void OnLButtonDblClk(unsigned flags, CPoint p) override { Note("ldbl", flags, p.x); }
+  void OnRButtonDown(unsigned flags, CPoint p) override { Note("rdown", flags, p.x); }
+  void OnRButtonUp(unsigned flags, CPoint p) override { Note("rup", flags, p.x); }
+  void OnMouseMove(unsigned flags, CPoint p) override { Note("move", flags, p.x); }
+  bool OnMouseWheel(unsigned flags, int delta, CPoint screen) override {
+    Note("wheel " + std::to_string(delta), flags, screen.x);
+    return takesWheel;
+  }
+  void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override { Note("down", vk, int(repeat * 0x10000 + flags)); }
+  void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) override { Note("up", vk, int(repeat * 0x10000 + flags)); }
+  void OnChar(unsigned ch, unsigned repeat, unsigned flags) override { Note("char", ch, int(repeat * 0x10000 + flags)); }
+};
+
+} // namespace
+
+// Keys reach an own window as the desktop platform's virtual keys, typed text as
+// characters of the program's code page; keys without a virtual key of their own
+// give only their character.
+TEST_F(MouseRoutingTest, KeysArriveAsVirtualKeysAndCodePageCharacters) {
+  TInputWnd wnd;
+  ASSERT_TRUE(wnd.Create(&top, 3, CRect(0, 100, 100, 200), WS_VISIBLE));
+  const auto down = [](unsigned vk) { return "down " + std::to_string(vk) + " " + std::to_string(0x10000); };
+  const auto up = [](unsigned vk) { return "up " + std::to_string(vk) + " " + std::to_string(0x10000); };
+  const auto typed = [](unsigned ch) { return "char " + std::to_string(ch) + " " + std::to_string(0x10000); };
+  struct TCase {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    std::vector<std::string> journal;
+  };
+  const TCase cases[] = {
+      {Qt::Key_A, Qt::NoModifier, "a", {down('A'), typed('a'), up('A')}},
+      {Qt::Key_Z, Qt::ShiftModifier, "Z", {down('Z'), typed('Z'), up('Z')}},
+      {Qt::Key_0, Qt::NoModifier, "0", {down('0'), typed('0'), up('0')}},
+      {Qt::Key_9, Qt::KeypadModifier, "9", {down('9'), typed('9'), up('9')}},
+      {Qt::Key_F1, Qt::NoModifier, "", {down(VK_F1), up(VK_F1)}},
+      {Qt::Key_F12, Qt::NoModifier, "", {down(VK_F1 + 11), up(VK_F1 + 11)}},
+      {Qt::Key_Return, Qt::NoModifier, "\r", {down(VK_RETURN), typed('\r'), up(VK_RETURN)}},
+      {Qt::Key_Enter, Qt::KeypadModifier, "\r", {down(VK_RETURN), typed('\r'), up(VK_RETURN)}},
+      {Qt::Key_Backspace, Qt::NoModifier, "\b", {down(VK_BACK), typed('\b'), up(VK_BACK)}},
+      {Qt::Key_Escape, Qt::NoModifier, "\x1b", {down(VK_ESCAPE), up(VK_ESCAPE)}},
+      {Qt::Key_Space, Qt::NoModifier, " ", {down(VK_SPACE), typed(' '), up(VK_SPACE)}},
+      {Qt::Key_PageUp, Qt::NoModifier, "", {down(VK_PRIOR), up(VK_PRIOR)}},
+      {Qt::Key_PageDown, Qt::NoModifier, "", {down(VK_NEXT), up(VK_NEXT)}},
+      {Qt::Key_Home, Qt::NoModifier, "", {down(VK_HOME), up(VK_HOME)}},
+      {Qt::Key_End, Qt::NoModifier, "", {down(VK_END), up(VK_END)}},
+      {Qt::Key_Left, Qt::NoModifier, "", {down(VK_LEFT), up(VK_LEFT)}},
+      {Qt::Key_Up, Qt::NoModifier, "", {down(VK_UP), up(VK_UP)}},
+      {Qt::Key_Right, Qt::NoModifier, "", {down(VK_RIGHT), up(VK_RIGHT)}},
+      {Qt::Key_Down, Qt::NoModifier, "", {down(VK_DOWN), up(VK_DOWN)}},
+      {Qt::Key_Insert, Qt::NoModifier, "", {down(VK_INSERT), up(VK_INSERT)}},
+      {Qt::Key_Delete, Qt::NoModifier, "", {down(VK_DELETE), up(VK_DELETE)}},
+      {Qt::Key_Shift, Qt::ShiftModifier, "", {down(VK_SHIFT), up(VK_SHIFT)}},
+      {Qt::Key_Control, Qt::ControlModifier, "", {down(VK_CONTROL), up(VK_CONTROL)}},
+      {Qt::Key_Alt, Qt::AltModifier, "", {down(VK_MENU), up(VK_MENU)}},
+      {Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xE9)), {typed(0xE9)}},
+      {Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x20AC)), {typed(0x80)}},
+  };
+  for (const TCase& c : cases) {
+    wnd.journal.clear();
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.text);
+    QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, c.text);
+    QApplication::sendEvent(wnd.GetWidget(), &press);
+    QApplication::sendEvent(wnd.GetWidget(), &release);
+    EXPECT_EQ(wnd.journal, c.journal) << c.key;
+  }
+
+  // A held key repeats with the previous-state flag.
+  wnd.journal.clear();
+  QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(wnd.GetWidget(), &repeated);
+  EXPECT_EQ(wnd.journal, (std::vector<std::string>{"down " + std::to_string(VK_LEFT) + " " + std::to_string(0x14000)}));
+}
+
+// The right button, double clicks, moves and the wheel reach the window with the
+// buttons held and the keys down; a wheel the window does not take goes on.
+TEST_F(MouseRoutingTest, ButtonsMovesAndTheWheelCarryTheirFlags) {
+  TInputWnd wnd;
+  ASSERT_TRUE(wnd.Create(&top, 3, CRect(0, 100, 100, 200), WS_VISIBLE));
+  QWidget* w = wnd.GetWidget();
+  const auto mouse = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers keys) {
+    const QPointF at(7, 9);
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, keys);
+    QApplication::sendEvent(w, &e);
+  };
+  const auto line = [](const std::string& what, unsigned flags, int x) {
+    return what + " " + std::to_string(flags) + " " + std::to_string(x);
+  };
+  mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, Qt::ControlModifier);
+  mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton | Qt::LeftButton, Qt::ShiftModifier);
+  mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::ShiftModifier | Qt::ControlModifier);
+  mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  mouse(QEvent::MouseButtonDblClick, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  EXPECT_EQ(wnd.journal, (std::vector<std::string>{line("rdown", MK_RBUTTON | MK_CONTROL, 7),
+                                                   line("move", MK_LBUTTON | MK_RBUTTON | MK_SHIFT, 7),
+                                                   line("rup", MK_SHIFT | MK_CONTROL, 7), line("ldbl", MK_LBUTTON, 7),
+                                                   line("rdown", MK_RBUTTON, 7)}));
+
+  const QPoint screen = w->mapToGlobal(QPoint(7, 9));
+  for (bool takes : {true, false}) {
+    wnd.journal.clear();
+    wnd.takesWheel = takes;
+    QWheelEvent wheel(QPointF(7, 9), QPointF(screen), QPoint(), QPoint(0, -240), Qt::MiddleButton, Qt::ShiftModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &wheel);
+    EXPECT_EQ(wnd.journal, (std::vector<std::string>{line("wheel -240", MK_MBUTTON | MK_SHIFT, screen.x())}));
+    EXPECT_EQ(wheel.isAccepted(), takes);
+  }
 }

@@ -124,3 +124,60 @@ TEST_F(WindowTest, ProgressTakesTheWholeIntRange) {
   owner.SetHelpID(321);
   EXPECT_EQ(owner.DoModal(), IDCANCEL);
 }
+
+// The client area is what the shown bars leave, at the right and the bottom; a
+// hidden bar gives its room back, and a resize reports the new client size.
+TEST_F(WindowTest, ClientAreaIsWhatTheShownBarsLeave) {
+  class TSizedWindow : public CWnd {
+  public:
+    CSize reported;
+    void OnSize(int cx, int cy) override { reported = CSize(cx, cy); }
+  };
+  CWnd parent;
+  parent.CreatePopup("parent", CRect(0, 0, 300, 300));
+  parent.ShowWindow(SW_SHOW);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.GetWidget()));
+  struct TCase {
+    unsigned style;
+    int hidden; // bars hidden after creation: -1 none, or SB_HORZ, SB_VERT, SB_BOTH
+    bool vert, horz; // bars that take room
+  };
+  const TCase cases[] = {
+      {0, -1, false, false},
+      {WS_VSCROLL, -1, true, false},
+      {WS_HSCROLL, -1, false, true},
+      {WS_VSCROLL | WS_HSCROLL, -1, true, true},
+      {WS_VSCROLL | WS_HSCROLL, SB_VERT, false, true},
+      {WS_VSCROLL | WS_HSCROLL, SB_HORZ, true, false},
+      {WS_VSCROLL | WS_HSCROLL, SB_BOTH, false, false},
+  };
+  int id = 10;
+  for (const TCase& c : cases) {
+    TSizedWindow wnd;
+    ASSERT_TRUE(wnd.Create(&parent, id++, CRect(10, 20, 130, 120), WS_VISIBLE | c.style));
+    if (c.hidden >= 0)
+      wnd.ShowScrollBar(c.hidden, false);
+    QScrollBar* v = nullptr;
+    QScrollBar* h = nullptr;
+    for (QScrollBar* b : wnd.GetWidget()->findChildren<QScrollBar*>())
+      (b->orientation() == Qt::Vertical ? v : h) = b;
+    const int vw = c.vert ? v->sizeHint().width() : 0;
+    const int hh = c.horz ? h->sizeHint().height() : 0;
+    EXPECT_EQ(wnd.GetClientRect(), CRect(0, 0, 120 - vw, 100 - hh)) << c.style << " " << c.hidden;
+    if (c.vert) {
+      EXPECT_EQ(v->geometry(), QRect(120 - vw, 0, vw, 100 - hh)) << c.style << " " << c.hidden;
+    }
+    if (c.horz) {
+      EXPECT_EQ(h->geometry(), QRect(0, 100 - hh, 120 - vw, hh)) << c.style << " " << c.hidden;
+    }
+
+    wnd.MoveWindow(CRect(0, 0, 90, 70));
+    EXPECT_EQ(wnd.reported, CSize(90 - vw, 70 - hh)) << c.style << " " << c.hidden;
+    if (c.vert) {
+      EXPECT_EQ(v->geometry(), QRect(90 - vw, 0, vw, 70 - hh));
+    }
+    if (c.horz) {
+      EXPECT_EQ(h->geometry(), QRect(0, 70 - hh, 90 - vw, hh));
+    }
+  }
+}
