@@ -2,6 +2,7 @@
 // colour/monochrome conversions, stretching, pens, rectangles and text.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -96,6 +97,108 @@ TEST(DCSelection, ABitmapDeletedWhileSelectedLeavesTheContextSafe) {
   delete bitmap;
   EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 0));
   EXPECT_EQ(dc.GetPixel(3, 3), CLR_INVALID);
+}
+
+// A context that is deleted or goes gives its bitmap back, so that another may
+// take it; a second delete has nothing to do.
+TEST(DCSelection, AContextDeletedOrGoneGivesItsBitmapBack) {
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateBitmap(4, 4, 1, 16));
+  {
+    TMemoryDC gone;
+    ASSERT_NE(gone.SelectObject(&bitmap), nullptr);
+  }
+  EXPECT_EQ(bitmap.GetSelectedDC(), nullptr);
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  ASSERT_NE(dc.SelectObject(&bitmap), nullptr) << "free again once its context went";
+  EXPECT_TRUE(dc.DeleteDC());
+  EXPECT_EQ(dc.GetCurrentBitmap(), nullptr);
+  EXPECT_EQ(bitmap.GetSelectedDC(), nullptr);
+  EXPECT_FALSE(dc.DeleteDC());
+  EXPECT_EQ(dc.SelectObject(&bitmap), nullptr) << "a deleted context selects nothing";
+  TMemoryDC other;
+  EXPECT_NE(other.SelectObject(&bitmap), nullptr);
+}
+
+// Objects are made only in the shapes the context can draw; the rest is refused
+// and leaves nothing behind.
+TEST(DCObjects, ShapesOutsideWhatCanBeDrawnAreRefused) {
+  struct TBitmapCase {
+    int width, height;
+    unsigned planes, bits;
+    bool made;
+  };
+  const TBitmapCase bitmaps[] = {
+      {3, 2, 1, 16, true},    {3, 2, 1, 1, true},      {0, 5, 1, 16, false},   {5, 0, 1, 16, false},
+      {-1, 5, 1, 1, false},   {5, -1, 1, 1, false},    {3, 2, 2, 16, false},   {3, 2, 1, 8, false},
+      {3, 2, 1, 24, false},   {1 << 20, 1, 1, 16, true}, {(1 << 20) + 1, 1, 1, 1, false},
+      {1, (1 << 20) + 1, 1, 1, false}, {40000, 40000, 1, 16, false}, {40000, 30000, 1, 1, false},
+  };
+  for (const TBitmapCase& c : bitmaps) {
+    CBitmap bitmap;
+    EXPECT_EQ(bitmap.CreateBitmap(c.width, c.height, c.planes, c.bits), c.made) << c.width << "x" << c.height << " " << c.bits;
+    EXPECT_EQ(bitmap.IsValid(), c.made);
+    EXPECT_EQ(bitmap.GetBits() != nullptr, c.made);
+  }
+  int pixels = 0;
+  CBitmap withBits;
+  EXPECT_FALSE(withBits.CreateBitmap(1, 1, 1, 16, &pixels)) << "initial bits are not taken";
+
+  for (int style : {PS_SOLID, PS_DASH, PS_DOT, PS_NULL}) {
+    CPen pen;
+    EXPECT_TRUE(pen.CreatePen(style, 1, RGB(1, 2, 3))) << style;
+    EXPECT_EQ(pen.GetStyle(), style);
+  }
+  for (int style : {3, 4, 6, -1}) {
+    CPen pen;
+    EXPECT_FALSE(pen.CreatePen(style, 1, RGB(1, 2, 3))) << style;
+    EXPECT_FALSE(pen.IsValid());
+  }
+  CBrush brush;
+  EXPECT_TRUE(brush.CreateSolidBrush(0xFF102030));
+  EXPECT_EQ(brush.GetColor(), 0x102030u) << "only the colour";
+  EXPECT_FALSE(brush.IsHollow());
+  CFont font;
+  EXPECT_FALSE(font.CreateFont(0, false));
+  EXPECT_FALSE(font.IsValid());
+}
+
+// On a monochrome bitmap white is the bit 1, whichever way it is drawn.
+TEST(DCMonochrome, WhiteIsOneByPixelBrushPenAndPattern) {
+  struct TCase {
+    const char* how;
+    std::function<void(CDC&)> draw;
+  };
+  const TCase cases[] = {
+      {"pixel", [](CDC& dc) { dc.SetPixel(1, 0, RGB(255, 255, 255)); }},
+      {"solid fill", [](CDC& dc) { dc.FillSolidRect(CRect(1, 0, 2, 1), RGB(200, 200, 200)); }},
+      {"brush fill", [](CDC& dc) { dc.FillRect(CRect(1, 0, 2, 1), CBrush::Stock(WHITE_BRUSH)); }},
+      {"pen",
+       [](CDC& dc) {
+         dc.SelectStockObject(WHITE_PEN);
+         dc.MoveTo(1, 0);
+         dc.LineTo(2, 0);
+       }},
+      {"pattern",
+       [](CDC& dc) {
+         dc.SelectStockObject(WHITE_BRUSH);
+         dc.BitBlt(1, 0, 1, 1, nullptr, 0, 0, PATCOPY);
+       }},
+  };
+  for (const TCase& c : cases) {
+    TMonoSurface mono(3, 1);
+    c.draw(mono.dc);
+    EXPECT_EQ(mono.At(0, 0), 0) << c.how;
+    EXPECT_EQ(mono.At(1, 0), 1) << c.how;
+    EXPECT_EQ(mono.At(2, 0), 0) << c.how;
+    EXPECT_EQ(mono.dc.GetPixel(1, 0), RGB(255, 255, 255)) << c.how;
+  }
+  TMonoSurface mono(2, 1);
+  mono.dc.SetPixel(0, 0, RGB(127, 128, 128));
+  mono.dc.SetPixel(1, 0, RGB(128, 128, 128));
+  EXPECT_EQ(mono.At(0, 0), 0) << "below mid-grey is black";
+  EXPECT_EQ(mono.At(1, 0), 1);
 }
 
 TEST(DCCompatibleBitmap, TakesTheFormatOfWhatTheContextHasSelected) {
