@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -260,12 +261,13 @@ TEST_F(FrameDocTest, FloatingBarStoredOffTheScreensComesBackOntoOne) {
     const char* what;
     QRect stored;
     bool staysPut;
+    std::optional<QPoint> lands; // wholly off every screen: the first screen's corner
   };
   const TCase cases[] = {
-      {"on the screen", QRect(area.left() + 30, area.top() + 40, 120, 30), true},
-      {"off to the right", QRect(area.right() + 20000, area.top() + 10, 120, 30), false},
-      {"above and left", QRect(area.left() - 9000, area.top() - 7000, 120, 30), false},
-      {"over the bottom edge", QRect(area.left() + 50, area.bottom() - 10, 120, 30), false},
+      {"on the screen", QRect(area.left() + 30, area.top() + 40, 120, 30), true, {}},
+      {"off to the right", QRect(area.right() + 20000, area.top() + 10, 120, 30), false, area.topLeft()},
+      {"above and left", QRect(area.left() - 9000, area.top() - 7000, 120, 30), false, area.topLeft()},
+      {"over the bottom edge", QRect(area.left() + 50, area.bottom() - 10, 120, 30), false, {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -278,7 +280,31 @@ TEST_F(FrameDocTest, FloatingBarStoredOffTheScreensComesBackOntoOne) {
     if (c.staysPut) {
       EXPECT_EQ(bar->pos(), c.stored.topLeft());
     }
+    if (c.lands) {
+      EXPECT_EQ(bar->pos(), *c.lands);
+    }
   }
+}
+
+// A strip of pictures goes to the buttons in order, separators taking none; a
+// strip too short leaves the last buttons without a picture.
+TEST_F(FrameDocTest, ToolBarButtonsTakeTheStripsPicturesInOrder) {
+  TFrame& frame = *app.Frame();
+  QImage strip(8, 3, QImage::Format_RGB32);
+  strip.fill(Qt::red);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 4; x < 8; ++x)
+      strip.setPixel(x, y, qRgb(0, 255, 0));
+  frame.bar.SetButtonImages(strip, 4, 3);
+  const auto colour = [&](unsigned id) {
+    QAction* action = MenuAction(frame, id);
+    EXPECT_NE(action, nullptr);
+    return action && !action->icon().isNull() ? action->icon().pixmap(4, 3).toImage().pixel(1, 1) : 0u;
+  };
+  EXPECT_EQ(colour(CmdView), qRgb(255, 0, 0));
+  EXPECT_EQ(colour(CmdFrame), qRgb(0, 255, 0)) << "the separator took no picture";
+  EXPECT_EQ(colour(CmdNobody), 0u) << "past the end of the strip";
+  EXPECT_EQ(static_cast<QToolBar*>(frame.bar.GetWidget())->iconSize(), QSize(4, 3));
 }
 
 TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
