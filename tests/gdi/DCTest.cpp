@@ -162,6 +162,8 @@ TEST(DCObjects, ShapesOutsideWhatCanBeDrawnAreRefused) {
   CFont font;
   EXPECT_FALSE(font.CreateFont(0, false));
   EXPECT_FALSE(font.IsValid());
+  EXPECT_TRUE(font.CreateFont(11, true, "Sans"));
+  EXPECT_EQ(font.GetPixelHeight(), 11);
 }
 
 // On a monochrome bitmap white is the bit 1, whichever way it is drawn.

@@ -76,6 +76,26 @@ TEST(TransparentBitmap, AnotherKeyAndRespectsTheTargetClip) {
   EXPECT_EQ(target.GetRow(2)[0], 0) << "clipped away";
 }
 
+// Pictures one pixel wide or high draw like any other.
+TEST(TransparentBitmap, PicturesOfOneRowOrColumnDraw) {
+  for (auto [w, h] : {std::pair{1, 1}, {1, 3}, {3, 1}}) {
+    T16bppDIBSection picture(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        picture.GetRow(y)[x] = static_cast<unsigned short>(0x0200 + x + 4 * y);
+    T16bppDIBSection target(4, 4);
+    TMemoryDC dc;
+    TGDIObjectSelector<CBitmap> selected(dc, target);
+    dc.FillSolidRect(CRect(0, 0, 4, 4), RGB(0, 0, 0));
+    DrawTransparentBitmapKeyed(dc, picture, 1, 1, RGB(255, 0, 255));
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const bool inside = x >= 1 && x < 1 + w && y >= 1 && y < 1 + h;
+        EXPECT_EQ(target.GetRow(y)[x], inside ? 0x0200 + (x - 1) + 4 * (y - 1) : 0) << w << "x" << h << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(TransparentBitmap, ABitmapBusyInAnotherContextDrawsNothing) {
   const char* rows[3] = {"m...", "....", "...."};
   std::unique_ptr<T16bppDIBSection> picture(MakePicture(rows));
