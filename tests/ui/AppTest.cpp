@@ -93,6 +93,43 @@ TEST_F(AppTest, IdleRunsWhenQueueEmptiesAgainWhileWantedAndOnKick) {
   EXPECT_EQ(app.journal, expected);
 }
 
+// Idle work that has finished starts again after a window's timer or a message
+// posted to a window, as after the user's input: they may change what the bars show.
+TEST_F(AppTest, IdleStartsAgainAfterAWindowsTimerOrPostedMessage) {
+  class TTimerWnd : public TMessageWnd {
+  public:
+    std::function<void()> onTimer;
+    void OnTimer(unsigned id) override {
+      KillTimer(id);
+      onTimer();
+    }
+  };
+  TIdleApp app;
+  TTimerWnd wnd;
+  wnd.CreatePopup("timer", CRect(0, 0, 10, 10));
+  wnd.onTimer = [&] { app.journal.push_back("timer"); };
+  wnd.onMessage = [&](unsigned m) { app.journal.push_back("message " + std::to_string(m)); };
+  QEventLoop loop;
+  int round = 0;
+  app.onIdle = [&](long count) {
+    if (count != 3)
+      return;
+    if (round == 0)
+      wnd.SetTimer(4, 20);
+    else if (round == 1)
+      wnd.PostMessage(WM_APP + 5);
+    else
+      loop.quit();
+    ++round;
+  };
+  TApplication::Instance()->RestartIdle();
+  RunLoop(loop);
+  const std::vector<std::string> expected{"idle 0", "idle 1", "idle 2",  "idle 3",          "timer",
+                                          "idle 0", "idle 1", "idle 2",  "idle 3",          "message 32773",
+                                          "idle 0", "idle 1", "idle 2",  "idle 3"};
+  EXPECT_EQ(app.journal, expected);
+}
+
 TEST_F(AppTest, FailureEscapingTheLoopIsReportedOnce) {
   CWinApp app("test");
   TMessageWnd wnd;
@@ -409,6 +446,32 @@ TEST_F(AppTest, BadSurfaceDrawsNothing) {
   EXPECT_EQ(target.pixel(0, 0), qRgb(255, 255, 255)) << "bad buffers drew nothing";
   EXPECT_EQ(target.pixel(5, 5), qRgb(255, 0, 0)) << "the surface's one pixel lands where the source asked";
   EXPECT_EQ(target.pixel(6, 6), qRgb(255, 255, 255));
+}
+
+// The window's paint context fills in the colour asked for and puts the asked part
+// of a surface with its corner at the point given.
+TEST_F(AppTest, PaintContextFillsTheColourAskedAndPlacesSurfaceParts) {
+  QImage target(12, 12, QImage::Format_RGB32);
+  target.fill(Qt::white);
+  QPainter painter(&target);
+  CPaintDC dc(painter, CRect(0, 0, 12, 12));
+  dc.FillSolidRect(CRect(0, 0, 4, 2), RGB(0x10, 0x30, 0x60));
+  // A 3x2 surface, each pixel its own colour; its part from (1, 0) to (3, 2) at (5, 5).
+  const std::uint16_t pixels[2][4] = {{0x7C00, 0x03E0, 0x001F, 0}, {0x7FFF, 0x4210, 0x0421, 0}};
+  dc.DrawSurface(TSurfaceView{&pixels[0][0], 3, 2, 8}, CPoint(4, 5), CRect(1, 0, 3, 2));
+  painter.end();
+  EXPECT_EQ(target.pixel(0, 0), qRgb(0x10, 0x30, 0x60));
+  EXPECT_EQ(target.pixel(3, 1), qRgb(0x10, 0x30, 0x60));
+  EXPECT_EQ(target.pixel(4, 1), qRgb(255, 255, 255));
+  EXPECT_EQ(target.pixel(0, 2), qRgb(255, 255, 255));
+  EXPECT_EQ(target.pixel(3, 5), qRgb(255, 255, 255)) << "left of the part";
+  EXPECT_EQ(target.pixel(4, 5), qRgb(0, 255, 0));
+  EXPECT_EQ(target.pixel(5, 5), qRgb(0, 0, 255));
+  EXPECT_EQ(target.pixel(6, 5), qRgb(255, 255, 255)) << "right of the part";
+  EXPECT_EQ(target.pixel(4, 4), qRgb(255, 255, 255)) << "above the part";
+  const QColor grey(target.pixel(4, 6));
+  EXPECT_TRUE(grey.red() == grey.blue() && grey.red() == grey.green() && grey.red() > 100 && grey.red() < 160) << "grey";
+  EXPECT_EQ(target.pixel(4, 7), qRgb(255, 255, 255)) << "below the surface";
 }
 
 // A file name is any bytes but '/' and NUL: the recent-file list gives each back

@@ -181,3 +181,26 @@ TEST_F(WindowTest, ClientAreaIsWhatTheShownBarsLeave) {
     }
   }
 }
+
+// A cursor from one of the program's pictures: the transparent colour is
+// see-through, the others widen to full colours, and the hot spot stays on it.
+TEST_F(WindowTest, CursorFromAPictureKeepsItsColoursAndHotSpotOnIt) {
+  const std::uint16_t pixels[2][4] = {{0x7C1F, 0x7C00, 0x801F, 0}, {0x03E0, 0xFC1F, 0x0000, 0}};
+  const TSurfaceView picture{&pixels[0][0], 3, 2, 8};
+  const QImage image = CursorFromSurface(picture, 0x7C1F, CPoint(1, 1)).pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(image.size(), QSize(3, 2));
+  EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "the transparent colour";
+  EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0) << "the transparent colour, whatever the top bit";
+  EXPECT_EQ(image.pixel(1, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(2, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(0, 1), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(2, 1), qRgb(0, 0, 0));
+  struct TCase {
+    CPoint asked;
+    QPoint hotSpot;
+  };
+  for (const TCase& c : {TCase{CPoint(1, 1), QPoint(1, 1)}, TCase{CPoint(0, 0), QPoint(0, 0)}, TCase{CPoint(2, 1), QPoint(2, 1)},
+                         TCase{CPoint(-4, 7), QPoint(0, 1)}, TCase{CPoint(9, -1), QPoint(2, 0)}})
+    EXPECT_EQ(CursorFromSurface(picture, 0x7C1F, c.asked).hotSpot(), c.hotSpot) << c.asked.x << "," << c.asked.y;
+  EXPECT_EQ(CursorFromSurface(TSurfaceView{nullptr, 3, 2, 8}, 0, CPoint()).shape(), Qt::ArrowCursor);
+}
