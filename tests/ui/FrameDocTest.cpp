@@ -12,6 +12,7 @@
 #include <QEnterEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -209,6 +210,25 @@ TEST_F(FrameDocTest, CommandsRouteViewDocumentFrameApplication) {
   EXPECT_EQ(ran.back(), "view shared");
 }
 
+// A range of commands takes both its ends and nothing past them, for running as
+// for asking their state.
+TEST_F(FrameDocTest, CommandRangesTakeBothEndsAndNothingPast) {
+  CCmdTarget target;
+  std::vector<unsigned> got;
+  target.MapCommandRange(100, 102, [&](unsigned id) { got.push_back(id); });
+  target.MapUpdateRange(101, 102, [](CCmdUI& ui) { ui.Enable(false); });
+  for (unsigned id = 99; id <= 103; ++id) {
+    const bool inside = id >= 100 && id <= 102;
+    EXPECT_EQ(target.OnCmdMsg(id, nullptr), inside) << id;
+    CCmdUI ui(id);
+    EXPECT_EQ(target.OnCmdMsg(id, &ui), inside) << id;
+    if (inside) {
+      EXPECT_EQ(ui.enabled, std::optional<bool>(id == 100)) << id;
+    }
+  }
+  EXPECT_EQ(got, (std::vector<unsigned>{100, 101, 102}));
+}
+
 TEST_F(FrameDocTest, BarsToggleAndTheirLayoutRoundTrips) {
   TFrame& frame = *app.Frame();
   frame.ActivateFrame();
@@ -229,6 +249,38 @@ TEST_F(FrameDocTest, BarsToggleAndTheirLayoutRoundTrips) {
   EXPECT_EQ(status.GetPaneText(3), "") << "no such pane";
   EXPECT_EQ(status.GetPaneText(-1), "");
   EXPECT_GT(status.GetTextExtent("444x444x4"), status.GetAverageCharWidth());
+}
+
+// Panes keep what they were given; the first stretches, a pane of width 0 without
+// borders is hidden, and a count the bar cannot take is refused.
+TEST_F(FrameDocTest, StatusPanesKeepTheirInfoAndTheFirstStretches) {
+  TFrame& frame = *app.Frame();
+  frame.ActivateFrame();
+  CStatusBar& status = frame.status;
+  struct TCase {
+    int index;
+    unsigned id, style;
+    int width;
+  };
+  for (const TCase& c : {TCase{0, 0, SBPS_NORMAL, 0}, TCase{1, 1, SBPS_NOBORDERS, 0}, TCase{2, 2, SBPS_NORMAL, 40}}) {
+    unsigned id = 99, style = 99;
+    int width = 99;
+    status.GetPaneInfo(c.index, id, style, width);
+    EXPECT_EQ(id, c.id) << c.index;
+    EXPECT_EQ(style, c.style) << c.index;
+    EXPECT_EQ(width, c.width) << c.index;
+  }
+  const auto labels = status.GetWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(labels.size(), 3);
+  EXPECT_EQ(labels[0]->maximumWidth(), QWIDGETSIZE_MAX) << "the first pane stretches";
+  EXPECT_TRUE(labels[0]->isVisible());
+  EXPECT_FALSE(labels[1]->isVisible()) << "width 0 without borders";
+  EXPECT_TRUE(labels[2]->isVisible());
+  EXPECT_EQ(labels[2]->minimumWidth(), labels[2]->maximumWidth()) << "a fixed width";
+  EXPECT_GE(labels[2]->width(), 40);
+  for (int count : {0, -1, 65})
+    EXPECT_FALSE(status.SetIndicators(count)) << count;
+  EXPECT_EQ(status.GetPaneCount(), 3) << "a refused count keeps the panes";
 }
 
 // A bar the user left floating on a display that is gone (a second screen, a larger
