@@ -119,6 +119,37 @@ TEST(DCSelection, AContextDeletedOrGoneGivesItsBitmapBack) {
   EXPECT_EQ(dc.SelectObject(&bitmap), nullptr) << "a deleted context selects nothing";
   TMemoryDC other;
   EXPECT_NE(other.SelectObject(&bitmap), nullptr);
+
+  // A bitmap deleted while selected leaves its context, and made again is free.
+  EXPECT_TRUE(bitmap.DeleteObject());
+  EXPECT_EQ(bitmap.GetSelectedDC(), nullptr);
+  EXPECT_NE(other.GetCurrentBitmap(), &bitmap);
+  ASSERT_TRUE(bitmap.CreateBitmap(2, 2, 1, 16));
+  TMemoryDC third;
+  EXPECT_NE(third.SelectObject(&bitmap), nullptr);
+}
+
+// Drawing stays inside the clip rectangle a context is given, and everywhere on
+// the bitmap again once the clip is taken away.
+TEST(DCClip, DrawingStaysInsideTheClipUntilItIsTakenAway) {
+  TSurface s(6, 4, 0);
+  const CRect clip(1, 1, 4, 3);
+  EXPECT_EQ(s.dc.SelectClipRect(&clip), SIMPLEREGION);
+  CRect box;
+  EXPECT_EQ(s.dc.GetClipBox(&box), SIMPLEREGION);
+  EXPECT_EQ(box, clip);
+  s.dc.FillSolidRect(CRect(0, 0, 6, 4), RGB(255, 255, 255));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(s.At(x, y), clip.PtInRect(CPoint(x, y)) ? kWhite : 0) << x << "," << y;
+  EXPECT_EQ(s.dc.GetPixel(0, 0), CLR_INVALID) << "outside the clip";
+  const CRect empty(7, 0, 9, 2);
+  EXPECT_EQ(s.dc.SelectClipRect(&empty), NULLREGION);
+  EXPECT_EQ(s.dc.SelectClipRect(nullptr), SIMPLEREGION);
+  EXPECT_EQ(s.dc.GetClipBox(&box), SIMPLEREGION);
+  EXPECT_EQ(box, CRect(0, 0, 6, 4));
+  s.dc.FillSolidRect(CRect(0, 0, 6, 4), RGB(255, 255, 255));
+  EXPECT_EQ(s.Count(kWhite), 24);
 }
 
 // Objects are made only in the shapes the context can draw; the rest is refused
