@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +42,7 @@ public:
   CTabCtrl tab;
   CSliderCtrl slider;
   std::vector<std::pair<int, int>> seen; // (control, code)
+  std::vector<int> seenItems;             // the item each one names
 
   void Build() {
     BuildWindow(nullptr, false);
@@ -80,7 +82,10 @@ protected:
       tab.InsertItem(tab.GetItemCount(), text);
     }
   }
-  void OnChildNotify(int id, const TNotifyInfo& info) override { seen.push_back({id, info.code}); }
+  void OnChildNotify(int id, const TNotifyInfo& info) override {
+    seen.push_back({id, info.code});
+    seenItems.push_back(info.item);
+  }
 };
 
 struct TCase {
@@ -460,4 +465,186 @@ TEST_F(NotificationTest, ClickBelowTheEntriesKeepsTheSelection) {
     EXPECT_EQ(list->GetCurSel(), 1);
     EXPECT_TRUE(r.seen.empty());
   }
+}
+
+// Every entry of a check list, wherever it lands, takes the user's check and
+// reports it under its own index.
+TEST_F(NotificationTest, EveryCheckListEntryTakesTheUsersCheck) {
+  TRecorder r;
+  r.Build();
+  CCheckListBox sorted;
+  sorted.Create(&r, 800, WS_VISIBLE | LBS_SORT);
+  r.GetWidget()->layout()->addWidget(sorted.GetWidget());
+  for (const char* text : {"m", "z", "a"})
+    sorted.AddString(text);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(r.GetWidget()));
+  for (CCheckListBox* list : {&r.checkList, &sorted}) {
+    QListWidget* l = list->List();
+    for (int i = 0; i < list->GetCount(); ++i) {
+      SCOPED_TRACE(list->GetText(i));
+      r.seen.clear();
+      r.seenItems.clear();
+      l->setCurrentRow(i);
+      l->setFocus();
+      QTest::keyClick(l, Qt::Key_Space);
+      EXPECT_EQ(list->GetCheck(i), BST_CHECKED);
+      std::vector<int> checked;
+      for (std::size_t k = 0; k < r.seen.size(); ++k)
+        if (r.seen[k].second == CLBN_CHKCHANGE)
+          checked.push_back(r.seenItems[k]);
+      EXPECT_EQ(checked, std::vector<int>{i});
+    }
+  }
+}
+
+// Walking a tree from its root through children and siblings meets every item
+// once, in order: the building trees are read back this way.
+TEST_F(NotificationTest, TreeWalkMeetsEveryItemOnce) {
+  TRecorder r;
+  r.Build();
+  r.tree.DeleteAllItems();
+  HTREEITEM a = r.tree.InsertItem("a");
+  r.tree.InsertItem("a1", a);
+  r.tree.InsertItem("a2", a);
+  r.tree.InsertItem("b");
+  HTREEITEM c = r.tree.InsertItem("c");
+  HTREEITEM c1 = r.tree.InsertItem("c1", c);
+  r.tree.InsertItem("c11", c1);
+  std::string walked;
+  std::function<void(HTREEITEM)> walk = [&](HTREEITEM first) {
+    for (HTREEITEM item = first; item && walked.size() < 100; item = r.tree.GetNextSiblingItem(item)) {
+      walked += r.tree.GetItemText(item) + " ";
+      walk(r.tree.GetChildItem(item));
+    }
+  };
+  walk(r.tree.GetRootItem());
+  EXPECT_EQ(walked, "a a1 a2 b c c1 c11 ");
+  EXPECT_EQ(r.tree.GetChildItem(nullptr), a) << "the children of no item are the top level";
+  EXPECT_EQ(r.tree.GetParentItem(c1), c);
+  r.tree.DeleteAllItems();
+  EXPECT_EQ(r.tree.GetRootItem(), nullptr);
+}
+
+// What the program sets on a check box or radio button is what it reads back,
+// however often it is set: a page shown again sets every button once more.
+TEST_F(NotificationTest, ButtonsKeepTheCheckTheProgramSets) {
+  TRecorder r;
+  r.Build();
+  CButton twoState;
+  twoState.Create(&r, 810, "two", BS_AUTOCHECKBOX | WS_VISIBLE);
+  struct TCase {
+    const char* name;
+    CButton* button;
+    int set, expected;
+  };
+  const TCase cases[] = {
+      {"three states, checked", &r.check, BST_CHECKED, BST_CHECKED},
+      {"three states, indeterminate", &r.check, BST_INDETERMINATE, BST_INDETERMINATE},
+      {"three states, unchecked", &r.check, BST_UNCHECKED, BST_UNCHECKED},
+      {"two states, checked", &twoState, BST_CHECKED, BST_CHECKED},
+      {"two states, indeterminate shows checked", &twoState, BST_INDETERMINATE, BST_CHECKED},
+      {"two states, unchecked", &twoState, BST_UNCHECKED, BST_UNCHECKED},
+      {"radio, checked", &r.radio1, BST_CHECKED, BST_CHECKED},
+      {"radio, unchecked", &r.radio1, BST_UNCHECKED, BST_UNCHECKED},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int time = 0; time < 2; ++time) {
+      c.button->SetCheck(c.set);
+      EXPECT_EQ(c.button->GetCheck(), c.expected) << "set " << time + 1 << " times";
+    }
+  }
+  r.radio1.SetCheck(BST_CHECKED);
+  r.radio2.SetCheck(BST_CHECKED);
+  EXPECT_EQ(r.radio1.GetCheck(), BST_UNCHECKED) << "a radio group holds one choice";
+  EXPECT_EQ(r.radio2.GetCheck(), BST_CHECKED);
+  for (int i = 0; i < r.checkList.GetCount(); ++i) {
+    r.checkList.SetCheck(i, i % 2);
+    EXPECT_EQ(r.checkList.GetCheck(i), i % 2 ? BST_CHECKED : BST_UNCHECKED);
+  }
+}
+
+// The selection the program gives a list control is the one it reads back:
+// the first row is found, and "no row" is not row 0.
+TEST_F(NotificationTest, ListControlFindsTheSelectedRows) {
+  TRecorder r;
+  r.Build();
+  CListCtrl& list = r.listCtrl;
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1) << "nothing selected";
+  EXPECT_EQ(list.GetNextItem(-1, 0), 0);
+  EXPECT_EQ(list.GetNextItem(2, 0), -1);
+  list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+  EXPECT_EQ(list.GetNextItem(0, LVNI_SELECTED), 2);
+  EXPECT_EQ(list.GetNextItem(2, LVNI_SELECTED), -1);
+  list.SetItemState(-1, 0, LVIS_SELECTED);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1) << "every row let go";
+  list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(list.GetSelectedCount(), 3);
+}
+
+// An entry inserted at, before or after the selected one leaves the same entry
+// selected in a list box and a drop-down alike.
+TEST_F(NotificationTest, InsertedEntriesKeepTheSelectedEntry) {
+  TRecorder r;
+  r.Build();
+  const struct {
+    int at;
+    int selectedAfter;
+  } cases[] = {{0, 2}, {1, 2}, {2, 1}, {-1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    for (CWnd* control : {static_cast<CWnd*>(&r.list), static_cast<CWnd*>(&r.combo)}) {
+      auto* list = dynamic_cast<CListBox*>(control);
+      auto* combo = dynamic_cast<CComboBox*>(control);
+      list ? list->ResetContent() : combo->ResetContent();
+      for (const char* text : {"a", "b", "c"})
+        list ? list->AddString(text) : combo->AddString(text);
+      list ? list->SetCurSel(1) : combo->SetCurSel(1);
+      list ? list->InsertString(c.at, "new") : combo->InsertString(c.at, "new");
+      const int selected = list ? list->GetCurSel() : combo->GetCurSel();
+      EXPECT_EQ(selected, c.selectedAfter);
+      EXPECT_EQ(list ? list->GetText(selected) : combo->GetLBText(selected), "b");
+    }
+  }
+}
+
+// A limit holds for text an input method commits as for typed text and for
+// text typed in the middle, and a line break that just fits goes in.
+TEST_F(NotificationTest, EditLimitHoldsForInputMethodsMidTextAndLineBreaksThatFit) {
+  TRecorder r;
+  r.Build();
+  CEdit line, multi;
+  line.Create(&r, 820, WS_VISIBLE | ES_AUTOHSCROLL);
+  multi.Create(&r, 821, WS_VISIBLE | ES_MULTILINE);
+  for (CEdit* edit : {&line, &multi}) {
+    SCOPED_TRACE(edit->IsMultiLine() ? "multi-line" : "one line");
+    edit->LimitText(4);
+    edit->SetWindowText("ab");
+    edit->GetWidget()->setFocus();
+    QTest::keyClick(edit->GetWidget(), Qt::Key_End);
+    QInputMethodEvent commit;
+    commit.setCommitString("cdef");
+    QApplication::sendEvent(edit->GetWidget(), &commit);
+    EXPECT_EQ(edit->GetWindowText(), "abcd");
+  }
+  // In the middle of a one-line edit only what fits goes in, and the text after
+  // the cursor stays.
+  for (const char* typed : {"x", "xy"}) {
+    SCOPED_TRACE(typed);
+    line.LimitText(5);
+    line.SetWindowText(typed[1] ? "abcd" : "abcde");
+    QTest::keyClick(line.GetWidget(), Qt::Key_Home);
+    QTest::keyClick(line.GetWidget(), Qt::Key_Right);
+    QTest::keyClick(line.GetWidget(), Qt::Key_Right);
+    QTest::keyClicks(line.GetWidget(), typed);
+    EXPECT_EQ(line.GetWindowText(), typed[1] ? "abxcd" : "abcde");
+  }
+  multi.SetWindowText("ab");
+  multi.GetWidget()->setFocus();
+  QTest::keyClick(multi.GetWidget(), Qt::Key_End);
+  QTest::keyClick(multi.GetWidget(), Qt::Key_Return);
+  QTest::keyClicks(multi.GetWidget(), "c");
+  EXPECT_EQ(multi.GetWindowText(), "ab\r\n") << "a line break costs two of the four";
 }
