@@ -498,7 +498,7 @@ TEST_F(NotificationTest, EveryCheckListEntryTakesTheUsersCheck) {
 }
 
 // Walking a tree from its root through children and siblings meets every item
-// once, in order: the building trees are read back this way.
+// once, in order: the building trees are read back this way. Items fold as told.
 TEST_F(NotificationTest, TreeWalkMeetsEveryItemOnce) {
   TRecorder r;
   r.Build();
@@ -521,6 +521,15 @@ TEST_F(NotificationTest, TreeWalkMeetsEveryItemOnce) {
   EXPECT_EQ(walked, "a a1 a2 b c c1 c11 ");
   EXPECT_EQ(r.tree.GetChildItem(nullptr), a) << "the children of no item are the top level";
   EXPECT_EQ(r.tree.GetParentItem(c1), c);
+  // Collapsing twice leaves an item collapsed; a toggle turns it over.
+  const struct {
+    int code;
+    bool expanded;
+  } steps[] = {{TVE_COLLAPSE, false}, {TVE_COLLAPSE, false}, {TVE_TOGGLE, true}, {TVE_EXPAND, true}, {TVE_TOGGLE, false}};
+  for (const auto& step : steps) {
+    r.tree.Expand(c, step.code);
+    EXPECT_EQ(r.tree.IsExpanded(c), step.expanded) << "after code " << step.code;
+  }
   r.tree.DeleteAllItems();
   EXPECT_EQ(r.tree.GetRootItem(), nullptr);
 }
@@ -565,7 +574,7 @@ TEST_F(NotificationTest, ButtonsKeepTheCheckTheProgramSets) {
 }
 
 // The selection the program gives a list control is the one it reads back:
-// the first row is found, and "no row" is not row 0.
+// the first row is found, "no row" is not row 0, and a sort keeps it.
 TEST_F(NotificationTest, ListControlFindsTheSelectedRows) {
   TRecorder r;
   r.Build();
@@ -582,6 +591,18 @@ TEST_F(NotificationTest, ListControlFindsTheSelectedRows) {
   EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1) << "every row let go";
   list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
   EXPECT_EQ(list.GetSelectedCount(), 3);
+
+  // A sort orders every row by its data, the last one too, and the selected
+  // entry stays selected.
+  const std::uintptr_t data[] = {1, 3, 2};
+  for (int i = 0; i < 3; ++i)
+    list.SetItemData(i, data[i]);
+  list.SetItemState(-1, 0, LVIS_SELECTED);
+  list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  list.SortItems([](std::uintptr_t a, std::uintptr_t b) { return a < b ? -1 : a > b ? 1 : 0; });
+  EXPECT_EQ(list.GetItemText(0, 0) + list.GetItemText(1, 0) + list.GetItemText(2, 0), "acb");
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+  EXPECT_EQ(list.GetNextItem(2, LVNI_SELECTED), -1);
 }
 
 // An entry inserted at, before or after the selected one leaves the same entry
@@ -590,22 +611,21 @@ TEST_F(NotificationTest, InsertedEntriesKeepTheSelectedEntry) {
   TRecorder r;
   r.Build();
   const struct {
-    int at;
-    int selectedAfter;
-  } cases[] = {{0, 2}, {1, 2}, {2, 1}, {-1, 1}};
+    int selected, at, selectedAfter;
+  } cases[] = {{1, 0, 2}, {1, 1, 2}, {1, 2, 1}, {1, -1, 1}, {0, 0, 1}, {0, 1, 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.at);
+    SCOPED_TRACE(testing::Message() << "selected " << c.selected << ", inserted at " << c.at);
     for (CWnd* control : {static_cast<CWnd*>(&r.list), static_cast<CWnd*>(&r.combo)}) {
       auto* list = dynamic_cast<CListBox*>(control);
       auto* combo = dynamic_cast<CComboBox*>(control);
       list ? list->ResetContent() : combo->ResetContent();
       for (const char* text : {"a", "b", "c"})
         list ? list->AddString(text) : combo->AddString(text);
-      list ? list->SetCurSel(1) : combo->SetCurSel(1);
+      list ? list->SetCurSel(c.selected) : combo->SetCurSel(c.selected);
       list ? list->InsertString(c.at, "new") : combo->InsertString(c.at, "new");
       const int selected = list ? list->GetCurSel() : combo->GetCurSel();
       EXPECT_EQ(selected, c.selectedAfter);
-      EXPECT_EQ(list ? list->GetText(selected) : combo->GetLBText(selected), "b");
+      EXPECT_EQ(list ? list->GetText(selected) : combo->GetLBText(selected), c.selected ? "b" : "a");
     }
   }
 }
@@ -631,15 +651,21 @@ TEST_F(NotificationTest, EditLimitHoldsForInputMethodsMidTextAndLineBreaksThatFi
   }
   // In the middle of a one-line edit only what fits goes in, and the text after
   // the cursor stays.
-  for (const char* typed : {"x", "xy"}) {
-    SCOPED_TRACE(typed);
-    line.LimitText(5);
-    line.SetWindowText(typed[1] ? "abcd" : "abcde");
+  const struct {
+    const char* text;
+    int at;
+    const char* typed;
+    const char* expected;
+  } middles[] = {{"abcde", 2, "x", "abcde"}, {"abcde", 0, "x", "abcde"}, {"abcd", 2, "xy", "abxcd"}, {"abcd", 0, "xy", "xabcd"}};
+  line.LimitText(5);
+  for (const auto& m : middles) {
+    SCOPED_TRACE(testing::Message() << m.typed << " at " << m.at << " of " << m.text);
+    line.SetWindowText(m.text);
     QTest::keyClick(line.GetWidget(), Qt::Key_Home);
-    QTest::keyClick(line.GetWidget(), Qt::Key_Right);
-    QTest::keyClick(line.GetWidget(), Qt::Key_Right);
-    QTest::keyClicks(line.GetWidget(), typed);
-    EXPECT_EQ(line.GetWindowText(), typed[1] ? "abxcd" : "abcde");
+    for (int i = 0; i < m.at; ++i)
+      QTest::keyClick(line.GetWidget(), Qt::Key_Right);
+    QTest::keyClicks(line.GetWidget(), m.typed);
+    EXPECT_EQ(line.GetWindowText(), m.expected);
   }
   multi.SetWindowText("ab");
   multi.GetWidget()->setFocus();
@@ -647,4 +673,11 @@ TEST_F(NotificationTest, EditLimitHoldsForInputMethodsMidTextAndLineBreaksThatFi
   QTest::keyClick(multi.GetWidget(), Qt::Key_Return);
   QTest::keyClicks(multi.GetWidget(), "c");
   EXPECT_EQ(multi.GetWindowText(), "ab\r\n") << "a line break costs two of the four";
+  // Without a limit a multi-line edit takes whatever is typed.
+  CEdit open;
+  open.Create(&r, 822, WS_VISIBLE | ES_MULTILINE);
+  open.GetWidget()->setFocus();
+  QTest::keyClicks(open.GetWidget(), "abc");
+  QTest::keyClick(open.GetWidget(), Qt::Key_Return);
+  EXPECT_EQ(open.GetWindowText(), "abc\r\n");
 }
