@@ -600,6 +600,7 @@ TEST_F(SheetTest, DataExchangeMovesValuesBothWays) {
   } form;
   TModalScript::PushDialog([&](CDialog&) {
     EXPECT_EQ(form.nameEdit.GetWindowText(), "Ann");
+    EXPECT_EQ(form.check.GetCheck(), BST_CHECKED);
     EXPECT_EQ(form.r1.GetCheck(), BST_CHECKED);
     EXPECT_EQ(form.s0.GetCheck(), BST_CHECKED);
     form.countEdit.SetWindowText("x1");
