@@ -87,8 +87,12 @@ TEST_F(GameTablesTest, ArtifactSlotsCostsAndCombinations) {
   ResetArtifactTraits();
   EXPECT_EQ(ArtifactTraits[129].combination, 0);
   EXPECT_EQ(ArtifactTraits[140].combination, CombinationArtifactCount - 1);
-  EXPECT_EQ(ArtifactTraits[36].partOf, 0);
-  EXPECT_EQ(ArtifactTraits[113].partOf, CombinationArtifactCount - 1);
+  // Every part, the first too: a short artifact table leaves these in place.
+  for (int a = 31; a <= 36; ++a)
+    EXPECT_EQ(ArtifactTraits[a].partOf, 0) << a;
+  for (int a : {109, 110, 111, 113})
+    EXPECT_EQ(ArtifactTraits[a].partOf, CombinationArtifactCount - 1) << a;
+  EXPECT_EQ(ArtifactTraits[112].partOf, -1);
   EXPECT_EQ(ArtifactTraits[128].combination, -1);
   EXPECT_TRUE(ArtifactTraits[141].hidden && ArtifactTraits[143].hidden);
   EXPECT_FALSE(ArtifactTraits[140].hidden);
@@ -353,14 +357,20 @@ TEST_F(GameTablesTest, NameTablesRefuseShortTexts) {
   arrayTxt.pop_back();
   EXPECT_THROW(ParseDirectionNames(arrayTxt), TRuntimeError);
   EXPECT_EQ(DirectionNames[0], "");
+  arrayTxt.erase(arrayTxt.begin());  // the heading on the first line
+  arrayTxt.push_back("i");
+  ParseDirectionNames(arrayTxt);
+  EXPECT_EQ(DirectionNames[0], "a");
 
   EXPECT_THROW(ParseSkillLevelNames({"Basic", "Advanced"}), TRuntimeError);
   ParseSkillLevelNames({"Basic", "Advanced", "Expert"});
+  EXPECT_EQ(SkillLevelNames[0], "Basic");
   EXPECT_EQ(SkillLevelNames[2], "Expert");
   EXPECT_THROW(ParseSkillLevelNames({"Basic", "Advanced"}), TRuntimeError);
   EXPECT_EQ(SkillLevelNames[0], "") << "a refused table reads as empty";
   EXPECT_THROW(ParsePrimarySkillNames({"a", "b", "c"}), TRuntimeError);
   ParsePrimarySkillNames({"Attack", "Defence", "Power", "Knowledge"});
+  EXPECT_EQ(PrimarySkillNames[0], "Attack");
   EXPECT_EQ(PrimarySkillNames[3], "Knowledge");
   EXPECT_THROW(ParsePrimarySkillNames({"a", "b", "c"}), TRuntimeError);
   EXPECT_EQ(PrimarySkillNames[0], "");
