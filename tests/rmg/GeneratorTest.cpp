@@ -885,6 +885,98 @@ TEST_F(RandomMapTest, EachZoneGetsTheTownsAndMinesItsRowAsksFor) {
   }
 }
 
+// Each start zone takes the town its player chose, the eighth position's too; a row that
+// asks for its town's terrain gets the native terrain of the zone's town type, or, with no
+// town type, one of its flagged terrains; subterranean counts only underground, where every
+// zone is subterranean unless it is lava.
+TEST_F(RandomMapTest, ZonesTakeTheirPlayersTownsAndTheTerrainTheirRowsAskFor) {
+  static const int native[9] = {2, 2, 3, 7, 0, 0, 5, 4, 2};
+  auto flagsOnly = [](std::vector<std::string>& row, int first, int count, std::initializer_list<int> flagged) {
+    for (int k = 0; k < count; ++k) row[std::size_t(first + k)].clear();
+    for (int k : flagged) row[std::size_t(first + k)] = "x";
+  };
+  TTableRows rows = EightPlayerTemplate();
+  for (std::size_t r = 3; r < 11; ++r) {  // the start zones: no town of their own, sand
+    flagsOnly(rows[r], 23, 9, {});
+    flagsOnly(rows[r], 47, 8, {1});
+    rows[r][46] = "x";
+  }
+  rows[11][46] = "x";  // the junction: no town type, rough
+  flagsOnly(rows[12], 23, 9, {8});  // the treasure zone: its own town, subterranean or lava
+  flagsOnly(rows[12], 47, 8, {6, 7});
+  tables.templates = rows;
+  set_generator_clock(SweepClock);
+  for (const int levels : {1, 2})
+    for (std::uint32_t seed : {41u, 42u, 43u, 44u}) {
+      SCOPED_TRACE(testing::Message() << levels << " levels, seed " << seed);
+      sweepSeed = seed;
+      type_random_map_generator gen(72, 72, levels, 4, 2, 4, 2, 0, 3, nullptr, 2);
+      ASSERT_FALSE(gen.templates_list.empty());
+      for (int p = 0; p < 8; ++p) gen.town_choices[p] = (p + int(seed)) % 8;
+      type_template& chosen = *gen.templates_list.front();
+      gen.choose_start_positions(chosen);
+      gen.create_zones(chosen);
+      ASSERT_EQ(gen.zones.size(), 10u);
+      for (const auto& z : gen.zones) {
+        const type_zone_definition& d = *z->definition;
+        SCOPED_TRACE(testing::Message() << "zone " << z->id() << " on level " << z->level);
+        if (d.is_start()) {
+          const int owner = gen.start_owners[d.start_position];
+          ASSERT_GE(owner, 0);
+          EXPECT_EQ(z->town_type, gen.town_choices[owner]);
+        }
+        std::set<int> allowed;
+        if (d.terrain_matches_town && z->town_type != -1) {
+          allowed.insert(native[z->town_type]);
+        } else {
+          for (int t = 0; t < 8; ++t)
+            if (d.terrains[std::size_t(t)] && (t != 6 || z->level == 1)) allowed.insert(t);
+          if (allowed.empty()) allowed.insert(0);
+        }
+        if (z->level == 1) {
+          std::set<int> below;
+          for (int t : allowed) below.insert(t == 7 ? 7 : 6);
+          allowed = below;
+        }
+        EXPECT_TRUE(allowed.count(z->terrain)) << "terrain " << z->terrain;
+        // A zone without a town type still has one native to its terrain for its treasure.
+        static const std::set<int> byTerrain[8] = {{0, 1, 4}, {6}, {0, 1}, {2}, {7, 4}, {6, 8}, {5, 3, 4}, {3}};
+        if (z->town_type == -1) {
+          EXPECT_TRUE(byTerrain[z->terrain].count(z->resolved_town_type)) << "resolved town type " << z->resolved_town_type;
+        } else {
+          EXPECT_EQ(z->resolved_town_type, z->town_type);
+        }
+      }
+    }
+}
+
+// With islands each land zone of the surface is an island: its shore is pulled in from its
+// cell's border, so some of its own tiles stay water; underground nothing changes.
+TEST_F(RandomMapTest, WithIslandsEveryLandZoneOfTheSurfaceKeepsWaterOfItsOwn) {
+  tables.templates = EightPlayerTemplate();
+  set_generator_clock(SweepClock);
+  const TSweepCase settings[] = {{72, 1, 2, 2, 2, 0, 2}, {72, 2, 4, 4, 2, 1, 1}};
+  for (const TSweepCase& c : settings)
+    Sweep(c, 5150u, 7919u, "islands: ", false, [](type_random_map_generator& gen) {
+      type_random_map& grid = gen.grid();
+      std::map<int, int> water;  // zone, its water tiles
+      for (int level = 0; level < grid.get_levels(); ++level)
+        for (int y = 0; y < grid.get_height(); ++y)
+          for (int x = 0; x < grid.get_width(); ++x) {
+            const type_tile& t = grid.get_tile(x, y, level);
+            if (t.zone >= 0 && t.is_water()) ++water[t.zone];
+          }
+      for (const auto& z : gen.zones) {
+        if (z->is_water()) continue;
+        if (z->level == 0) {
+          EXPECT_GT(water[z->id()], 0) << "zone " << z->id() << " has no shore";
+        } else {
+          EXPECT_EQ(water[z->id()], 0) << "zone " << z->id();
+        }
+      }
+    });
+}
+
 // Catalogues whose towns and mines fill the whole 8 x 6 block with the entrance in a
 // corner or on the top edge, whose obstacles fill the block or block nothing, or whose
 // towns, mines and resources have no entrance: the generator still makes maps that keep
