@@ -950,6 +950,58 @@ TEST_F(RandomMapTest, ZonesTakeTheirPlayersTownsAndTheTerrainTheirRowsAskFor) {
     }
 }
 
+// A sea links the zones on its shores only where that brings no two zones of the template
+// nearer each other than the template's own links do: a chain of five zones stays a chain.
+TEST_F(RandomMapTest, SeasNeverShortenTheWayBetweenTheTemplatesZones) {
+  TTableRows rows(3, std::vector<std::string>{"heading", ""});
+  for (int k = 1; k <= 5; ++k) {
+    auto zone = ZoneRow(k, k == 1 ? 0 : k == 5 ? 1 : 2, 10, k == 1 ? 0 : k == 5 ? 1 : -1, k % 9, k % 6);
+    if (k > 1) AddConnection(zone, k - 1, k, 1000);
+    rows.push_back(zone);
+  }
+  rows[3][0] = "Chain";
+  rows[3][1] = "1";
+  rows[3][2] = "32";
+  tables.templates = rows;
+  set_generator_clock(SweepClock);
+  int sea = 0;
+  const TSweepCase settings[] = {{72, 1, 1, 1, 1, 0, 2}, {108, 1, 1, 1, 1, 1, 2}, {72, 2, 1, 1, 1, 0, 1}};
+  for (const TSweepCase& c : settings)
+    Sweep(c, 6160u, 7919u, "chain: ", false, [&](type_random_map_generator& gen) {
+      const std::size_t n = gen.zones.size();
+      // Hops between zones over the links of the template alone, then over every link.
+      auto hops = [&](bool withSeas) {
+        std::vector<std::vector<int>> d(n, std::vector<int>(n, 1000));
+        for (std::size_t s = 0; s < n; ++s) {
+          d[s][s] = 0;
+          std::vector<std::size_t> queue{s};
+          for (std::size_t q = 0; q < queue.size(); ++q) {
+            const type_zone& z = *gen.zones[queue[q]];
+            if (!withSeas && z.is_water()) continue;
+            for (const type_zone_connection& link : z.definition->connections) {
+              const std::size_t o = static_cast<std::size_t>(link.other->id);
+              if ((!withSeas && gen.zones[o]->is_water()) || d[s][o] <= d[s][queue[q]] + 1) continue;
+              d[s][o] = d[s][queue[q]] + 1;
+              queue.push_back(o);
+            }
+          }
+        }
+        return d;
+      };
+      const auto own = hops(false), all = hops(true);
+      for (std::size_t a = 0; a < n; ++a) {
+        if (gen.zones[a]->is_water()) continue;
+        for (const type_zone_connection& link : gen.zones[a]->definition->connections)
+          sea += link.other->id >= 5;
+        for (std::size_t b = 0; b < n; ++b)
+          if (!gen.zones[b]->is_water()) {
+            EXPECT_EQ(all[a][b], own[a][b]) << "zones " << a << " and " << b;
+          }
+      }
+    });
+  EXPECT_GT(sea, 0) << "no zone was linked to a sea";
+}
+
 // With islands each land zone of the surface is an island: its shore is pulled in from its
 // cell's border, so some of its own tiles stay water; underground nothing changes.
 TEST_F(RandomMapTest, WithIslandsEveryLandZoneOfTheSurfaceKeepsWaterOfItsOwn) {
