@@ -39,7 +39,12 @@ TEST(NeighboursInsideMap, CornersAndMiddle) {
   } cases[] = {{0, 0, {0, 0, 1, 1, 1, 0, 0, 0}},
                {35, 35, {1, 0, 0, 0, 0, 0, 1, 1}},
                {10, 10, {1, 1, 1, 1, 1, 1, 1, 1}},
-               {35, 0, {0, 0, 0, 0, 1, 1, 1, 0}}};
+               {35, 0, {0, 0, 0, 0, 1, 1, 1, 0}},
+               // Each edge away from the corners.
+               {10, 0, {0, 0, 1, 1, 1, 1, 1, 0}},
+               {35, 10, {1, 0, 0, 0, 1, 1, 1, 1}},
+               {10, 35, {1, 1, 1, 0, 0, 0, 1, 1}},
+               {0, 10, {1, 1, 1, 1, 1, 0, 0, 0}}};
   for (const auto& c : cases) {
     unsigned char flags[8];
     GetNeighboursInsideMap(36, 36, c.x, c.y, flags);
