@@ -126,6 +126,16 @@ TEST_F(MapValidationTest, ObjectsWithoutAFreeNeighbourAreUnreachable) {
   TObjectType outside = MakeType({.def = "outside.def", .objectClass = 1, .width = 0, .height = 1,
                                   .covered = Tiles({{0, 0}}), .trigger = Tiles({{0, 0}}), .terrains = 0xff});
   ASSERT_NE(Add(map, outside, 10, 10), 0);
+  // Likewise a block with no height.
+  TObjectType flat = MakeType({.def = "flat.def", .objectClass = 1, .width = 1, .height = 0,
+                               .covered = Tiles({{0, 0}}), .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+  ASSERT_NE(Add(map, flat, 14, 10), 0);
+  // An exit is arrived at through its entrance: walled in on every side, it is not reported.
+  Add(map, Thing(37), 20, 30);
+  TObjectType exit = MakeType({.def = "exit.def", .objectClass = 27, .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+  ASSERT_NE(Add(map, exit, 10, 30), 0);
+  for (auto [dx, dy] : std::initializer_list<std::pair<int, int>>{{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}})
+    Add(map, Rock(), 10 + dx, 30 + dy);
   // Walled in on the five sides that count (E, SE, S, SW, W); north stays open.
   TObjectType walled = Visitable("walled.def", Tiles({{0, 0}}));
   int walledIndex = Add(map, walled, 30, 10);
@@ -139,8 +149,9 @@ TEST_F(MapValidationTest, ObjectsWithoutAFreeNeighbourAreUnreachable) {
   ASSERT_NE(walledIndex, 0);
   auto label = [](int x, int y) { return FormatCString(EditorText::Row<79>.c_str(), "Class1", x, y, 0); };
   EXPECT_TRUE(Has(lines, FormatCString(EditorText::Row<156>.c_str(), label(10, 10).c_str())));
+  EXPECT_TRUE(Has(lines, FormatCString(EditorText::Row<156>.c_str(), label(14, 10).c_str())));
   EXPECT_TRUE(Has(lines, FormatCString(EditorText::Row<156>.c_str(), label(30, 10).c_str())));
-  EXPECT_EQ(lines.size(), 2u) << "the half-open one is reachable";
+  EXPECT_EQ(lines.size(), 3u) << "the half-open one and the exit are reachable";
 }
 
 // Which neighbour of an entrance lets a hero in: the directions its class allows,
