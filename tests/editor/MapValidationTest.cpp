@@ -92,6 +92,9 @@ TEST_F(MapValidationTest, CleanMapGivesTheSingleAllClearLine) {
   TMapValidationFunc check(map);
   EXPECT_EQ(check.Validate(), std::string(EditorText::Row<110>.c_str()) + "\r\n");
   EXPECT_EQ(check.GetCount(), 1u);
+  // Validating again starts from nothing.
+  EXPECT_EQ(check.Validate(), std::string(EditorText::Row<110>.c_str()) + "\r\n");
+  EXPECT_EQ(check.GetCount(), 1u);
 }
 
 TEST_F(MapValidationTest, EmptyMapReportsMissingPlayersNotTownsAndItsTexts) {
@@ -118,6 +121,16 @@ TEST_F(MapValidationTest, TooFewHeroesAndAnEmptyArtifactPool) {
   EXPECT_TRUE(Has(lines, FormatCString(EditorText::Row<245>.c_str(), 1, 2 + 10 * 2)));
   EXPECT_TRUE(Has(lines, EditorText::Row<246>.c_str()));
   EXPECT_EQ(lines.size(), 2u);
+  // Exactly as many heroes as the two towns and two players need is enough; one fewer is not.
+  map.SetAllowedArtifacts(TAllowedArtifacts());
+  withheld.reset();
+  for (int h = 0; h < HeroCount - 22; ++h)
+    withheld.set(static_cast<std::size_t>(h));
+  map.SetAllowedHeroes(withheld);
+  EXPECT_EQ(Check(map), std::vector<std::string>{EditorText::Row<110>.c_str()});
+  withheld.set(HeroCount - 22);
+  map.SetAllowedHeroes(withheld);
+  EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(EditorText::Row<245>.c_str(), 21, 22)});
 }
 
 TEST_F(MapValidationTest, ObjectsWithoutAFreeNeighbourAreUnreachable) {
@@ -182,8 +195,10 @@ TEST_F(MapValidationTest, AFreeNeighbourFollowsTheDirectionsAndTheOccupantsFlags
     {"five sides, north open", 1, N, -1, 2, false},
     {"five sides, west open", 1, W, -1, 2, true},
     {"an entrance south", 1, S, 201, 2, false},
+    {"an entrance south-east", 1, SE, 201, 2, false},
     {"an entrance south-west", 1, SW, 201, 2, false},
     {"an entrance east", 1, E, 201, 2, true},
+    {"an entrance west", 1, W, 201, 2, true},
     {"an entrance of a class that blocks it", 1, E, 202, 2, false},
     {"an entrance of a class open on all sides, south", 1, S, 203, 2, true},
     {"an object of a class that never blocks, south", 1, S, 204, 2, true},
@@ -779,6 +794,17 @@ TEST_F(MapValidationTest, EachCheckAloneAndClearedByItsFix) {
     {"flags without a base", [this](TGameMap& map) { Add(map, Thing(53), 30, 30, 3); },
      [](TGameMap& map) { map.RemoveObject(false, map.GetLevel(0).GetLastObject()); },
      FormatCString(EditorText::Row<99>.c_str(), "P3")},
+    {"flags of the first player without a base, beside a neutral mine",
+     [this](TGameMap& map) {
+       map.RemoveObject(false, map.GetLevel(0).GetFirstObject());
+       Add(map, Town(), 5, 5, 2);
+       Add(map, Thing(53), 30, 32);
+       Add(map, Thing(53), 30, 30, 0);
+     },
+     [](TGameMap& map) { map.RemoveObject(false, map.GetLevel(0).GetLastObject()); },
+     FormatCString(EditorText::Row<99>.c_str(), "P0")},
+    {"grail without an obelisk", [this](TGameMap& map) { Add(map, Grail(), 14, 14); },
+     [this](TGameMap& map) { Add(map, Thing(57), 12, 30); }, EditorText::Row<98>.c_str()},
     {"shipyard without water", [&](TGameMap& map) { setBuilding(firstTown(map), 16, BuildingBuilt); },
      [](TGameMap& map) { map.GetMutableLevel(0).GetMutableTile(4, 7).SetTerrain(8); },
      FormatCString(EditorText::Row<100>.c_str(), town0.c_str())},
