@@ -276,6 +276,8 @@ TEST_F(MapValidationTest, UnpairedObjectsAreReportedByKindAndSubtype) {
     {{{10, 6}, {9, 6}}, {}},
     {{{37, 0}}, {EditorText::Row<243>.c_str()}},
     {{{27, 0}}, {EditorText::Row<244>.c_str()}},
+    {{{45, 0}}, {FormatCString(EditorText::Row<101>.c_str(), "Two0")}},
+    {{{44, 7}}, {FormatCString(EditorText::Row<103>.c_str(), "One7", "One7")}},
     // Subtypes past the eight colours and kinds (only a file's own types give them) are not counted.
     {{{45, 8}}, {}},
     {{{9, 8}, {43, 8}}, {}},
@@ -292,6 +294,48 @@ TEST_F(MapValidationTest, UnpairedObjectsAreReportedByKindAndSubtype) {
       EXPECT_EQ(lines, std::vector<std::string>{EditorText::Row<110>.c_str()}) << c.objects.front().first;
     else
       EXPECT_EQ(lines, c.expected) << c.objects.front().first;
+  }
+}
+
+// A town with a shipyard needs water on its own level at one of the two tiles
+// beside the row below its entrance; a row past the map's bottom has none.
+TEST_F(MapValidationTest, AShipyardLooksForWaterBesideTheRowBelowOnItsOwnLevel) {
+  struct TCase {
+    const char* what;
+    bool underground;        // of the town and of the water
+    int x, y;                // the town's entrance
+    std::vector<std::pair<int, int>> water;
+    bool waterOnOtherLevel;  // the water lies on the other level instead
+    bool reported;
+  };
+  const TCase cases[] = {
+    {"water to the right", false, 10, 10, {{11, 12}}, false, false},
+    {"water to the left", false, 10, 10, {{9, 12}}, false, false},
+    {"water straight below and one row too high", false, 10, 10, {{10, 12}, {9, 11}, {11, 11}}, false, true},
+    {"water two columns away", false, 10, 10, {{8, 12}, {12, 12}}, false, true},
+    {"water on the bottom row", false, 10, 33, {{9, 35}}, false, false},
+    {"the row below is past the bottom", false, 10, 34, {{9, 35}, {11, 35}}, false, true},
+    {"underground with water beside", true, 10, 10, {{11, 12}}, false, false},
+    {"underground with water only on the surface", true, 10, 10, {{9, 12}, {11, 12}}, true, true},
+  };
+  for (const TCase& c : cases) {
+    TGameMap map = LandMap(2, true);
+    Add(map, Town(), 5, 5, 0);
+    Add(map, Town(), 20, 20, 1);
+    map.SetName("Shipyard");
+    map.SetDescription("A town by the sea.");
+    const int index = Add(map, Town(), c.x, c.y, -1, c.underground);
+    ASSERT_NE(index, 0) << c.what;
+    auto* town = dynamic_cast<TTown*>(map.GetMutableObject(c.underground, index));
+    TTownBuildingStates states = town->GetBuildingStates();
+    states[16] = BuildingBuilt;
+    town->SetBuildingStates(states);
+    for (auto [x, y] : c.water)
+      map.GetMutableLevel(c.underground != c.waterOnOtherLevel ? 1 : 0).GetMutableTile(x, y).SetTerrain(8);
+    const std::string label = FormatCString(EditorText::Row<79>.c_str(), "", c.x, c.y, c.underground ? 1 : 0);
+    EXPECT_EQ(Check(map), std::vector<std::string>{c.reported ? FormatCString(EditorText::Row<100>.c_str(), label.c_str())
+                                                              : EditorText::Row<110>.c_str()})
+        << c.what;
   }
 }
 
