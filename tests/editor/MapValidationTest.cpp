@@ -520,6 +520,7 @@ TEST_F(MapValidationTest, FindingsOnValuesOnlyAFileGives) {
 // Every victory and loss kind against the clean map's two sides (P0 may be human,
 // P1 only a computer): the finding with its town, hero and side, or none.
 TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
+  CreatureTraits[5].plural = "Imps";
   auto town = [](const TGameMap& map, int n) {  // 0: P0's at (5, 5); 1: P1's at (20, 20)
     const int first = map.GetLevel(0).GetFirstObject();
     return TObjectKey{false, n == 0 ? first : map.GetLevel(0).GetNextObject(first)};
@@ -537,6 +538,19 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
     h->SetName("Bo");
     h->SetCustom(CustomName, true);
     return TObjectKey{false, map.InsertObject(false, std::move(object), 30, 30)};
+  };
+  // Bo standing at (30, 30) with artifact 9, and 30 of creature 5 in an army customised or not.
+  auto heroWith = [&](TGameMap& map, int owner, bool customArmy) {
+    const TObjectKey key = hero(map, owner);
+    auto* h = dynamic_cast<THero*>(map.GetMutableObject(false, key.index));
+    THeroArtifacts artifacts;
+    artifacts.AddToBackpack(9);
+    h->SetArtifacts(artifacts);
+    h->SetCustom(CustomArtifacts, true);
+    TArmy army;
+    army.SetStack(0, 5, 30);
+    h->SetArmy(army);
+    h->SetCustom(CustomArmy, customArmy);
   };
   auto teams = [](TGameMap& map) {
     TMapTeams t;
@@ -648,6 +662,60 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
        map.SetVictoryCondition(std::make_unique<TVCFlagAllCreatureGenerators>(false, false));
      },
      ""},
+    {"artifact to acquire carried by the human's hero on the map",
+     [&](TGameMap& map) {
+       heroWith(map, 0, false);
+       map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(false, false, 9));
+     },
+     FormatCString(EditorText::Row<112>.c_str(), "Art9", bo.c_str())},
+    {"artifact to acquire carried by a computer's hero, humans only",
+     [&](TGameMap& map) {
+       heroWith(map, 1, false);
+       map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(false, false, 9));
+     },
+     ""},
+    {"artifact to acquire carried by a computer's hero, computers too",
+     [&](TGameMap& map) {
+       heroWith(map, 1, false);
+       map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(false, true, 9));
+     },
+     FormatCString(EditorText::Row<112>.c_str(), "Art9", bo.c_str())},
+    {"artifact to acquire carried by a prisoner, computers too",
+     [&](TGameMap& map) {
+       TGameMap::TObjectPtr object = map.CreateObject(Prison(), -1);
+       auto* h = dynamic_cast<THero*>(object.get());
+       THeroArtifacts artifacts;
+       artifacts.AddToBackpack(9);
+       h->SetArtifacts(artifacts);
+       h->SetCustom(CustomArtifacts, true);
+       map.InsertObject(false, std::move(object), 30, 30);
+       map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(false, true, 9));
+     },
+     ""},
+    {"creatures gathered by the human's hero on the map",
+     [&](TGameMap& map) {
+       heroWith(map, 0, true);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
+     },
+     FormatCString(EditorText::Row<113>.c_str(), 30, "Imps", "P0", 30, "Imps")},
+    {"creatures of a hero whose army is not customised",
+     [&](TGameMap& map) {
+       heroWith(map, 0, false);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
+     },
+     ""},
+    {"creatures gathered by a computer's hero, humans only",
+     [&](TGameMap& map) {
+       heroWith(map, 1, true);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
+     },
+     ""},
+    {"creatures gathered by a computer's hero, computers too",
+     [&](TGameMap& map) {
+       heroWith(map, 1, true);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, true, 5, 30));
+     },
+     FormatCString(EditorText::Row<113>.c_str(), 30, "Imps", "P1", 30, "Imps")},
     {"hero to defeat of a computer",
      [&](TGameMap& map) { map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, hero(map, 1))); }, ""},
     {"hero to defeat is the human's placeholder of the first hero, named by that hero",
