@@ -277,7 +277,11 @@ TEST_F(MapValidationTest, UnpairedObjectsAreReportedByKindAndSubtype) {
     {{{37, 0}}, {EditorText::Row<243>.c_str()}},
     {{{27, 0}}, {EditorText::Row<244>.c_str()}},
     {{{45, 0}}, {FormatCString(EditorText::Row<101>.c_str(), "Two0")}},
+    {{{45, 7}}, {FormatCString(EditorText::Row<101>.c_str(), "Two7")}},
     {{{44, 7}}, {FormatCString(EditorText::Row<103>.c_str(), "One7", "One7")}},
+    {{{43, 0}}, {FormatCString(EditorText::Row<102>.c_str(), "One0", "One0")}},
+    {{{10, 0}}, {FormatCString(EditorText::Row<240>.c_str(), "Colour0", "Colour0")}},
+    {{{212, 0}}, {FormatCString(EditorText::Row<242>.c_str(), "Colour0", "Colour0")}},
     // Subtypes past the eight colours and kinds (only a file's own types give them) are not counted.
     {{{45, 8}}, {}},
     {{{9, 8}, {43, 8}}, {}},
@@ -844,6 +848,66 @@ TEST_F(MapValidationTest, QuestArtifactsAreSoughtInEveryHolder) {
                                                                ArtifactTraits[2].name.c_str())});
   Add(map, Thing(57), 12, 30);
   EXPECT_EQ(Check(map), std::vector<std::string>{EditorText::Row<110>.c_str()});
+}
+
+// The artifacts the game may hand out at random: those the map allows, less the
+// ones of class bit 1 or hidden, less those a quest or the victory asks for.
+TEST_F(MapValidationTest, TheArtifactPoolKeepsWhatTheGameMayHandOut) {
+  ArtifactTraits[0].classBit = 2;
+  ArtifactTraits[12].classBit = 2;
+  ArtifactTraits[12].hidden = 1;
+  const TObjectType seer =
+      MakeType({.def = "seer.def", .objectClass = 83, .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+  auto lying = [&](TGameMap& map, int artifact) {
+    Add(map, MakeType({.def = "art" + std::to_string(artifact) + ".def", .objectClass = 5, .objectSubclass = artifact,
+                       .terrains = 0xff}),
+        12, 30);
+  };
+  struct TCase {
+    const char* what;
+    int allowed;  // the only artifact the map allows
+    std::function<void(TGameMap&)> make;
+    bool empty;
+  };
+  const std::vector<TCase> cases = {
+    {"the first artifact", 0, [](TGameMap&) {}, false},
+    {"the first artifact beside a victory without one",
+     0,
+     [](TGameMap& map) {
+       map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(
+           false, false, TObjectKey{false, map.GetLevel(0).GetNextObject(map.GetLevel(0).GetFirstObject())}));
+     },
+     false},
+    {"the first artifact asked for by a seer",
+     0,
+     [&](TGameMap& map) {
+       lying(map, 0);
+       const int index = Add(map, seer, 30, 30);
+       dynamic_cast<TSeersHut*>(map.GetMutableObject(false, index))
+           ->SetQuest(std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{0}));
+     },
+     true},
+    {"the artifact to acquire",
+     9,
+     [&](TGameMap& map) {
+       lying(map, 9);
+       map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(false, false, 9));
+     },
+     true},
+    {"an artifact of class bit 2", 7, [](TGameMap&) {}, false},
+    {"an artifact of class bit 1", 13, [](TGameMap&) {}, true},
+    {"a hidden artifact", 12, [](TGameMap&) {}, true},
+  };
+  for (const TCase& c : cases) {
+    TGameMap map = CleanMap();
+    TAllowedArtifacts withheld;
+    withheld.set();
+    withheld.reset(static_cast<std::size_t>(c.allowed));
+    map.SetAllowedArtifacts(withheld);
+    c.make(map);
+    EXPECT_EQ(Check(map), std::vector<std::string>{c.empty ? EditorText::Row<246>.c_str() : EditorText::Row<110>.c_str()})
+        << c.what;
+  }
 }
 
 TEST_F(MapValidationTest, DialogShowsOneFindingPerLine) {
