@@ -714,6 +714,15 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
        map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
      },
      ""},
+    {"creatures in a neutral garrison count for no side",
+     [&](TGameMap& map) {
+       const int index = Add(map, Thing(33), 30, 30);
+       TArmy army;
+       army.SetStack(0, 5, 30);
+       dynamic_cast<TGarrison*>(map.GetMutableObject(false, index))->SetArmy(army);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, true, 5, 30));
+     },
+     ""},
     {"creatures gathered by a computer's hero, computers too",
      [&](TGameMap& map) {
        heroWith(map, 1, true);
