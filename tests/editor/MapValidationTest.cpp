@@ -619,6 +619,13 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
        map.SetVictoryCondition(std::make_unique<TVCUpgradeTown>(false, false, town(map, 0), 1, 2));
      },
      ""},
+    {"hall of level 2 asked where only level 0 stands",
+     [&](TGameMap& map) {
+       setBuilding(map, 0, 0, BuildingBuilt);
+       setBuilding(map, 0, 3, BuildingBuilt);
+       map.SetVictoryCondition(std::make_unique<TVCUpgradeTown>(false, false, town(map, 0), 2, 0));
+     },
+     ""},
     {"castle of level 2 forbidden",
      [&](TGameMap& map) {
        setBuilding(map, 1, 5, BuildingDisabled);
