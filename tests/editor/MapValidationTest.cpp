@@ -910,6 +910,21 @@ TEST_F(MapValidationTest, TheArtifactPoolKeepsWhatTheGameMayHandOut) {
        map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(false, false, 9));
      },
      true},
+    {"the first artifact to acquire",
+     0,
+     [&](TGameMap& map) {
+       lying(map, 0);
+       map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(false, false, 0));
+     },
+     true},
+    {"the artifact to transport",
+     9,
+     [&](TGameMap& map) {
+       lying(map, 9);
+       map.SetVictoryCondition(std::make_unique<TVCTransportArtifact>(
+           false, false, 9, TObjectKey{false, map.GetLevel(0).GetFirstObject()}));
+     },
+     true},
     {"an artifact of class bit 2", 7, [](TGameMap&) {}, false},
     {"an artifact of class bit 1", 13, [](TGameMap&) {}, true},
     {"a hidden artifact", 12, [](TGameMap&) {}, true},
