@@ -8,6 +8,8 @@
 #include "Editor/MapValidationDlg.h"
 #include "Editor/MapView.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "model/Conditions.h"
+#include "model/Town.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/ModalScript.h"
 #include "tools/gamedata/EditorTexts.h"
@@ -121,6 +123,34 @@ TEST_F(MapViewSearchTest, ValidateShowsTheReportOfTheDocumentsMap) {
   });
   EXPECT_TRUE(view.OnCmdMsg(EditorCmd::ValidateMap, nullptr));
   EXPECT_EQ(TModalScript::Pending(), 0u);
+}
+
+// A file may give a town or a flag to a ninth player; the report treats them as
+// having no owner rather than reading past the eight players.
+TEST_F(MapViewSearchTest, ValidateTakesObjectsOfANinthPlayerAsOwnedByNobody) {
+  const TGameMap blank = *doc->GetMap();
+  auto reportFor = [&](int owner) {
+    doc->SetMap(blank);
+    TGameMap& map = *doc->GetMap();
+    TGameMap::TObjectPtr town = map.CreateObject(Town(), -1);
+    dynamic_cast<TTown*>(town.get())->SetOwner(owner);
+    const int index = map.InsertObject(false, std::move(town), 10, 10);
+    map.SetLossCondition(std::make_unique<TLCLoseTown>(TObjectKey{false, index}));
+    TGameMap::TObjectPtr mine = map.CreateObject(
+        MakeType({.def = "mine.def", .objectClass = 53, .terrains = 0x3ff}), -1);
+    dynamic_cast<TFlaggableObject*>(mine.get())->SetOwner(owner);
+    map.InsertObject(false, std::move(mine), 20, 20);
+    std::string report;
+    TModalScript::PushDialog([&report](CDialog& d) {
+      report = d.GetDlgItem(TMapValidationDlg::IdReport)->GetWindowText();
+      d.PressButton(IDOK);
+    });
+    view.OnCmdMsg(EditorCmd::ValidateMap, nullptr);
+    return report;
+  };
+  const std::string nobody = reportFor(-1);
+  ASSERT_FALSE(nobody.empty());
+  EXPECT_EQ(reportFor(8), nobody);
 }
 
 } // namespace
