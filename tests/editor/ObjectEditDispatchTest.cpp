@@ -4,14 +4,18 @@
 
 #include "Editor/MapDoc.h"
 #include "Editor/ObjectEditDispatch.h"
+#include "Editor/dialogs/AbandonedMinePropsDlg.h"
+#include "Editor/dialogs/FlaggablePropsDlg.h"
 #include "Editor/dialogs/HeroPlaceholderPropsDlg.h"
 #include "Editor/dialogs/ObjectPropsDlg.h"
 #include "Editor/dialogs/PropsSheet.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "model/Generator.h"
 #include "model/Hero.h"
 #include "model/ObjectType.h"
 #include "platform/ui/Controls.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -143,6 +147,40 @@ TEST_F(ObjectEditDispatchTest, EachEditorOpensOnTheLevelOfItsObject) {
   EXPECT_EQ(placeholder(true).GetRating(), 5);
   EXPECT_EQ(placeholder(true).GetOwner(), 1);
   EXPECT_EQ(placeholder(false).GetRating(), 1) << "the surface's placeholder is untouched";
+}
+
+// Mines, flagged objects and dwellings that carry a flag open the owner dialog; an
+// abandoned mine opens its own, and a dwelling whose row carries no flag the plain one.
+TEST_F(ObjectEditDispatchTest, OwnedKindsOpenTheOwnerDialogAndUnflaggedOnesTheirOwn) {
+  constexpr unsigned Owner = TFlaggablePropsDlg::TemplateId, Abandoned = TAbandonedMinePropsDlg::TemplateId,
+                     Plain = 279;
+  struct TCase {
+    int objectClass, subclass;
+    unsigned editor;
+  };
+  const TCreatureGeneratorInfo keep = OneCreatureGeneratorInfos[1];
+  OneCreatureGeneratorInfos[1].ownable = 0;
+  for (const TCase& c : {TCase{53, 0, Owner}, {53, 6, Owner}, {53, 7, Abandoned}, {220, 0, Owner}, {220, 7, Abandoned},
+                         {42, 0, Owner}, {87, 0, Owner}, {17, 0, Owner}, {17, 1, Plain}, {20, 0, Owner}}) {
+    SCOPED_TRACE(testing::Message() << "class " << c.objectClass << " subclass " << c.subclass);
+    const auto type = std::find_if(EditorObjectTypes.begin(), EditorObjectTypes.end(), [&c](const TObjectType& t) {
+      return t.GetObjectClass() == c.objectClass && t.GetObjectSubclass() == c.subclass;
+    });
+    if (type == EditorObjectTypes.end()) {
+      ADD_FAILURE() << "the demo data lacks the type";
+      continue;
+    }
+    TGameMap map(nullptr, 2, 1, false);
+    const int index = map.InsertObject(false, map.CreateObject(*type, -1), 5, 5);
+    unsigned opened = 0;
+    TModalScript::PushDialog([&opened](CDialog& d) {
+      opened = d.GetTemplateId();
+      d.PressButton(IDCANCEL);
+    });
+    EXPECT_FALSE(TObjectEditDispatch(nullptr).EditObject(map, 0, index));
+    EXPECT_EQ(opened, c.editor);
+  }
+  OneCreatureGeneratorInfos[1] = keep;
 }
 
 } // namespace
