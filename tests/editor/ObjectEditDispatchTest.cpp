@@ -9,10 +9,12 @@
 #include "Editor/dialogs/HeroPlaceholderPropsDlg.h"
 #include "Editor/dialogs/ObjectPropsDlg.h"
 #include "Editor/dialogs/PropsSheet.h"
+#include "Editor/dialogs/QuestLocationPropsDlg.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/Generator.h"
 #include "model/Hero.h"
 #include "model/ObjectType.h"
+#include "model/Quest.h"
 #include "platform/ui/Controls.h"
 
 #include <algorithm>
@@ -181,6 +183,28 @@ TEST_F(ObjectEditDispatchTest, OwnedKindsOpenTheOwnerDialogAndUnflaggedOnesTheir
     EXPECT_EQ(opened, c.editor);
   }
   OneCreatureGeneratorInfos[1] = keep;
+}
+
+// The quest guard's and the seer's hut's dialogs tell their change through IsModified:
+// a message written for the quest in either reaches the map's copy and is reported.
+TEST_F(ObjectEditDispatchTest, AQuestLocationsChangedMessageIsReported) {
+  for (int objectClass : {215, 83}) {
+    SCOPED_TRACE(testing::Message() << "class " << objectClass);
+    const auto type = std::find_if(EditorObjectTypes.begin(), EditorObjectTypes.end(),
+                                   [objectClass](const TObjectType& t) { return t.GetObjectClass() == objectClass; });
+    ASSERT_NE(type, EditorObjectTypes.end());
+    TGameMap map(nullptr, 2, 1, false);
+    const int index = map.InsertObject(false, map.CreateObject(*type, -1), 5, 5);
+    map.SetQuest({false, index}, std::make_unique<TQuestAchieveExperienceLevel>(10));
+    TModalScript::PushDialog([](CDialog& d) {
+      d.GetDlgItemAs<CButton>(TQuestLocationPropsDlg::IdCustom)->Click();
+      d.GetDlgItem(TQuestLocationPropsDlg::IdMessage)->SetWindowText("Halt");
+      d.PressButton(IDOK);
+    });
+    EXPECT_TRUE(TObjectEditDispatch(nullptr).EditObject(map, 0, index));
+    EXPECT_EQ(TModalScript::Pending(), 0u);
+    EXPECT_EQ(dynamic_cast<const TQuestLocation&>(*map.FindObject(false, index)).GetMessage(0), "Halt");
+  }
 }
 
 } // namespace
