@@ -5,6 +5,7 @@
 #include "Editor/MapDoc.h"
 #include "Editor/ObjectEditDispatch.h"
 #include "Editor/dialogs/AbandonedMinePropsDlg.h"
+#include "Editor/dialogs/EventPropsSheet.h"
 #include "Editor/dialogs/FlaggablePropsDlg.h"
 #include "Editor/dialogs/HeroPlaceholderPropsDlg.h"
 #include "Editor/dialogs/ObjectPropsDlg.h"
@@ -13,6 +14,7 @@
 #include "foundation/tables/EditorTextTable.h"
 #include "model/Generator.h"
 #include "model/Hero.h"
+#include "model/MapBookkeeping.h"
 #include "model/ObjectType.h"
 #include "model/Quest.h"
 #include "platform/ui/Controls.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 
 
 namespace {
@@ -205,6 +208,32 @@ TEST_F(ObjectEditDispatchTest, AQuestLocationsChangedMessageIsReported) {
     EXPECT_EQ(TModalScript::Pending(), 0u);
     EXPECT_EQ(dynamic_cast<const TQuestLocation&>(*map.FindObject(false, index)).GetMessage(0), "Halt");
   }
+}
+
+// An event's player boxes are offered for the players with a town or hero on the
+// map, the first and the last among them.
+TEST_F(ObjectEditDispatchTest, AnEventOffersThePlayersWithATownOrHero) {
+  const auto typeOf = [](int objectClass) -> const TObjectType& {
+    return *std::find_if(EditorObjectTypes.begin(), EditorObjectTypes.end(),
+                         [objectClass](const TObjectType& t) { return t.GetObjectClass() == objectClass; });
+  };
+  TGameMap map(nullptr, 2, 1, false);
+  // Counted as the file reader counts them: the new map is all water.
+  for (const auto& [objectClass, owner, x] : {std::tuple{98, 0, 5}, {34, 7, 15}})
+    RegisterReadObject(map, false, map.InsertObject(false, map.CreateObject(typeOf(objectClass), owner), x, 5));
+  const int event = map.InsertObject(false, map.CreateObject(typeOf(26), -1), 25, 5);
+  std::string offered;
+  TModalScript::PushDialog([&offered](CDialog& d) {
+    auto& sheet = dynamic_cast<CPropertySheet&>(d);
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    CPropertyPage& page = *sheet.GetPage(0);
+    ASSERT_NE(dynamic_cast<TEventPropsGeneralPage*>(&page), nullptr);
+    for (int p = 0; p < 8; ++p)
+      offered += page.GetDlgItem(TEventPropsGeneralPage::IdPlayer0 + p)->IsWindowEnabled() ? '1' : '0';
+    d.PressButton(IDCANCEL);
+  });
+  EXPECT_FALSE(TObjectEditDispatch(nullptr).EditObject(map, 0, event));
+  EXPECT_EQ(offered, "10000001");
 }
 
 } // namespace
