@@ -1522,6 +1522,23 @@ TEST_F(MapViewWindowsTest, TagLayerFollowsAnUndergroundThatUndoAndRedoBringAndTa
   EXPECT_EQ(view->GetTags()->GetLevelCount(), 1);
 }
 
+// An area dragged with the erase tool takes the objects of its tiles and leaves
+// those beside it, as one undo step.
+TEST_F(MapViewWindowsTest, AnEraseAreaTakesTheObjectsOfItsTilesAsOneUndoStep) {
+  PaintGrass(40);
+  const int inside = PlaceTreasure(10, 10), beside = PlaceTreasure(24, 10);
+  ASSERT_TRUE(inside && beside);
+  ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 3));
+  ASSERT_EQ(Edit().GetMode(), TMapEditWnd::RectangleMode);
+  const std::size_t steps = doc->GetUndoCount();
+  DragTiles({9, 9}, {11, 11});
+  EXPECT_EQ(doc->GetMap()->FindObject(false, inside), nullptr);
+  EXPECT_NE(doc->GetMap()->FindObject(false, beside), nullptr);
+  EXPECT_EQ(doc->GetUndoCount(), steps + 1);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_NE(doc->GetMap()->FindObject(false, inside), nullptr);
+}
+
 // The editing window's own keys and menu items: Delete removes the selected
 // object as one undo step, Enter opens its editor, the help item shows its
 // type's help, and the arrow keys scroll one tile.
