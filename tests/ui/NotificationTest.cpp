@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -97,6 +98,16 @@ struct TCase {
 };
 
 QPoint RowCentre(QTreeWidget* tree, QTreeWidgetItem* item) { return tree->visualItemRect(item).center(); }
+
+// Puts one more list of the given style, holding the given entries, on the
+// recorder's window.
+template <class TList>
+void AddList(TRecorder& r, TList& list, int id, unsigned style, std::initializer_list<const char*> entries) {
+  list.Create(&r, id, WS_VISIBLE | style);
+  r.GetWidget()->layout()->addWidget(list.GetWidget());
+  for (const char* text : entries)
+    list.AddString(text);
+}
 
 } // namespace
 
@@ -447,10 +458,7 @@ TEST_F(NotificationTest, ClickBelowTheEntriesKeepsTheSelection) {
   TRecorder r;
   r.Build();
   CListBox extended;
-  extended.Create(&r, 600, WS_VISIBLE | LBS_EXTENDEDSEL);
-  r.GetWidget()->layout()->addWidget(extended.GetWidget());
-  for (const char* text : {"a", "b", "c"})
-    extended.AddString(text);
+  AddList(r, extended, 600, LBS_EXTENDEDSEL, {"a", "b", "c"});
   ASSERT_TRUE(QTest::qWaitForWindowExposed(r.GetWidget()));
   for (CListBox* list : {&r.list, &extended}) {
     list->SetCurSel(1);
@@ -473,10 +481,7 @@ TEST_F(NotificationTest, EveryCheckListEntryTakesTheUsersCheck) {
   TRecorder r;
   r.Build();
   CCheckListBox sorted;
-  sorted.Create(&r, 800, WS_VISIBLE | LBS_SORT);
-  r.GetWidget()->layout()->addWidget(sorted.GetWidget());
-  for (const char* text : {"m", "z", "a"})
-    sorted.AddString(text);
+  AddList(r, sorted, 800, LBS_SORT, {"m", "z", "a"});
   ASSERT_TRUE(QTest::qWaitForWindowExposed(r.GetWidget()));
   for (CCheckListBox* list : {&r.checkList, &sorted}) {
     QListWidget* l = list->List();
