@@ -730,6 +730,21 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
        map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, true, 5, 30));
      },
      ""},
+    {"creatures in the garrison of a team's player without a town or hero count for no team",
+     [&](TGameMap& map) {
+       TMapTeams t;
+       t.teamsOn = true;
+       t.SetTeam(0, 0);
+       t.SetTeam(1, 1);
+       t.SetTeam(2, 0);
+       map.SetTeams(t);
+       const int index = Add(map, Thing(33), 30, 30, 2);
+       TArmy army;
+       army.SetStack(0, 5, 30);
+       dynamic_cast<TGarrison*>(map.GetMutableObject(false, index))->SetArmy(army);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, true, 5, 30));
+     },
+     FormatCString(EditorText::Row<99>.c_str(), "P2")},
     {"creatures gathered by a computer's hero, computers too",
      [&](TGameMap& map) {
        heroWith(map, 1, true);
