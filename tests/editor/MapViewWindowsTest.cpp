@@ -2172,6 +2172,11 @@ TEST_F(MapViewWindowsTest, FillingTaggedTilesPlacesObstaclesInOneUndoStep) {
     ASSERT_TRUE(level.GetObjectPosition(i, x, y));
     EXPECT_TRUE(x >= 4 && x <= 12 && y >= 4 && y <= 12) << x << "," << y;
   }
+  // Undo takes the obstacles away and gives back the tags they were filled from.
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_EQ(ObjectCount(), before);
+  EXPECT_EQ(view->GetTags()->GetTag(12, 12, 0), 2);
+  EXPECT_EQ(view->GetTags()->GetTag(13, 13, 0), 0);
 }
 
 // Objects of every kind on an underground tagged from edge to edge, in each format:
