@@ -458,9 +458,7 @@ TEST_F(RandomMapTest, TemplatesOfOddShapesGiveMapsThatKeepTheirRules) {
   auto start = [](const std::string& name) {
     TTableRows rows(3, std::vector<std::string>{"heading", ""});
     auto first = ZoneRow(1, 0, 10, 0, 3, 2);
-    first[0] = name;
-    first[1] = "1";
-    first[2] = "32";
+    StartTemplate(first, name);
     rows.push_back(first);
     return rows;
   };
@@ -783,9 +781,7 @@ TEST_F(RandomMapTest, HumansTakeHumanStartsFirstAndComputersTheRest) {
   // Zones: position 1 computer start, 2 human start, 3 human start.
   TTableRows rows(3, std::vector<std::string>{"h", ""});
   auto a = ZoneRow(1, 1, 10, 0, 0, 2);
-  a[0] = "Three";
-  a[1] = "1";
-  a[2] = "32";
+  StartTemplate(a, "Three");
   rows.push_back(a);
   rows.push_back(ZoneRow(2, 0, 10, 1, 0, 2));
   rows.push_back(ZoneRow(3, 0, 10, 2, 0, 2));
@@ -807,9 +803,7 @@ TEST_F(RandomMapTest, HumansTakeHumanStartsFirstAndComputersTheRest) {
 TEST_F(RandomMapTest, EachZoneGetsTheTownsAndMinesItsRowAsksFor) {
   TTableRows rows(3, std::vector<std::string>{"heading", ""});
   auto first = ZoneRow(1, 0, 12, 0, 2, 2);
-  first[0] = "Towns";
-  first[1] = "1";
-  first[2] = "32";
+  StartTemplate(first, "Towns");
   first[14] = "3";  // player towns
   first[34] = "1";  // and an ore mine beside the wood mine
   rows.push_back(first);
@@ -959,9 +953,7 @@ TEST_F(RandomMapTest, SeasNeverShortenTheWayBetweenTheTemplatesZones) {
     if (k > 1) AddConnection(zone, k - 1, k, 1000);
     rows.push_back(zone);
   }
-  rows[3][0] = "Chain";
-  rows[3][1] = "1";
-  rows[3][2] = "32";
+  StartTemplate(rows[3], "Chain");
   tables.templates = rows;
   set_generator_clock(SweepClock);
   int sea = 0;
@@ -1374,9 +1366,7 @@ TEST_F(RandomMapTest, ZonesJoinedAcrossTheLevelsMeetAtGuardedGatesOrMonoliths) {
     for (const bool borderGuard : {false, true}) {
       TTableRows rows(3, std::vector<std::string>{"heading", ""});
       auto first = ZoneRow(1, 0, 10, 0, 3, 2);
-      first[0] = "Across";
-      first[1] = "1";
-      first[2] = "32";
+      StartTemplate(first, "Across");
       rows.push_back(first);
       auto second = ZoneRow(2, 0, 10, 1, 4, 0);
       AddConnection(second, 1, 2, 20000);

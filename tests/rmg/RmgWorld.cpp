@@ -79,12 +79,16 @@ void AddConnection(std::vector<std::string>& row, int a, int b, int value) {
   row[84] = std::string("8");
 }
 
+void StartTemplate(std::vector<std::string>& row, const std::string& name) {
+  row[0] = name;
+  row[1] = "1";
+  row[2] = "32";
+}
+
 TTableRows TwoZoneTemplate(const std::string& name) {
   TTableRows rows(3, std::vector<std::string>{"heading", ""});
   auto first = ZoneRow(1, 0, 10, 0, 0, 2);
-  first[0] = name;
-  first[1] = std::string("1");
-  first[2] = std::string("32");
+  StartTemplate(first, name);
   rows.push_back(first);
   auto second = ZoneRow(2, 0, 10, 1, 1, 0);
   AddConnection(second, 1, 2, 3000);
@@ -101,9 +105,7 @@ TTableRows EightPlayerTemplate() {
     if (k == 5) zone[80] = "x";  // border guard
     rows.push_back(zone);
   }
-  rows[3][0] = "Eight";
-  rows[3][1] = "1";
-  rows[3][2] = "32";
+  StartTemplate(rows[3], "Eight");
   auto junction = ZoneRow(9, 3, 8, -1, -1, 5);
   AddConnection(junction, 1, 2, 5000);
   rows.push_back(junction);

@@ -46,6 +46,9 @@ public:
 std::vector<std::string> ZoneRow(int id, int kind, int size, int startPosition, int townTypeFlag,
                                  int terrain);
 void AddConnection(std::vector<std::string>& row, int a, int b, int value);
+// Makes a zone row the first of a template: it carries the template's name and
+// the map size measures it takes (1 to 32, every map).
+void StartTemplate(std::vector<std::string>& row, const std::string& name);
 TTableRows TwoZoneTemplate(const std::string& name = "Pair");
 // Four human and four computer start zones around a junction, a treasure zone beyond;
 // wide and border-guarded connections among them.
