@@ -254,6 +254,57 @@ TEST(SpriteLoading, DamagedDefinitionsAreRefusedAndLeaveNothingBehind) {
   }
 }
 
+// Definitions that end exactly where their last record ends are sound: one of no groups,
+// and one whose groups have no frames. A byte fewer cuts the last record.
+TEST(SpriteLoading, DefinitionsEndingWithTheirLastRecordAreTaken) {
+  for (const std::uint32_t groups : {0u, 2u}) {
+    SCOPED_TRACE(groups);
+    TBytes def;
+    for (std::uint32_t v : {0x42u, 4u, 2u, groups})
+      gamedata::PutU32(def, v);
+    def.resize(kGroups, 0);
+    for (std::uint32_t g = 0; g < groups; ++g)
+      for (std::uint32_t v : {g, 0u, 0u, 0u})
+        gamedata::PutU32(def, v);
+    CSprite* sprite = nullptr;
+    ASSERT_NO_THROW(sprite = LoadSprite("edge.def", def.data(), def.size()));
+    EXPECT_EQ(sprite->HasGroup(1), groups > 0);
+    EXPECT_EQ(sprite->GetFrame(0, 0), nullptr);
+    EXPECT_THROW(LoadSprite("cut.def", def.data(), def.size() - 1), TDamagedResource);
+    AddCachedResource(sprite);
+    sprite->Release();
+    EXPECT_EQ(CachedResourceCount(), 0u);
+  }
+}
+
+// A group repeated in a definition is passed over unread, so its frames, even damaged
+// ones, neither refuse the definition nor join the first group.
+TEST(SpriteLoading, ARepeatedGroupIsPassedOverWithItsFrames) {
+  TBytes def;
+  for (std::uint32_t v : {0x42u, 4u, 2u, 2u})
+    gamedata::PutU32(def, v);
+  def.resize(kGroups, 0);
+  const std::size_t frame = kGroups + 2 * (16 + 13 + 4);
+  for (const std::uint32_t offset : {std::uint32_t(frame), 0xFFFFFFF0u}) {
+    for (std::uint32_t v : {0u, 1u, 0u, 0u})
+      gamedata::PutU32(def, v);
+    def.resize(def.size() + 13, offset == frame ? 'a' : 'b');
+    gamedata::PutU32(def, offset);
+  }
+  // A 4 by 2 raw frame: a row of 7s over a row of 9s.
+  for (std::uint32_t v : {8u, 0u, 4u, 2u, 4u, 2u, 0u, 0u})
+    gamedata::PutU32(def, v);
+  def.insert(def.end(), {7, 7, 7, 7, 9, 9, 9, 9});
+  CSprite* sprite = nullptr;
+  ASSERT_NO_THROW(sprite = LoadSprite("twice.def", def.data(), def.size()));
+  ASSERT_NE(sprite->GetFrame(0, 0), nullptr);
+  EXPECT_EQ(sprite->GetFrame(0, 0)->GetPixel(3, 1), 9);
+  EXPECT_EQ(sprite->GetGroup(0)->GetCount(), 1);
+  AddCachedResource(sprite);
+  sprite->Release();
+  EXPECT_EQ(CachedResourceCount(), 0u);
+}
+
 // Sides up to the limit are taken; one more is refused, for the definition and its frames.
 TEST(SpriteLoading, SidesAreTakenUpToTheLimitAndRefusedPastIt) {
   struct Case {
