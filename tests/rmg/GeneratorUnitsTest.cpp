@@ -1,6 +1,7 @@
 // The generator's pieces: grid tiles and adapters, outlines and rings, the template
 // table, triangulation, guard values, treasure counts and object records.
 #include <climits>
+#include <functional>
 #include <cstring>
 #include <set>
 
@@ -141,6 +142,78 @@ TEST_F(PiecesTest, DistanceSearchGivesOtherZonesOnlyCrossingDistances) {
   EXPECT_EQ(grid.get_tile(3, 0, 0).crossing_distance, 12);
   EXPECT_EQ(grid.get_tile(3, 0, 0).reached_from_zone, 0);
   EXPECT_EQ(grid.get_tile(3, 0, 0).back_direction(), 4);
+}
+
+// Where a sea meets the ground of a zone it is not linked to, a ship must not land: the
+// tiles round each water tile reached from that zone become obstacle area, the tiles two
+// round lose keep-clear, and the water under the block takes the ground's terrain. A
+// linked sea keeps its shore. Shores along the left column and the top row count too.
+TEST_F(PiecesTest, ShoresOfZonesASeaIsNotLinkedToAreBlocked) {
+  const int n = 36;
+  const struct {
+    const char* what;
+    int landZone, terrain;
+    bool linked;
+    std::function<bool(int, int)> land;
+  } cases[] = {
+      {"sea on the right", 0, 0, false, [](int x, int) { return x < 18; }},
+      {"sea in the left column", 1, 5, false, [](int x, int) { return x > 0; }},
+      {"sea in the top row", 0, 2, false, [](int, int y) { return y > 0; }},
+      {"linked sea", 0, 2, true, [](int x, int) { return x < 18; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    type_random_map_generator g(n, n, 1, 2, 2, 0, 0, 1, 3, nullptr, 2);
+    type_template layout;
+    g.zones.clear();
+    for (int i = 0; i < 2; ++i) {
+      auto d = std::make_unique<type_zone_definition>();
+      d->id = i;
+      auto z = std::make_unique<type_zone>(d.get());
+      z->terrain = i == c.landZone ? c.terrain : kTerrainWater;
+      layout.zones.push_back(std::move(d));
+      g.zones.push_back(std::move(z));
+    }
+    if (c.linked) {
+      type_zone_connection link;
+      link.other = layout.zones[1].get();
+      layout.zones[0]->connections.push_back(link);
+      link.other = layout.zones[0].get();
+      layout.zones[1]->connections.push_back(link);
+    }
+    type_random_map& grid = g.grid();
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        type_tile& t = grid.get_tile(x, y, 0);
+        t.zone = static_cast<std::int8_t>(c.land(x, y) ? c.landZone : 1 - c.landZone);
+        t.set_terrain(c.land(x, y) ? c.terrain : kTerrainWater);
+        if (!c.land(x, y)) t.reached_from_zone = static_cast<std::int8_t>(c.landZone);
+      }
+    // Chebyshev distance to the nearest water tile that has ground beside it.
+    std::vector<std::pair<int, int>> shores;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        bool shore = false;
+        for (const t_direction& d : kDirections)
+          shore |= !c.land(x, y) && grid.inside(x + d.dx, y + d.dy) && c.land(x + d.dx, y + d.dy);
+        if (shore && !c.linked) shores.push_back({x, y});
+      }
+    auto fromShore = [&](int x, int y) {
+      int best = 1000;
+      for (const auto& [sx, sy] : shores) best = std::min(best, std::max(std::abs(sx - x), std::abs(sy - y)));
+      return best;
+    };
+    g.block_unconnected_shores();
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const type_tile& t = grid.get_tile(x, y, 0);
+        const int d = fromShore(x, y);
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        ASSERT_EQ(t.is_obstacle_area(), d <= 1);
+        ASSERT_EQ(t.is_keep_clear(), d > 2);
+        ASSERT_EQ(t.terrain(), c.land(x, y) || d <= 1 ? c.terrain : kTerrainWater);
+      }
+  }
 }
 
 // Templates -------------------------------------------------------------------------------------
