@@ -128,6 +128,9 @@ TEST_F(ResourceCacheTest, ACachedResourceOfAnotherKindIsNeverReturnedAsTheAskedK
   gamedata::TDefWriter def(0x40, 4, 2, gamedata::MakeGreyPalette());
   def.AddFrame(0, "table.txt", image, 0); // a frame that bears the text's name
   data.Sprites().Add("s.def", def.Build());
+  gamedata::TDefWriter twin(0x40, 4, 2, gamedata::MakeGreyPalette());
+  twin.AddFrame(0, "twin0", image, 0);
+  data.Sprites().Add("table.txt", twin.Build());
   OpenData();
 
   TTextResource* text = AcquireText("table.txt");
@@ -141,6 +144,13 @@ TEST_F(ResourceCacheTest, ACachedResourceOfAnotherKindIsNeverReturnedAsTheAskedK
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->GetFrame(0, 0)->GetPixel(1, 1), 9);
   EXPECT_EQ(text->GetRefCount(), 1);
+  {
+    // A sprite asked for under the text's name is read afresh, the text left alone.
+    TResourcePtr<CSprite> twin(GetSprite("table.txt"));
+    ASSERT_TRUE(twin);
+    EXPECT_NE(static_cast<resource*>(twin.Get()), static_cast<resource*>(text));
+    EXPECT_EQ(text->GetRefCount(), 1);
+  }
   // The member is read as a picture, which a text is not.
   EXPECT_THROW(GetBitmap816("table.txt"), TDamagedResource);
 
