@@ -216,6 +216,48 @@ TEST_F(PiecesTest, ShoresOfZonesASeaIsNotLinkedToAreBlocked) {
   }
 }
 
+// Underground, ground that no path keeps clear turns to rock, from the first row and column
+// on; corridors kept clear keep their zone's terrain, and rock kept clear gets it back.
+// (Terrain placement may widen a corridor by a tile, so its edges are not looked at.)
+TEST_F(PiecesTest, TheUndergroundTurnsToRockWhereNoPathIsKeptClear) {
+  const int n = 36;
+  type_random_map_generator g(n, n, 2, 2, 2, 0, 0, 0, 3, nullptr, 2);
+  type_template layout;
+  g.zones.clear();
+  auto d = std::make_unique<type_zone_definition>();
+  d->id = 0;
+  auto z = std::make_unique<type_zone>(d.get());
+  z->level = 1;
+  z->terrain = 7;
+  layout.zones.push_back(std::move(d));
+  type_random_map& grid = g.grid();
+  auto rockKeptClear = [](int x, int y) { return x >= 5 && x < 8 && y >= 28 && y < 31; };
+  auto keptClear = [&](int x, int y) {
+    return (y >= 10 && y < 13) || (x >= 20 && x < 23) || rockKeptClear(x, y);
+  };
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      type_tile& t = grid.get_tile(x, y, 1);
+      t.zone = 0;
+      t.set_terrain(rockKeptClear(x, y) ? kTerrainRock : 7);
+      t.set_keep_clear(keptClear(x, y));
+      z->extend_bounds(x, y);
+    }
+  g.zones.push_back(std::move(z));
+  g.carve_underground();
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      bool edge = false;
+      for (const t_direction& k : kDirections)
+        edge |= !keptClear(x, y) && keptClear(x + k.dx, y + k.dy);
+      if (!edge) {
+        ASSERT_EQ(grid.get_tile(x, y, 1).terrain(), keptClear(x, y) ? 7 : kTerrainRock);
+      }
+      ASSERT_FALSE(grid.get_tile(x, y, 0).is_rock());
+    }
+}
+
 // Templates -------------------------------------------------------------------------------------
 
 // A request for a square map of one level with the given players.
