@@ -213,6 +213,11 @@ TEST(SpriteLoading, DamagedDefinitionsAreRefusedAndLeaveNothingBehind) {
   auto header = [](std::size_t field, std::uint32_t value) {
     return [=](TBytes& d) { gamedata::SetU32(d, FirstFrame(d) + 4 * field, value); };
   };
+  // The frame's data one byte shorter than its codes need.
+  const Damage shorter = [](TBytes& d) {
+    const std::size_t at = FirstFrame(d);
+    gamedata::SetU32(d, at, std::uint32_t(d[at] | d[at + 1] << 8 | d[at + 2] << 16) - 1);
+  };
   struct Case {
     const char* what;
     int encoding;
@@ -231,6 +236,9 @@ TEST(SpriteLoading, DamagedDefinitionsAreRefusedAndLeaveNothingBehind) {
       {"raw data short", 0, header(0, 64 * 3 - 1)},
       {"row offset beyond", 1, [](TBytes& d) { gamedata::SetU32(d, FirstFrame(d) + 32 + 4, 0x100000); }},
       {"row runs off the data", 2, [](TBytes& d) { gamedata::SetU32(d, FirstFrame(d), 8); }},
+      {"last code cut short", 1, shorter},
+      {"last code cut off", 2, shorter},
+      {"last segment code cut off", 3, shorter},
       {"segment offset beyond", 3, [](TBytes& d) { gamedata::SetU16(d, FirstFrame(d) + 32 + 2, 0xFFF0); }},
       {"segment width not whole", 3, header(4, 33)},
   };
