@@ -235,6 +235,7 @@ TEST(SpriteLoading, DamagedDefinitionsAreRefusedAndLeaveNothingBehind) {
       {"huge frame", 0, header(2, 0x80000000u)},
       {"raw data short", 0, header(0, 64 * 3 - 1)},
       {"row offset beyond", 1, [](TBytes& d) { gamedata::SetU32(d, FirstFrame(d) + 32 + 4, 0x100000); }},
+      {"first row offset beyond", 1, [](TBytes& d) { gamedata::SetU32(d, FirstFrame(d) + 32, 0x100000); }},
       {"row runs off the data", 2, [](TBytes& d) { gamedata::SetU32(d, FirstFrame(d), 8); }},
       {"last code cut short", 1, shorter},
       {"last code cut off", 2, shorter},
