@@ -318,6 +318,48 @@ TEST(DCBitBlt, OverlappingCopyWithinOneBitmap) {
       EXPECT_EQ(s.At(x, y), (y - 1) * 8 + (x - 1));
 }
 
+// A move within one bitmap reads each source pixel before the move writes over
+// it, in every direction, for plain copies, for operations that mix in the
+// destination, and on monochrome bitmaps.
+TEST(DCBitBlt, OverlappingMovesWithinOneBitmapInEveryDirection) {
+  constexpr int W = 6, H = 5;
+  const std::vector<std::tuple<int, int>> moves = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {2, -1}};
+  auto expectedAt = [&](const std::vector<unsigned short>& before, int dx, int dy, bool invert, int x, int y) {
+    const unsigned short d = before[std::size_t(y * W + x)];
+    if (x < 1 + dx || x >= 4 + dx || y < 1 + dy || y >= 4 + dy)
+      return d;
+    const unsigned short s = before[std::size_t((y - dy) * W + (x - dx))];
+    return invert ? static_cast<unsigned short>(s ^ d) : s;
+  };
+  for (auto [dx, dy] : moves) {
+    for (std::uint32_t rop : {SRCCOPY, SRCINVERT}) {
+      TSurface s(W, H);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          s.At(x, y) = static_cast<unsigned short>(y * 8 + x + 1);
+      const auto before = s.Pixels();
+      ASSERT_TRUE(s.dc.BitBlt(1 + dx, 1 + dy, 3, 3, &s.dc, 1, 1, rop));
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          EXPECT_EQ(s.At(x, y), expectedAt(before, dx, dy, rop == SRCINVERT, x, y))
+              << "move " << dx << "," << dy << " rop " << std::hex << rop << std::dec << " at " << x << "," << y;
+    }
+    TMonoSurface m(W, H);
+    std::vector<unsigned short> before;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const bool bit = (x * 7 + y * 3) % 5 < 2;
+        m.bitmap.GetBits()[y * m.bitmap.GetPitch() + x] = bit;
+        before.push_back(bit);
+      }
+    ASSERT_TRUE(m.dc.BitBlt(1 + dx, 1 + dy, 3, 3, &m.dc, 1, 1, SRCCOPY));
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        EXPECT_EQ(m.At(x, y), expectedAt(before, dx, dy, false, x, y))
+            << "monochrome move " << dx << "," << dy << " at " << x << "," << y;
+  }
+}
+
 TEST(DCStretchBlt, NearestPixelColourOnColour) {
   TSurface source(2, 2), dest(4, 4, 0x7FFF);
   source.At(0, 0) = 1;
@@ -331,6 +373,10 @@ TEST(DCStretchBlt, NearestPixelColourOnColour) {
   EXPECT_EQ(small.At(0, 0), 1);
   TMonoSurface mono(2, 2);
   EXPECT_FALSE(mono.dc.StretchBlt(0, 0, 2, 2, &source.dc, 0, 0, 2, 2, SRCCOPY));
+  // Only plain copies stretch; anything else is refused and draws nothing.
+  const auto copied = dest.Pixels();
+  EXPECT_FALSE(dest.dc.StretchBlt(0, 0, 4, 4, &source.dc, 0, 0, 2, 2, SRCINVERT));
+  EXPECT_EQ(dest.Pixels(), copied);
 }
 
 TEST(DCLines, LinesLeaveOutTheirLastPoint) {
@@ -348,6 +394,17 @@ TEST(DCLines, LinesLeaveOutTheirLastPoint) {
   EXPECT_EQ(s.At(4, 5), kWhite) << "diagonal";
   EXPECT_EQ(s.At(2, 7), 0) << "the last point";
   EXPECT_EQ(s.dc.GetCurrentPosition(), CPoint(2, 7));
+
+  // A polyline needs two points and a context to draw on.
+  s.Fill(0);
+  const CPoint points[] = {{0, 0}, {7, 0}};
+  CDC unmade;
+  EXPECT_FALSE(unmade.Polyline(points, 2));
+  EXPECT_FALSE(s.dc.Polyline(nullptr, 2));
+  EXPECT_FALSE(s.dc.Polyline(points, 1));
+  EXPECT_EQ(s.Count(kWhite), 0);
+  EXPECT_TRUE(s.dc.Polyline(points, 2));
+  EXPECT_EQ(s.Count(kWhite), 7);
 }
 
 TEST(DCLines, XorFiguresDrawnTwiceVanish) {
@@ -406,6 +463,32 @@ TEST(DCRectangles, OutlineWithThePenInsideWithTheBrush) {
   EXPECT_EQ(s.Count(0x001F), 3 * 2);
   s.dc.FillRect(CRect(0, 0, 6, 6), CBrush::Stock(NULL_BRUSH));
   EXPECT_EQ(s.Count(0x001F), 6) << "a hollow brush fills nothing";
+}
+
+// Rectangles one pixel high or wide draw their one row or column of outline,
+// whichever corner they are given first; an empty box draws nothing.
+TEST(DCRectangles, ThinRectanglesDrawTheirOneRowOrColumn) {
+  struct TCase {
+    CRect box;
+    int drawn;
+    CPoint inside, outside;
+  };
+  const TCase cases[] = {
+      {CRect(1, 2, 5, 3), 4, CPoint(4, 2), CPoint(5, 2)}, {CRect(2, 1, 3, 5), 4, CPoint(2, 4), CPoint(2, 5)},
+      {CRect(5, 3, 1, 2), 4, CPoint(1, 2), CPoint(1, 3)}, {CRect(3, 3, 4, 4), 1, CPoint(3, 3), CPoint(4, 3)},
+      {CRect(1, 1, 5, 1), 0, CPoint(-1, -1), CPoint(1, 1)}, {CRect(1, 1, 1, 5), 0, CPoint(-1, -1), CPoint(1, 1)},
+  };
+  for (const TCase& c : cases) {
+    TSurface s(6, 6, 0x0001);
+    s.dc.SelectStockObject(WHITE_PEN);
+    s.dc.SelectStockObject(NULL_BRUSH);
+    EXPECT_TRUE(s.dc.Rectangle(c.box.left, c.box.top, c.box.right, c.box.bottom));
+    EXPECT_EQ(s.Count(kWhite), c.drawn) << c.box.left << "," << c.box.top << "," << c.box.right << "," << c.box.bottom;
+    if (c.drawn > 0) {
+      EXPECT_EQ(s.At(c.inside.x, c.inside.y), kWhite) << c.box.left << "," << c.box.top;
+    }
+    EXPECT_EQ(s.At(c.outside.x, c.outside.y), 0x0001) << c.box.left << "," << c.box.top;
+  }
 }
 
 TEST(DCRectangles, EllipseInscribedInItsBox) {
