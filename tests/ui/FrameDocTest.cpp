@@ -229,6 +229,87 @@ TEST_F(FrameDocTest, CommandRangesTakeBothEndsAndNothingPast) {
   EXPECT_EQ(got, (std::vector<unsigned>{100, 101, 102}));
 }
 
+// A control's notification goes to the handler of its control and code, with
+// what it carries; a click nobody took runs the command of the control's id.
+TEST_F(FrameDocTest, NotificationsReachTheHandlerOfTheirControlAndCode) {
+  CWnd owner;
+  std::vector<std::string> got;
+  owner.MapNotify(5, EN_CHANGE, [&] { got.push_back("5 change"); });
+  owner.MapNotify(5, LVN_ITEMCHANGED, [&](const TNotifyInfo& info) { got.push_back("5 item " + std::to_string(info.item)); });
+  owner.MapNotify(6, EN_CHANGE, [&] { got.push_back("6 change"); });
+  owner.MapCommand(7, [&] { got.push_back("7 command"); });
+  owner.MapCommand(5, [&] { got.push_back("5 command"); });
+  TNotifyInfo item;
+  item.code = LVN_ITEMCHANGED;
+  item.item = 3;
+  TNotifyInfo change, click, other;
+  change.code = EN_CHANGE;
+  click.code = BN_CLICKED;
+  other.code = EN_KILLFOCUS;
+  owner.OnChildNotify(5, item);
+  owner.OnChildNotify(6, change);
+  owner.OnChildNotify(5, change);
+  owner.OnChildNotify(7, click);
+  owner.OnChildNotify(5, other);
+  owner.OnChildNotify(8, click);
+  EXPECT_EQ(got, (std::vector<std::string>{"5 item 3", "6 change", "5 change", "7 command"}));
+}
+
+// Menus within menus are filled, stay enabled when their parent opens and give
+// their own items' states when they open; a command straight on the bar shows
+// its name and runs.
+TEST_F(FrameDocTest, MenusWithinMenusAreFilledAndTakeTheirStates) {
+  TFrame& frame = *app.Frame();
+  auto inner = std::make_unique<CMenu>();
+  inner->AppendMenu(MF_STRING, CmdView, "view");
+  inner->AppendMenu(MF_STRING, CmdDisabled, "disabled");
+  auto outer = std::make_unique<CMenu>();
+  outer->AppendMenu(MF_STRING, CmdFrame, "toggle");
+  outer->AppendPopup("&More", std::move(inner));
+  auto menuBar = std::make_unique<CMenu>();
+  menuBar->AppendPopup("&Edit", std::move(outer));
+  menuBar->AppendMenu(MF_STRING, CmdApp, "&App");
+  frame.SetMenu(std::move(menuBar));
+
+  const QList<QAction*> top = frame.MainWindow()->menuBar()->actions();
+  ASSERT_EQ(top.size(), 2);
+  EXPECT_EQ(top[1]->text().toStdString(), "&App");
+  QMenu* edit = top[0]->menu();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(edit->actions().size(), 2);
+  QMenu* more = edit->actions()[1]->menu();
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(edit->actions()[1]->text().toStdString(), "&More");
+  ASSERT_EQ(more->actions().size(), 2);
+  EXPECT_EQ(more->actions()[0]->text().toStdString(), "view");
+
+  emit edit->aboutToShow();
+  EXPECT_TRUE(edit->actions()[1]->isEnabled()) << "a menu within a menu is no command of its own";
+  emit more->aboutToShow();
+  EXPECT_TRUE(more->actions()[0]->isEnabled());
+  EXPECT_FALSE(more->actions()[1]->isEnabled());
+  more->actions()[0]->trigger();
+  top[1]->trigger();
+  EXPECT_EQ(ran, (std::vector<std::string>{"view", "app"}));
+}
+
+// A popup's command goes to the window that owns the popup first, and to the
+// frame's route when the owner does not take it.
+TEST_F(FrameDocTest, PopupCommandsGoToTheirOwnerFirst) {
+  TFrame& frame = *app.Frame();
+  CWnd panel;
+  panel.MapCommand(CmdNobody, [] { ran.push_back("panel"); });
+  panel.MapCommand(CmdShared, [] { ran.push_back("panel shared"); });
+  CMenu popup;
+  for (unsigned id : {CmdNobody, CmdShared, CmdFrame})
+    popup.AppendMenu(MF_STRING, id, "item");
+  for (unsigned id : {CmdNobody, CmdShared, CmdFrame}) {
+    TModalScript::PushPopupMenu(id);
+    EXPECT_EQ(frame.TrackPopupMenu(popup, CPoint(1, 1), &panel), id);
+  }
+  EXPECT_EQ(ran, (std::vector<std::string>{"panel", "panel shared", "frame"}));
+}
+
 TEST_F(FrameDocTest, BarsToggleAndTheirLayoutRoundTrips) {
   TFrame& frame = *app.Frame();
   frame.ActivateFrame();

@@ -25,6 +25,7 @@ public:
   }
   void OnVScroll(int code, int pos) override { journal.push_back("vscroll " + std::to_string(code) + " " + std::to_string(pos)); }
   void OnCaptureChanged() override { journal.push_back("capture lost"); }
+  void OnDestroy() override { journal.push_back("destroyed"); }
 };
 
 } // namespace
@@ -49,6 +50,23 @@ TEST_F(WindowTest, TimersFireByIdUntilKilled) {
   QTimer::singleShot(5000, &loop, &QEventLoop::quit);
   loop.exec();
   EXPECT_EQ(wnd.journal, (std::vector<std::string>{"timer 7", "timer 7", "timer 7", "timer 8"}));
+}
+
+// A destroyed window is told once and goes from the screen and from its
+// parent's items; destroying it again does nothing.
+TEST_F(WindowTest, DestroyedWindowIsToldOnceAndGoes) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreatePopup("parent", CRect(0, 0, 100, 100)));
+  TWindow child;
+  ASSERT_TRUE(child.Create(&parent, 9, CRect(0, 0, 50, 50), WS_VISIBLE));
+  parent.ShowWindow(SW_SHOW);
+  ASSERT_TRUE(child.IsWindowVisible());
+  child.DestroyWindow();
+  child.DestroyWindow();
+  EXPECT_EQ(child.journal, std::vector<std::string>{"destroyed"});
+  EXPECT_EQ(child.GetWidget(), nullptr);
+  EXPECT_FALSE(child.IsWindowVisible());
+  EXPECT_EQ(parent.GetDlgItem(9), nullptr);
 }
 
 TEST_F(WindowTest, ScrollBarsReportAndMoveOnlyWhenTold) {
