@@ -376,6 +376,10 @@ TEST(DCStretchBlt, NearestPixelColourOnColour) {
   // Only plain copies stretch; anything else is refused and draws nothing.
   const auto copied = dest.Pixels();
   EXPECT_FALSE(dest.dc.StretchBlt(0, 0, 4, 4, &source.dc, 0, 0, 2, 2, SRCINVERT));
+  // Nor do empty boxes on either side.
+  const std::tuple<int, int, int, int> empty[] = {{0, 4, 2, 2}, {4, 0, 2, 2}, {4, 4, 0, 2}, {4, 4, 2, 0}, {-4, 4, 2, 2}};
+  for (auto [w, h, sw, sh] : empty)
+    EXPECT_FALSE(dest.dc.StretchBlt(0, 0, w, h, &source.dc, 0, 0, sw, sh, SRCCOPY)) << w << "x" << h << " from " << sw << "x" << sh;
   EXPECT_EQ(dest.Pixels(), copied);
 }
 
@@ -463,6 +467,15 @@ TEST(DCRectangles, OutlineWithThePenInsideWithTheBrush) {
   EXPECT_EQ(s.Count(0x001F), 3 * 2);
   s.dc.FillRect(CRect(0, 0, 6, 6), CBrush::Stock(NULL_BRUSH));
   EXPECT_EQ(s.Count(0x001F), 6) << "a hollow brush fills nothing";
+
+  // Outline and inside never overlap: in XOR every pixel of the box changes once.
+  s.Fill(0x0001);
+  s.dc.SelectStockObject(WHITE_PEN);
+  s.dc.SelectStockObject(WHITE_BRUSH);
+  s.dc.SetROP2(R2_XORPEN);
+  s.dc.Rectangle(1, 1, 5, 4);
+  EXPECT_EQ(s.Count(0x0001 ^ kWhite), 4 * 3);
+  EXPECT_EQ(s.Count(0x0001), 36 - 4 * 3);
 }
 
 // Rectangles one pixel high or wide draw their one row or column of outline,

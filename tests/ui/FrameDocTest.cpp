@@ -470,10 +470,13 @@ TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
   ASSERT_NE(fileMenu, nullptr);
   emit fileMenu->aboutToShow();
   std::vector<std::string> shown;
+  std::vector<QAction*> entries;
   for (QAction* action : fileMenu->actions())
     if (action->isVisible() && action->text().startsWith(QLatin1Char('&')) && action->text().size() > 1 &&
-        action->text()[1].isDigit())
+        action->text()[1].isDigit()) {
       shown.push_back(action->text().toStdString());
+      entries.push_back(action);
+    }
   const auto escaped = [](std::string path) {
     for (std::size_t at = path.find('&'); at != std::string::npos; at = path.find('&', at + 2))
       path.insert(at, 1, '&');
@@ -482,8 +485,9 @@ TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
   EXPECT_EQ(shown, (std::vector<std::string>{"&1 " + escaped(Path("R&D.note")), "&2 " + escaped(Path("second.note")),
                                              "&3 " + escaped(Path("first.note"))}));
 
-  // The third recent file opens through its command.
-  app.Frame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 2);
+  // The third recent file opens when its entry is chosen.
+  ASSERT_EQ(entries.size(), 3u);
+  entries[2]->trigger();
   EXPECT_EQ(doc->content, "hello");
   // A recent file that is gone leaves the list.
   std::remove(Path("second.note").c_str());

@@ -10,7 +10,9 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -67,6 +69,28 @@ TEST_F(WindowTest, DestroyedWindowIsToldOnceAndGoes) {
   EXPECT_EQ(child.GetWidget(), nullptr);
   EXPECT_FALSE(child.IsWindowVisible());
   EXPECT_EQ(parent.GetDlgItem(9), nullptr);
+}
+
+// A window's tip shows while the pointer rests inside its rectangle and goes
+// when the pointer rests where the window has none.
+TEST_F(WindowTest, ToolTipsShowInsideTheirRectangleAndGoOutside) {
+  TWindow wnd;
+  ASSERT_TRUE(wnd.CreatePopup("tips", CRect(0, 0, 100, 100)));
+  wnd.ShowWindow(SW_SHOW);
+  wnd.AddToolTip(1, CRect(10, 10, 30, 30), "first");
+  wnd.AddToolTip(2, CRect(50, 50, 60, 60), "second");
+  wnd.RemoveToolTip(2);
+  auto restAt = [&](int x, int y) {
+    QHelpEvent help(QEvent::ToolTip, QPoint(x, y), wnd.GetWidget()->mapToGlobal(QPoint(x, y)));
+    QApplication::sendEvent(wnd.GetWidget(), &help);
+  };
+  restAt(20, 20);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), "first");
+  restAt(55, 55);
+  // The tip fades out over a short while.
+  QTest::qWait(600);
+  EXPECT_FALSE(QToolTip::isVisible()) << "no tip where the removed one was";
 }
 
 TEST_F(WindowTest, ScrollBarsReportAndMoveOnlyWhenTold) {
