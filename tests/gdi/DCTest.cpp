@@ -123,6 +123,9 @@ TEST(DCSelection, AContextDeletedOrGoneGivesItsBitmapBack) {
   // A bitmap deleted while selected leaves its context, and made again is free.
   EXPECT_TRUE(bitmap.DeleteObject());
   EXPECT_EQ(bitmap.GetSelectedDC(), nullptr);
+  EXPECT_EQ(std::make_tuple(bitmap.GetWidth(), bitmap.GetHeight(), bitmap.GetBitsPixel(), bitmap.GetPitch()),
+            std::make_tuple(0, 0, 0, 0))
+      << "a deleted bitmap has no size";
   EXPECT_NE(other.GetCurrentBitmap(), &bitmap);
   ASSERT_TRUE(bitmap.CreateBitmap(2, 2, 1, 16));
   TMemoryDC third;

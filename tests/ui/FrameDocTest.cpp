@@ -308,6 +308,13 @@ TEST_F(FrameDocTest, PopupCommandsGoToTheirOwnerFirst) {
     EXPECT_EQ(frame.TrackPopupMenu(popup, CPoint(1, 1), &panel), id);
   }
   EXPECT_EQ(ran, (std::vector<std::string>{"panel", "panel shared", "frame"}));
+  // Asked for the choice only, or cancelled, nothing runs.
+  TModalScript::PushPopupMenu(CmdNobody);
+  EXPECT_EQ(frame.TrackPopupMenu(popup, CPoint(1, 1), &panel, true), CmdNobody);
+  panel.MapCommand(0, [] { ran.push_back("nothing chosen ran"); });
+  TModalScript::PushPopupMenu(0);
+  EXPECT_EQ(frame.TrackPopupMenu(popup, CPoint(1, 1), &panel), 0u);
+  EXPECT_EQ(ran.size(), 3u);
 }
 
 TEST_F(FrameDocTest, BarsToggleAndTheirLayoutRoundTrips) {
