@@ -262,6 +262,18 @@ TEST(DCBitBlt, RasterOperationsOnColour) {
   }
 }
 
+// An operation that reads a source fails without one and draws nothing; one
+// that does not read it needs none.
+TEST(DCBitBlt, OperationsReadingASourceFailWithoutOne) {
+  TSurface dest(2, 2, 0x1234);
+  CDC unmade;
+  EXPECT_FALSE(dest.dc.BitBlt(0, 0, 2, 2, nullptr, 0, 0, SRCCOPY));
+  EXPECT_FALSE(dest.dc.BitBlt(0, 0, 2, 2, &unmade, 0, 0, SRCINVERT));
+  EXPECT_EQ(dest.Count(0x1234), 4);
+  EXPECT_TRUE(dest.dc.BitBlt(0, 0, 2, 2, nullptr, 0, 0, DSTINVERT));
+  EXPECT_EQ(dest.Count(0x7FFF & ~0x1234), 4);
+}
+
 TEST(DCBitBlt, ColourToMonochromeMarksTheSourceBackgroundColour) {
   TSurface source(3, 1);
   source.At(0, 0) = 0x7C1F;  // magenta
