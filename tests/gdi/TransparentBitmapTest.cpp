@@ -155,6 +155,13 @@ TEST(MenuText, OnlySeparatorsAndPopups) {
   EXPECT_EQ(bar.GetSubMenu(0), file);
   EXPECT_EQ(bar.GetMenuItemID(0), -1);
   EXPECT_EQ(file->GetMenuItemID(2), 3);
+  EXPECT_EQ(bar.GetMenuString(1), "Edit");
+  // Separators and places outside the menu take no text.
+  EXPECT_FALSE(file->SetMenuItemText(1, "line"));
+  EXPECT_EQ(file->GetMenuString(1), "");
+  EXPECT_FALSE(bar.SetMenuItemText(2, "past"));
+  EXPECT_FALSE(bar.SetMenuItemText(-1, "before"));
+  EXPECT_EQ(bar.GetMenuItemCount(), 2);
 }
 
 }  // namespace
