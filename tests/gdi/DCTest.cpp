@@ -482,6 +482,8 @@ TEST(DCRectangles, OutlineWithThePenInsideWithTheBrush) {
   EXPECT_EQ(s.Count(0x001F), 3 * 2);
   s.dc.FillRect(CRect(0, 0, 6, 6), CBrush::Stock(NULL_BRUSH));
   EXPECT_EQ(s.Count(0x001F), 6) << "a hollow brush fills nothing";
+  s.dc.FillRect(CRect(0, 0, 6, 6), nullptr);
+  EXPECT_EQ(s.Count(0x001F), 6) << "nor does no brush";
 
   // Outline and inside never overlap: in XOR every pixel of the box changes once.
   s.Fill(0x0001);

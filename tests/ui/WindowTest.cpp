@@ -221,6 +221,15 @@ TEST_F(WindowTest, ClientAreaIsWhatTheShownBarsLeave) {
     if (c.horz) {
       EXPECT_EQ(h->geometry(), QRect(0, 70 - hh, 90 - vw, hh));
     }
+    // Narrower and lower than its bars: no client area is left, not less than none.
+    for (QScrollBar* bar : {v, h}) {
+      if (bar) {
+        ASSERT_GT(std::min(bar->sizeHint().width(), bar->sizeHint().height()), 4);
+      }
+    }
+    wnd.MoveWindow(CRect(0, 0, 4, 4));
+    EXPECT_EQ(wnd.GetClientRect(), CRect(0, 0, c.vert ? 0 : 4, c.horz ? 0 : 4)) << c.style << " " << c.hidden;
+    EXPECT_EQ(wnd.reported, CSize(c.vert ? 0 : 4, c.horz ? 0 : 4)) << c.style << " " << c.hidden;
   }
 }
 
