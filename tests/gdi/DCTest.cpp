@@ -166,7 +166,7 @@ TEST(DCObjects, ShapesOutsideWhatCanBeDrawnAreRefused) {
   const TBitmapCase bitmaps[] = {
       {3, 2, 1, 16, true},    {3, 2, 1, 1, true},      {0, 5, 1, 16, false},   {5, 0, 1, 16, false},
       {-1, 5, 1, 1, false},   {5, -1, 1, 1, false},    {3, 2, 2, 16, false},   {3, 2, 1, 8, false},
-      {3, 2, 1, 24, false},   {1 << 20, 1, 1, 16, true}, {(1 << 20) + 1, 1, 1, 1, false},
+      {3, 2, 1, 24, false},   {1 << 20, 1, 1, 16, true}, {1, 1 << 20, 1, 1, true}, {(1 << 20) + 1, 1, 1, 1, false},
       {1, (1 << 20) + 1, 1, 1, false}, {40000, 40000, 1, 16, false}, {40000, 30000, 1, 1, false},
   };
   for (const TBitmapCase& c : bitmaps) {
