@@ -156,6 +156,8 @@ TEST(MenuText, OnlySeparatorsAndPopups) {
   EXPECT_EQ(bar.GetMenuItemID(0), -1);
   EXPECT_EQ(file->GetMenuItemID(2), 3);
   EXPECT_EQ(bar.GetMenuString(1), "Edit");
+  EXPECT_TRUE(bar.SetMenuItemText(1, "&Edit"));
+  EXPECT_EQ(bar.GetMenuString(1), "&Edit");
   // Separators and places outside the menu take no text.
   EXPECT_FALSE(file->SetMenuItemText(1, "line"));
   EXPECT_EQ(file->GetMenuString(1), "");
