@@ -239,6 +239,9 @@ TEST_F(FrameDocTest, NotificationsReachTheHandlerOfTheirControlAndCode) {
   owner.MapNotify(6, EN_CHANGE, [&] { got.push_back("6 change"); });
   owner.MapCommand(7, [&] { got.push_back("7 command"); });
   owner.MapCommand(5, [&] { got.push_back("5 command"); });
+  // A click taken as a notification does not run the command as well.
+  owner.MapNotify(9, BN_CLICKED, [&] { got.push_back("9 click"); });
+  owner.MapCommand(9, [&] { got.push_back("9 command"); });
   TNotifyInfo item;
   item.code = LVN_ITEMCHANGED;
   item.item = 3;
@@ -252,7 +255,8 @@ TEST_F(FrameDocTest, NotificationsReachTheHandlerOfTheirControlAndCode) {
   owner.OnChildNotify(7, click);
   owner.OnChildNotify(5, other);
   owner.OnChildNotify(8, click);
-  EXPECT_EQ(got, (std::vector<std::string>{"5 item 3", "6 change", "5 change", "7 command"}));
+  owner.OnChildNotify(9, click);
+  EXPECT_EQ(got, (std::vector<std::string>{"5 item 3", "6 change", "5 change", "7 command", "9 click"}));
 }
 
 // Menus within menus are filled, stay enabled when their parent opens and give

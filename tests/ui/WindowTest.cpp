@@ -112,6 +112,12 @@ TEST_F(WindowTest, ScrollBarsReportAndMoveOnlyWhenTold) {
   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
   EXPECT_EQ(wnd.journal.back(), "vscroll " + std::to_string(SB_PAGEDOWN) + " 50");
   EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 40) << "the window moves its bar itself";
+  // The bar the window does not have is at 0, with nothing to scroll.
+  wnd.SetScrollInfo(SB_HORZ, 0, 99, 10, 30);
+  wnd.SetScrollPos(SB_HORZ, 20);
+  EXPECT_EQ(wnd.GetScrollPos(SB_HORZ), 0);
+  EXPECT_EQ(wnd.GetScrollLimit(SB_HORZ), 0);
+  EXPECT_FALSE(wnd.IsScrollBarEnabled(SB_HORZ));
 
   wnd.SetCapture();
   EXPECT_EQ(CWnd::GetCapture(), &wnd);
