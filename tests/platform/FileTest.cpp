@@ -211,6 +211,17 @@ TEST(SharedFile, GrowsInStepsAndHandsOutExactlyItsBytes) {
   EXPECT_EQ(bytes[0], 'a');
   EXPECT_EQ(bytes[4096], 'b');
   EXPECT_EQ(file.GetLength(), 0u);
+
+  // Handed out or closed, the file starts again from nothing.
+  file.Write("c", 1);
+  EXPECT_EQ(file.Detach(), std::vector<char>{'c'});
+  file.SetHandle({'x', 'y'});
+  file.Seek(0, CFile::end);
+  file.Close();
+  EXPECT_EQ(file.GetLength(), 0u);
+  EXPECT_EQ(file.GetPosition(), 0u);
+  file.Write("d", 1);
+  EXPECT_EQ(file.Detach(), std::vector<char>{'d'});
 }
 
 TEST(SharedFile, ReadsGivenBytesAndFillsGapsWithZeros) {
