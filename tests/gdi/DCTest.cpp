@@ -386,6 +386,10 @@ TEST(DCStretchBlt, NearestPixelColourOnColour) {
   TSurface small(1, 1);
   ASSERT_TRUE(small.dc.StretchBlt(0, 0, 1, 1, &dest.dc, 0, 0, 4, 4, SRCCOPY));
   EXPECT_EQ(small.At(0, 0), 1);
+  // One pixel spread over many.
+  TSurface spread(3, 2);
+  ASSERT_TRUE(spread.dc.StretchBlt(0, 0, 3, 2, &source.dc, 1, 1, 1, 1, SRCCOPY));
+  EXPECT_EQ(spread.Count(4), 6);
   TMonoSurface mono(2, 2);
   EXPECT_FALSE(mono.dc.StretchBlt(0, 0, 2, 2, &source.dc, 0, 0, 2, 2, SRCCOPY));
   // Only plain copies stretch; anything else is refused and draws nothing.

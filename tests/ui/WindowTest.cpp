@@ -102,6 +102,8 @@ TEST_F(WindowTest, ScrollBarsReportAndMoveOnlyWhenTold) {
   EXPECT_LT(wnd.GetClientRect().Width(), 100) << "the bar takes its room from the client area";
   wnd.SetScrollInfo(SB_VERT, 0, 99, 100, 0);
   EXPECT_FALSE(wnd.IsScrollBarEnabled(SB_VERT)) << "the page shows everything";
+  wnd.SetScrollInfo(SB_VERT, 5, 5, 0, 5);
+  EXPECT_FALSE(wnd.IsScrollBarEnabled(SB_VERT)) << "a range of one position";
   wnd.SetScrollInfo(SB_VERT, 0, 99, 10, 95);
   EXPECT_TRUE(wnd.IsScrollBarEnabled(SB_VERT));
   EXPECT_EQ(wnd.GetScrollLimit(SB_VERT), 90);
