@@ -5,6 +5,7 @@
 
 #include "platform/ui/Wnd.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -112,6 +113,7 @@ public:
   void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override { Note("down", vk, int(repeat * 0x10000 + flags)); }
   void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) override { Note("up", vk, int(repeat * 0x10000 + flags)); }
   void OnChar(unsigned ch, unsigned repeat, unsigned flags) override { Note("char", ch, int(repeat * 0x10000 + flags)); }
+  void OnContextMenu(CPoint screen) override { Note("context", unsigned(screen.x), screen.y); }
 };
 
 } // namespace
@@ -209,4 +211,10 @@ TEST_F(MouseRoutingTest, ButtonsMovesAndTheWheelCarryTheirFlags) {
     EXPECT_EQ(wnd.journal, (std::vector<std::string>{line("wheel -240", MK_MBUTTON | MK_SHIFT, screen.x())}));
     EXPECT_EQ(wheel.isAccepted(), takes);
   }
+
+  // The context menu key or click names its place on the screen.
+  wnd.journal.clear();
+  QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(7, 9), screen);
+  QApplication::sendEvent(w, &context);
+  EXPECT_EQ(wnd.journal, (std::vector<std::string>{line("context", unsigned(screen.x()), screen.y())}));
 }
