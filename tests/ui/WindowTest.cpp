@@ -214,6 +214,13 @@ TEST_F(WindowTest, ClientAreaIsWhatTheShownBarsLeave) {
     const int vw = c.vert ? v->sizeHint().width() : 0;
     const int hh = c.horz ? h->sizeHint().height() : 0;
     EXPECT_EQ(wnd.GetClientRect(), CRect(0, 0, 120 - vw, 100 - hh)) << c.style << " " << c.hidden;
+    // The window's own rectangle on the screen holds the bars too.
+    CPoint corner(0, 0);
+    wnd.ClientToScreen(corner);
+    EXPECT_EQ(wnd.GetWindowRect(), CRect(corner.x, corner.y, corner.x + 120, corner.y + 100));
+    CPoint back = corner;
+    wnd.ScreenToClient(back);
+    EXPECT_EQ(back, CPoint(0, 0));
     if (c.vert) {
       EXPECT_EQ(v->geometry(), QRect(120 - vw, 0, vw, 100 - hh)) << c.style << " " << c.hidden;
     }
