@@ -5,6 +5,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
 #include <QAction>
@@ -505,6 +506,34 @@ TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
   TModalScript::PushMessageBox(IDOK);
   app.Frame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 2);
   EXPECT_EQ(app.GetRecentFileList()->GetSize(), 2u);
+}
+
+// A chosen name gets the default extension only when it has none of its own,
+// whatever dots its folders hold; without a default extension it stays as chosen.
+TEST_F(FrameDocTest, FileDialogsAddTheExtensionOnlyToNamesWithoutOne) {
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/maps.old"));
+  WriteFile(Path("bare"), "a file without an extension");
+  struct TCase {
+    bool open;
+    const char* extension;
+    std::string chosen, expected;
+  };
+  const TCase cases[] = {
+      {false, "", Path("plain"), Path("plain")},
+      {false, "note", Path("plain"), Path("plain.note")},
+      {false, ".note", Path("plain"), Path("plain.note")},
+      {false, "note", Path("v1.2"), Path("v1.2")},
+      {false, "note", Path("maps.old/plan"), Path("maps.old/plan.note")},
+      {true, "note", Path("bare"), Path("bare")},
+      {true, "note", Path("missing"), Path("missing.note")},
+      {true, "", Path("missing"), Path("missing")},
+  };
+  for (const TCase& c : cases) {
+    CFileDialog dialog(c.open, c.extension, {}, "Notes|*.note||");
+    TModalScript::PushFileDialog(c.chosen);
+    ASSERT_EQ(dialog.DoModal(), IDOK) << c.chosen;
+    EXPECT_EQ(dialog.GetPathName(), c.expected) << (c.open ? "open " : "save ") << c.chosen << " ." << c.extension;
+  }
 }
 
 // Save asks for a name only while the document has none, offering its title and
