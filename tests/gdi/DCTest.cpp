@@ -392,6 +392,7 @@ TEST(DCStretchBlt, NearestPixelColourOnColour) {
   EXPECT_EQ(spread.Count(4), 6);
   TMonoSurface mono(2, 2);
   EXPECT_FALSE(mono.dc.StretchBlt(0, 0, 2, 2, &source.dc, 0, 0, 2, 2, SRCCOPY));
+  EXPECT_FALSE(dest.dc.StretchBlt(0, 0, 4, 4, nullptr, 0, 0, 2, 2, SRCCOPY));
   // Only plain copies stretch; anything else is refused and draws nothing.
   const auto copied = dest.Pixels();
   EXPECT_FALSE(dest.dc.StretchBlt(0, 0, 4, 4, &source.dc, 0, 0, 2, 2, SRCINVERT));

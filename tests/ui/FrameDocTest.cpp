@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -296,6 +297,22 @@ TEST_F(FrameDocTest, MenusWithinMenusAreFilledAndTakeTheirStates) {
   more->actions()[0]->trigger();
   top[1]->trigger();
   EXPECT_EQ(ran, (std::vector<std::string>{"view", "app"}));
+}
+
+// An accelerator runs its command through the frame's route, unless the
+// command is disabled.
+TEST_F(FrameDocTest, AcceleratorsRunTheirCommandsWhileEnabled) {
+  TFrame& frame = *app.Frame();
+  frame.AddAccelerator(QKeySequence(QStringLiteral("Ctrl+T")), CmdView);
+  frame.AddAccelerator(QKeySequence(QStringLiteral("Ctrl+D")), CmdDisabled);
+  auto press = [&](const char* keys) {
+    for (QShortcut* shortcut : frame.MainWindow()->findChildren<QShortcut*>())
+      if (shortcut->key() == QKeySequence(QString::fromLatin1(keys)))
+        emit shortcut->activated();
+  };
+  press("Ctrl+T");
+  press("Ctrl+D");
+  EXPECT_EQ(ran, std::vector<std::string>{"view"});
 }
 
 // A popup's command goes to the window that owns the popup first, and to the

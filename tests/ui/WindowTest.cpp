@@ -104,6 +104,9 @@ TEST_F(WindowTest, ScrollBarsReportAndMoveOnlyWhenTold) {
   EXPECT_FALSE(wnd.IsScrollBarEnabled(SB_VERT)) << "the page shows everything";
   wnd.SetScrollInfo(SB_VERT, 5, 5, 0, 5);
   EXPECT_FALSE(wnd.IsScrollBarEnabled(SB_VERT)) << "a range of one position";
+  wnd.SetScrollInfo(SB_VERT, 0, 99, 0, 200);
+  EXPECT_EQ(wnd.GetScrollLimit(SB_VERT), 99) << "an empty page scrolls to the last position, not past it";
+  EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 99);
   wnd.SetScrollInfo(SB_VERT, 0, 99, 10, 95);
   EXPECT_TRUE(wnd.IsScrollBarEnabled(SB_VERT));
   EXPECT_EQ(wnd.GetScrollLimit(SB_VERT), 90);
