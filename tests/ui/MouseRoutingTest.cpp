@@ -217,4 +217,8 @@ TEST_F(MouseRoutingTest, ButtonsMovesAndTheWheelCarryTheirFlags) {
   QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(7, 9), screen);
   QApplication::sendEvent(w, &context);
   EXPECT_EQ(wnd.journal, (std::vector<std::string>{line("context", unsigned(screen.x()), screen.y())}));
+
+  // A click gives the window the keys.
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(top.GetWidget()->focusWidget(), w);
 }
