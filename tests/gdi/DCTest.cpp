@@ -146,6 +146,8 @@ TEST(DCClip, DrawingStaysInsideTheClipUntilItIsTakenAway) {
     for (int x = 0; x < 6; ++x)
       EXPECT_EQ(s.At(x, y), clip.PtInRect(CPoint(x, y)) ? kWhite : 0) << x << "," << y;
   EXPECT_EQ(s.dc.GetPixel(0, 0), CLR_INVALID) << "outside the clip";
+  EXPECT_EQ(s.dc.SetPixel(0, 0, RGB(1, 2, 3)), CLR_INVALID);
+  EXPECT_EQ(s.At(0, 0), 0);
   const CRect empty(7, 0, 9, 2);
   EXPECT_EQ(s.dc.SelectClipRect(&empty), NULLREGION);
   EXPECT_EQ(s.dc.SelectClipRect(nullptr), SIMPLEREGION);

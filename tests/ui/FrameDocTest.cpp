@@ -474,6 +474,10 @@ TEST_F(FrameDocTest, ToolBarButtonsTakeTheStripsPicturesInOrder) {
 TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
   app.LoadStdProfileSettings(4);
   TDoc* doc = app.Doc();
+  // No recent files: the placeholder shows, disabled.
+  emit app.Frame()->MainWindow()->menuBar()->actions()[0]->menu()->aboutToShow();
+  EXPECT_TRUE(MenuAction(*app.Frame(), ID_FILE_MRU_FILE1)->isVisible());
+  EXPECT_FALSE(MenuAction(*app.Frame(), ID_FILE_MRU_FILE1)->isEnabled());
   EXPECT_EQ(app.View()->initial, 1);
   doc->content = "hello";
   doc->SetModifiedFlag();
@@ -513,6 +517,7 @@ TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
   };
   EXPECT_EQ(shown, (std::vector<std::string>{"&1 " + escaped(Path("R&D.note")), "&2 " + escaped(Path("second.note")),
                                              "&3 " + escaped(Path("first.note"))}));
+  EXPECT_FALSE(MenuAction(*app.Frame(), ID_FILE_MRU_FILE1)->isVisible()) << "the placeholder goes with entries";
 
   // The third recent file opens when its entry is chosen.
   ASSERT_EQ(entries.size(), 3u);

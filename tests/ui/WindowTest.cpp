@@ -136,12 +136,17 @@ TEST_F(WindowTest, ScrollBarsReportAndMoveOnlyWhenTold) {
 TEST_F(WindowTest, SquareBetweenTheScrollBarsIsPainted) {
   class TRedWindow : public CWnd {
   public:
-    void OnPaint(CPaintDC& dc) override { dc.Painter().fillRect(QRect(0, 0, 1000, 1000), Qt::red); }
+    void OnPaint(CPaintDC& dc) override {
+      dc.Painter().fillRect(QRect(0, 0, 1000, 1000), Qt::red);
+      // A window may leave its painter changed.
+      dc.Painter().setClipRect(QRect(0, 0, 1, 1));
+    }
   };
   CWnd parent;
   parent.CreatePopup("parent", CRect(0, 0, 200, 200));
-  TRedWindow wnd;
+  TRedWindow wnd, oneBar;
   ASSERT_TRUE(wnd.Create(&parent, 5, CRect(0, 0, 120, 100), WS_VISIBLE | WS_HSCROLL | WS_VSCROLL));
+  ASSERT_TRUE(oneBar.Create(&parent, 6, CRect(0, 100, 120, 200), WS_VISIBLE | WS_VSCROLL));
   QWidget* top = parent.GetWidget();
   top->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
@@ -156,6 +161,7 @@ TEST_F(WindowTest, SquareBetweenTheScrollBarsIsPainted) {
     for (int x = client.right; x < 120; ++x)
       ASSERT_EQ(shown.pixel(x, y), background) << x << "," << y;
   EXPECT_EQ(shown.pixel(client.right - 1, client.bottom - 1), QColor(Qt::red).rgb()) << "the client area is the window's";
+  EXPECT_EQ(shown.pixel(2, 198), QColor(Qt::red).rgb()) << "a window with one bar has no square";
 }
 
 TEST_F(WindowTest, ProgressTakesTheWholeIntRange) {
