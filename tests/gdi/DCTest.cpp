@@ -388,6 +388,10 @@ TEST(DCStretchBlt, NearestPixelColourOnColour) {
   TSurface small(1, 1);
   ASSERT_TRUE(small.dc.StretchBlt(0, 0, 1, 1, &dest.dc, 0, 0, 4, 4, SRCCOPY));
   EXPECT_EQ(small.At(0, 0), 1);
+  // Only what the source holds: the column left of it is not read.
+  TSurface part(2, 1, 0x7FFF);
+  ASSERT_TRUE(part.dc.StretchBlt(0, 0, 2, 1, &source.dc, -1, 0, 2, 1, SRCCOPY));
+  EXPECT_EQ(part.Pixels(), (std::vector<unsigned short>{0x7FFF, 1}));
   // One pixel spread over many.
   TSurface spread(3, 2);
   ASSERT_TRUE(spread.dc.StretchBlt(0, 0, 3, 2, &source.dc, 1, 1, 1, 1, SRCCOPY));

@@ -64,6 +64,8 @@ TEST(FoldersTest, ModuleAndCurrentFolder) {
   std::string module = GetModuleFileName();
   EXPECT_TRUE(PathExists(module));
   EXPECT_FALSE(IsFolder(module));
+  EXPECT_TRUE(IsFolder(GetModuleFolder()));
+  EXPECT_FALSE(IsFolder(GetModuleFolder() + "no such folder"));
   EXPECT_EQ(module.rfind("test_platform"), module.size() - 13);
   EXPECT_EQ(GetModuleFolder() + "test_platform", module);
 
