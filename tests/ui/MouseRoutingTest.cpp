@@ -114,6 +114,7 @@ public:
   void OnKeyUp(unsigned vk, unsigned repeat, unsigned flags) override { Note("up", vk, int(repeat * 0x10000 + flags)); }
   void OnChar(unsigned ch, unsigned repeat, unsigned flags) override { Note("char", ch, int(repeat * 0x10000 + flags)); }
   void OnContextMenu(CPoint screen) override { Note("context", unsigned(screen.x), screen.y); }
+  void OnMButtonDown(unsigned flags, CPoint p) override { Note("mdown", flags, p.x); }
 };
 
 } // namespace
@@ -196,6 +197,8 @@ TEST_F(MouseRoutingTest, ButtonsMovesAndTheWheelCarryTheirFlags) {
   mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::ShiftModifier | Qt::ControlModifier);
   mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   mouse(QEvent::MouseButtonDblClick, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  // The side buttons are no buttons of the desktop platform's windows.
+  mouse(QEvent::MouseButtonPress, Qt::BackButton, Qt::BackButton, Qt::NoModifier);
   EXPECT_EQ(wnd.journal, (std::vector<std::string>{line("rdown", MK_RBUTTON | MK_CONTROL, 7),
                                                    line("move", MK_LBUTTON | MK_RBUTTON | MK_SHIFT, 7),
                                                    line("rup", MK_SHIFT | MK_CONTROL, 7), line("ldbl", MK_LBUTTON, 7),
