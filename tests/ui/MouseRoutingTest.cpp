@@ -197,8 +197,11 @@ TEST_F(MouseRoutingTest, ButtonsMovesAndTheWheelCarryTheirFlags) {
   mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::ShiftModifier | Qt::ControlModifier);
   mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   mouse(QEvent::MouseButtonDblClick, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-  // The side buttons are no buttons of the desktop platform's windows.
+  // The side buttons are no buttons of the desktop platform's windows: not even
+  // the parents' pre-translation sees them.
+  journal.clear();
   mouse(QEvent::MouseButtonPress, Qt::BackButton, Qt::BackButton, Qt::NoModifier);
+  EXPECT_EQ(journal, std::vector<std::string>{});
   EXPECT_EQ(wnd.journal, (std::vector<std::string>{line("rdown", MK_RBUTTON | MK_CONTROL, 7),
                                                    line("move", MK_LBUTTON | MK_RBUTTON | MK_SHIFT, 7),
                                                    line("rup", MK_SHIFT | MK_CONTROL, 7), line("ldbl", MK_LBUTTON, 7),
