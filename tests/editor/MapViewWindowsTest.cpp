@@ -92,6 +92,7 @@ namespace {
 using namespace EditorCmd;
 
 constexpr int Grass = 2;
+constexpr int Snow = 3;
 
 // Every pixel of an off-screen picture, row by row.
 std::vector<std::uint16_t> PicturePixels(const T16bppDIBSection& picture) {
@@ -517,6 +518,116 @@ TEST_F(MapViewWindowsTest, RiverAndRoadToolkitsEndWithTheirEraseButton) {
   Edit().OnLButtonUp(0, PointOf(7, 5));
   Edit().OnCaptureChanged();
   EXPECT_NE(doc->GetMap()->GetLevel(0).GetTile(6, 5).GetRoadType(), 0);
+}
+
+// Every river and road button lays its own kind along the stroke, and the erase
+// button of the same toolkit takes it up again.
+TEST_F(MapViewWindowsTest, EveryRiverAndRoadButtonLaysItsOwnKindAndEraseTakesItUp) {
+  PaintGrass(20);
+  const struct {
+    unsigned button, erase;
+    int kind;
+    bool river;
+  } cases[] = {
+      {RiverClear, RiverErase, 1, true},    {RiverClear + 1, RiverErase, 2, true}, {RiverClear + 2, RiverErase, 3, true},
+      {RiverClear + 3, RiverErase, 4, true}, {RoadDirt, RoadErase, 1, false},        {RoadGravel, RoadErase, 2, false},
+      {RoadCobblestone, RoadErase, 3, false},
+  };
+  auto kindAt = [&](int x, bool river) {
+    const TMapTile& tile = doc->GetMap()->GetLevel(0).GetTile(x, 8);
+    return river ? tile.GetRiverType() : tile.GetRoadType();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(frame->ExecuteCommand(c.button));
+    DragTiles({5, 8}, {11, 8});
+    for (int x = 6; x <= 10; ++x)
+      EXPECT_EQ(kindAt(x, c.river), c.kind) << "at " << x;
+    // The stroke is over: the map saves, and one undo takes it back.
+    EXPECT_FALSE(doc->IsToolOperationPending());
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(kindAt(8, c.river), 0);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+    EXPECT_EQ(kindAt(8, c.river), c.kind);
+    // Erasing takes up the tiles the mouse passes over, one by one.
+    ASSERT_TRUE(frame->ExecuteCommand(c.erase));
+    Edit().OnMouseMove(0, PointOf(4, 8));
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(4, 8));
+    for (int x = 5; x <= 12; ++x)
+      Edit().OnMouseMove(MK_LBUTTON, PointOf(x, 8));
+    Edit().OnLButtonUp(0, PointOf(12, 8));
+    Edit().OnCaptureChanged();
+    for (int x = 4; x <= 12; ++x)
+      EXPECT_EQ(kindAt(x, c.river), 0) << "erased at " << x;
+    EXPECT_FALSE(doc->IsToolOperationPending());
+  }
+}
+
+// A brush size chosen while its tool is already in hand, from the menu or the
+// toolkit, is the size the next click paints or erases (a lone terrain tile may
+// grow to a block, so terrain starts at 2); an erase drag takes up every tile it
+// passes, the first among them.
+TEST_F(MapViewWindowsTest, BrushSizeChosenWithItsToolInHandIsTheSizeItWorksAt) {
+  PaintGrass(36);
+  const int row = 10;
+  auto roadLess = [&] {
+    int n = 0;
+    for (int x = 2; x <= 20; ++x)
+      n += doc->GetMap()->GetLevel(0).GetTile(x, row).GetRoadType() == 0;
+    return n;
+  };
+  doc->BeginRoadStroke(0, 1, 2, row);
+  doc->AddRoadPoint(20, row);
+  doc->EndRoadStroke();
+  ASSERT_EQ(roadLess(), 0);
+  auto snowTiles = [&] {
+    int n = 0;
+    for (int y = 0; y < 36; ++y)
+      for (int x = 0; x < 36; ++x)
+        n += Terrain(x, y) == Snow;
+    return n;
+  };
+  const struct {
+    unsigned first, size;
+    bool terrain;
+    int side;
+  } cases[] = {
+      {TerrainBrush1, TerrainBrush1 + 1, true, 2}, {TerrainBrush1, TerrainBrush1 + 2, true, 4},
+      {TerrainBrush1, BrushSize4, true, 4},        {TerrainBrush1 + 2, BrushSize2, true, 2},
+      {EraseBrush1, EraseBrush1 + 1, false, 2},    {EraseBrush1, EraseBrush1 + 2, false, 4},
+      {EraseBrush1, BrushSize4, false, 4},          {EraseBrush1 + 1, BrushSize1, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    ASSERT_TRUE(frame->ExecuteCommand(c.first));
+    if (c.terrain) {
+      ASSERT_TRUE(frame->ExecuteCommand(TerrainDirt + Snow));
+    }
+    ASSERT_TRUE(frame->ExecuteCommand(c.size));
+    ClickTile(10, row);
+    if (c.terrain)
+      EXPECT_EQ(snowTiles(), c.side * c.side);
+    else
+      EXPECT_EQ(roadLess(), c.side);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+    ASSERT_EQ(snowTiles(), 0);
+    ASSERT_EQ(roadLess(), 0);
+  }
+  ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1));
+  Edit().OnMouseMove(0, PointOf(4, row));
+  Edit().OnLButtonDown(MK_LBUTTON, PointOf(4, row));
+  for (int x = 5; x <= 8; ++x)
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(x, row));
+  Edit().OnLButtonUp(0, PointOf(8, row));
+  Edit().OnCaptureChanged();
+  for (int x = 2; x <= 20; ++x)
+    EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(x, row).GetRoadType() == 0, x >= 4 && x <= 8) << x;
+  // The area brush erases the rectangle dragged out.
+  ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 3));
+  DragTiles({12, row - 1}, {15, row + 1});
+  for (int x = 2; x <= 20; ++x)
+    EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(x, row).GetRoadType() == 0, (x >= 4 && x <= 8) || (x >= 12 && x <= 15))
+        << x;
 }
 
 // The palettes' tool tips read the command texts in the program's code page, as
@@ -1437,6 +1548,8 @@ TEST_F(MapViewWindowsTest, ToolCommandsSetTheirChoiceAndTheRadioState) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.id);
+    // Each choice takes its tool in hand from another.
+    ASSERT_TRUE(frame->ExecuteCommand(c.tool == TMapView::RiverTool ? ToolRoads : ToolRivers));
     ASSERT_TRUE(frame->ExecuteCommand(c.id));
     EXPECT_EQ(view->GetTool(), c.tool);
     EXPECT_EQ((view->*c.value)(), c.expected);
@@ -2057,6 +2170,76 @@ TEST_F(MapViewWindowsTest, ObstacleBrushChosenDuringAnAreaDragEndsItWithItsOwnBr
 // both levels: every tile of the layer ends as the operations' rules say (the ring
 // is cut at the map's edge, a ring tile is marked only from no tag and unmarked
 // only from an area tag), and undo walks back through each state.
+// A click with each brush of the obstacle tool: its square of tiles tagged or
+// untagged, and with a border brush the ring around it made an edge.
+TEST_F(MapViewWindowsTest, ObstacleBrushClickWorksOnItsSquareAndRing) {
+  NewMap(2, false);
+  TMapView::SetZoomForAllViews(2);  // the whole map in sight
+  ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
+  EXPECT_FALSE(frame->QueryCommand(FillObstacles).enabled.value_or(true)) << "only the obstacle tool fills";
+  ASSERT_TRUE(frame->ExecuteCommand(ToolObstacles));
+  const int n = doc->GetMap()->GetSize();
+  auto count = [&](int tag) {
+    int k = 0;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x)
+        k += view->GetTags()->GetTag(x, y, 0) == tag;
+    return k;
+  };
+  const struct {
+    unsigned command;
+    bool untag;  // over a tagged 10 by 10 area
+    int x, y, tagged, edge;
+  } cases[] = {
+      {ObstacleMark1, false, 10, 10, 1, 0},
+      {ObstacleMark1 + 1, false, 10, 10, 4, 0},
+      {ObstacleMark1 + 2, false, 10, 10, 16, 0},
+      {ObstacleMark1 + 4, false, 10, 10, 1, 8},
+      {ObstacleMark1 + 5, false, 10, 10, 4, 12},
+      {ObstacleMark1 + 6, false, 10, 10, 16, 20},
+      {ObstacleMark1 + 8, true, 10, 10, 99, 0},
+      {ObstacleMark1 + 9, true, 10, 10, 96, 0},
+      {ObstacleMark1 + 10, true, 10, 10, 84, 0},
+      {ObstacleUnmarkBorder1, true, 10, 10, 91, 8},
+      {ObstacleUnmarkBorder1 + 1, true, 10, 10, 84, 12},
+      {ObstacleUnmarkBorder1 + 2, true, 10, 10, 64, 20},
+      // The ring stops at the map's edges, and reaches them from the next tile in.
+      {ObstacleMark1 + 4, false, 10, 1, 1, 8},
+      {ObstacleMark1 + 4, false, 1, 10, 1, 8},
+      {ObstacleMark1 + 4, false, n - 2, 10, 1, 8},
+      {ObstacleMark1 + 4, false, 10, n - 2, 1, 8},
+      {ObstacleMark1 + 4, false, 0, 0, 1, 3},
+      {ObstacleMark1 + 4, false, n - 1, n - 1, 1, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << " at " << c.x << "," << c.y);
+    // Leaving the tool clears the tags.
+    ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
+    ASSERT_TRUE(frame->ExecuteCommand(ToolObstacles));
+    ASSERT_EQ(count(0), n * n);
+    if (c.untag) {
+      ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));
+      DragTiles({5, 5}, {14, 14});
+      ASSERT_EQ(count(2), 100);
+    }
+    ASSERT_TRUE(frame->ExecuteCommand(c.command));
+    ClickTile(c.x, c.y);
+    EXPECT_EQ(count(2), c.tagged);
+    EXPECT_EQ(count(1), c.edge);
+  }
+  // A drag works on every tile it passes.
+  ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));
+  DragTiles({5, 5}, {14, 14});
+  ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 8));
+  Edit().OnMouseMove(0, PointOf(6, 6));
+  Edit().OnLButtonDown(MK_LBUTTON, PointOf(6, 6));
+  for (int x = 7; x <= 9; ++x)
+    Edit().OnMouseMove(MK_LBUTTON, PointOf(x, 6));
+  Edit().OnLButtonUp(0, PointOf(9, 6));
+  Edit().OnCaptureChanged();
+  EXPECT_EQ(count(2), 1 + 100 - 4);
+}
+
 TEST_F(MapViewWindowsTest, AreaTagOperationsAtTheMapsEdgesFollowTheirRules) {
   NewMap(2, true);
   TMapView::SetZoomForAllViews(2);  // the whole map in sight
