@@ -1605,6 +1605,23 @@ TEST_F(MapViewWindowsTest, LevelToggleNeedsAnUnderground) {
   EXPECT_EQ(view->GetLevel(), 0);
 }
 
+// A change in the map specifications that keeps the underground keeps the view
+// on it.
+TEST_F(MapViewWindowsTest, MapSpecificationsKeepingTheUndergroundKeepTheViewThere) {
+  ASSERT_TRUE(doc->GetMap()->HasUnderground());
+  ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
+  ASSERT_EQ(view->GetLevel(), 1);
+  TModalScript::PushDialog([](CDialog& d) {
+    auto& sheet = static_cast<TMapSpecsSheet&>(d);
+    sheet.GeneralPage().GetDlgItem(TMapSpecsGeneralPage::IdName)->SetWindowText("Renamed");
+    d.PressButton(IDOK);
+  });
+  ASSERT_TRUE(frame->ExecuteCommand(MapSpecifications));
+  ASSERT_EQ(doc->GetMap()->GetName(), "Renamed");
+  EXPECT_EQ(view->GetLevel(), 1);
+  EXPECT_EQ(Edit().GetLevel(), 1);
+}
+
 // The tag layer follows the map's levels through undo and redo as it does
 // through the map specifications: obstacle tags on an underground that an undo
 // brought back are kept like any others.
