@@ -336,7 +336,9 @@ TEST_F(NotificationTest, EditGivesBackTheTextItWasGiven) {
   for (int c = 1; c < 256; ++c)
     if (c != '\r' && c != '\n')
       everyByte += static_cast<char>(c);
-  const std::string texts[] = {everyByte, "  two  spaces  ", "\xA0non-breaking\xA0", "tab\tin", std::string("nul\0in", 6)};
+  // The last is past the user's default limit, which holds back only typing.
+  const std::string texts[] = {everyByte, "  two  spaces  ", "\xA0non-breaking\xA0", "tab\tin", std::string("nul\0in", 6),
+                               std::string(40000, 'x')};
   CEdit line, multi;
   line.Create(&r, 710, WS_VISIBLE | ES_AUTOHSCROLL);
   multi.Create(&r, 711, WS_VISIBLE | ES_MULTILINE);
@@ -685,4 +687,61 @@ TEST_F(NotificationTest, EditLimitHoldsForInputMethodsMidTextAndLineBreaksThatFi
   QTest::keyClicks(open.GetWidget(), "abc");
   QTest::keyClick(open.GetWidget(), Qt::Key_Return);
   EXPECT_EQ(open.GetWindowText(), "abc\r\n");
+}
+
+// What an edit lets the user put in, case by case: the digits a number field
+// takes, where a paste cut at a line break or at the limit leaves the cursor,
+// and the limits 0 and 1 set by the program.
+TEST_F(NotificationTest, EditTakesWhatTheUserPutsInCaseByCase) {
+  TRecorder r;
+  r.Build();
+  // A one-line edit holds 32767 characters until the program sets a limit.
+  const std::string full(32766, 'a');
+  const struct {
+    const char* name;
+    unsigned style;
+    std::vector<int> limits; // LimitText calls, in order
+    std::string text;
+    int at;                  // cursor; -1 for the end
+    const char* pasted;      // null: nothing pasted
+    const char* typed;
+    std::string expected;
+    Qt::Key key;             // pressed last, if any
+  } cases[] = {
+      {"every digit", ES_NUMBER, {}, "", -1, nullptr, "0123456789", "0123456789", Qt::Key_unknown},
+      {"the digits' neighbours", ES_NUMBER, {}, "", -1, nullptr, "/:", "", Qt::Key_unknown},
+      {"typing after a paste cut at its line break", ES_NUMBER, {}, "19", 1, "2\r\n3", "4", "1249", Qt::Key_unknown},
+      {"a paste that starts with a line break", ES_AUTOHSCROLL, {}, "1", -1, "\r\n1", "", "1", Qt::Key_unknown},
+      {"limit 0 gives the default back", ES_AUTOHSCROLL, {4, 0}, "1234", -1, nullptr, "56", "123456", Qt::Key_unknown},
+      {"limit 1", ES_AUTOHSCROLL, {1}, "", -1, nullptr, "12", "1", Qt::Key_unknown},
+      {"no limit set", ES_AUTOHSCROLL, {}, full, -1, nullptr, "bc", full + "b", Qt::Key_unknown},
+      {"typing after a paste cut at the limit", ES_AUTOHSCROLL, {4}, "19", 1, "2345", "\bx", "12x9", Qt::Key_unknown},
+      {"a pasted line break that just fits", ES_MULTILINE, {5}, "ab", -1, "\r\nc", "", "ab\r\nc", Qt::Key_unknown},
+      {"a pasted lone line feed", ES_MULTILINE, {4}, "ab", -1, "\nc", "", "ab\r\n", Qt::Key_unknown},
+      {"a typed line break with room for one", ES_MULTILINE, {4}, "abc", -1, nullptr, "\r", "abc", Qt::Key_unknown},
+      {"the number pad's Enter with room for one", ES_MULTILINE, {4}, "abc", -1, nullptr, "", "abc", Qt::Key_Enter},
+      {"a multi-line limit of 1", ES_MULTILINE, {1}, "", -1, nullptr, "ab", "a", Qt::Key_unknown},
+  };
+  int id = 830;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CEdit edit;
+    edit.Create(&r, id++, WS_VISIBLE | c.style);
+    for (int limit : c.limits)
+      edit.LimitText(limit);
+    edit.SetWindowText(c.text);
+    edit.GetWidget()->setFocus();
+    if (c.at < 0)
+      QTest::keyClick(edit.GetWidget(), Qt::Key_End);
+    else
+      edit.SetSel(c.at, c.at);
+    if (c.pasted) {
+      QGuiApplication::clipboard()->setText(c.pasted);
+      QTest::keyClick(edit.GetWidget(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QTest::keyClicks(edit.GetWidget(), c.typed);
+    if (c.key != Qt::Key_unknown)
+      QTest::keyClick(edit.GetWidget(), c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_EQ(edit.GetWindowText(), c.expected);
+  }
 }
