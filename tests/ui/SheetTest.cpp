@@ -129,6 +129,42 @@ TEST_F(SheetTest, RefusingPageKeepsSheetOpen) {
   EXPECT_EQ(journal, (std::vector<std::string>{"init a", "init b", "apply a", "apply b", "apply a", "apply b"}));
 }
 
+// A page left stores what its controls show, and shown again shows what its
+// data holds by then (another page may have changed it), so OK stores that.
+TEST_F(SheetTest, PageShownAgainShowsWhatItsDataHoldsNow) {
+  class TNamePage : public CPropertyPage {
+  public:
+    explicit TNamePage(const std::string& title) : CPropertyPage(200, title) {}
+    std::string name;
+    CEdit edit;
+
+  protected:
+    void CreateControls() override {
+      auto* layout = new QVBoxLayout(GetWidget());
+      edit.Create(this, 1000);
+      layout->addWidget(edit.GetWidget());
+    }
+    void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, 1000, name); }
+  };
+  TSheet sheet;
+  TNamePage a("a"), b("b");
+  sheet.AddPage(&a);
+  sheet.AddPage(&b);
+  a.name = "Ann";
+  TModalScript::PushDialog([&](CDialog& d) {
+    EXPECT_EQ(a.edit.GetWindowText(), "Ann");
+    a.edit.SetWindowText("Bea");
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    EXPECT_EQ(a.name, "Bea");
+    a.name = "Cy";
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    EXPECT_EQ(a.edit.GetWindowText(), "Cy");
+    d.PressButton(IDOK);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(a.name, "Cy");
+}
+
 // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Page Down and Ctrl+Page Up turn the pages
 // from wherever the focus is, as on the desktop platform: also from the sheet's
 // buttons, the only place the focus can be on a page whose controls are all
