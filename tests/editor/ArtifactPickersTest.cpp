@@ -347,6 +347,18 @@ TEST_F(ArtifactPickersTest, SelectArtifactListsTreasureOfTheFormatAndKeepsThePre
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.chosenArtifact, preselected == -1 ? 77 : preselected);
   }
+  // A double click on the first entry picks it as well.
+  TSelectArtifactDlg first(nullptr, 1, -1);
+  int firstValue = -1;
+  TModalScript::PushDialog([&](CDialog& d) {
+    CListBox& list = *d.GetDlgItemAs<CListBox>(TSelectArtifactDlg::IdList);
+    list.SetCurSel(0);
+    firstValue = ListValue(list, 0);
+    d.OnChildNotify(TSelectArtifactDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+    d.OnChildNotify(TSelectArtifactDlg::IdList, TNotifyInfo{LBN_DBLCLK});
+  });
+  EXPECT_EQ(first.DoModal(), IDOK);
+  EXPECT_EQ(first.chosenArtifact, firstValue);
 }
 
 TEST_F(ArtifactPickersTest, SelectHeroClassOffersOnlyWhatTheFormatKnows) {

@@ -77,9 +77,13 @@ TEST_F(TreasurePropsSheetTest, OkWithoutChangesAndCancelLeaveTheTreasure) {
   scroll.SetSpell(10);
   for (int button : {IDOK, IDCANCEL}) {
     TSpellScrollPropsSheet sheet(nullptr, &scroll, 2);
-    EXPECT_EQ(RunPage(sheet, 1, [&](CPropertyPage& p) {
-      if (button == IDCANCEL)
-        Click(p, TTreasurePropsGuardiansPage::IdGuarded);
+    EXPECT_EQ(RunPage(sheet, button == IDCANCEL ? 0 : 1, [&](CPropertyPage& p) {
+      if (button == IDCANCEL) {
+        // A change on each page, the first page left behind, then Cancel.
+        Type(p, General::IdMessage, "changed");
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        Click(*sheet.GetPage(1), TTreasurePropsGuardiansPage::IdGuarded);
+      }
     }, button), button);
     EXPECT_FALSE(sheet.IsModified());
     EXPECT_FALSE(scroll.HasGuards());

@@ -574,6 +574,12 @@ TEST_F(NotificationTest, ButtonsKeepTheCheckTheProgramSets) {
   r.radio2.SetCheck(BST_CHECKED);
   EXPECT_EQ(r.radio1.GetCheck(), BST_UNCHECKED) << "a radio group holds one choice";
   EXPECT_EQ(r.radio2.GetCheck(), BST_CHECKED);
+  // Any other control ends a run of radio buttons: one made after the
+  // recorder's other controls is a choice of its own.
+  CButton later;
+  later.Create(&r, 811, "later", BS_AUTORADIOBUTTON | WS_VISIBLE);
+  later.SetCheck(BST_CHECKED);
+  EXPECT_EQ(r.radio2.GetCheck(), BST_CHECKED);
   for (int i = 0; i < r.checkList.GetCount(); ++i) {
     r.checkList.SetCheck(i, i % 2);
     EXPECT_EQ(r.checkList.GetCheck(i), i % 2 ? BST_CHECKED : BST_UNCHECKED);
@@ -680,13 +686,18 @@ TEST_F(NotificationTest, EditLimitHoldsForInputMethodsMidTextAndLineBreaksThatFi
   QTest::keyClick(multi.GetWidget(), Qt::Key_Return);
   QTest::keyClicks(multi.GetWidget(), "c");
   EXPECT_EQ(multi.GetWindowText(), "ab\r\n") << "a line break costs two of the four";
-  // Without a limit a multi-line edit takes whatever is typed.
+  // Without a limit a multi-line edit takes whatever is typed,
   CEdit open;
   open.Create(&r, 822, WS_VISIBLE | ES_MULTILINE);
   open.GetWidget()->setFocus();
   QTest::keyClicks(open.GetWidget(), "abc");
   QTest::keyClick(open.GetWidget(), Qt::Key_Return);
   EXPECT_EQ(open.GetWindowText(), "abc\r\n");
+  // and whatever an input method gives it.
+  QInputMethodEvent accent;
+  accent.setCommitString(QStringLiteral(u"\u00e9"));
+  QApplication::sendEvent(open.GetWidget(), &accent);
+  EXPECT_EQ(open.GetWindowText(), "abc\r\n\xE9");
 }
 
 // What an edit lets the user put in, case by case: the digits a number field
@@ -717,10 +728,13 @@ TEST_F(NotificationTest, EditTakesWhatTheUserPutsInCaseByCase) {
       {"no limit set", ES_AUTOHSCROLL, {}, full, -1, nullptr, "bc", full + "b", Qt::Key_unknown},
       {"typing after a paste cut at the limit", ES_AUTOHSCROLL, {4}, "19", 1, "2345", "\bx", "12x9", Qt::Key_unknown},
       {"a pasted line break that just fits", ES_MULTILINE, {5}, "ab", -1, "\r\nc", "", "ab\r\nc", Qt::Key_unknown},
-      {"a pasted lone line feed", ES_MULTILINE, {4}, "ab", -1, "\nc", "", "ab\r\n", Qt::Key_unknown},
+      {"two pasted line feeds", ES_MULTILINE, {4}, "", -1, "\n\nc", "", "\r\n\r\n", Qt::Key_unknown},
       {"a typed line break with room for one", ES_MULTILINE, {4}, "abc", -1, nullptr, "\r", "abc", Qt::Key_unknown},
       {"the number pad's Enter with room for one", ES_MULTILINE, {4}, "abc", -1, nullptr, "", "abc", Qt::Key_Enter},
       {"a multi-line limit of 1", ES_MULTILINE, {1}, "", -1, nullptr, "ab", "a", Qt::Key_unknown},
+      {"a paste into a multi-line limit of 1", ES_MULTILINE, {1}, "", -1, "ab", "", "a", Qt::Key_unknown},
+      {"a paste into a multi-line edit without a limit", ES_MULTILINE, {}, "", -1, "one\r\ntwo", "", "one\r\ntwo",
+       Qt::Key_unknown},
   };
   int id = 830;
   for (const auto& c : cases) {

@@ -154,10 +154,13 @@ TEST_F(SheetTest, PageShownAgainShowsWhatItsDataHoldsNow) {
   TModalScript::PushDialog([&](CDialog& d) {
     EXPECT_EQ(a.edit.GetWindowText(), "Ann");
     a.edit.SetWindowText("Bea");
-    ASSERT_TRUE(sheet.SetActivePage(1));
+    // Two pages are enough for the keys to turn them.
+    QTest::keyClick(a.edit.GetWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    ASSERT_EQ(sheet.GetActiveIndex(), 1);
     EXPECT_EQ(a.name, "Bea");
     a.name = "Cy";
     ASSERT_TRUE(sheet.SetActivePage(0));
+    EXPECT_EQ(d.GetWidget()->findChild<QTabWidget*>()->currentIndex(), 0) << "the tab follows the page";
     EXPECT_EQ(a.edit.GetWindowText(), "Cy");
     d.PressButton(IDOK);
   });
@@ -639,6 +642,11 @@ TEST_F(SheetTest, DataExchangeMovesValuesBothWays) {
     EXPECT_EQ(form.check.GetCheck(), BST_CHECKED);
     EXPECT_EQ(form.r1.GetCheck(), BST_CHECKED);
     EXPECT_EQ(form.s0.GetCheck(), BST_CHECKED);
+    // A group with no button checked gives -1.
+    form.r1.SetCheck(BST_UNCHECKED);
+    ASSERT_TRUE(form.UpdateData(true));
+    EXPECT_EQ(form.choice, -1);
+    form.r1.SetCheck(BST_CHECKED);
     form.countEdit.SetWindowText("x1");
     form.PressButton(IDOK);
     EXPECT_FALSE(form.IsEnded()) << "a bad number keeps the dialog open";
