@@ -27,6 +27,7 @@ TEST(TileTagTest, BlocksPerRowAndTheLastBlockColumn) {
 TEST(TileTagTest, CountsFollowZeroAndNonZeroChanges) {
   TTileTagLayer layer(36, 36, true);
   const void* shared = layer.GetBlockAddress(5, 5, 0);
+  ASSERT_NE(shared, nullptr);
   EXPECT_EQ(shared, layer.GetBlockAddress(30, 30, 0)) << "a fresh level shares one zero block";
   layer.SetTag(5, 5, 0, 0);
   EXPECT_EQ(layer.GetBlockAddress(5, 5, 0), shared) << "setting the current value copies nothing";
@@ -45,6 +46,24 @@ TEST(TileTagTest, CountsFollowZeroAndNonZeroChanges) {
   EXPECT_THROW(layer.SetTag(1, 1, 0, 4), std::invalid_argument);
   EXPECT_THROW(layer.GetTag(36, 0, 0), std::out_of_range);
   EXPECT_THROW(layer.GetTag(0, 0, 2), std::out_of_range);
+}
+
+// A tile past any edge of the map is refused, read or written, and changes nothing;
+// the layer is wider than high so that neither side stands in for the other.
+TEST(TileTagTest, TilesPastEachEdgeAreRefused) {
+  TTileTagLayer layer(48, 36, false);
+  layer.SetTag(47, 35, 0, 2);
+  ASSERT_EQ(layer.GetTag(47, 35, 0), 2);
+  const struct {
+    int x, y;
+  } outside[] = {{48, 0}, {0, 36}, {47, 36}, {-1, 0}, {0, -1}, {-1, 35}, {47, -1}};
+  for (const auto& t : outside) {
+    EXPECT_THROW(layer.GetTag(t.x, t.y, 0), std::out_of_range) << t.x << " " << t.y;
+    EXPECT_THROW(layer.SetTag(t.x, t.y, 0, 1), std::out_of_range) << t.x << " " << t.y;
+  }
+  EXPECT_EQ(layer.GetNonZeroCount(0), 1);
+  EXPECT_EQ(layer.GetTag(47, 35, 0), 2);
+  EXPECT_EQ(layer.GetTag(0, 0, 0), 0);
 }
 
 TEST(TileTagTest, CopiesShareUntilOneChanges) {
