@@ -187,6 +187,7 @@ TEST_F(MapValidationTest, AFreeNeighbourFollowsTheDirectionsAndTheOccupantsFlags
     int occupant;      // class of an object whose entrance is on the open side; -1 none
     int terrain;       // of the open side
     bool reachable;
+    bool passableCover = false;  // the occupant has no entrance and covers the open side passably
   };
   const TCase cases[] = {
     {"all eight sides, north-east open", 200, NE, -1, 2, true},
@@ -204,6 +205,7 @@ TEST_F(MapValidationTest, AFreeNeighbourFollowsTheDirectionsAndTheOccupantsFlags
     {"an object of a class that never blocks, south", 1, S, 204, 2, true},
     {"water east", 1, E, -1, 8, false},
     {"rock east", 1, E, -1, 9, false},
+    {"a passable tile of an object, south-west", 1, SW, 201, 2, true, true},
   };
   for (const TCase& c : cases) {
     TGameMap map = CleanMap();
@@ -218,8 +220,12 @@ TEST_F(MapValidationTest, AFreeNeighbourFollowsTheDirectionsAndTheOccupantsFlags
         ASSERT_NE(map.InsertObject(false, map.CreateObject(Rock(), -1), nx, ny), 0) << c.what;
       else if (c.occupant >= 0)
         ASSERT_NE(map.InsertObject(false,
-                                   map.CreateObject(MakeType({.def = "occupant" + std::to_string(c.occupant) + ".def",
-                                                              .objectClass = c.occupant, .trigger = Tiles({{0, 0}}),
+                                   map.CreateObject(MakeType({.def = "occupant" + std::to_string(c.occupant) +
+                                                                         (c.passableCover ? "p" : "") + ".def",
+                                                              .objectClass = c.occupant,
+                                                              // Only a tile outside its shape blocks.
+                                                              .blocked = c.passableCover ? Tiles({{1, 0}}) : 0,
+                                                              .trigger = c.passableCover ? 0 : Tiles({{0, 0}}),
                                                               .terrains = 0xff}),
                                                     -1),
                                    nx, ny),
@@ -525,6 +531,8 @@ TEST_F(MapValidationTest, FindingsOnValuesOnlyAFileGives) {
 // P1 only a computer): the finding with its town, hero and side, or none.
 TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
   CreatureTraits[5].plural = "Imps";
+  CreatureTraits[0].singular = "Pike";
+  CreatureTraits[0].plural = "Pikes";
   auto town = [](const TGameMap& map, int n) {  // 0: P0's at (5, 5); 1: P1's at (20, 20)
     const int first = map.GetLevel(0).GetFirstObject();
     return TObjectKey{false, n == 0 ? first : map.GetLevel(0).GetNextObject(first)};
@@ -709,6 +717,15 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
        map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
      },
      FormatCString(EditorText::Row<113>.c_str(), 30, "Imps", "P0", 30, "Imps")},
+    {"one of the first creature asked, two gathered in the human's garrison",
+     [&](TGameMap& map) {
+       const int index = Add(map, Thing(33), 30, 30, 0);
+       TArmy army;
+       army.SetStack(0, 0, 2);
+       dynamic_cast<TGarrison*>(map.GetMutableObject(false, index))->SetArmy(army);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 0, 1));
+     },
+     FormatCString(EditorText::Row<113>.c_str(), 1, "Pike", "P0", 2, "Pikes")},
     {"creatures of a hero whose army is not customised",
      [&](TGameMap& map) {
        heroWith(map, 0, false);
@@ -790,6 +807,54 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
     c.make(map);
     EXPECT_EQ(Check(map), std::vector<std::string>{c.expected.empty() ? EditorText::Row<110>.c_str() : c.expected})
         << c.what;
+  }
+}
+
+// With named town types and buildings, an upgrade finding names the hall and the
+// fort of the levels asked for, and the town by its type.
+TEST_F(MapValidationTest, UpgradeFindingsNameTheHallAndFortAskedForAndTheTownsType) {
+  std::array<TTableRows, 3> files;
+  for (int f = 0; f < 3; ++f)
+    for (int r = 0; r < 140; ++r)
+      files[static_cast<std::size_t>(f)].push_back({"B" + std::to_string(f) + "." + std::to_string(r), ""});
+  TTextLines types;
+  for (int t = 0; t < 9; ++t)
+    types.push_back("Type" + std::to_string(t));
+  struct TCase {
+    int townType, hall, fort;
+    std::vector<int> built, disabled;
+    int row;  // 114 already met, 115 cannot be met
+  };
+  const TCase cases[] = {
+    {0, 0, 0, {0, 3}, {}, 114},
+    {0, 2, 1, {0, 1, 2, 3, 4}, {}, 114},
+    {0, 1, 2, {}, {5}, 115},
+    {2, 2, 0, {}, {2}, 115},
+  };
+  for (const TCase& c : cases) {
+    TGameMap map = CleanMap();
+    const int index = Add(map, Town(c.townType), 30, 30, 0);
+    ParseTownTypeTexts(types, "Random", files, TTextLines(14, "G"));
+    const auto& buildings = TownTypeTraitsTable()[static_cast<std::size_t>(c.townType)].buildings;
+    const std::string hall = buildings[static_cast<std::size_t>(c.hall)].name;
+    const std::string fort = buildings[static_cast<std::size_t>(3 + c.fort)].name;
+    ASSERT_FALSE(hall.empty() || fort.empty() || hall == fort);
+    auto* town = dynamic_cast<TTown*>(map.GetMutableObject(false, index));
+    TTownBuildingStates states{};
+    for (int b : c.built)
+      states[static_cast<std::size_t>(b)] = BuildingBuilt;
+    for (int b : c.disabled)
+      states[static_cast<std::size_t>(b)] = BuildingDisabled;
+    town->SetBuildingStates(states);
+    town->SetFlag(TownCustomBuildings, true);
+    map.SetVictoryCondition(std::make_unique<TVCUpgradeTown>(false, false, TObjectKey{false, index}, c.hall, c.fort));
+    const std::string label =
+        FormatCString(EditorText::Row<79>.c_str(), ("Type" + std::to_string(c.townType)).c_str(), 30, 30, 0);
+    EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(
+                              c.row == 114 ? EditorText::Row<114>.c_str() : EditorText::Row<115>.c_str(), hall.c_str(),
+                              fort.c_str(), label.c_str())})
+        << c.townType << " " << c.hall << " " << c.fort;
+    ResetTownTypeTraits();
   }
 }
 
