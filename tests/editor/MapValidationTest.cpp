@@ -590,6 +590,20 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
      FormatCString(EditorText::Row<120>.c_str(), town1.c_str(), "P1")},
     {"capture a computer's town, humans only",
      [&](TGameMap& map) { map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(false, false, town(map, 1))); }, ""},
+    {"capture the town of a computer allied to the human, humans only",
+     [&](TGameMap& map) {
+       TMapTeams t;
+       t.teamsOn = true;
+       map.SetTeams(t);
+       map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(false, false, town(map, 1)));
+     },
+     FormatCString(EditorText::Row<121>.c_str(), town1.c_str(), "P1")},
+    {"capture the town of a computer on a team of its own, humans only",
+     [&](TGameMap& map) {
+       teams(map);
+       map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(false, false, town(map, 1)));
+     },
+     ""},
     {"grail structure already built in the named town",
      [&](TGameMap& map) {
        setBuilding(map, 0, 17, BuildingBuilt);
@@ -891,6 +905,13 @@ TEST_F(MapValidationTest, QuestArtifactsAreSoughtInEveryHolder) {
        map.InsertObject(false, std::move(monster), 12, 30);
      },
      {}},
+    {"other artifacts lying on the map and inside a treasure box",
+     [&](TGameMap& map) {
+       Add(map, MakeType({.def = "art9.def", .objectClass = 5, .objectSubclass = 9, .terrains = 0xff}), 12, 30);
+       const int box = Add(map, Thing(6), 14, 30);
+       dynamic_cast<TBlackBox*>(map.GetMutableObject(false, box))->GetMutableContents().SetArtifacts({7, 11});
+     },
+     {missing}},
     {"inside a treasure box",
      [&](TGameMap& map) {
        const int box = Add(map, Thing(6), 12, 30);
