@@ -791,6 +791,28 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
        map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, TObjectKey{false, index}));
      },
      FormatCString(EditorText::Row<119>.c_str(), label("Hero0 the Class0", 30, 30).c_str(), "P0")},
+    {"hero to defeat is the human's placeholder without a hero, named by its kind",
+     [&](TGameMap& map) {
+       const int index = Add(map, Placeholder(), 30, 30, 0);
+       map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, TObjectKey{false, index}));
+     },
+     FormatCString(EditorText::Row<119>.c_str(), label("Class214", 30, 30).c_str(), "P0")},
+    {"hero to defeat is the human's random hero, named by its kind",
+     [&](TGameMap& map) {
+       const int index = Add(map, RandomHero(), 30, 30, 0);
+       map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, TObjectKey{false, index}));
+     },
+     FormatCString(EditorText::Row<119>.c_str(), label("Class70", 30, 30).c_str(), "P0")},
+    {"hero to defeat is the human's random hero with a name of its own",
+     [&](TGameMap& map) {
+       TGameMap::TObjectPtr object = map.CreateObject(RandomHero(), 0);
+       auto* h = dynamic_cast<THero*>(object.get());
+       h->SetName("Cy");
+       h->SetCustom(CustomName, true);
+       const int index = map.InsertObject(false, std::move(object), 30, 30);
+       map.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, TObjectKey{false, index}));
+     },
+     FormatCString(EditorText::Row<119>.c_str(), label("Cy the Class70", 30, 30).c_str(), "P0")},
     {"hero to keep of a computer",
      [&](TGameMap& map) { map.SetLossCondition(std::make_unique<TLCLoseHero>(hero(map, 1))); },
      FormatCString(EditorText::Row<135>.c_str(), bo.c_str(), "P1")},
@@ -935,6 +957,12 @@ TEST_F(MapValidationTest, QuestArtifactsAreSoughtInEveryHolder) {
            ->SetReward(std::make_unique<TSeersHut::TRewardArtifact>(10));
      },
      {}},
+    {"another artifact as the reward of another hut",
+     [&](TGameMap& map) {
+       hut(map, 12, std::make_unique<TQuestBringArtifacts>())
+           ->SetReward(std::make_unique<TSeersHut::TRewardArtifact>(9));
+     },
+     {missing}},
     {"the reward of the asking hut itself",
      [&](TGameMap& map) {
        dynamic_cast<TSeersHut*>(map.GetMutableObject(false, map.GetLevel(0).GetLastObject()))
