@@ -262,6 +262,23 @@ TEST_F(MapValidationTest, AnUnreachableObjectIsNamedByItsEntranceAndLevel) {
   EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(EditorText::Row<156>.c_str(), label.c_str())});
 }
 
+TEST_F(MapValidationTest, AHeroUndergroundIsNamedOnItsLevel) {
+  TGameMap map = LandMap(2, true);
+  Add(map, Town(), 5, 5, 0);
+  Add(map, Town(), 20, 20, 1);
+  map.SetName("Levels");
+  map.SetDescription("A computer's hero to keep underground.");
+  TGameMap::TObjectPtr object = map.CreateObject(Hero(), 1);
+  auto* hero = dynamic_cast<THero*>(object.get());
+  hero->SetName("Bo");
+  hero->SetCustom(CustomName, true);
+  const int index = map.InsertObject(true, std::move(object), 30, 30);
+  ASSERT_NE(index, 0);
+  map.SetLossCondition(std::make_unique<TLCLoseHero>(TObjectKey{true, index}));
+  const std::string label = FormatCString(EditorText::Row<79>.c_str(), "Bo the Class0", 30, 30, 1);
+  EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(EditorText::Row<135>.c_str(), label.c_str(), "P1")});
+}
+
 TEST_F(MapValidationTest, UnpairedObjectsAreReportedByKindAndSubtype) {
   struct TCase {
     std::vector<std::pair<int, int>> objects;  // class, subtype
