@@ -108,6 +108,16 @@ TEST_F(MapValidationTest, EmptyMapReportsMissingPlayersNotTownsAndItsTexts) {
   EXPECT_FALSE(Has(lines, EditorText::Row<110>.c_str()));
 }
 
+TEST_F(MapValidationTest, PlayersWithHeroesButNoTownAreToldOfTheMissingTowns) {
+  TGameMap map = CleanMap();
+  map.RemoveObject(false, map.GetLevel(0).GetFirstObject());
+  map.RemoveObject(false, map.GetLevel(0).GetFirstObject());
+  ASSERT_NE(Add(map, Hero(), 30, 30, 0), 0);
+  ASSERT_NE(Add(map, Hero(), 30, 20, 1), 0);
+  ASSERT_EQ(map.GetPlayerCount(), 2);
+  EXPECT_EQ(Check(map), std::vector<std::string>{EditorText::Row<95>.c_str()});
+}
+
 TEST_F(MapValidationTest, TooFewHeroesAndAnEmptyArtifactPool) {
   TGameMap map = CleanMap();
   TAllowedHeroes withheld;
