@@ -129,7 +129,8 @@ TEST_F(MapViewSearchTest, ValidateShowsTheReportOfTheDocumentsMap) {
 // having no owner rather than reading past the eight players.
 TEST_F(MapViewSearchTest, ValidateTakesObjectsOfANinthPlayerAsOwnedByNobody) {
   const TGameMap blank = *doc->GetMap();
-  auto reportFor = [&](int owner) {
+  // The town is also the one to capture, or the mine the only one to flag, by any side.
+  auto reportFor = [&](int owner, bool mines) {
     doc->SetMap(blank);
     TGameMap& map = *doc->GetMap();
     TGameMap::TObjectPtr town = map.CreateObject(Town(), -1);
@@ -140,6 +141,10 @@ TEST_F(MapViewSearchTest, ValidateTakesObjectsOfANinthPlayerAsOwnedByNobody) {
         MakeType({.def = "mine.def", .objectClass = 53, .terrains = 0x3ff}), -1);
     dynamic_cast<TFlaggableObject*>(mine.get())->SetOwner(owner);
     map.InsertObject(false, std::move(mine), 20, 20);
+    if (mines)
+      map.SetVictoryCondition(std::make_unique<TVCFlagAllMines>(false, true));
+    else
+      map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(false, true, TObjectKey{false, index}));
     std::string report;
     TModalScript::PushDialog([&report](CDialog& d) {
       report = d.GetDlgItem(TMapValidationDlg::IdReport)->GetWindowText();
@@ -148,9 +153,11 @@ TEST_F(MapViewSearchTest, ValidateTakesObjectsOfANinthPlayerAsOwnedByNobody) {
     view.OnCmdMsg(EditorCmd::ValidateMap, nullptr);
     return report;
   };
-  const std::string nobody = reportFor(-1);
-  ASSERT_FALSE(nobody.empty());
-  EXPECT_EQ(reportFor(8), nobody);
+  for (bool mines : {false, true}) {
+    const std::string nobody = reportFor(-1, mines);
+    ASSERT_FALSE(nobody.empty());
+    EXPECT_EQ(reportFor(8, mines), nobody) << mines;
+  }
 }
 
 } // namespace
