@@ -708,6 +708,13 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
        map.SetVictoryCondition(std::make_unique<TVCFlagAllMines>(false, true));
      },
      FormatCString(EditorText::Row<125>.c_str(), "P1")},
+    {"every mine flagged by the first team",
+     [&](TGameMap& map) {
+       teams(map);
+       Add(map, Thing(53), 30, 30, 0);
+       map.SetVictoryCondition(std::make_unique<TVCFlagAllMines>(false, false));
+     },
+     FormatCString(EditorText::Row<125>.c_str(), FormatCString(EditorText::Row<93>.c_str(), 1).c_str())},
     {"every dwelling flagged by the second team, computers too",
      [&](TGameMap& map) {
        teams(map);
