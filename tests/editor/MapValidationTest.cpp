@@ -617,6 +617,12 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
      FormatCString(EditorText::Row<120>.c_str(), town1.c_str(), "P1")},
     {"capture a computer's town, humans only",
      [&](TGameMap& map) { map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(false, false, town(map, 1))); }, ""},
+    {"capture a neutral town, computers too",
+     [&](TGameMap& map) {
+       const int index = Add(map, Town(), 30, 30);
+       map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(false, true, TObjectKey{false, index}));
+     },
+     ""},
     {"capture the town of a computer allied to the human, humans only",
      [&](TGameMap& map) {
        TMapTeams t;
