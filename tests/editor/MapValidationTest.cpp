@@ -67,6 +67,16 @@ protected:
       PlayerLabels[static_cast<std::size_t>(i)] = "P" + std::to_string(i);
     }
   }
+  // A two-level map with a town on each level, named and described, so that
+  // only what a test adds is reported.
+  TGameMap TwoLevelsWithTowns(const char* name, const char* description) {
+    TGameMap map = LandMap(2, true);
+    Add(map, Town(), 5, 5, 0);
+    Add(map, Town(), 20, 20, 1);
+    map.SetName(name);
+    map.SetDescription(description);
+    return map;
+  }
 
   // Two players with a town each, named and described: nothing to report.
   TGameMap CleanMap() {
@@ -254,11 +264,7 @@ TEST_F(MapValidationTest, AFreeNeighbourFollowsTheDirectionsAndTheOccupantsFlags
 }
 
 TEST_F(MapValidationTest, AnUnreachableObjectIsNamedByItsEntranceAndLevel) {
-  TGameMap map = LandMap(2, true);
-  Add(map, Town(), 5, 5, 0);
-  Add(map, Town(), 20, 20, 1);
-  map.SetName("Levels");
-  map.SetDescription("An object walled in underground.");
+  TGameMap map = TwoLevelsWithTowns("Levels", "An object walled in underground.");
   // Two tiles wide, entered on its left tile, one tile left of its anchor.
   TObjectType wide = MakeType({.def = "wide.def", .objectClass = 1, .width = 2, .height = 1,
                                .trigger = Tiles({{1, 0}}), .terrains = 0x3ff});
@@ -273,11 +279,7 @@ TEST_F(MapValidationTest, AnUnreachableObjectIsNamedByItsEntranceAndLevel) {
 }
 
 TEST_F(MapValidationTest, AHeroUndergroundIsNamedOnItsLevel) {
-  TGameMap map = LandMap(2, true);
-  Add(map, Town(), 5, 5, 0);
-  Add(map, Town(), 20, 20, 1);
-  map.SetName("Levels");
-  map.SetDescription("A computer's hero to keep underground.");
+  TGameMap map = TwoLevelsWithTowns("Levels", "A computer's hero to keep underground.");
   TGameMap::TObjectPtr object = map.CreateObject(Hero(), 1);
   auto* hero = dynamic_cast<THero*>(object.get());
   hero->SetName("Bo");
@@ -356,11 +358,7 @@ TEST_F(MapValidationTest, AShipyardLooksForWaterBesideTheRowBelowOnItsOwnLevel) 
     {"underground with water only on the surface", true, 10, 10, {{9, 12}, {11, 12}}, true, true},
   };
   for (const TCase& c : cases) {
-    TGameMap map = LandMap(2, true);
-    Add(map, Town(), 5, 5, 0);
-    Add(map, Town(), 20, 20, 1);
-    map.SetName("Shipyard");
-    map.SetDescription("A town by the sea.");
+    TGameMap map = TwoLevelsWithTowns("Shipyard", "A town by the sea.");
     const int index = Add(map, Town(), c.x, c.y, -1, c.underground);
     ASSERT_NE(index, 0) << c.what;
     auto* town = dynamic_cast<TTown*>(map.GetMutableObject(c.underground, index));
@@ -377,11 +375,7 @@ TEST_F(MapValidationTest, AShipyardLooksForWaterBesideTheRowBelowOnItsOwnLevel) 
 }
 
 TEST_F(MapValidationTest, GatesOnTwoLevelsCountPerLevel) {
-  TGameMap map = LandMap(2, true);
-  Add(map, Town(), 5, 5, 0);
-  Add(map, Town(), 20, 20, 1);
-  map.SetName("Gates");
-  map.SetDescription("Two levels.");
+  TGameMap map = TwoLevelsWithTowns("Gates", "Two levels.");
   auto check = [&](const std::vector<std::string>& expected) { EXPECT_EQ(Check(map), expected); };
   Add(map, Thing(103), 10, 30, -1, false);
   check({EditorText::Row<105>.c_str()});

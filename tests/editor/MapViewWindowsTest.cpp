@@ -174,6 +174,15 @@ protected:
     Edit().OnLButtonUp(keys, PointOf(to.x, to.y));
     Edit().OnCaptureChanged();
   }
+  // A drag along one row that reports every tile it passes.
+  void StrokeRow(int y, int fromX, int toX) {
+    Edit().OnMouseMove(0, PointOf(fromX, y));
+    Edit().OnLButtonDown(MK_LBUTTON, PointOf(fromX, y));
+    for (int x = fromX + 1; x <= toX; ++x)
+      Edit().OnMouseMove(MK_LBUTTON, PointOf(x, y));
+    Edit().OnLButtonUp(0, PointOf(toX, y));
+    Edit().OnCaptureChanged();
+  }
   // A press on one tile and a move to another, the button still held.
   void PressAndHold(CPoint from, CPoint to) {
     Edit().OnMouseMove(0, PointOf(from.x, from.y));
@@ -551,12 +560,7 @@ TEST_F(MapViewWindowsTest, EveryRiverAndRoadButtonLaysItsOwnKindAndEraseTakesItU
     EXPECT_EQ(kindAt(8, c.river), c.kind);
     // Erasing takes up the tiles the mouse passes over, one by one.
     ASSERT_TRUE(frame->ExecuteCommand(c.erase));
-    Edit().OnMouseMove(0, PointOf(4, 8));
-    Edit().OnLButtonDown(MK_LBUTTON, PointOf(4, 8));
-    for (int x = 5; x <= 12; ++x)
-      Edit().OnMouseMove(MK_LBUTTON, PointOf(x, 8));
-    Edit().OnLButtonUp(0, PointOf(12, 8));
-    Edit().OnCaptureChanged();
+    StrokeRow(8, 4, 12);
     for (int x = 4; x <= 12; ++x)
       EXPECT_EQ(kindAt(x, c.river), 0) << "erased at " << x;
     EXPECT_FALSE(doc->IsToolOperationPending());
@@ -614,12 +618,7 @@ TEST_F(MapViewWindowsTest, BrushSizeChosenWithItsToolInHandIsTheSizeItWorksAt) {
     ASSERT_EQ(roadLess(), 0);
   }
   ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1));
-  Edit().OnMouseMove(0, PointOf(4, row));
-  Edit().OnLButtonDown(MK_LBUTTON, PointOf(4, row));
-  for (int x = 5; x <= 8; ++x)
-    Edit().OnMouseMove(MK_LBUTTON, PointOf(x, row));
-  Edit().OnLButtonUp(0, PointOf(8, row));
-  Edit().OnCaptureChanged();
+  StrokeRow(row, 4, 8);
   for (int x = 2; x <= 20; ++x)
     EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(x, row).GetRoadType() == 0, x >= 4 && x <= 8) << x;
   // The area brush erases the rectangle dragged out.
@@ -2248,12 +2247,7 @@ TEST_F(MapViewWindowsTest, ObstacleBrushClickWorksOnItsSquareAndRing) {
   ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 3));
   DragTiles({5, 5}, {14, 14});
   ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 8));
-  Edit().OnMouseMove(0, PointOf(6, 6));
-  Edit().OnLButtonDown(MK_LBUTTON, PointOf(6, 6));
-  for (int x = 7; x <= 9; ++x)
-    Edit().OnMouseMove(MK_LBUTTON, PointOf(x, 6));
-  Edit().OnLButtonUp(0, PointOf(9, 6));
-  Edit().OnCaptureChanged();
+  StrokeRow(6, 6, 9);
   EXPECT_EQ(count(2), 1 + 100 - 4);
 }
 
