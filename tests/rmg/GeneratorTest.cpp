@@ -879,6 +879,9 @@ TEST_F(RandomMapTest, EachZoneGetsTheTownsAndMinesItsRowAsksFor) {
   }
 }
 
+// The town types native to each land terrain, for zones the template gives no town type.
+const std::set<int> kTownTypesOfTerrain[8] = {{0, 1, 4}, {6}, {0, 1}, {2}, {7, 4}, {6, 8}, {5, 3, 4}, {3}};
+
 // Each start zone takes the town its player chose, the eighth position's too; a row that
 // asks for its town's terrain gets the native terrain of the zone's town type, or, with no
 // town type, one of its flagged terrains; subterranean counts only underground, where every
@@ -934,14 +937,54 @@ TEST_F(RandomMapTest, ZonesTakeTheirPlayersTownsAndTheTerrainTheirRowsAskFor) {
         }
         EXPECT_TRUE(allowed.count(z->terrain)) << "terrain " << z->terrain;
         // A zone without a town type still has one native to its terrain for its treasure.
-        static const std::set<int> byTerrain[8] = {{0, 1, 4}, {6}, {0, 1}, {2}, {7, 4}, {6, 8}, {5, 3, 4}, {3}};
         if (z->town_type == -1) {
-          EXPECT_TRUE(byTerrain[z->terrain].count(z->resolved_town_type)) << "resolved town type " << z->resolved_town_type;
+          EXPECT_TRUE(kTownTypesOfTerrain[z->terrain].count(z->resolved_town_type))
+              << "resolved town type " << z->resolved_town_type;
         } else {
           EXPECT_EQ(z->resolved_town_type, z->town_type);
         }
       }
     }
+}
+
+// A zone the template gives no town type draws one native to its terrain, whatever the
+// terrain, for the creatures of its dwellings; the oldest format has no town type 8, so
+// its maps never draw it, while the later formats do.
+TEST_F(RandomMapTest, ZonesWithoutATownTypeDrawOneOfTheirTerrainThatTheFormatHas) {
+  TTableRows rows = EightPlayerTemplate();
+  for (std::size_t r = 3; r < rows.size(); ++r) {
+    const int terrain = int(r - 3) % 8 == 6 ? 0 : int(r - 3) % 8;  // subterranean only below
+    for (int k = 0; k < 9; ++k) rows[r][std::size_t(23 + k)].clear();
+    for (int k = 0; k < 8; ++k) rows[r][std::size_t(47 + k)] = k == terrain ? "x" : "";
+    rows[r][46].clear();
+  }
+  tables.templates = rows;
+  set_generator_clock(SweepClock);
+  for (const int format : {0, 1, 2}) {
+    std::set<int> drawn[8];
+    for (std::uint32_t seed = 51; seed < 59; ++seed) {
+      SCOPED_TRACE(testing::Message() << "format " << format << ", seed " << seed);
+      sweepSeed = seed;
+      type_random_map_generator gen(72, 72, 1, 4, 2, 4, 2, 0, 3, nullptr, format);
+      ASSERT_FALSE(gen.templates_list.empty());
+      for (int p = 0; p < 8; ++p) gen.town_choices[p] = -1;
+      type_template& chosen = *gen.templates_list.front();
+      gen.choose_start_positions(chosen);
+      gen.create_zones(chosen);
+      ASSERT_EQ(gen.zones.size(), 10u);
+      for (const auto& z : gen.zones) {
+        ASSERT_EQ(z->town_type, -1);
+        ASSERT_TRUE(z->terrain >= 0 && z->terrain < 8) << "terrain " << z->terrain;
+        EXPECT_TRUE(kTownTypesOfTerrain[z->terrain].count(z->resolved_town_type))
+            << "zone " << z->id() << " of terrain " << z->terrain << " drew town type " << z->resolved_town_type;
+        drawn[z->terrain].insert(z->resolved_town_type);
+      }
+    }
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    EXPECT_FALSE(drawn[0].empty());
+    EXPECT_EQ(drawn[5].count(8), format == 0 ? 0u : 1u);
+    EXPECT_EQ(drawn[5].count(6), 1u);
+  }
 }
 
 // A sea links the zones on its shores only where that brings no two zones of the template
