@@ -530,7 +530,7 @@ bool ModelPixel(const TDrawer& d, int encoding, int v, const std::vector<int>& o
 
 // Frames of odd sizes with their boxes anywhere, drawn from source rectangles
 // reaching past the frame into destinations of odd sizes (a pitch with spare room,
-// or none every third round) at any position on or off them: every drawer, option and encoding writes exactly
+// or none every third round; some a single pixel wide or high) at any position on or off them: every drawer, option and encoding writes exactly
 // the pixels the model gives, and nothing else, at every scale.
 TEST(SpriteDrawEdges, OddFramesAndClipsMatchThePerPixelModel) {
   const std::vector<TDrawer> drawers = Drawers();
@@ -562,7 +562,13 @@ TEST(SpriteDrawEdges, OddFramesAndClipsMatchThePerPixelModel) {
         const int s = d.scale;
         const int sx = in(-8, fullW / s + 4), sy = in(-8, fullH / s + 4), w = in(0, fullW / s + 12),
                   h = in(0, fullH / s + 12);
-        const int width = in(1, 30), height = in(1, 30), dx = in(-w - 4, width + 2), dy = in(-h - 4, height + 2);
+        int width = in(1, 30), height = in(1, 30);
+        // Now and then a destination a single pixel wide or high, as a window shrunk to nothing.
+        if (round % 6 == 2)
+          width = 1;
+        if (round % 6 == 3)
+          height = 1;
+        const int dx = in(-w - 4, width + 2), dy = in(-h - 4, height + 2);
         const int spare = round % 3 == 0 ? 0 : 8;
         for (int encoding = 0; encoding < encodings; ++encoding) {
           TSurface actual(width, height, spare);
