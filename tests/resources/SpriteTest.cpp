@@ -1,6 +1,8 @@
 // Sprites: every encoding decodes back to its source image, frames are shared by name,
 // and damaged definitions are refused without leaving anything behind.
 #include <functional>
+#include <ios>
+#include <utility>
 
 #include "ResourceTestSupport.h"
 #include "tools/gamedata/Random.h"
@@ -158,6 +160,12 @@ TEST_F(SpriteTest, GroupsFollowTheSlotsOfTheKind) {
   TResourcePtr n(GetSprite("noslot.def"));
   ASSERT_TRUE(n);
   EXPECT_EQ(n->GetGroupSlotCount(), 0);
+
+  // Every kind's slots: a kind of none keeps no frame, so nothing of it is ever drawn.
+  const std::pair<int, int> kindSlots[] = {{0x40, 1}, {0x41, 0}, {0x42, 22}, {0x43, 1}, {0x44, 18}, {0x45, 1},
+                                           {0x46, 1}, {0x47, 1}, {0x48, 0}, {0x49, 5},  {0x4A, 0}, {0x4F, 0}};
+  for (const auto& [kind, slots] : kindSlots)
+    EXPECT_EQ(CSprite("k.def", kind, 3, 3).GetGroupSlotCount(), slots) << std::hex << kind;
 
   // A group of no frames is still a group; a slot is taken once, and only inside the kind.
   CSprite hero("h.def", 0x44, 3, 3);
