@@ -541,6 +541,23 @@ TEST(DCRectangles, EllipseInscribedInItsBox) {
   EXPECT_EQ(s.At(0, 0), 0x0001);
   EXPECT_EQ(s.At(19, 19), 0x0001);
   EXPECT_EQ(s.At(0, 10), 0) << "outline on the box's left edge";
+  // Inside a larger surface: the outline touches each edge of the box and never
+  // passes the right or bottom one.
+  TSurface big(24, 24, 0x0001);
+  big.dc.SelectStockObject(WHITE_BRUSH);
+  big.dc.SelectStockObject(BLACK_PEN);
+  ASSERT_TRUE(big.dc.Ellipse(2, 2, 22, 22));
+  struct TEdge {
+    int x, y;
+    unsigned short on, past;
+    int dx, dy;
+  };
+  for (const TEdge& e : {TEdge{2, 12, 0, 0x0001, -1, 0}, TEdge{21, 12, 0, 0x0001, 1, 0}, TEdge{12, 2, 0, 0x0001, 0, -1},
+                         TEdge{12, 21, 0, 0x0001, 0, 1}}) {
+    EXPECT_EQ(big.At(e.x, e.y), e.on) << e.x << "," << e.y;
+    EXPECT_EQ(big.At(e.x + e.dx, e.y + e.dy), e.past) << e.x + e.dx << "," << e.y + e.dy;
+    EXPECT_EQ(big.At(e.x - e.dx, e.y - e.dy), kWhite) << "filled inside the outline";
+  }
 }
 
 TEST(DCText, TextDrawsInTheTextColourInsideItsCell) {
