@@ -279,3 +279,12 @@ TEST_F(WindowTest, CursorFromAPictureKeepsItsColoursAndHotSpotOnIt) {
     EXPECT_EQ(CursorFromSurface(picture, 0x7C1F, c.asked).hotSpot(), c.hotSpot) << c.asked.x << "," << c.asked.y;
   EXPECT_EQ(CursorFromSurface(TSurfaceView{nullptr, 3, 2, 8}, 0, CPoint()).shape(), Qt::ArrowCursor);
 }
+
+// A popup (the splash) stands where its rectangle says, at its size.
+TEST_F(WindowTest, PopupTakesItsRectangle) {
+  CWnd popup;
+  ASSERT_TRUE(popup.CreatePopup("splash", CRect(30, 40, 130, 90)));
+  popup.ShowWindow(SW_SHOW);
+  EXPECT_EQ(popup.GetClientRect(), CRect(0, 0, 100, 50));
+  EXPECT_EQ(popup.GetWindowRect(), CRect(30, 40, 130, 90));
+}
