@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEnterEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,6 +19,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -351,6 +355,20 @@ TEST_F(FrameDocTest, BarsToggleAndTheirLayoutRoundTrips) {
   EXPECT_TRUE(frame.bar.IsWindowVisible());
   EXPECT_TRUE(frame.SetBarState(state));
   EXPECT_FALSE(frame.bar.IsWindowVisible()) << "the saved layout had the bar hidden";
+  // A layout kept without the status bar's visibility leaves the status bar as it is.
+  const QByteArray qtOnly = frame.MainWindow()->saveState(1);
+  const std::vector<std::uint8_t> withoutStatus(qtOnly.begin(), qtOnly.end());
+  for (bool shown : {false, true}) {
+    frame.status.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+    EXPECT_TRUE(frame.SetBarState(withoutStatus));
+    EXPECT_EQ(frame.status.IsWindowVisible(), shown);
+  }
+  // The bars' own menu names a bar by its caption.
+  frame.bar.SetWindowText("Notes bar");
+  std::unique_ptr<QMenu> bars(frame.MainWindow()->createPopupMenu());
+  ASSERT_NE(bars, nullptr);
+  ASSERT_FALSE(bars->actions().isEmpty());
+  EXPECT_EQ(bars->actions().front()->text().toStdString(), "Notes bar");
 
   CStatusBar& status = frame.status;
   EXPECT_TRUE(status.SetPaneText(2, "3x4x1"));
@@ -372,7 +390,8 @@ TEST_F(FrameDocTest, StatusPanesKeepTheirInfoAndTheFirstStretches) {
     unsigned id, style;
     int width;
   };
-  for (const TCase& c : {TCase{0, 0, SBPS_NORMAL, 0}, TCase{1, 1, SBPS_NOBORDERS, 0}, TCase{2, 2, SBPS_NORMAL, 40}}) {
+  for (const TCase& c : {TCase{0, 0, SBPS_NORMAL, 0}, TCase{1, 1, SBPS_NOBORDERS, 0}, TCase{2, 2, SBPS_NORMAL, 40},
+                         TCase{3, 0, 0, 0}, TCase{-1, 0, 0, 0}}) {
     unsigned id = 99, style = 99;
     int width = 99;
     status.GetPaneInfo(c.index, id, style, width);
@@ -528,6 +547,43 @@ TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
   TModalScript::PushMessageBox(IDOK);
   app.Frame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 2);
   EXPECT_EQ(app.GetRecentFileList()->GetSize(), 2u);
+}
+
+// Files dragged onto the window are taken and the first one that is a local file
+// opens; a drag without files, or with only remote ones, is left alone.
+TEST_F(FrameDocTest, DroppedFileOpensAndOtherDragsAreRefused) {
+  app.Frame()->DragAcceptFiles(true);
+  QWidget* window = app.Frame()->MainWindow();
+  WriteFile(Path("dropped.note"), "dropped");
+  WriteFile(Path("second.note"), "second");
+  struct TCase {
+    const char* what;
+    QList<QUrl> urls;
+    QString text;
+    bool taken;
+    const char* content;
+  };
+  const QUrl remote(QStringLiteral("https://example.invalid/remote.note"));
+  for (const TCase& c : {TCase{"text only", {}, QStringLiteral("dropped.note"), false, ""},
+                         TCase{"remote only", {remote}, QString(), true, ""},
+                         TCase{"files", {remote, QUrl::fromLocalFile(QString::fromStdString(Path("dropped.note"))),
+                                         QUrl::fromLocalFile(QString::fromStdString(Path("second.note")))},
+                               QString(), true, "dropped"}}) {
+    app.Doc()->content.clear();
+    QMimeData data;
+    if (!c.urls.isEmpty())
+      data.setUrls(c.urls);
+    if (!c.text.isEmpty())
+      data.setText(c.text);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(window, &enter);
+    EXPECT_EQ(enter.isAccepted(), c.taken) << c.what;
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    EXPECT_EQ(app.Doc()->content, c.content) << c.what;
+  }
+  EXPECT_EQ(app.Doc()->GetPathName(), Path("dropped.note"));
 }
 
 // A chosen name gets the default extension only when it has none of its own,
