@@ -388,10 +388,18 @@ TEST(DCStretchBlt, NearestPixelColourOnColour) {
   TSurface small(1, 1);
   ASSERT_TRUE(small.dc.StretchBlt(0, 0, 1, 1, &dest.dc, 0, 0, 4, 4, SRCCOPY));
   EXPECT_EQ(small.At(0, 0), 1);
-  // Only what the source holds: the column left of it is not read.
-  TSurface part(2, 1, 0x7FFF);
-  ASSERT_TRUE(part.dc.StretchBlt(0, 0, 2, 1, &source.dc, -1, 0, 2, 1, SRCCOPY));
-  EXPECT_EQ(part.Pixels(), (std::vector<unsigned short>{0x7FFF, 1}));
+  // Only what the source holds: past any of its edges nothing is read or drawn.
+  constexpr unsigned short W = 0x7FFF;
+  struct TOver {
+    int sx, sy;
+    std::vector<unsigned short> pixels;
+  };
+  for (const TOver& c : {TOver{-1, 0, {W, 1, W, 3}}, TOver{1, 0, {2, W, 4, W}}, TOver{0, -1, {W, W, 1, 2}},
+                         TOver{0, 1, {3, 4, W, W}}}) {
+    TSurface part(2, 2, W);
+    ASSERT_TRUE(part.dc.StretchBlt(0, 0, 2, 2, &source.dc, c.sx, c.sy, 2, 2, SRCCOPY));
+    EXPECT_EQ(part.Pixels(), c.pixels) << c.sx << "," << c.sy;
+  }
   // One pixel spread over many.
   TSurface spread(3, 2);
   ASSERT_TRUE(spread.dc.StretchBlt(0, 0, 3, 2, &source.dc, 1, 1, 1, 1, SRCCOPY));
