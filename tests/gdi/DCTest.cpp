@@ -492,6 +492,13 @@ TEST(DCRectangles, OutlineWithThePenInsideWithTheBrush) {
   EXPECT_EQ(s.Count(0), 12) << "black stock pen around";
   EXPECT_EQ(s.Count(0x7C00), 4) << "brush inside";
   EXPECT_EQ(s.At(5, 5), 0x0001) << "right and bottom outside";
+  // The stock hollow brush leaves the inside as it was (the passability frames).
+  s.Fill(0x0001);
+  s.dc.SelectStockObject(NULL_BRUSH);
+  s.dc.Rectangle(1, 1, 5, 5);
+  EXPECT_EQ(s.Count(0), 12);
+  EXPECT_EQ(s.Count(0x0001), 36 - 12) << "nothing filled";
+  s.dc.SelectObject(&red);
   s.Fill(0x0001);
   s.dc.SelectStockObject(NULL_PEN);
   s.dc.Rectangle(1, 1, 5, 5);
