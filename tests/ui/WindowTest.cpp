@@ -288,3 +288,18 @@ TEST_F(WindowTest, PopupTakesItsRectangle) {
   EXPECT_EQ(popup.GetClientRect(), CRect(0, 0, 100, 50));
   EXPECT_EQ(popup.GetWindowRect(), CRect(30, 40, 130, 90));
 }
+
+// Minimised is the state of the window a window stands in; the editor stops its
+// animation only while it is so.
+TEST_F(WindowTest, MinimisedIsTheStateOfTheTopWindow) {
+  CWnd top;
+  ASSERT_TRUE(top.CreatePopup("top", CRect(0, 0, 100, 100)));
+  CWnd child;
+  ASSERT_TRUE(child.Create(&top, 3, CRect(0, 0, 50, 50), WS_VISIBLE));
+  EXPECT_FALSE(CWnd().IsIconic()) << "a window not made";
+  for (int show : {SW_SHOW, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED}) {
+    top.ShowWindow(show);
+    EXPECT_EQ(top.IsIconic(), show == SW_SHOWMINIMIZED) << show;
+    EXPECT_EQ(child.IsIconic(), show == SW_SHOWMINIMIZED) << show;
+  }
+}
