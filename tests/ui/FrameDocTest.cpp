@@ -92,6 +92,7 @@ public:
   CToolBar bar;
   CStatusBar status;
   bool checked = false;
+  int layoutsKept = 0;
   TFrame() {
     MapCommand(CmdFrame, [this] {
       ran.push_back("frame");
@@ -124,6 +125,7 @@ public:
     SetMenu(std::move(menuBar));
     return 0;
   }
+  void OnDestroyFrame() override { ++layoutsKept; }
   bool GetMessageString(unsigned id, std::string& out) const override {
     if (id == AFX_IDS_IDLEMESSAGE)
       out = "Ready";
@@ -899,6 +901,23 @@ TEST_F(FrameDocTest, ReadOnlyFileIsNotReplaced) {
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(TModalScript::SeenMessageBoxes().size(), 1u) << "the refusal is reported";
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+}
+
+// Closing the window keeps its layout once, when it really closes: not while the
+// user cancels the question about unsaved changes.
+TEST_F(FrameDocTest, ClosingKeepsTheLayoutOnlyWhenTheWindowCloses) {
+  TFrame& frame = *app.Frame();
+  frame.ActivateFrame();
+  app.Doc()->content = "unsaved";
+  app.Doc()->SetModifiedFlag();
+  TModalScript::PushMessageBox(IDCANCEL);
+  frame.OnClose();
+  EXPECT_EQ(frame.layoutsKept, 0);
+  EXPECT_TRUE(frame.IsWindowVisible());
+  TModalScript::PushMessageBox(IDNO);
+  frame.OnClose();
+  EXPECT_EQ(frame.layoutsKept, 1);
+  EXPECT_FALSE(frame.IsWindowVisible());
 }
 
 TEST_F(FrameDocTest, FailedOpenIsReportedAndLeavesNoContents) {
