@@ -256,12 +256,15 @@ TEST(DCBitBlt, RasterOperationsOnColour) {
   const std::vector<std::tuple<std::uint32_t, unsigned short>> cases = {
       {SRCCOPY, 0x0F0F},          {NOTSRCCOPY, 0x7FFF & ~0x0F0F}, {SRCAND, 0x1234 & 0x0F0F}, {SRCPAINT, 0x1234 | 0x0F0F},
       {SRCINVERT, 0x1234 ^ 0x0F0F}, {DSTINVERT, 0x7FFF & ~0x1234}, {BLACKNESS, 0},             {WHITENESS, kWhite}};
-  for (auto [rop, expected] : cases) {
-    TSurface source(3, 3, 0x0F0F), dest(3, 3, 0x1234);
-    EXPECT_TRUE(dest.dc.BitBlt(1, 1, 1, 1, &source.dc, 0, 0, rop));
-    EXPECT_EQ(dest.At(1, 1), expected) << std::hex << rop;
-    EXPECT_EQ(dest.At(0, 0), 0x1234) << "outside the rectangle";
-  }
+  // None of them reads the brush, whichever is selected.
+  for (int brush : {WHITE_BRUSH, BLACK_BRUSH, NULL_BRUSH})
+    for (auto [rop, expected] : cases) {
+      TSurface source(3, 3, 0x0F0F), dest(3, 3, 0x1234);
+      dest.dc.SelectStockObject(brush);
+      EXPECT_TRUE(dest.dc.BitBlt(1, 1, 1, 1, &source.dc, 0, 0, rop));
+      EXPECT_EQ(dest.At(1, 1), expected) << std::hex << rop << " brush " << brush;
+      EXPECT_EQ(dest.At(0, 0), 0x1234) << "outside the rectangle";
+    }
 }
 
 // An operation that reads a source fails without one and draws nothing; one
