@@ -36,4 +36,5 @@ TEST(TextCodecTest, UnmappableAndMalformedTextBecomesQuestionMarks) {
   EXPECT_EQ(Utf8ToWin1252("\xC3(b"), "?(b");               // continuation missing
   EXPECT_EQ(Utf8ToWin1252("\xC0\xAF"), "??");              // overlong '/'
   EXPECT_EQ(Utf8ToWin1252("\xFF\xFE"), "??");
+  EXPECT_EQ(Utf8ToWin1252("\xC2\x80\xC2\x9F"), "??");   // controls the code page has no byte for
 }
