@@ -582,8 +582,10 @@ TEST_F(FrameDocTest, DroppedFileOpensAndOtherDragsAreRefused) {
     QApplication::sendEvent(window, &enter);
     EXPECT_EQ(enter.isAccepted(), c.taken) << c.what;
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
     QApplication::sendEvent(window, &drop);
     EXPECT_EQ(app.Doc()->content, c.content) << c.what;
+    EXPECT_EQ(drop.isAccepted(), *c.content != '\0') << "the drop is taken only when a file opens: " << c.what;
   }
   EXPECT_EQ(app.Doc()->GetPathName(), Path("dropped.note"));
 }
