@@ -674,6 +674,10 @@ TEST_F(FrameDocTest, PromptsFollowThePointerOverRecentFilesAndToolBarButtons) {
   // A submenu's own item names no command.
   emit frame.MainWindow()->menuBar()->actions()[1]->hovered();
   EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0), "");
+  // A menu that closes gives the idle prompt back.
+  emit recent->hovered();
+  emit fileMenu->aboutToHide();
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0), "Ready");
 
   frame.ActivateFrame();
   QWidget* button = frame.bar.Bar()->widgetForAction(MenuAction(frame, CmdFrame));
