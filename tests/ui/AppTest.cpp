@@ -459,7 +459,15 @@ TEST_F(AppTest, PaintContextFillsTheColourAskedAndPlacesSurfaceParts) {
   // A 3x2 surface, each pixel its own colour; its part from (1, 0) to (3, 2) at (5, 5).
   const std::uint16_t pixels[2][4] = {{0x7C00, 0x03E0, 0x001F, 0}, {0x7FFF, 0x4210, 0x0421, 0}};
   dc.DrawSurface(TSurfaceView{&pixels[0][0], 3, 2, 8}, CPoint(4, 5), CRect(1, 0, 3, 2));
+  // The whole surface, its first column and row included.
+  dc.DrawSurface(TSurfaceView{&pixels[0][0], 3, 2, 8}, CPoint(8, 9));
   painter.end();
+  EXPECT_EQ(target.pixel(8, 9), qRgb(255, 0, 0));
+  EXPECT_EQ(target.pixel(10, 9), qRgb(0, 0, 255));
+  EXPECT_EQ(target.pixel(8, 10), qRgb(255, 255, 255));
+  EXPECT_EQ(target.pixel(11, 9), qRgb(255, 255, 255)) << "right of the surface";
+  EXPECT_EQ(target.pixel(8, 11), qRgb(255, 255, 255)) << "below the surface";
+  EXPECT_EQ(target.pixel(7, 9), qRgb(255, 255, 255)) << "left of the surface";
   EXPECT_EQ(target.pixel(0, 0), qRgb(0x10, 0x30, 0x60));
   EXPECT_EQ(target.pixel(3, 1), qRgb(0x10, 0x30, 0x60));
   EXPECT_EQ(target.pixel(4, 1), qRgb(255, 255, 255));
