@@ -357,6 +357,14 @@ TEST_F(FrameDocTest, BarsToggleAndTheirLayoutRoundTrips) {
   EXPECT_TRUE(frame.bar.IsWindowVisible());
   EXPECT_TRUE(frame.SetBarState(state));
   EXPECT_FALSE(frame.bar.IsWindowVisible()) << "the saved layout had the bar hidden";
+  // The status bar comes back as it was kept, shown or hidden.
+  for (bool shown : {false, true}) {
+    frame.status.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+    const std::vector<std::uint8_t> kept = frame.GetBarState();
+    frame.status.ShowWindow(shown ? SW_HIDE : SW_SHOW);
+    EXPECT_TRUE(frame.SetBarState(kept));
+    EXPECT_EQ(frame.status.IsWindowVisible(), shown);
+  }
   // A layout kept without the status bar's visibility leaves the status bar as it is.
   const QByteArray qtOnly = frame.MainWindow()->saveState(1);
   const std::vector<std::uint8_t> withoutStatus(qtOnly.begin(), qtOnly.end());
