@@ -100,6 +100,7 @@ TEST_F(WindowTest, ScrollBarsReportAndMoveOnlyWhenTold) {
   ASSERT_TRUE(wnd.Create(&parent, 5, CRect(0, 0, 100, 100), WS_VISIBLE | WS_VSCROLL));
   EXPECT_EQ(parent.GetDlgItem(5), &wnd);
   EXPECT_LT(wnd.GetClientRect().Width(), 100) << "the bar takes its room from the client area";
+  EXPECT_FALSE(wnd.IsScrollBarEnabled(SB_VERT)) << "nothing to scroll until the window says";
   wnd.SetScrollInfo(SB_VERT, 0, 99, 100, 0);
   EXPECT_FALSE(wnd.IsScrollBarEnabled(SB_VERT)) << "the page shows everything";
   wnd.SetScrollInfo(SB_VERT, 5, 5, 0, 5);
