@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -32,12 +33,16 @@ TEST(EventTest, ManualResetStaysSetAutomaticResetReleasesOneWait) {
 TEST(EventTest, SetFromAnotherThreadWakesTheWaiter) {
   CEvent stop;
   std::atomic<int> rounds{0};
+  std::atomic<bool> finished{false};
   TThread worker;
   // The shape of the idle-kick and autosave watcher threads: wait with a
   // time-out, do a round of work on each time-out, end when told.
   ASSERT_TRUE(worker.Start([&] {
     while (!stop.Lock(5))
       ++rounds;
+    // Work left after the stop; Join waits for it, as the watchers' owners rely on.
+    std::this_thread::sleep_for(milliseconds(30));
+    finished = true;
   }));
   EXPECT_FALSE(worker.Start([] {})) << "one procedure per thread object";
   while (rounds < 3)
@@ -45,6 +50,7 @@ TEST(EventTest, SetFromAnotherThreadWakesTheWaiter) {
   auto start = Clock::now();
   stop.SetEvent();
   worker.Join();
+  EXPECT_TRUE(finished) << "Join returns once the procedure has ended";
   EXPECT_LT(Clock::now() - start, milliseconds(1000));
   EXPECT_FALSE(worker.IsStarted());
 }
