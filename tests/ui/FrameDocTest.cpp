@@ -409,6 +409,7 @@ TEST_F(FrameDocTest, StatusPanesKeepTheirInfoAndTheFirstStretches) {
     EXPECT_EQ(style, c.style) << c.index;
     EXPECT_EQ(width, c.width) << c.index;
   }
+  status.SetPaneInfo(3, 9, SBPS_NORMAL, 10); // past the count: nothing
   const auto labels = status.GetWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_EQ(labels.size(), 3);
   EXPECT_EQ(labels[0]->maximumWidth(), QWIDGETSIZE_MAX) << "the first pane stretches";

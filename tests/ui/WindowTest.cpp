@@ -103,6 +103,9 @@ TEST_F(WindowTest, ScrollBarsReportAndMoveOnlyWhenTold) {
   EXPECT_FALSE(wnd.IsScrollBarEnabled(SB_VERT)) << "nothing to scroll until the window says";
   wnd.SetScrollInfo(SB_VERT, 0, 99, 100, 0);
   EXPECT_FALSE(wnd.IsScrollBarEnabled(SB_VERT)) << "the page shows everything";
+  wnd.SetScrollInfo(SB_VERT, 0, 99, 99, 0);
+  EXPECT_TRUE(wnd.IsScrollBarEnabled(SB_VERT)) << "a page one short of everything still scrolls";
+  EXPECT_EQ(wnd.GetScrollLimit(SB_VERT), 1);
   wnd.SetScrollInfo(SB_VERT, 5, 5, 0, 5);
   EXPECT_FALSE(wnd.IsScrollBarEnabled(SB_VERT)) << "a range of one position";
   wnd.SetScrollInfo(SB_VERT, 0, 99, 0, 200);
