@@ -384,6 +384,7 @@ TEST_F(FrameDocTest, BarsToggleAndTheirLayoutRoundTrips) {
   EXPECT_TRUE(status.SetPaneText(2, "3x4x1"));
   EXPECT_EQ(status.GetPaneText(2), "3x4x1");
   EXPECT_FALSE(status.SetPaneText(7, "x")) << "no such pane";
+  EXPECT_FALSE(status.SetPaneText(3, "x")) << "no such pane";
   EXPECT_EQ(status.GetPaneText(3), "") << "no such pane";
   EXPECT_EQ(status.GetPaneText(-1), "");
   EXPECT_GT(status.GetTextExtent("444x444x4"), status.GetAverageCharWidth());
