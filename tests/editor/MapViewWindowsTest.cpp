@@ -1584,6 +1584,96 @@ TEST_F(MapViewWindowsTest, ToolCommandsSetTheirChoiceAndTheRadioState) {
   EXPECT_EQ(view->GetOwner(), -1);
 }
 
+// Every button of every toolkit, in its order: it takes its tool in hand and
+// sets its own choice, and the tool's button and that choice alone show checked
+// (the terrain and erase brush sizes only while their tool is in hand).
+TEST_F(MapViewWindowsTest, EveryToolkitButtonSetsItsOwnChoiceAndAloneShowsChecked) {
+  const unsigned tools[] = {ToolTerrain, ToolRivers, ToolRoads, ToolErase, ToolObstacles};
+  const int toolKinds[] = {TMapView::TerrainTool, TMapView::RiverTool, TMapView::RoadTool, TMapView::EraseTool,
+                           TMapView::ObstacleTool};
+  struct TFamily {
+    const char* what;
+    int tool;
+    int (TMapView::*value)() const;
+    std::vector<unsigned> ids;  // in button order
+    std::vector<int> values;    // what each sets
+  };
+  const auto sequence = [](unsigned first, int count) {
+    std::vector<unsigned> ids;
+    for (int i = 0; i < count; ++i)
+      ids.push_back(first + static_cast<unsigned>(i));
+    return ids;
+  };
+  const auto upTo = [](int count) {
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i)
+      values.push_back(i);
+    return values;
+  };
+  const auto join = [](std::vector<unsigned> a, const std::vector<unsigned>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const TFamily families[] = {
+      {"terrain brushes", TMapView::TerrainTool, &TMapView::GetTerrainBrushSize, sequence(TerrainBrush1, 4), upTo(4)},
+      {"terrains", TMapView::TerrainTool, &TMapView::GetTerrainType, join(sequence(TerrainDirt, 9), {TerrainRock}),
+       upTo(10)},
+      {"rivers", TMapView::RiverTool, &TMapView::GetRiverType, join(sequence(RiverClear, 4), {RiverErase}),
+       {1, 2, 3, 4, 0}},
+      {"roads", TMapView::RoadTool, &TMapView::GetRoadType, {RoadDirt, RoadGravel, RoadCobblestone, RoadErase},
+       {1, 2, 3, 0}},
+      {"erase brushes", TMapView::EraseTool, &TMapView::GetEraseBrushSize, sequence(EraseBrush1, 4), upTo(4)},
+      {"obstacle brushes", TMapView::ObstacleTool, &TMapView::GetObstacleBrush,
+       join(sequence(ObstacleMark1, 12), sequence(ObstacleUnmarkBorder1, 4)), upTo(16)},
+      {"object categories", TMapView::ObjectTool, &TMapView::GetPaletteCategory,
+       join(join({ObjectsDirt}, sequence(ObjectsSand, 8)),
+            join({ObjectsAllTerrain}, join(sequence(ObjectsTowns, 4), {ObjectsTreasures}))),
+       upTo(15)},
+  };
+  const auto checked = [&](unsigned id) {
+    const CCmdUI ui = frame->QueryCommand(id);
+    EXPECT_TRUE(ui.radio) << "command " << id;
+    return ui.checked.value_or(0) == 1;
+  };
+  for (const TFamily& f : families) {
+    SCOPED_TRACE(f.what);
+    ASSERT_EQ(f.ids.size(), f.values.size());
+    for (std::size_t i = f.ids.size(); i-- > 0;) {
+      SCOPED_TRACE(i);
+      // From another tool each time, so that each button takes its tool in hand.
+      ASSERT_TRUE(frame->ExecuteCommand(f.tool == TMapView::RoadTool ? ToolRivers : ToolRoads));
+      ASSERT_TRUE(frame->ExecuteCommand(f.ids[i]));
+      EXPECT_EQ(view->GetTool(), f.tool);
+      EXPECT_EQ((view->*f.value)(), f.values[i]);
+      for (std::size_t j = 0; j < f.ids.size(); ++j)
+        EXPECT_EQ(checked(f.ids[j]), j == i) << "button " << j;
+      for (std::size_t t = 0; t < std::size(tools); ++t)
+        EXPECT_EQ(checked(tools[t]), toolKinds[t] == f.tool) << "tool button " << t;
+    }
+  }
+  // The brush sizes left on the terrain and erase tools show only with their tool,
+  // in their own toolkit and in the shared brush size buttons.
+  const unsigned shared[] = {BrushSize1, BrushSize2, BrushSize4, BrushArea};
+  ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 1));
+  ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 2));
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(checked(EraseBrush1 + static_cast<unsigned>(i)), i == 2);
+    EXPECT_EQ(checked(shared[i]), i == 2);
+    EXPECT_FALSE(checked(TerrainBrush1 + static_cast<unsigned>(i))) << "the erase tool is in hand";
+  }
+  ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(checked(TerrainBrush1 + static_cast<unsigned>(i)), i == 1);
+    EXPECT_EQ(checked(shared[i]), i == 1);
+    EXPECT_FALSE(checked(EraseBrush1 + static_cast<unsigned>(i))) << "the terrain tool is in hand";
+  }
+  ASSERT_TRUE(frame->ExecuteCommand(ToolRivers));
+  for (unsigned id : shared)
+    EXPECT_FALSE(checked(id)) << "no brush size with the river tool";
+}
+
 TEST_F(MapViewWindowsTest, LevelToggleNeedsAnUnderground) {
   ASSERT_TRUE(doc->GetMap()->HasUnderground()) << "the default map has two levels";
   EXPECT_EQ(frame->QueryCommand(ToggleLevel).checked.value_or(-1), 0);
