@@ -2463,6 +2463,46 @@ TEST_F(MapViewWindowsTest, FillingTaggedTilesPlacesObstaclesInOneUndoStep) {
   EXPECT_EQ(view->GetTags()->GetTag(13, 13, 0), 0);
 }
 
+// The tiles an obstacle blocks stay on the tiles tagged to fill; a border lets
+// obstacles reach onto its ring too, and fills come out along it.
+TEST_F(MapViewWindowsTest, FilledObstaclesBlockOnlyTaggedTilesAndTheBorderRing) {
+  const struct {
+    unsigned brush;
+    bool border;
+  } cases[] = {{ObstacleMark1 + 3, false}, {ObstacleMark1 + 7, true}};  // rectangles
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.border ? "with border" : "without border");
+    NewMap(2, false);
+    PaintGrass(36);
+    ASSERT_TRUE(frame->ExecuteCommand(c.brush));
+    DragTiles({8, 8}, {19, 19});
+    const TTileTagLayer tags = *view->GetTags();
+    ASSERT_EQ(tags.GetTag(7, 7, 0), c.border ? 1 : 0);
+    ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
+    const TMapLevel& level = doc->GetMap()->GetLevel(0);
+    int onRing = 0, blocked = 0;
+    for (int i = level.GetFirstObject(); i != 0; i = level.GetNextObject(i)) {
+      int ox = 0, oy = 0;
+      level.GetObjectPosition(i, ox, oy);
+      const TObjectType& type = level.GetObject(i)->GetObjectType();
+      for (int dy = 0; dy < TypeBlockHeight; ++dy)
+        for (int dx = 0; dx < TypeBlockWidth; ++dx) {
+          const int x = ox - dx, y = oy - dy;
+          if (type.IsPassableAt(dx, dy) || x < 0 || y < 0)
+            continue;
+          ++blocked;
+          const int tag = tags.GetTag(x, y, 0);
+          EXPECT_NE(tag, 0) << "an obstacle blocks (" << x << ", " << y << ")";
+          onRing += tag == 1;
+        }
+    }
+    EXPECT_GT(blocked, 0);
+    if (c.border) {
+      EXPECT_GT(onRing, 0) << "the ring may be covered";
+    }
+  }
+}
+
 // Objects of every kind on an underground tagged from edge to edge, in each format:
 // filling keeps each of them, lays no obstacle over a tile that one of them blocks or
 // enters by, leaves the surface alone, and the map saves, reads back and imports its
