@@ -2208,6 +2208,33 @@ TEST_F(MapViewWindowsTest, ObstacleUndoWalksTheTagsBeforeTheDocument) {
   EXPECT_EQ(view->GetTagHistorySize(), 0u);
 }
 
+// On a map with nothing to undo, Undo and Redo with the obstacle tool in hand are
+// offered exactly while a tag step lies behind or ahead.
+TEST_F(MapViewWindowsTest, ObstacleToolOffersUndoAndRedoOnlyForItsTagSteps) {
+  NewMap(2, false);
+  ASSERT_FALSE(doc->CanUndo());
+  ASSERT_FALSE(doc->CanRedo());
+  const auto offered = [&](bool undo, bool redo) {
+    EXPECT_EQ(frame->QueryCommand(ID_EDIT_UNDO).enabled.value_or(true), undo);
+    EXPECT_EQ(frame->QueryCommand(ID_EDIT_REDO).enabled.value_or(true), redo);
+  };
+  ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1));  // tag area, 1 x 1
+  offered(false, false);
+  DragTiles({5, 5}, {5, 5});
+  ASSERT_EQ(view->GetTags()->GetTag(5, 5, 0), 2);
+  offered(true, false);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_EQ(view->GetTags()->GetTag(5, 5, 0), 0);
+  offered(false, true);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_REDO));
+  EXPECT_EQ(view->GetTags()->GetTag(5, 5, 0), 2);
+  offered(true, false);
+  // Another tool drops the tags and their steps.
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
+  offered(false, false);
+}
+
 // An area drag of the obstacle, terrain or erase tool held on the underground while
 // the map specifications take the underground away: the drag ends on the level
 // that is gone without touching anything, the view returns to the surface, the map
