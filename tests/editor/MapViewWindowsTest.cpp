@@ -2490,6 +2490,22 @@ TEST_F(MapViewWindowsTest, FillingTaggedTilesPlacesObstaclesInOneUndoStep) {
   EXPECT_EQ(view->GetTags()->GetTag(13, 13, 0), 0);
 }
 
+// The editing window shows the filled obstacles, and no tint of the tags used up,
+// as soon as the fill is done.
+TEST_F(MapViewWindowsTest, FillingShowsItsObstaclesWithoutTheTagsAtOnce) {
+  frame->MainWindow()->show();
+  PaintGrass(36);
+  ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1 + 7));  // tag with border, rectangle
+  DragTiles({4, 4}, {12, 12});
+  QApplication::processEvents();
+  const auto tinted = PicturePixels(Edit().GetPicture());
+  const std::size_t before = ObjectCount();
+  ASSERT_TRUE(frame->ExecuteCommand(FillObstacles));
+  ASSERT_GT(ObjectCount(), before);
+  ExpectFreshPicture("filling");
+  EXPECT_FALSE(PicturePixels(Edit().GetPicture()) == tinted);
+}
+
 // The tiles an obstacle blocks stay on the tiles tagged to fill; a border lets
 // obstacles reach onto its ring too, and fills come out along it.
 TEST_F(MapViewWindowsTest, FilledObstaclesBlockOnlyTaggedTilesAndTheBorderRing) {
