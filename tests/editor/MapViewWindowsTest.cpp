@@ -758,19 +758,23 @@ TEST_F(MapViewWindowsTest, PaletteFollowsTheMapsFormat) {
   view->OnInitialUpdate();
   PaintGrass(36);
   ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
-  const TObjectType* newer = nullptr;
+  // A type of each newer format says which format it needs.
+  const TObjectType* newest[3] = {};
   for (const TObjectType& type : EditorObjectTypes)
-    if (!newer && GetMinimumFormat(type) > 0 && type.GetObjectClass() != 34 && type.GetObjectClass() != 36 &&
-        type.AllowsTerrain(Grass))
-      newer = &type;
-  ASSERT_NE(newer, nullptr) << "the demo data has types of the newer formats";
-  EXPECT_FALSE(view->IsObjectTypeAvailable(nullptr, *newer));
-  TModalScript::PushMessageBox(IDOK);
-  view->OnObjectTypeChosen(nullptr, *newer);
-  ASSERT_EQ(SeenBoxTexts().size(), 1u);
-  EXPECT_EQ(SeenBoxTexts().back(), std::string(GetMinimumFormat(*newer) == 1 ? EditorText::Row<217>.c_str()
-                                                                               : EditorText::Row<247>.c_str()));
-  EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
+    if (GetMinimumFormat(type) > 0 && !newest[GetMinimumFormat(type)] && type.GetObjectClass() != 34 &&
+        type.GetObjectClass() != 36 && type.AllowsTerrain(Grass))
+      newest[GetMinimumFormat(type)] = &type;
+  ASSERT_TRUE(newest[1] && newest[2]) << "the demo data has types of both newer formats";
+  for (int format : {1, 2}) {
+    EXPECT_FALSE(view->IsObjectTypeAvailable(nullptr, *newest[format]));
+    TModalScript::PushMessageBox(IDOK);
+    view->OnObjectTypeChosen(nullptr, *newest[format]);
+    ASSERT_EQ(SeenBoxTexts().size(), static_cast<std::size_t>(format));
+    EXPECT_EQ(SeenBoxTexts().back(),
+              std::string(format == 1 ? EditorText::Row<217>.c_str() : EditorText::Row<247>.c_str()));
+    EXPECT_EQ(Edit().GetDraggedObject(), nullptr);
+  }
+  const TObjectType* newer = newest[1];
 
   doc->Checkpoint();
   doc->GetMap()->SetFormat(2);
@@ -784,7 +788,7 @@ TEST_F(MapViewWindowsTest, PaletteFollowsTheMapsFormat) {
   Edit().OnLButtonUp(0, target);
   Edit().OnCaptureChanged();
   EXPECT_EQ(ObjectCount(), 0u);
-  EXPECT_EQ(SeenBoxTexts().size(), 1u) << "nothing else to report";
+  EXPECT_EQ(SeenBoxTexts().size(), 2u) << "nothing else to report";
 }
 
 // A palette choice the map cannot take says why and leaves nothing in the hand: a
