@@ -1720,6 +1720,9 @@ TEST_F(MapViewWindowsTest, MapSpecificationsKeepingTheUndergroundKeepTheViewTher
 // brought back are kept like any others.
 TEST_F(MapViewWindowsTest, TagLayerFollowsAnUndergroundThatUndoAndRedoBringAndTake) {
   ASSERT_TRUE(doc->GetMap()->HasUnderground());
+  PaintGrass(10);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_UNDO));
+  EXPECT_EQ(view->GetTags()->GetLevelCount(), 2) << "an undo that keeps the underground keeps its tags";
   TakeUndergroundAway();
   ASSERT_FALSE(doc->GetMap()->HasUnderground());
   EXPECT_EQ(view->GetTags()->GetLevelCount(), 1);
