@@ -298,6 +298,8 @@ TEST_F(ArtifactPickersTest, EditPutsTheChoiceOrOnCancelTheSameEntryBackInPlace) 
     QueueEntry(19, 50);
     dlg.OnChildNotify(TArtifactsDlg::IdList, TNotifyInfo{NM_DBLCLK, 1});
     EXPECT_EQ(Rows(dlg).GetItemData(1), TArtifactsDlg::RowData(19, 50));
+    EXPECT_EQ(Rows(dlg).GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(Rows(dlg).GetSelectedCount(), 1) << "the row below the edited one stays unselected";
     EXPECT_EQ(dlg.GetArtifacts().GetWorn(1), -1);
     EXPECT_EQ(dlg.GetArtifacts().GetBackpack(), std::multiset<int>{50});
   });

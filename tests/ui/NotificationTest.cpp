@@ -618,6 +618,37 @@ TEST_F(NotificationTest, ListControlFindsTheSelectedRows) {
   EXPECT_EQ(list.GetNextItem(2, LVNI_SELECTED), -1);
 }
 
+// Removing a row of a single-selection list control selects no other row, as
+// on the desktop platform: the view would select the removed current row's
+// neighbour, and a row selected next would be the second one shown selected.
+TEST_F(NotificationTest, RemovedRowOfASingleSelectionListSelectsNoOther) {
+  const struct {
+    int selected, current, removed;
+    const char* selectedAfter; // the texts of the rows left selected
+  } cases[] = {
+      {1, 1, 1, ""}, {2, 2, 2, ""}, {0, 0, 0, ""}, {1, -1, 1, ""}, {1, 1, 0, "b"}, {1, 1, 2, "b"}, {1, 0, 0, "b"}, {2, 0, 0, "c"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "selected " << c.selected << ", current " << c.current << ", removed "
+                                    << c.removed);
+    TRecorder r;
+    r.Build();
+    CListCtrl& list = r.listCtrl;
+    if (c.current >= 0)
+      list.SetItemState(c.current, LVIS_FOCUSED, LVIS_FOCUSED);
+    list.SetItemState(c.selected, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_TRUE(list.DeleteItem(c.removed));
+    std::string selected;
+    for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED))
+      selected += list.GetItemText(i, 0);
+    EXPECT_EQ(selected, c.selectedAfter);
+    // The editor puts an entry back in place and selects it.
+    list.InsertItem(c.removed, "new");
+    list.SetItemState(c.removed, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(list.GetSelectedCount(), *c.selectedAfter ? 2 : 1);
+  }
+}
+
 // An entry inserted at, before or after the selected one leaves the same entry
 // selected in a list box and a drop-down alike.
 TEST_F(NotificationTest, InsertedEntriesKeepTheSelectedEntry) {
