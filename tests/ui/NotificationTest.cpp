@@ -44,6 +44,7 @@ public:
   CSliderCtrl slider;
   std::vector<std::pair<int, int>> seen; // (control, code)
   std::vector<int> seenItems;             // the item each one names
+  TNotifyInfo arrow;                       // the last up-down step reported
 
   void Build() {
     BuildWindow(nullptr, false);
@@ -86,6 +87,8 @@ protected:
   void OnChildNotify(int id, const TNotifyInfo& info) override {
     seen.push_back({id, info.code});
     seenItems.push_back(info.item);
+    if (info.code == UDN_DELTAPOS)
+      arrow = info;
   }
 };
 
@@ -202,6 +205,36 @@ TEST_F(NotificationTest, UpDownWritesItsBuddyAndKeepsInRange) {
   EXPECT_EQ(r.spin.GetPos32(), 0) << "the buddy's number is clamped into the range";
   r.edit.SetWindowText("junk");
   EXPECT_EQ(r.spin.GetPos32(), 3) << "unreadable text keeps the last position";
+}
+
+// An arrow reports the position it starts from and the step it takes, then
+// moves within the range, whichever bound is the larger; a reversed range runs
+// the arrows the other way.
+TEST_F(NotificationTest, UpDownArrowsStepWithinEitherBound) {
+  const struct {
+    int lower, upper, start;
+    bool up;
+    int delta, after;
+  } cases[] = {
+      {1, 5, 1, false, -1, 1}, {1, 5, 2, false, -1, 1}, {1, 5, 5, true, 1, 5},   {1, 5, 4, true, 1, 5},
+      {-3, 3, -3, false, -1, -3}, {5, 1, 3, true, -1, 2}, {5, 1, 1, true, -1, 1}, {5, 1, 5, false, 1, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "range " << c.lower << ".." << c.upper << " at " << c.start
+                                    << (c.up ? " up" : " down"));
+    TRecorder r;
+    r.Build();
+    r.spin.SetRange32(c.lower, c.upper);
+    r.spin.SetPos32(c.start);
+    r.seen.clear();
+    QTest::mouseClick(c.up ? r.spin.UpButton() : r.spin.DownButton(), Qt::LeftButton);
+    ASSERT_FALSE(r.seen.empty());
+    EXPECT_EQ(r.seen.front(), std::make_pair(int(IdSpin), int(UDN_DELTAPOS)));
+    EXPECT_EQ(r.arrow.position, c.start);
+    EXPECT_EQ(r.arrow.delta, c.delta);
+    EXPECT_EQ(r.spin.GetPos32(), c.after);
+    EXPECT_EQ(r.edit.GetWindowText(), std::to_string(c.after));
+  }
 }
 
 TEST_F(NotificationTest, ListsSortWithoutCaseAndKeepItemData) {
@@ -670,6 +703,61 @@ TEST_F(NotificationTest, InsertedEntriesKeepTheSelectedEntry) {
       const int selected = list ? list->GetCurSel() : combo->GetCurSel();
       EXPECT_EQ(selected, c.selectedAfter);
       EXPECT_EQ(list ? list->GetText(selected) : combo->GetLBText(selected), c.selected ? "b" : "a");
+    }
+  }
+}
+
+// An entry inserted or removed beside the selected one leaves that entry
+// selected (nothing, once it goes) with its data, and a drop-down's typed
+// text as it was; an index past the end is refused. List box, drop-down list
+// and drop-down alike.
+TEST_F(NotificationTest, EntriesInsertedOrRemovedKeepSelectionDataAndTypedText) {
+  const struct {
+    bool insert;
+    int at, result;
+    const char* entries;  // first letters, in order
+    const char* selected; // the selected entry's text after
+  } cases[] = {
+      {true, 0, 0, "nabc", "b"},  {true, 1, 1, "anbc", "b"},  {true, 3, 3, "abcn", "b"},  {true, -1, 3, "abcn", "b"},
+      {true, 4, -1, "abc", "b"},  {false, 0, 2, "bc", "b"},   {false, 2, 2, "ab", "b"},   {false, 1, 2, "ac", ""},
+      {false, 3, -1, "abc", "b"}, {false, -1, -1, "abc", "b"},
+  };
+  TRecorder r;
+  r.Build();
+  for (const auto& c : cases) {
+    for (CWnd* control : {static_cast<CWnd*>(&r.list), static_cast<CWnd*>(&r.combo), static_cast<CWnd*>(&r.editCombo)}) {
+      auto* list = dynamic_cast<CListBox*>(control);
+      auto* combo = dynamic_cast<CComboBox*>(control);
+      SCOPED_TRACE(testing::Message() << (c.insert ? "insert at " : "remove ") << c.at << " in "
+                                      << (list ? "list" : combo == &r.editCombo ? "drop-down" : "drop-down list"));
+      list ? list->ResetContent() : combo->ResetContent();
+      for (const char* text : {"a", "b", "c"}) {
+        const int i = list ? list->AddString(text) : combo->AddString(text);
+        list ? list->SetItemData(i, std::uintptr_t(text[0])) : combo->SetItemData(i, std::uintptr_t(text[0]));
+      }
+      list ? list->SetCurSel(1) : combo->SetCurSel(1);
+      if (combo == &r.editCombo)
+        combo->SetWindowText("42");
+      const int result = c.insert ? (list ? list->InsertString(c.at, "n") : combo->InsertString(c.at, "n"))
+                                  : (list ? list->DeleteString(c.at) : combo->DeleteString(c.at));
+      EXPECT_EQ(result, c.result);
+      std::string entries;
+      const int count = list ? list->GetCount() : combo->GetCount();
+      for (int i = 0; i < count; ++i) {
+        const std::string text = list ? list->GetText(i) : combo->GetLBText(i);
+        entries += text;
+        EXPECT_EQ(list ? list->GetItemData(i) : combo->GetItemData(i), text == "n" ? 0u : std::uintptr_t(text[0]));
+      }
+      EXPECT_EQ(entries, c.entries);
+      const int selected = list ? list->GetCurSel() : combo->GetCurSel();
+      EXPECT_EQ(selected < 0 ? std::string() : list ? list->GetText(selected) : combo->GetLBText(selected), c.selected);
+      if (combo == &r.editCombo) {
+        EXPECT_EQ(combo->GetWindowText(), "42") << "the typed text stays";
+      }
+      // Selecting past the end selects nothing and says so.
+      EXPECT_EQ(list ? list->SetCurSel(count) : combo->SetCurSel(count), -1);
+      EXPECT_EQ(list ? list->GetCurSel() : combo->GetCurSel(), -1);
+      EXPECT_EQ(list ? list->SetCurSel(count - 1) : combo->SetCurSel(count - 1), count - 1);
     }
   }
 }
