@@ -667,9 +667,12 @@ TEST_F(NotificationTest, RemovedRowOfASingleSelectionListSelectsNoOther) {
     TRecorder r;
     r.Build();
     CListCtrl& list = r.listCtrl;
-    if (c.current >= 0)
+    if (c.current >= 0) {
       list.SetItemState(c.current, LVIS_FOCUSED, LVIS_FOCUSED);
+      ASSERT_EQ(list.GetItemState(c.current, LVIS_FOCUSED | LVIS_SELECTED), unsigned(LVIS_FOCUSED));
+    }
     list.SetItemState(c.selected, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_FALSE(list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED)) << "no such row";
     ASSERT_TRUE(list.DeleteItem(c.removed));
     std::string selected;
     for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED))

@@ -646,6 +646,10 @@ TEST_F(SheetTest, DataExchangeMovesValuesBothWays) {
     form.r1.SetCheck(BST_UNCHECKED);
     ASSERT_TRUE(form.UpdateData(true));
     EXPECT_EQ(form.choice, -1);
+    form.r0.SetCheck(BST_CHECKED);
+    ASSERT_TRUE(form.UpdateData(true));
+    EXPECT_EQ(form.choice, 0) << "the group's first button";
+    form.r0.SetCheck(BST_UNCHECKED);
     form.r1.SetCheck(BST_CHECKED);
     form.countEdit.SetWindowText("x1");
     form.PressButton(IDOK);
