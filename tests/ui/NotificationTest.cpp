@@ -765,6 +765,27 @@ TEST_F(NotificationTest, EntriesInsertedOrRemovedKeepSelectionDataAndTypedText) 
   }
 }
 
+// The program selects only a tab that exists and learns the one it leaves;
+// emptied, the bar selects nothing, and a tab put past the end goes last.
+TEST_F(NotificationTest, TabSelectionTakesOnlyTabsThatExist) {
+  TRecorder r;
+  r.Build();
+  const struct {
+    int index, returned, after;
+  } cases[] = {{1, 0, 1}, {2, 1, 2}, {3, -1, 2}, {-1, -1, 2}, {0, 2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(r.tab.SetCurSel(c.index), c.returned);
+    EXPECT_EQ(r.tab.GetCurSel(), c.after);
+  }
+  EXPECT_TRUE(r.tab.DeleteAllItems());
+  EXPECT_EQ(r.tab.GetItemCount(), 0);
+  EXPECT_EQ(r.tab.GetCurSel(), -1);
+  EXPECT_EQ(r.tab.InsertItem(0, "x"), 0);
+  EXPECT_EQ(r.tab.InsertItem(7, "y"), 1);
+  EXPECT_EQ(r.tab.TabBar()->tabText(1), "y");
+}
+
 // A limit holds for text an input method commits as for typed text and for
 // text typed in the middle, and a line break that just fits goes in.
 TEST_F(NotificationTest, EditLimitHoldsForInputMethodsMidTextAndLineBreaksThatFit) {

@@ -606,6 +606,25 @@ TEST_F(SheetTest, EnterPressesTheFocusedPushButtonElseTheDefault) {
   }
 }
 
+// A modal dialog or sheet belongs to its owner's window, or with no owner to
+// the active window, so it stays above that window.
+TEST_F(SheetTest, ModalDialogsBelongToTheirOwnersWindow) {
+  CDialog owner;
+  ASSERT_TRUE(owner.Create(nullptr));
+  owner.GetWidget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(owner.GetWidget()));
+  CDialog owned(0, &owner), ownerless;
+  CPropertySheet sheet("sheet", &owner);
+  for (CDialog* d : {&owned, &ownerless, static_cast<CDialog*>(&sheet)}) {
+    TModalScript::PushDialog([&](CDialog& shown) {
+      EXPECT_EQ(shown.GetWidget()->parentWidget(), owner.GetWidget());
+      shown.PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(d->DoModal(), IDCANCEL);
+  }
+  owner.DestroyWindow();
+}
+
 TEST_F(SheetTest, DataExchangeMovesValuesBothWays) {
   class TForm : public CDialog {
   public:
