@@ -738,6 +738,7 @@ TEST_F(NotificationTest, EntriesInsertedOrRemovedKeepSelectionDataAndTypedText) 
         const int i = list ? list->AddString(text) : combo->AddString(text);
         list ? list->SetItemData(i, std::uintptr_t(text[0])) : combo->SetItemData(i, std::uintptr_t(text[0]));
       }
+      EXPECT_EQ(list ? list->GetCurSel() : combo->GetCurSel(), -1) << "no entry picks itself";
       list ? list->SetCurSel(1) : combo->SetCurSel(1);
       if (combo == &r.editCombo)
         combo->SetWindowText("42");

@@ -102,11 +102,44 @@ TEST_F(SheetTest, OkAppliesOnlyShownPagesInOrder) {
     }
     EXPECT_FALSE(sheet.SetActivePage(&stranger));
     EXPECT_EQ(sheet.GetActiveIndex(), 2);
+    EXPECT_TRUE(sheet.SetActivePage(&a));
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
     d.PressButton(IDOK);
   });
   EXPECT_EQ(sheet.DoModal(), IDOK);
   EXPECT_EQ(journal, (std::vector<std::string>{"init a", "init c", "apply a", "apply c"}));
   EXPECT_EQ(b.inits, 0);
+}
+
+// A sheet opens on the page asked for, the first one when there is no such
+// page, even when it has a single page; closed, it shows none, and it can be
+// opened again with a page added.
+TEST_F(SheetTest, SheetOpensOnTheAskedPageOrTheFirst) {
+  const struct {
+    int pages, start, shown;
+  } cases[] = {{3, -1, 0}, {3, 0, 0}, {3, 2, 2}, {3, 3, 0}, {3, 7, 0}, {1, 0, 0}, {1, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pages << " pages, asked for " << c.start);
+    CPropertySheet sheet("sheet", nullptr, c.start);
+    TPage a("a"), b("b"), z("z"), added("added");
+    for (TPage* p : {&a, &b, &z})
+      if (sheet.GetPageCount() < c.pages)
+        sheet.AddPage(p);
+    TModalScript::PushDialog([&](CDialog& d) {
+      EXPECT_EQ(sheet.GetActiveIndex(), c.shown);
+      EXPECT_TRUE(sheet.GetPage(c.shown)->IsPageCreated());
+      d.PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(sheet.GetActiveIndex(), -1);
+    sheet.AddPage(&added);
+    TModalScript::PushDialog([&](CDialog& d) {
+      EXPECT_EQ(d.GetWidget()->findChild<QTabWidget*>()->count(), c.pages + 1);
+      EXPECT_TRUE(sheet.SetActivePage(&added));
+      d.PressButton(IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+  }
 }
 
 TEST_F(SheetTest, RefusingPageKeepsSheetOpen) {
