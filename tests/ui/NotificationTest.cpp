@@ -517,6 +517,9 @@ TEST_F(NotificationTest, EveryCheckListEntryTakesTheUsersCheck) {
   r.Build();
   CCheckListBox sorted;
   AddList(r, sorted, 800, LBS_SORT, {"m", "z", "a"});
+  const int added = sorted.AddString("n");
+  EXPECT_EQ(sorted.GetText(added), "n") << "an entry added comes back at its sorted place";
+  EXPECT_EQ(sorted.GetCheck(added), BST_UNCHECKED);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(r.GetWidget()));
   for (CCheckListBox* list : {&r.checkList, &sorted}) {
     QListWidget* l = list->List();

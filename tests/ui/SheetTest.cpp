@@ -637,6 +637,31 @@ TEST_F(SheetTest, EnterPressesTheFocusedPushButtonElseTheDefault) {
       EXPECT_EQ(d.DoModal(), c.result ? c.result : IDCANCEL);
     }
   }
+  // Another key presses nothing; with no default button Enter is OK while
+  // OK is enabled.
+  const struct {
+    Qt::Key key;
+    bool okDefault, okEnabled;
+    int result; // 0: the dialog stays open
+  } others[] = {{Qt::Key_A, true, true, 0}, {Qt::Key_F5, true, true, 0}, {Qt::Key_Return, false, true, IDOK},
+                {Qt::Key_Return, false, false, 0}, {Qt::Key_A, false, true, 0}};
+  for (const auto& c : others) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key << (c.okDefault ? ", OK default" : ", no default")
+                                    << (c.okEnabled ? "" : ", OK disabled"));
+    TKeys d;
+    TModalScript::PushDialog([&](CDialog&) {
+      if (!c.okDefault)
+        static_cast<QPushButton*>(d.ok.GetWidget())->setDefault(false);
+      d.ok.EnableWindow(c.okEnabled);
+      QWidget* w = d.GetDlgItem(c.okDefault ? IDOK : 1000)->GetWidget();
+      w->setFocus();
+      QTest::keyClick(w, c.key);
+      EXPECT_EQ(d.IsEnded(), c.result != 0);
+      if (!d.IsEnded())
+        d.PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(d.DoModal(), c.result ? c.result : IDCANCEL);
+  }
 }
 
 // A modal dialog or sheet belongs to its owner's window, or with no owner to
