@@ -644,7 +644,8 @@ TEST_F(SheetTest, EnterPressesTheFocusedPushButtonElseTheDefault) {
     bool okDefault, okEnabled;
     int result; // 0: the dialog stays open
   } others[] = {{Qt::Key_A, true, true, 0}, {Qt::Key_F5, true, true, 0}, {Qt::Key_Return, false, true, IDOK},
-                {Qt::Key_Return, false, false, 0}, {Qt::Key_A, false, true, 0}};
+                {Qt::Key_Return, false, false, 0}, {Qt::Key_A, false, true, 0}, {Qt::Key_Escape, true, true, IDCANCEL},
+                {Qt::Key_Escape, false, false, IDCANCEL}};
   for (const auto& c : others) {
     SCOPED_TRACE(testing::Message() << "key " << c.key << (c.okDefault ? ", OK default" : ", no default")
                                     << (c.okEnabled ? "" : ", OK disabled"));
@@ -662,6 +663,13 @@ TEST_F(SheetTest, EnterPressesTheFocusedPushButtonElseTheDefault) {
     });
     EXPECT_EQ(d.DoModal(), c.result ? c.result : IDCANCEL);
   }
+  // The close box is Cancel.
+  TKeys d;
+  TModalScript::PushDialog([&](CDialog&) {
+    d.GetWidget()->close();
+    EXPECT_TRUE(d.IsEnded());
+  });
+  EXPECT_EQ(d.DoModal(), IDCANCEL);
 }
 
 // A modal dialog or sheet belongs to its owner's window, or with no owner to
@@ -778,7 +786,10 @@ TEST_F(SheetTest, DataExchangeTakesWholeNumbersAndTheEntryShown) {
       DDX_LBIndex(dx, 3, entry);
     }
   } form;
-  TModalScript::PushDialog([&](CDialog&) {
+  TModalScript::PushDialog([&](CDialog& d) {
+    d.GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.GetWidget()));
+    form.entries.GetWidget()->setFocus();
     EXPECT_EQ(form.countEdit.GetWindowText(), "5");
     EXPECT_EQ(form.kinds.GetCurSel(), 1);
     EXPECT_EQ(form.entries.GetCurSel(), 2);
@@ -804,6 +815,10 @@ TEST_F(SheetTest, DataExchangeTakesWholeNumbersAndTheEntryShown) {
       EXPECT_EQ(form.UpdateData(true), c.taken);
       EXPECT_EQ(form.count, c.taken ? c.value : 99);
       EXPECT_EQ(TModalScript::Pending(), 0u);
+      if (!c.taken) {
+        EXPECT_TRUE(form.countEdit.GetWidget()->hasFocus()) << "the field to mend has the focus";
+        form.entries.GetWidget()->setFocus();
+      }
     }
     form.countEdit.SetWindowText("4");
     form.kinds.SetCurSel(0);
