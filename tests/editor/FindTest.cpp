@@ -1,7 +1,13 @@
 // The find patterns, the search over both levels and the find dialog.
+#include "EditorDemoData.h"
 #include "TestObjects.h"
 
 #include "Editor/FindDlg.h"
+#include "foundation/tables/GameTables.h"
+#include "model/Generator.h"
+#include "model/HeroTables.h"
+#include "model/MapObjects.h"
+#include "model/TownTraits.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ModalScript.h"
@@ -187,6 +193,51 @@ TEST_F(FindTest, DialogEnablesSearchOnlyWithAPatternAndReportsTheDirection) {
     TFindDlg dialog(nullptr, 84);
     TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDCANCEL); });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+}
+
+// The list of the find dialog names every pattern by what it finds: the first and
+// the last pattern of each kind carry the name of the first and the last entry of
+// their table.
+using FindNamesTest = TDemoDataTest;
+
+TEST_F(FindNamesTest, EveryKindOfPatternIsNamedByItsTableFromFirstToLast) {
+  const struct TCase {
+    std::size_t pattern;
+    std::string name;
+  } cases[] = {
+    {0, GetObjectClassName(2)},
+    {120, GetObjectClassName(231)},
+    {121, GetObjectClassName(53)},  // a pair of classes takes the first one's name
+    {165, GetObjectClassName(46)},
+    {166, ArtifactTraits[7].name},
+    {299, ArtifactTraits[140].name},
+    {300, CreatureBankNames[0]},
+    {306, CreatureBankNames[6]},
+    {307, OneCreatureGeneratorInfos[0].name},
+    {376, OneCreatureGeneratorInfos[79].name},
+    {377, OneCreatureGeneratorInfos[51].name},  // a pair of dwellings: the first one's name
+    {381, OneCreatureGeneratorInfos[47].name},
+    {382, FourCreatureGeneratorInfos[0].name},
+    {383, FourCreatureGeneratorInfos[1].name},
+    {384, GarrisonNames[0]},
+    {385, GarrisonNames[1]},
+    {386, HeroClassTraits[0].name},
+    {401, HeroClassTraits[15].name},
+    {402, MineNames[0]},
+    {409, MineNames[7]},
+    {410, CreatureTraits[0].singular},
+    {550, CreatureTraits[144].singular},
+    {551, ResourceTypeNames[0]},
+    {557, ResourceTypeNames[6]},
+    {558, TownTypeTraitsTable()[0].name},
+    {566, TownTypeTraitsTable()[8].name},
+  };
+  const TFindPatterns& patterns = GetFindPatterns();
+  ASSERT_EQ(patterns.size(), 567u);
+  for (const TCase& c : cases) {
+    EXPECT_FALSE(c.name.empty()) << c.pattern << ": the demo data names every entry";
+    EXPECT_EQ(patterns[c.pattern]->GetName(), c.name) << c.pattern;
   }
 }
 
