@@ -298,6 +298,8 @@ TEST_F(EditorObjectsTest, TownPictureFollowsFortAndBuildingTwo) {
   EXPECT_EQ(&sprite, named);
   named->Release();
   EXPECT_EQ(town.GetMiniMapColour(4), PlayerColors[2]);
+  // The band drawn in the owner's colour (pixel 70, 38 of the 160 x 96 frame) picks the town.
+  EXPECT_TRUE(town.HitTest(0, 159 - 70, 95 - 38, 0));
 }
 
 // The whole picture (what follows the mouse while an object is placed) is its cells
@@ -374,6 +376,83 @@ TEST_F(EditorObjectsTest, EveryTownTypeShowsItsOwnPicture) {
   });
   EXPECT_EQ(types.count(0), 1u) << "the catalogue has towns of the first type";
   EXPECT_GT(types.size(), 2u);
+}
+
+// An animated picture shows, at each step of the animation, the frame its own phase
+// reaches: the hero's flag lowers its cloth by one row in its second frame.
+TEST_F(EditorObjectsTest, AnAnimatedPictureShowsTheFrameOfItsPhaseAndStep) {
+  auto object = First<TGUIRandomHero>(0);
+  ASSERT_TRUE(object);
+  const TGUIGameObject& hero = Gui(*object);
+  const int side = 2 * 32, x = side - 1, y = side - 1;
+  for (unsigned step = 0; step < 4; ++step) {
+    const bool second = (step + hero.GetPhase()) % 2 == 1;
+    SCOPED_TRACE(testing::Message() << "step " << step << " phase " << int(hero.GetPhase()));
+    T16bppDIBSection dib(side, side);
+    dib.FillRect(0, 0, side, side, 0x1234);
+    TMemoryDC dc;
+    ASSERT_TRUE(dc.SelectObject(&dib));
+    hero.Draw(step, dc, dib, x, y, 0);
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+    // Column 62 of the frame holds only the cloth: rows 36 to 43, or 37 to 44.
+    EXPECT_EQ(dib.GetRow(36)[62] != 0x1234, !second);
+    EXPECT_EQ(dib.GetRow(44)[62] != 0x1234, second);
+    EXPECT_EQ(hero.HitTest(step, 1, side - 1 - 36, 0), !second);
+    EXPECT_EQ(hero.HitTest(step, 1, side - 1 - 44, 0), second);
+  }
+}
+
+// A picture that runs past the target's edges keeps every pixel that falls inside,
+// the first and last rows and columns included (an object half scrolled out of the
+// editing window): drawn shifted, it is the same picture shifted.
+TEST_F(EditorObjectsTest, APictureCutByTheTargetsEdgesKeepsItsPixelsUpToThem) {
+  std::vector<std::pair<const char*, std::unique_ptr<TGameObject>>> objects;
+  objects.emplace_back("hero", First<TGUIRandomHero>(2));
+  objects.emplace_back("town", First<TGUITown>(1));
+  objects.emplace_back("plain", First<TGUIGenericObject>());
+  for (const auto& [what, object] : objects)
+    ASSERT_TRUE(object) << what;
+  for (int zoom : {0, 1, 2}) {
+    const int t = 32 >> zoom;
+    const int W = (TypeBlockWidth + 2) * t, H = (TypeBlockHeight + 2) * t;
+    const int ax = (TypeBlockWidth + 1) * t - 1, ay = (TypeBlockHeight + 1) * t - 1;
+    for (const auto& [what, object] : objects) {
+      const TGUIGameObject& gui = Gui(*object);
+      auto drawn = [&](int x, int y) {
+        auto dib = std::make_unique<T16bppDIBSection>(W, H);
+        dib->FillRect(0, 0, W, H, 0x1234);
+        TMemoryDC dc;
+        EXPECT_TRUE(dc.SelectObject(dib.get()));
+        gui.Draw(0, dc, *dib, x, y, zoom);
+        dc.SelectObject(static_cast<CBitmap*>(nullptr));
+        return dib;
+      };
+      const auto whole = drawn(ax, ay);
+      // The picture's painted box.
+      int left = W, top = H, right = -1, bottom = -1;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          if (whole->GetRow(y)[x] != 0x1234) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+          }
+      ASSERT_LE(left, right) << what;
+      // Shifted so that the box is cut by the left and top edges, then by the right and bottom.
+      for (const auto& [dx, dy] : {std::pair{-left - 1, -top - 1}, std::pair{W - right, H - bottom}}) {
+        SCOPED_TRACE(testing::Message() << what << " zoom " << zoom << " shift " << dx << ", " << dy);
+        const auto shifted = drawn(ax + dx, ay + dy);
+        int differ = 0;
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x) {
+            const int sx = x - dx, sy = y - dy;
+            const std::uint16_t expected =
+                sx >= 0 && sx < W && sy >= 0 && sy < H ? whole->GetRow(sy)[sx] : std::uint16_t(0x1234);
+            differ += shifted->GetRow(y)[x] != expected;
+          }
+        EXPECT_EQ(differ, 0);
+      }
+    }
+  }
 }
 
 }  // namespace
