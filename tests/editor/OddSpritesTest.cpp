@@ -328,4 +328,34 @@ TEST_F(OddSpritesTest, AnObjectDrawsOnlyInsideTheCellsOfItsTiles) {
   }
 }
 
+// A picture without frames in its first group shows nothing, and nothing of it can be
+// clicked: the object is not picked anywhere in its block.
+TEST_F(OddSpritesTest, AnObjectWhosePictureHasNoFramesIsPickedNowhere) {
+  for (const TVariant& variant : Variants()) {
+    const std::string what = variant.what;
+    if (what != "no frames" && what != "only another group")
+      continue;
+    SCOPED_TRACE(variant.what);
+    ASSERT_NO_FATAL_FAILURE(UseData(variant));
+    const TMapLevel& lv = map.GetLevel(0);
+    int checked = 0;
+    for (int index = lv.GetFirstObject(); index != 0; index = lv.GetNextObject(index)) {
+      const auto* object = dynamic_cast<const TGUIGameObject*>(lv.GetObject(index));
+      ASSERT_NE(object, nullptr);
+      if (object->IsCustomized())
+        continue;  // its check mark is no part of its picture
+      ++checked;
+      for (int zoom = 0; zoom < 3; ++zoom) {
+        const int s = 32 >> zoom;
+        int picked = 0;
+        for (int dy = 0; dy < 6 * s; ++dy)
+          for (int dx = 0; dx < 8 * s; ++dx)
+            picked += object->HitTest(0, dx, dy, zoom);
+        EXPECT_EQ(picked, 0) << "object " << index << " zoom " << zoom;
+      }
+    }
+    EXPECT_GE(checked, 3);
+  }
+}
+
 } // namespace
