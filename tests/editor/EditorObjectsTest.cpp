@@ -219,6 +219,17 @@ TEST_F(EditorObjectsTest, MiniMapColoursFollowClassAndOwner) {
   const int c = generic->GetObjectClass();
   EXPECT_EQ(Gui(*generic).GetMiniMapColour(3), TerrainMapColors[3][IsMiniMapAlternateClass(c) ? 1 : 0]);
   EXPECT_FALSE(Gui(*generic).IsOwnable());
+  // A class of the alternate list takes the terrain's second colour.
+  std::unique_ptr<TGameObject> alternate;
+  TakeCatalogueObject<TGUIGenericObject>(map, -1, [&alternate](TGameMap::TObjectPtr& object) {
+    if (!IsMiniMapAlternateClass(object->GetObjectClass()))
+      return false;
+    alternate = std::move(object);
+    return true;
+  });
+  ASSERT_TRUE(alternate) << "the catalogue has a type of an alternate class";
+  ASSERT_NE(TerrainMapColors[3][0], TerrainMapColors[3][1]);
+  EXPECT_EQ(Gui(*alternate).GetMiniMapColour(3), TerrainMapColors[3][1]);
 
   auto mine = First<TGUIOwnableSpecializedObject<TMine>>(3);
   ASSERT_TRUE(mine);
@@ -228,6 +239,12 @@ TEST_F(EditorObjectsTest, MiniMapColoursFollowClassAndOwner) {
   EXPECT_EQ(Gui(*mine).GetMiniMapColour(8), PlayerColors[0]);
   dynamic_cast<TMine&>(*mine).SetOwner(40);  // only a damaged file holds it
   EXPECT_EQ(Gui(*mine).GetMiniMapColour(8), PlayerColors[0]);
+  // The last player has the last colour; a ninth player from a file is nobody's.
+  for (auto [owner, entry] : {std::pair{7, 8}, std::pair{8, 0}}) {
+    dynamic_cast<TMine&>(*mine).SetOwner(owner);
+    EXPECT_EQ(Gui(*mine).GetMiniMapColour(8), PlayerColors[std::size_t(entry)]) << owner;
+    EXPECT_EQ(OwnerColour(owner), PlayerColors[std::size_t(entry)]) << owner;
+  }
 
   auto abandoned = First<TGUIAbandonedMine>();
   EXPECT_TRUE(Gui(*abandoned).IsOwnable());
