@@ -279,16 +279,19 @@ TEST_F(EditorObjectsTest, ACustomisedObjectIsPickedByItsCheckMark) {
   EXPECT_TRUE(sign.HitTest(0, 0, 31, 0)) << "black pixel of the mark";
   EXPECT_FALSE(sign.HitTest(0, 8, 31, 0)) << "grey field of the mark";
   EXPECT_TRUE(sign.HitTest(0, 1, 30, 0)) << "white pixel of the mark";
+  EXPECT_TRUE(sign.HitTest(0, 8, 29, 0)) << "black pixel in the mark's left column";
   // The 6 x 5 mark at zoom 2: row 0 is GGGGKG.
   EXPECT_TRUE(sign.HitTest(0, 1, 7, 2));
   EXPECT_FALSE(sign.HitTest(0, 0, 7, 2));
 }
 
 TEST_F(EditorObjectsTest, HeroIsPickedByItsFlagAndAnimatesWithIt) {
+  // The flag's cloth reaches past the hero's body to the frame's right edge; the
+  // last player's heroes carry their flag too.
+  EXPECT_TRUE(Gui(*First<TGUIRandomHero>(7)).HitTest(0, 1, 23, 0));
   auto object = First<TGUIRandomHero>(0);
   ASSERT_TRUE(object);
   const TGUIGameObject& hero = Gui(*object);
-  // The flag's cloth reaches past the hero's body to the frame's right edge.
   EXPECT_TRUE(hero.HitTest(0, 1, 23, 0));
   EXPECT_TRUE(hero.IsAnimated()) << "the flag sprite has two frames";
   auto prison = dynamic_cast<TGUIGameObjectFactory*>(TGameMap::GetObjectFactory())
