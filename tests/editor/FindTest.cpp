@@ -158,6 +158,18 @@ TEST_F(FindTest, DialogEnablesSearchOnlyWithAPatternAndReportsTheDirection) {
   {
     TFindDlg dialog(nullptr, -1);
     TModalScript::PushDialog([](CDialog& d) {
+      const std::pair<int, std::string> texts[] = {
+          {0, EditorText::Row<182>.c_str()},
+          {TFindDlg::IdLabel, EditorText::Row<351>.c_str()},
+          {TFindDlg::IdFindNext, EditorText::Row<352>.c_str()},
+          {TFindDlg::IdFindPrevious, EditorText::Row<353>.c_str()},
+          {IDCANCEL, EditorText::Row<158>.c_str()},
+      };
+      for (const auto& [id, text] : texts) {
+        EXPECT_FALSE(text.empty()) << id;
+        EXPECT_EQ(id ? d.GetDlgItem(id)->GetWindowText() : d.GetWindowText(), text) << id;
+        EXPECT_TRUE(id == 0 || d.GetDlgItem(id)->GetWidget()->isVisible()) << id;
+      }
       EXPECT_FALSE(d.GetDlgItem(TFindDlg::IdFindNext)->IsWindowEnabled());
       EXPECT_FALSE(d.GetDlgItem(TFindDlg::IdFindPrevious)->IsWindowEnabled());
       auto& list = *d.GetDlgItemAs<CListBox>(TFindDlg::IdList);
