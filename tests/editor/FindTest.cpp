@@ -206,6 +206,27 @@ TEST_F(FindTest, DialogEnablesSearchOnlyWithAPatternAndReportsTheDirection) {
     TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDCANCEL); });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   }
+  // The pattern the list shows first is chosen again like any other.
+  std::uintptr_t first = 0;
+  {
+    TFindDlg dialog(nullptr, -1);
+    TModalScript::PushDialog([&first](CDialog& d) {
+      first = d.GetDlgItemAs<CListBox>(TFindDlg::IdList)->GetItemData(0);
+      d.PressButton(IDCANCEL);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+  {
+    TFindDlg dialog(nullptr, int(first));
+    TModalScript::PushDialog([](CDialog& d) {
+      EXPECT_EQ(d.GetDlgItemAs<CListBox>(TFindDlg::IdList)->GetCurSel(), 0);
+      EXPECT_TRUE(d.GetDlgItem(TFindDlg::IdFindNext)->IsWindowEnabled());
+      EXPECT_TRUE(d.GetDlgItem(TFindDlg::IdFindPrevious)->IsWindowEnabled());
+      d.PressButton(TFindDlg::IdFindNext);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.patternIndex, int(first));
+  }
 }
 
 // The list of the find dialog names every pattern by what it finds: the first and
