@@ -65,6 +65,7 @@ TEST_F(FindTest, SubtypePatternsTakeTheirClassAndSubtypeOnly) {
     int pattern, objectClass, subclass;
     bool matches;
   } cases[] = {
+    {121, 53, 0, true},   {121, 220, 5, true},  {121, 54, 0, false},  {121, 52, 0, false},  // mines
     {122, 99, 0, true},   {122, 221, 0, true},  {122, 100, 0, false},  // class pairs
     {126, 117, 0, true},  {126, 168, 0, true},  {126, 118, 0, false},
     {148, 143, 0, true},  {148, 190, 0, true},
