@@ -1658,21 +1658,19 @@ TEST_F(MapViewWindowsTest, EveryToolkitButtonSetsItsOwnChoiceAndAloneShowsChecke
   // The brush sizes left on the terrain and erase tools show only with their tool,
   // in their own toolkit and in the shared brush size buttons.
   const unsigned shared[] = {BrushSize1, BrushSize2, BrushSize4, BrushArea};
+  const auto expectSizes = [&](unsigned inHand, unsigned other, int size) {
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(testing::Message() << "tool button " << inHand << " size " << i);
+      EXPECT_EQ(checked(inHand + static_cast<unsigned>(i)), i == size);
+      EXPECT_EQ(checked(shared[i]), i == size);
+      EXPECT_FALSE(checked(other + static_cast<unsigned>(i))) << "the other tool's sizes show unchecked";
+    }
+  };
   ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 1));
   ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 2));
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(checked(EraseBrush1 + static_cast<unsigned>(i)), i == 2);
-    EXPECT_EQ(checked(shared[i]), i == 2);
-    EXPECT_FALSE(checked(TerrainBrush1 + static_cast<unsigned>(i))) << "the erase tool is in hand";
-  }
+  expectSizes(EraseBrush1, TerrainBrush1, 2);
   ASSERT_TRUE(frame->ExecuteCommand(ToolTerrain));
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(checked(TerrainBrush1 + static_cast<unsigned>(i)), i == 1);
-    EXPECT_EQ(checked(shared[i]), i == 1);
-    EXPECT_FALSE(checked(EraseBrush1 + static_cast<unsigned>(i))) << "the terrain tool is in hand";
-  }
+  expectSizes(TerrainBrush1, EraseBrush1, 1);
   ASSERT_TRUE(frame->ExecuteCommand(ToolRivers));
   for (unsigned id : shared)
     EXPECT_FALSE(checked(id)) << "no brush size with the river tool";

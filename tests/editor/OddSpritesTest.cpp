@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CatalogueObjects.h"
@@ -94,7 +95,8 @@ void ReplaceAll(gamedata::TDataSet& data, const std::vector<std::string>& defs,
       data.Sprites().Add(name, make(kSpriteKindAdvObj), true, kSpriteKindAdvObj);
 }
 
-std::vector<TVariant> Variants() {
+// Every variant, or only those named in `only`.
+std::vector<TVariant> Variants(std::initializer_list<std::string_view> only = {}) {
   using namespace ResourceManager;
   std::vector<TVariant> v;
   v.push_back({"the demo data", [](gamedata::TDataSet&, const std::vector<std::string>&) {}});
@@ -143,6 +145,8 @@ std::vector<TVariant> Variants() {
                    for (const char* name : row)
                      data.Sprites().Remove(name);
                }});
+  if (only.size() != 0)
+    std::erase_if(v, [&](const TVariant& variant) { return std::find(only.begin(), only.end(), variant.what) == only.end(); });
   return v;
 }
 
@@ -281,10 +285,7 @@ TEST_F(OddSpritesTest, EveryVariantDrawsTheSamePictureWholeInPiecesAndOverAnyEar
 // Frames larger and smaller than the object, with boxes anywhere in them: an object
 // changes only the cells of the tiles it stands on or overlaps.
 TEST_F(OddSpritesTest, AnObjectDrawsOnlyInsideTheCellsOfItsTiles) {
-  for (const TVariant& variant : Variants()) {
-    const std::string what = variant.what;
-    if (what != "many frames of odd sizes" && what != "one frame larger than the object")
-      continue;
+  for (const TVariant& variant : Variants({"many frames of odd sizes", "one frame larger than the object"})) {
     SCOPED_TRACE(variant.what);
     ASSERT_NO_FATAL_FAILURE(UseData(variant));
     const TGameMap full = map;
@@ -331,10 +332,7 @@ TEST_F(OddSpritesTest, AnObjectDrawsOnlyInsideTheCellsOfItsTiles) {
 // A picture without frames in its first group shows nothing, and nothing of it can be
 // clicked: the object is not picked anywhere in its block.
 TEST_F(OddSpritesTest, AnObjectWhosePictureHasNoFramesIsPickedNowhere) {
-  for (const TVariant& variant : Variants()) {
-    const std::string what = variant.what;
-    if (what != "no frames" && what != "only another group")
-      continue;
+  for (const TVariant& variant : Variants({"no frames", "only another group"})) {
     SCOPED_TRACE(variant.what);
     ASSERT_NO_FATAL_FAILURE(UseData(variant));
     const TMapLevel& lv = map.GetLevel(0);
