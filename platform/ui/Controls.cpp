@@ -977,8 +977,8 @@ std::uintptr_t CListCtrl::GetItemData(int item) const {
 bool CListCtrl::DeleteItem(int item) {
   if (!InRange(item, GetItemCount()))
     return false;
-  // A single-selection view would select the removed current row's neighbour
-  // in place of whatever was selected; the desktop platform selects nothing.
+  // Qt would make the removed current row's neighbour current and selected, a row
+  // the user never chose; removing a row selects no other.
   QTreeWidgetItem* it = Tree()->topLevelItem(item);
   if (Tree()->selectionMode() == QAbstractItemView::SingleSelection && Tree()->currentItem() == it)
     Tree()->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
