@@ -628,6 +628,22 @@ TEST_F(FrameDocTest, FileDialogsAddTheExtensionOnlyToNamesWithoutOne) {
   }
 }
 
+// The programs' filter strings become the toolkit's: a pattern list's semicolons
+// part its patterns, a last pair without the closing bars still counts, and an
+// empty name ends the list.
+TEST_F(FrameDocTest, FileDialogFiltersKeepEveryNamedPair) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Maps|*.ztm;*.zt2||", "Maps (*.ztm *.zt2)"},
+      {"Maps|*.ztm", "Maps (*.ztm)"},
+      {"Maps|*.ztm|Texts|*.txt", "Maps (*.ztm);;Texts (*.txt)"},
+      {"Maps|*.ztm||Texts|*.txt||", "Maps (*.ztm)"},
+      {"Maps", ""},
+      {"", ""},
+  };
+  for (const auto& [filter, expected] : cases)
+    EXPECT_EQ(CFileDialog(true, "ztm", {}, filter).QtFilter(), expected) << filter;
+}
+
 // Save asks for a name only while the document has none, offering its title and
 // its own file type; Open offers that type and every file, and Cancel opens nothing.
 TEST_F(FrameDocTest, FileCommandsAskWithTheDocumentsTypeAndName) {

@@ -92,6 +92,43 @@ TEST_F(MouseRoutingTest, TheWindowHoldingTheCaptureGetsTheMouse) {
   QTest::mouseRelease(left.GetWidget(), Qt::LeftButton, {}, QPoint(10, 20));
 }
 
+// A window going away takes the capture with it only if it holds it: a drag keeps
+// its mouse when another window (a tip, a dialog) closes meanwhile.
+TEST_F(MouseRoutingTest, CaptureGoesOnlyWithTheWindowHoldingIt) {
+  right.SetCapture();
+  {
+    CWnd never;
+    TJournalWnd passing{journal, "passing"};
+    ASSERT_TRUE(passing.Create(&top, 4, CRect(0, 120, 50, 170), WS_VISIBLE));
+  }
+  CWnd destroyed;
+  ASSERT_TRUE(destroyed.Create(&top, 5, CRect(60, 120, 110, 170), WS_VISIBLE));
+  destroyed.DestroyWindow();
+  EXPECT_EQ(CWnd::GetCapture(), &right);
+  journal.clear();
+  QTest::mousePress(left.GetWidget(), Qt::MiddleButton, {}, QPoint(10, 20));
+  QTest::mouseRelease(left.GetWidget(), Qt::MiddleButton, {}, QPoint(10, 20));
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.back(), "right mup 0 -140,-30");
+
+  for (bool destroyWidgetFirst : {false, true}) {
+    {
+      TJournalWnd holder{journal, "holder"};
+      ASSERT_TRUE(holder.Create(&top, 6, CRect(0, 120, 50, 170), WS_VISIBLE));
+      holder.SetCapture();
+      EXPECT_EQ(CWnd::GetCapture(), &holder);
+      if (destroyWidgetFirst)
+        holder.DestroyWindow();
+    }
+    EXPECT_EQ(CWnd::GetCapture(), nullptr) << destroyWidgetFirst;
+  }
+  journal.clear();
+  QTest::mousePress(left.GetWidget(), Qt::MiddleButton, {}, QPoint(10, 20));
+  QTest::mouseRelease(left.GetWidget(), Qt::MiddleButton, {}, QPoint(10, 20));
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.back(), "left mup 0 10,20");
+}
+
 namespace {
 
 // Every input handler of an own window, written down as it arrives.

@@ -91,6 +91,16 @@ TEST_F(WindowTest, ToolTipsShowInsideTheirRectangleAndGoOutside) {
   // The tip fades out over a short while.
   QTest::qWait(600);
   EXPECT_FALSE(QToolTip::isVisible()) << "no tip where the removed one was";
+
+  // A child's tip stays although its own window has none there (a palette's cells
+  // in a tool window).
+  TWindow child;
+  ASSERT_TRUE(child.Create(&wnd, 3, CRect(60, 0, 100, 40), WS_VISIBLE));
+  child.AddToolTip(1, CRect(0, 0, 20, 20), "cell");
+  QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), child.GetWidget()->mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(child.GetWidget(), &help);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), "cell");
 }
 
 TEST_F(WindowTest, ScrollBarsReportAndMoveOnlyWhenTold) {
