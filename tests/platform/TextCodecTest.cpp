@@ -33,6 +33,7 @@ TEST(TextCodecTest, UnmappableAndMalformedTextBecomesQuestionMarks) {
   EXPECT_EQ(Utf8ToWin1252("\xE4\xB8\xAD"), "?");          // a CJK character
   EXPECT_EQ(Utf8ToWin1252("\xF0\x9F\x98\x80x"), "?x");    // beyond the basic plane
   EXPECT_EQ(Utf8ToWin1252("a\xC3"), "a?");                 // cut short at the end
+  EXPECT_EQ(Utf8ToWin1252(std::string_view("\xC3\xA9", 1)), "?") << "nothing past the text's end is read";
   EXPECT_EQ(Utf8ToWin1252("\xC3(b"), "?(b");               // continuation missing
   EXPECT_EQ(Utf8ToWin1252("\xC0\xAF"), "??");              // overlong '/'
   EXPECT_EQ(Utf8ToWin1252("\xFF\xFE"), "??");

@@ -279,7 +279,9 @@ TEST_F(AppTest, DamagedWindowPlacementIsIgnored) {
       [&] { auto b = bytes; b.push_back(0); return b; }(),          // long
       damaged(0, 40),                                               // length field
       damaged(8, 99),                                               // show command
+      damaged(8, -1),                                               // show command below the first
       damaged(36, 10),                                              // right before left
+      damaged(40, 20),                                              // no height
       damaged(40, 1 << 30),                                         // bottom far off
   };
   for (const auto& b : bad) {

@@ -419,6 +419,8 @@ TEST_F(FrameDocTest, StatusPanesKeepTheirInfoAndTheFirstStretches) {
   EXPECT_TRUE(labels[2]->isVisible());
   EXPECT_EQ(labels[2]->minimumWidth(), labels[2]->maximumWidth()) << "a fixed width";
   EXPECT_GE(labels[2]->width(), 40);
+  EXPECT_LT(labels[0]->geometry().right(), labels[2]->x()) << "the prompt pane stands first, on the left";
+  EXPECT_GT(labels[0]->width(), labels[2]->width());
   for (int count : {0, -1, 65})
     EXPECT_FALSE(status.SetIndicators(count)) << count;
   EXPECT_EQ(status.GetPaneCount(), 3) << "a refused count keeps the panes";

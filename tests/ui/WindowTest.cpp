@@ -99,6 +99,7 @@ TEST_F(WindowTest, ToolTipsShowInsideTheirRectangleAndGoOutside) {
   child.AddToolTip(1, CRect(0, 0, 20, 20), "cell");
   QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), child.GetWidget()->mapToGlobal(QPoint(10, 10)));
   QApplication::sendEvent(child.GetWidget(), &help);
+  QTest::qWait(600);
   EXPECT_TRUE(QToolTip::isVisible());
   EXPECT_EQ(QToolTip::text().toStdString(), "cell");
 }
@@ -292,6 +293,11 @@ TEST_F(WindowTest, CursorFromAPictureKeepsItsColoursAndHotSpotOnIt) {
                          TCase{CPoint(-4, 7), QPoint(0, 1)}, TCase{CPoint(9, -1), QPoint(2, 0)}})
     EXPECT_EQ(CursorFromSurface(picture, 0x7C1F, c.asked).hotSpot(), c.hotSpot) << c.asked.x << "," << c.asked.y;
   EXPECT_EQ(CursorFromSurface(TSurfaceView{nullptr, 3, 2, 8}, 0, CPoint()).shape(), Qt::ArrowCursor);
+  // Rows without padding: only the picture's own pixels are read.
+  const std::vector<std::uint16_t> tight{0x7C00, 0x001F};
+  const QImage packed = CursorFromSurface(TSurfaceView{tight.data(), 2, 1, 4}, 0, CPoint()).pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(packed.size(), QSize(2, 1));
+  EXPECT_EQ(packed.pixel(1, 0), qRgb(0, 0, 255));
 }
 
 // A popup (the splash) stands where its rectangle says, at its size.
