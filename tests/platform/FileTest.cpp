@@ -234,6 +234,17 @@ TEST(SharedFile, ReadsGivenBytesAndFillsGapsWithZeros) {
   EXPECT_EQ(file.GetLength(), 6u);
   file.SeekToBegin();
   EXPECT_EQ(ReadString(file, 10), std::string("xyz\0\0!", 6));
+  // A write inside the file replaces only its own bytes; a read from beyond the end
+  // gives nothing.
+  file.Seek(1, CFile::begin);
+  file.Write("YZ", 2);
+  EXPECT_EQ(file.GetLength(), 6u);
+  file.SeekToBegin();
+  EXPECT_EQ(ReadString(file, 10), std::string("xYZ\0\0!", 6));
+  EXPECT_EQ(file.Seek(4, CFile::end), 10u);
+  EXPECT_EQ(ReadString(file, 4), "");
+  EXPECT_EQ(file.GetLength(), 6u);
+  file.Seek(0, CFile::end);
   EXPECT_THROW(file.Seek(-7, CFile::end), CFileException);
   EXPECT_EQ(file.GetPosition(), 6u);  // a refused seek leaves the position alone
   EXPECT_FALSE(file.Open("anything", CFile::modeRead));

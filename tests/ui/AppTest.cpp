@@ -346,10 +346,35 @@ TEST_F(AppTest, WindowPlacementLargerThanTheScreenFitsOnIt) {
     EXPECT_EQ(g.size(), c.size);
     EXPECT_TRUE(area.marginsAdded(border * 2).contains(outer))
         << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
-    if (area.contains(QRect(c.stored.left, c.stored.top, c.stored.Width(), c.stored.Height()))) {
+    const QRect stored(c.stored.left, c.stored.top, c.stored.Width(), c.stored.Height());
+    if (area.contains(stored)) {
       EXPECT_EQ(g.topLeft(), QPoint(c.stored.left, c.stored.top)) << "a placement that fits stays where it was";
     }
+    if (area.intersects(stored)) {
+      EXPECT_TRUE(outer.intersects(stored)) << "one partly on the screen is only pushed onto it";
+    }
   }
+}
+
+// A maximised window keeps the place it had before, so that the next session's
+// restored window comes back there rather than over the whole screen.
+TEST_F(AppTest, MaximisedWindowKeepsItsNormalPlace) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const CRect normal(area.left() + 10, area.top() + 20, area.left() + 410, area.top() + 320);
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.LoadFrame("frame"));
+  TWindowPlacement p;
+  p.showCmd = SW_SHOWNORMAL;
+  p.normalPosition = normal;
+  ASSERT_TRUE(frame.SetWindowPlacement(p));
+  EXPECT_EQ(frame.GetWindowPlacement().normalPosition, normal);
+  EXPECT_EQ(frame.GetWindowPlacement().showCmd, SW_SHOWNORMAL);
+  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(frame.MainWindow()->isMaximized());
+  ASSERT_NE(frame.MainWindow()->geometry().size(), QSize(400, 300));
+  EXPECT_EQ(frame.GetWindowPlacement().normalPosition, normal);
+  EXPECT_EQ(frame.GetWindowPlacement().showCmd, SW_SHOWMAXIMIZED);
 }
 
 TEST_F(AppTest, PrivateClipboardFormatRoundTrip) {

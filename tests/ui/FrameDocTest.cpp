@@ -421,9 +421,22 @@ TEST_F(FrameDocTest, StatusPanesKeepTheirInfoAndTheFirstStretches) {
   EXPECT_GE(labels[2]->width(), 40);
   EXPECT_LT(labels[0]->geometry().right(), labels[2]->x()) << "the prompt pane stands first, on the left";
   EXPECT_GT(labels[0]->width(), labels[2]->width());
+  // Given a width, a pane without borders shows (the editor's object pane); a pane with
+  // borders shows even when empty.
+  status.SetPaneInfo(1, 1, SBPS_NOBORDERS, 30);
+  EXPECT_TRUE(labels[1]->isVisible());
+  status.SetPaneInfo(1, 1, SBPS_NORMAL, 0);
+  EXPECT_TRUE(labels[1]->isVisible());
+  status.SetPaneInfo(1, 1, SBPS_NOBORDERS, 0);
+  EXPECT_FALSE(labels[1]->isVisible());
+  EXPECT_EQ(labels[1]->frameShape(), QFrame::NoFrame);
+  for (int i : {0, 2})
+    EXPECT_EQ(labels[i]->frameShape(), QFrame::Panel) << "a sunken border: " << i;
   for (int count : {0, -1, 65})
     EXPECT_FALSE(status.SetIndicators(count)) << count;
   EXPECT_EQ(status.GetPaneCount(), 3) << "a refused count keeps the panes";
+  EXPECT_TRUE(status.SetIndicators(64));
+  EXPECT_EQ(status.GetPaneCount(), 64);
 }
 
 // A bar the user left floating on a display that is gone (a second screen, a larger
@@ -938,20 +951,35 @@ TEST_F(FrameDocTest, ReadOnlyFileIsNotReplaced) {
 }
 
 // Closing the window keeps its layout once, when it really closes: not while the
-// user cancels the question about unsaved changes.
+// user cancels the question about unsaved changes. The window's close box asks
+// the same question as the Exit command, and Cancel keeps the window and the work.
 TEST_F(FrameDocTest, ClosingKeepsTheLayoutOnlyWhenTheWindowCloses) {
   TFrame& frame = *app.Frame();
-  frame.ActivateFrame();
-  app.Doc()->content = "unsaved";
-  app.Doc()->SetModifiedFlag();
-  TModalScript::PushMessageBox(IDCANCEL);
-  frame.OnClose();
-  EXPECT_EQ(frame.layoutsKept, 0);
-  EXPECT_TRUE(frame.IsWindowVisible());
-  TModalScript::PushMessageBox(IDNO);
-  frame.OnClose();
-  EXPECT_EQ(frame.layoutsKept, 1);
-  EXPECT_FALSE(frame.IsWindowVisible());
+  for (bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "close command");
+    const auto close = [&] {
+      if (closeBox)
+        frame.MainWindow()->close();
+      else
+        frame.OnClose();
+    };
+    const int kept = frame.layoutsKept;
+    frame.ActivateFrame();
+    app.Doc()->content = "unsaved";
+    app.Doc()->SetModifiedFlag();
+    TModalScript::PushMessageBox(IDCANCEL);
+    close();
+    EXPECT_EQ(frame.layoutsKept, kept);
+    EXPECT_TRUE(frame.IsWindowVisible());
+    EXPECT_TRUE(app.Doc()->IsModified());
+    TModalScript::PushMessageBox(IDNO);
+    close();
+    EXPECT_EQ(frame.layoutsKept, kept + 1);
+    // Through the close box the program quits as it returns, the window with it.
+    if (!closeBox) {
+      EXPECT_FALSE(frame.IsWindowVisible());
+    }
+  }
 }
 
 TEST_F(FrameDocTest, FailedOpenIsReportedAndLeavesNoContents) {
