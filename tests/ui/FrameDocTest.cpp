@@ -205,6 +205,18 @@ TEST_F(FrameDocTest, CommandsRouteViewDocumentFrameApplication) {
   emit MenuAction(frame, CmdFrame)->hovered();
   EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0), "Toggles the frame");
 
+  // Separators stand where the menu and the tool bar have them.
+  QMenu* fileMenu = frame.MainWindow()->menuBar()->actions()[0]->menu();
+  ASSERT_NE(fileMenu, nullptr);
+  std::vector<bool> separators;
+  for (QAction* a : fileMenu->actions())
+    separators.push_back(a->isSeparator());
+  EXPECT_EQ(separators, (std::vector<bool>{false, true, false, true, false}));
+  separators.clear();
+  for (QAction* a : frame.bar.Bar()->actions())
+    separators.push_back(a->isSeparator());
+  EXPECT_EQ(separators, (std::vector<bool>{false, true, false, false}));
+
   // Menu texts set item by item show once the menus are rebuilt.
   frame.GetMenu()->GetSubMenu(1)->SetMenuItemText(0, "Umschalten");
   frame.RebuildMenus();
@@ -430,8 +442,10 @@ TEST_F(FrameDocTest, StatusPanesKeepTheirInfoAndTheFirstStretches) {
   status.SetPaneInfo(1, 1, SBPS_NOBORDERS, 0);
   EXPECT_FALSE(labels[1]->isVisible());
   EXPECT_EQ(labels[1]->frameShape(), QFrame::NoFrame);
-  for (int i : {0, 2})
-    EXPECT_EQ(labels[i]->frameShape(), QFrame::Panel) << "a sunken border: " << i;
+  for (int i : {0, 2}) {
+    EXPECT_EQ(labels[i]->frameShape(), QFrame::Panel) << i;
+    EXPECT_EQ(labels[i]->frameShadow(), QFrame::Sunken) << i;
+  }
   for (int count : {0, -1, 65})
     EXPECT_FALSE(status.SetIndicators(count)) << count;
   EXPECT_EQ(status.GetPaneCount(), 3) << "a refused count keeps the panes";
