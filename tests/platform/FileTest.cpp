@@ -248,4 +248,8 @@ TEST(SharedFile, ReadsGivenBytesAndFillsGapsWithZeros) {
   EXPECT_THROW(file.Seek(-7, CFile::end), CFileException);
   EXPECT_EQ(file.GetPosition(), 6u);  // a refused seek leaves the position alone
   EXPECT_FALSE(file.Open("anything", CFile::modeRead));
+  // Bytes handed in are read from their start, wherever the file stood.
+  file.SetHandle({'p', 'q'});
+  EXPECT_EQ(ReadString(file, 1), "p");
+  EXPECT_EQ(ReadString(file, 5), "q");
 }

@@ -266,6 +266,11 @@ TEST_F(AppTest, DamagedWindowPlacementIsIgnored) {
   ASSERT_TRUE(read.FromBytes(bytes));
   EXPECT_EQ(read.normalPosition, good.normalPosition);
   EXPECT_EQ(read.showCmd, SW_SHOWMAXIMIZED);
+  // A window on a screen left of or above the first keeps its place.
+  TWindowPlacement left = good;
+  left.normalPosition = CRect(-1300, -20, -900, 280);
+  ASSERT_TRUE(read.FromBytes(left.ToBytes()));
+  EXPECT_EQ(read.normalPosition, left.normalPosition);
 
   auto damaged = [&](std::size_t at, std::int32_t value) {
     std::vector<std::uint8_t> b = bytes;
@@ -306,6 +311,7 @@ TEST_F(AppTest, DamagedWindowPlacementIsIgnored) {
     frame.SetWindowPlacement(p);
   EXPECT_EQ(frame.GetWindowPlacement().normalPosition.Width(), 300);
   EXPECT_FALSE(frame.SetBarState({1, 2, 3, 4, 5})) << "a damaged bar layout is refused";
+  EXPECT_FALSE(frame.SetBarState({})) << "no bar layout at all";
 }
 
 // A placement stored on a larger or another display: the window comes back whole onto

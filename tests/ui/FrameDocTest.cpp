@@ -780,6 +780,9 @@ TEST_F(FrameDocTest, TitleShowsFileNamesAndTextsAsTheyAre) {
   app.OnFileNew();
   app.Doc()->SetTitle("Caf\xE9");  // Windows-1252, as the text tables are
   EXPECT_EQ(app.Frame()->MainWindow()->windowTitle(), QString::fromUtf8("Caf\xC3\xA9 - "));
+  // A document without a title leaves the frame's own title, not the last one shown.
+  app.Doc()->SetTitle("");
+  EXPECT_EQ(app.Frame()->MainWindow()->windowTitle(), "");
 }
 
 // "[*]" in a window title marks where the toolkit shows unsaved changes, and is
