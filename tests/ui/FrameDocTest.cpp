@@ -367,6 +367,8 @@ TEST_F(FrameDocTest, BarsToggleAndTheirLayoutRoundTrips) {
   std::vector<std::uint8_t> state = frame.GetBarState();
   frame.ExecuteCommand(ID_VIEW_TOOLBAR);
   EXPECT_TRUE(frame.bar.IsWindowVisible());
+  EXPECT_EQ(frame.QueryCommand(ID_VIEW_TOOLBAR).checked, 1);
+  EXPECT_EQ(frame.QueryCommand(ID_VIEW_TOOLBAR + 2).enabled, false) << "no such bar";
   EXPECT_TRUE(frame.SetBarState(state));
   EXPECT_FALSE(frame.bar.IsWindowVisible()) << "the saved layout had the bar hidden";
   // The status bar comes back as it was kept, shown or hidden.
@@ -376,6 +378,7 @@ TEST_F(FrameDocTest, BarsToggleAndTheirLayoutRoundTrips) {
     frame.status.ShowWindow(shown ? SW_HIDE : SW_SHOW);
     EXPECT_TRUE(frame.SetBarState(kept));
     EXPECT_EQ(frame.status.IsWindowVisible(), shown);
+    EXPECT_EQ(frame.QueryCommand(ID_VIEW_STATUS_BAR).checked, shown ? 1 : 0);
   }
   // A layout kept without the status bar's visibility leaves the status bar as it is.
   const QByteArray qtOnly = frame.MainWindow()->saveState(1);
@@ -519,13 +522,15 @@ TEST_F(FrameDocTest, ToolBarButtonsTakeTheStripsPicturesInOrder) {
   for (int y = 0; y < 3; ++y)
     for (int x = 4; x < 8; ++x)
       strip.setPixel(x, y, qRgb(0, 255, 0));
+  strip.setPixel(1, 0, qRgb(0, 0, 255));
   frame.bar.SetButtonImages(strip, 4, 3);
-  const auto colour = [&](unsigned id) {
+  const auto colour = [&](unsigned id, int y = 1) {
     QAction* action = MenuAction(frame, id);
     EXPECT_NE(action, nullptr);
-    return action && !action->icon().isNull() ? action->icon().pixmap(4, 3).toImage().pixel(1, 1) : 0u;
+    return action && !action->icon().isNull() ? action->icon().pixmap(4, 3).toImage().pixel(1, y) : 0u;
   };
   EXPECT_EQ(colour(CmdView), qRgb(255, 0, 0));
+  EXPECT_EQ(colour(CmdView, 0), qRgb(0, 0, 255)) << "the picture's top row";
   EXPECT_EQ(colour(CmdFrame), qRgb(0, 255, 0)) << "the separator took no picture";
   EXPECT_EQ(colour(CmdNobody), 0u) << "past the end of the strip";
   EXPECT_EQ(static_cast<QToolBar*>(frame.bar.GetWidget())->iconSize(), QSize(4, 3));
