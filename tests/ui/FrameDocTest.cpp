@@ -979,7 +979,7 @@ TEST_F(FrameDocTest, ClosingKeepsTheLayoutOnlyWhenTheWindowCloses) {
   TFrame& frame = *app.Frame();
   for (bool closeBox : {false, true}) {
     SCOPED_TRACE(closeBox ? "close box" : "close command");
-    const auto close = [&] {
+    const auto closeFrame = [&] {
       if (closeBox)
         frame.MainWindow()->close();
       else
@@ -990,12 +990,12 @@ TEST_F(FrameDocTest, ClosingKeepsTheLayoutOnlyWhenTheWindowCloses) {
     app.Doc()->content = "unsaved";
     app.Doc()->SetModifiedFlag();
     TModalScript::PushMessageBox(IDCANCEL);
-    close();
+    closeFrame();
     EXPECT_EQ(frame.layoutsKept, kept);
     EXPECT_TRUE(frame.IsWindowVisible());
     EXPECT_TRUE(app.Doc()->IsModified());
     TModalScript::PushMessageBox(IDNO);
-    close();
+    closeFrame();
     EXPECT_EQ(frame.layoutsKept, kept + 1);
     // Through the close box the program quits as it returns, the window with it.
     if (!closeBox) {
