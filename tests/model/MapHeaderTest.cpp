@@ -211,6 +211,123 @@ TEST(MapHeaderTest, HeaderOfAnOldFileStopsWhereItsCodeSays) {
   EXPECT_EQ(h.victory.kind, -1);
 }
 
+// A header as a file of code v holds it, field by field, for the codes between the
+// three editions that maps kept inside a campaign may carry. Player 0 has a main town,
+// a main hero and one hero of its own; the victory asks for an artifact (kind 0) or a
+// creature (kind 1).
+std::string HeaderOfCode(int v, int victoryKind) {
+  std::stringbuf buffer;
+  TRawOStream out(&buffer);
+  if (v >= 10)
+    out << false;
+  out << 72 << true << std::string("Code") << std::string("") << static_cast<signed char>(2);
+  if (v >= 20)
+    out << static_cast<unsigned char>(30);
+  for (int p = 0; p < MapPlayerCount; ++p) {
+    const bool main = p == 0;
+    out << true << false << static_cast<signed char>(1);
+    if (v >= 26)
+      out << true;
+    if (v >= 16)
+      out << static_cast<unsigned char>(0x83) << static_cast<unsigned char>(0x01);
+    else if (v >= 8)
+      out << static_cast<unsigned char>(0x83);
+    if (v >= 8)
+      out << true;
+    if (v >= 9)
+      out << main;
+    if (v >= 9 && main) {
+      if (v >= 17)
+        out << false << static_cast<unsigned char>(2);
+      out << static_cast<unsigned char>(3) << static_cast<unsigned char>(4) << static_cast<unsigned char>(0);
+    }
+    if (v >= 13) {
+      out << false << static_cast<unsigned char>(main ? 7 : 255);
+      if (main)
+        out << static_cast<unsigned char>(7) << std::string("Main");
+    }
+    if (v >= 17)
+      out << static_cast<unsigned char>(main ? 2 : 0);
+    if (v >= 18) {
+      out << (main ? 1 : 0);
+      if (main)
+        out << static_cast<unsigned char>(9) << std::string("Own");
+    }
+  }
+  if (v < 9)
+    out << static_cast<unsigned char>(0);
+  out << static_cast<signed char>(victoryKind) << true << false;
+  if (victoryKind == 0) {
+    if (v < 21)
+      out << static_cast<signed char>(100);
+    else
+      out << static_cast<short>(100);
+  } else {
+    if (v < 20)
+      out << static_cast<unsigned char>(149);
+    else
+      out << static_cast<short>(149);
+    out << 500;
+  }
+  out << static_cast<signed char>(-1) << static_cast<signed char>(0);
+  // Every hero for hire but hero 0.
+  const int heroBytes = v >= 16 ? 20 : v >= 8 ? 16 : 0;
+  for (int i = 0; i < heroBytes; ++i)
+    out << static_cast<unsigned char>(i == 0 ? 0xfe : 0xff);
+  if (v >= 17)
+    out << 1 << static_cast<unsigned char>(11);
+  if (v >= 25) {
+    out << static_cast<unsigned char>(1) << static_cast<unsigned char>(12) << static_cast<unsigned char>(3)
+        << std::string("Nim");
+    if (v >= 26)
+      out << static_cast<unsigned char>(0x05);
+  }
+  return buffer.str();
+}
+
+TEST(MapHeaderTest, EveryCodeUpToTheNewestReadsTheFieldsItHolds) {
+  for (int v = 1; v <= 28; ++v) {
+    for (int victoryKind : {0, 1}) {
+      SCOPED_TRACE("code " + std::to_string(v) + ", victory " + std::to_string(victoryKind));
+      std::size_t left = 1;
+      const TMapHeader h = Read(HeaderOfCode(v, victoryKind), v, &left);
+      EXPECT_EQ(left, 0u) << "the reader takes exactly the fields of the code";
+      EXPECT_EQ(h.playable, v < 10);
+      EXPECT_EQ(h.size, 72);
+      EXPECT_EQ(h.name, "Code");
+      EXPECT_EQ(h.heroLevelLimit, v >= 20 ? 30 : 0);
+      const TMapHeaderPlayer& p = h.players[0];
+      EXPECT_EQ(p.aiTactic, 1);
+      EXPECT_EQ(p.townTypesChosen, v >= 26);
+      EXPECT_EQ(p.townTypes.to_ulong(), v >= 16 ? 0x183u : v >= 8 ? 0x83u : 0u);
+      EXPECT_EQ(p.anyTownType, v >= 8);
+      EXPECT_EQ(p.hasMainTown, v >= 9);
+      EXPECT_EQ(p.generateHeroAtMainTown, v >= 9 && v < 17) << "taken as true before the flag";
+      EXPECT_EQ(p.mainTownType, v >= 17 ? 2 : -1);
+      EXPECT_EQ(p.mainTown, (v >= 9 ? TMapPosition{3, 4, 0} : TMapPosition{}));
+      EXPECT_EQ(p.mainHeroId, v >= 13 ? 7 : -1);
+      EXPECT_EQ(p.mainHeroName, v >= 13 ? "Main" : "");
+      EXPECT_EQ(p.openPlaceholders, v >= 17 ? 2 : 0);
+      EXPECT_EQ(p.heroes, (v >= 18 ? std::vector<TMapHeaderHero>{{9, "Own"}} : std::vector<TMapHeaderHero>{}));
+      EXPECT_FALSE(h.players[1].hasMainTown);
+      EXPECT_EQ(h.players[1].mainHeroId, -1);
+      EXPECT_EQ(h.victory.kind, victoryKind);
+      EXPECT_TRUE(h.victory.standardVictoryToo);
+      EXPECT_EQ(h.victory.item, victoryKind == 0 ? 100 : 149);
+      EXPECT_EQ(h.victory.amount, victoryKind == 0 ? 0 : 500);
+      EXPECT_EQ(h.loss.kind, -1);
+      EXPECT_EQ(h.heroesForHire[0], v < 8) << "the codes before the hero bytes offer heroes 0-127";
+      EXPECT_TRUE(h.heroesForHire[127]);
+      EXPECT_EQ(h.heroesForHire[128], v >= 16);
+      EXPECT_EQ(h.heroesForHire[155], v >= 16);
+      EXPECT_EQ(h.placeholderHeroIds, v >= 17 ? std::vector<int>{11} : std::vector<int>{});
+      const std::vector<TMapHeaderCustomHero> custom = {
+          {.heroId = 12, .portrait = 3, .name = "Nim", .players = static_cast<std::uint8_t>(v >= 26 ? 0x05 : 0xff)}};
+      EXPECT_EQ(h.customHeroes, v >= 25 ? custom : std::vector<TMapHeaderCustomHero>{});
+    }
+  }
+}
+
 TEST(MapHeaderTest, MalformedHeadersFailOrAreNeutralised) {
   const std::string good = Bytes(FullHeader(), 2);
   // Size field follows the playable byte.
