@@ -340,6 +340,8 @@ TEST(MapHeaderTest, MalformedHeadersFailOrAreNeutralised) {
     EXPECT_THROW(Read(good.substr(0, n), 28), TRawIStream::TReadFailure) << n;
 
   TMapHeader h;
+  for (int f : {-1, 3})
+    EXPECT_THROW(h.Validate(f), TMapValueNotSaveable) << "no format of index " << f;
   h.victory.kind = 11;
   EXPECT_THROW(h.Validate(2), TMapValueNotSaveable);
 
@@ -398,6 +400,21 @@ TEST(MapHeaderTest, ValuesOutsideTheGameTablesAreRefusedOrDropped) {
     const TMapHeader read = Read(teamBytes, 28);
     EXPECT_EQ(read.teamCount, 0) << count;
     EXPECT_EQ(read.teams, (std::array<int, MapPlayerCount>{})) << count;
+  }
+  // Eight teams of one player each can be played; a team at or past the count is team 0.
+  const struct {
+    int count;
+    std::array<int, MapPlayerCount> stored, read;
+  } teamCases[] = {{8, {7, 6, 5, 4, 3, 2, 1, 0}, {7, 6, 5, 4, 3, 2, 1, 0}},
+                   {3, {0, 1, 2, 3, 4, 2, 1, 0}, {0, 1, 2, 0, 0, 2, 1, 0}}};
+  for (const auto& c : teamCases) {
+    std::string teamBytes = bytes;
+    teamBytes[teams - 1] = static_cast<char>(c.count);
+    for (int p = 0; p < MapPlayerCount; ++p)
+      teamBytes[teams + p] = static_cast<char>(c.stored[p]);
+    const TMapHeader read = Read(teamBytes, 28);
+    EXPECT_EQ(read.teamCount, c.count);
+    EXPECT_EQ(read.teams, c.read) << c.count;
   }
   // A main town type past the town table is a random town, as 255 is.
   TMapHeader town;
