@@ -328,6 +328,12 @@ TEST(MapHeaderTest, EveryCodeUpToTheNewestReadsTheFieldsItHolds) {
   }
 }
 
+TMapHeaderPlayer& MainTown(TMapHeader& h, TMapPosition at) {
+  h.players[0].hasMainTown = true;
+  h.players[0].mainTown = at;
+  return h.players[0];
+}
+
 TEST(MapHeaderTest, MalformedHeadersFailOrAreNeutralised) {
   const std::string good = Bytes(FullHeader(), 2);
   // Size field follows the playable byte.
@@ -359,6 +365,14 @@ TEST(MapHeaderTest, MalformedHeadersFailOrAreNeutralised) {
       {"days", [](TMapHeader& m) { m.loss = {.kind = 2, .days = 40000}; }},
       {"hall level", [](TMapHeader& m) { m.victory = {.kind = 3, .x = 1, .y = 1, .level = 0, .hallLevel = 256}; }},
       {"position", [](TMapHeader& m) { m.loss = {.kind = 0, .x = 3, .y = 300, .level = 0}; }},
+      {"main town type", [](TMapHeader& m) { MainTown(m, {3, 4, 0}).mainTownType = TownTypeCount; }},
+      {"main town left of the map", [](TMapHeader& m) { MainTown(m, {-1, 4, 0}); }},
+      {"main town row", [](TMapHeader& m) { MainTown(m, {3, 255, 0}); }},
+      {"main town level", [](TMapHeader& m) { MainTown(m, {3, 4, 2}); }},
+      {"main hero", [](TMapHeader& m) { m.players[1].mainHeroId = HeroCount; }},
+      {"main hero portrait", [](TMapHeader& m) { m.players[1].mainHeroId = 3, m.players[1].mainHeroPortrait = 255; }},
+      {"open placeholders", [](TMapHeader& m) { m.players[1].openPlaceholders = 256; }},
+      {"a player's hero", [](TMapHeader& m) { m.players[1].heroes = {{HeroCount, "Far"}}; }},
   };
   for (const Case& c : unsaveable) {
     TMapHeader changed;
