@@ -196,6 +196,36 @@ TEST_F(PlayersTest, PlayerMasksKeepAPresentPlayer) {
   EXPECT_EQ(map.GetHeroPrototype(12).GetPlayerMask(), 0xff);
 }
 
+// The player page keeps its edits only when a record differs in what the page edits;
+// the has-main-town flag goes with the main town itself.
+TEST(MapPlayerTest, RecordsDifferInEveryFieldThePlayerPageEdits) {
+  const struct {
+    const char* what;
+    void (*change)(TMapPlayer&);
+    bool differs;
+  } cases[] = {
+      {"can be human", [](TMapPlayer& p) { p.flags ^= TMapPlayer::CanBeHuman; }, true},
+      {"can be computer", [](TMapPlayer& p) { p.flags ^= TMapPlayer::CanBeComputer; }, true},
+      {"hero at main town", [](TMapPlayer& p) { p.flags ^= TMapPlayer::MainTownOption; }, true},
+      {"custom town types", [](TMapPlayer& p) { p.flags ^= TMapPlayer::CustomTownTypes; }, true},
+      {"has main town", [](TMapPlayer& p) { p.flags ^= TMapPlayer::HasMainTown; }, false},
+      {"tactic", [](TMapPlayer& p) { p.aiTactic = 2; }, true},
+      {"main town", [](TMapPlayer& p) { p.mainTown = TObjectKey{true, 3}; }, true},
+      {"town types", [](TMapPlayer& p) { p.townTypes.flip(8); }, true},
+      {"any town type", [](TMapPlayer& p) { p.anyTownType = !p.anyTownType; }, true},
+  };
+  TMapPlayer before;
+  before.flags = TMapPlayer::CanBeHuman | TMapPlayer::HasMainTown;
+  before.aiTactic = 1;
+  before.mainTown = TObjectKey{false, 3};
+  before.townTypes.set(0);
+  for (const auto& c : cases) {
+    TMapPlayer after = before;
+    c.change(after);
+    EXPECT_EQ(!(after == before), c.differs) << c.what;
+  }
+}
+
 TEST_F(PlayersTest, RemovingATownClearsMainTownAndGeneratorLinks) {
   TGameMap map = LandMap();
   const int town = Add(map, Town(0, true), 4, 4, 1);
