@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "foundation/tables/GameTables.h"
 #include "model/GameMap.h"
 #include "model/MapHeader.h"
 
@@ -373,6 +374,14 @@ TEST(MapHeaderTest, MalformedHeadersFailOrAreNeutralised) {
       {"main hero portrait", [](TMapHeader& m) { m.players[1].mainHeroId = 3, m.players[1].mainHeroPortrait = 255; }},
       {"open placeholders", [](TMapHeader& m) { m.players[1].openPlaceholders = 256; }},
       {"a player's hero", [](TMapHeader& m) { m.players[1].heroes = {{HeroCount, "Far"}}; }},
+      {"size", [](TMapHeader& m) { m.size = 37; }},
+      {"placeholder", [](TMapHeader& m) { m.placeholderHeroIds = {HeroCount}; }},
+      {"condition level", [](TMapHeader& m) { m.victory = {.kind = 6, .x = 3, .y = 4, .level = 2}; }},
+      {"resource", [](TMapHeader& m) { m.victory = {.kind = 2, .item = 7}; }},
+      {"castle level", [](TMapHeader& m) { m.victory = {.kind = 3, .x = 1, .y = 1, .level = 0, .castleLevel = 256}; }},
+      {"transported artifact",
+       [](TMapHeader& m) { m.victory = {.kind = 10, .item = ArtifactCount, .x = 1, .y = 1, .level = 0}; }},
+      {"loss kind", [](TMapHeader& m) { m.loss = {.kind = 3}; }},
   };
   for (const Case& c : unsaveable) {
     TMapHeader changed;
@@ -448,20 +457,24 @@ TEST(MapHeaderTest, ValuesOutsideTheGameTablesAreRefusedOrDropped) {
   negative[placeholders - 1] = static_cast<char>(0x80);  // the top byte of the placeholder count
   EXPECT_THROW(Read(negative, 28), TMapFileError);
 
-  // A victory's resource (a byte) or creature (two bytes) beyond its table. The item lies
-  // before the amount, the loss kind, the team count, 20 hero bytes, the placeholder count
-  // and the custom hero count.
+  // A victory's resource (a byte), creature or artifact (two bytes) or transported
+  // artifact (a byte) beyond its table. The item lies before the amount or the town's
+  // position, the loss kind, the team count, 20 hero bytes, the placeholder count and
+  // the custom hero count.
   const struct {
     int kind, item;
-    std::size_t itemWidth;
+    std::size_t itemWidth, after;
     char bad;
-  } unknownItems[] = {{2, 6, 1, 7}, {1, 3, 2, 3}};  // the seventh resource, creature 3 + 768
+  } unknownItems[] = {{2, 6, 1, 4, 7},                        // the seventh resource
+                      {1, 3, 2, 4, 3},                        // creature 3 + 768
+                      {0, 100, 2, 0, 1},                      // artifact 100 + 256
+                      {10, 100, 1, 3, static_cast<char>(200)}};
   for (const auto& u : unknownItems) {
     SCOPED_TRACE(u.kind);
     TMapHeader header;
     header.victory = {.kind = u.kind, .item = u.item, .amount = 5};
     std::string v = Bytes(header, 2);
-    const std::size_t at = v.size() - 4 - 1 - 1 - 20 - 4 - 1 - u.itemWidth;
+    const std::size_t at = v.size() - u.after - 1 - 1 - 20 - 4 - 1 - u.itemWidth;
     ASSERT_EQ(v[at], u.item);
     EXPECT_EQ(Read(v, 28).victory.item, u.item);
     v[at + u.itemWidth - 1] = u.bad;
