@@ -112,6 +112,41 @@ std::string Fields(const TLossConditionRecord& r) {
   return s.str();
 }
 
+// The largest and smallest values each field's bytes hold are saved and read back.
+TEST(MapHeaderTest, EveryFieldKeepsTheEndsOfItsRange) {
+  TMapHeader h;
+  h.size = 144;
+  h.difficulty = -128;
+  h.heroLevelLimit = 255;
+  h.players[0].aiTactic = -128;
+  h.players[1].aiTactic = 127;
+  h.players[1].hasMainTown = true;
+  h.players[1].mainTownType = TownTypeCount - 1;
+  h.players[1].mainTown = {143, 143, 1};
+  h.players[2].mainHeroId = HeroCount - 1;
+  h.players[2].mainHeroPortrait = 254;
+  h.players[2].openPlaceholders = 255;
+  h.players[2].heroes = {{0, ""}, {HeroCount - 1, "Last"}};
+  h.victory = {.kind = 3, .x = 0, .y = 0, .level = 0, .hallLevel = 255, .castleLevel = 255};
+  h.loss = {.kind = 0, .x = 143, .y = 143, .level = 1};
+  h.teamCount = 8;
+  h.teams = {0, 1, 2, 3, 4, 5, 6, 7};
+  h.placeholderHeroIds = {0, HeroCount - 1};
+  for (int id = 0; id < HeroCount; ++id)
+    h.customHeroes.push_back({.heroId = id, .portrait = id == 0 ? 254 : -1, .name = "", .players = 0});
+  const std::string bytes = Bytes(h, 2);
+  const TMapHeader back = Read(bytes, 28);
+  EXPECT_EQ(back.difficulty, -128);
+  EXPECT_EQ(back.heroLevelLimit, 255);
+  EXPECT_EQ(back.players, h.players);
+  EXPECT_EQ(Fields(back.victory), Fields(h.victory));
+  EXPECT_EQ(Fields(back.loss), Fields(h.loss));
+  EXPECT_EQ(back.teams, h.teams);
+  EXPECT_EQ(back.placeholderHeroIds, h.placeholderHeroIds);
+  EXPECT_EQ(back.customHeroes, h.customHeroes);
+  EXPECT_EQ(Bytes(back, 2), bytes);
+}
+
 // Every condition kind with the data of its own, in every format.
 TEST(MapHeaderTest, EveryConditionKindReadsBackInEachFormat) {
   const TVictoryConditionRecord victories[] = {
@@ -382,6 +417,9 @@ TEST(MapHeaderTest, MalformedHeadersFailOrAreNeutralised) {
       {"transported artifact",
        [](TMapHeader& m) { m.victory = {.kind = 10, .item = ArtifactCount, .x = 1, .y = 1, .level = 0}; }},
       {"loss kind", [](TMapHeader& m) { m.loss = {.kind = 3}; }},
+      {"custom hero", [](TMapHeader& m) { m.customHeroes = {{.heroId = HeroCount, .portrait = -1, .name = ""}}; }},
+      {"custom portrait", [](TMapHeader& m) { m.customHeroes = {{.heroId = 3, .portrait = 255, .name = ""}}; }},
+      {"custom heroes", [](TMapHeader& m) { m.customHeroes.assign(HeroCount + 1, {.heroId = 3, .portrait = -1, .name = ""}); }},
   };
   for (const Case& c : unsaveable) {
     TMapHeader changed;

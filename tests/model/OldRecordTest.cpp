@@ -210,6 +210,14 @@ TEST_F(OldRecordTest, FormatsThatCannotHoldTheDataRefuseToWrite) {
   TRawOStream out(&buffer);
   EXPECT_THROW(event.Write(out, 1), TFormatLossFailure);
   EXPECT_TRUE(buffer.str().empty()) << "nothing written before the refusal";
+  // The oldest format's reader cuts a message to 300 characters.
+  TTimedEvent message;
+  message.message = std::string(301, 'm');
+  EXPECT_THROW(message.Write(out, 0), TFormatLossFailure);
+  EXPECT_TRUE(buffer.str().empty());
+  EXPECT_NO_THROW(message.Write(out, 1));
+  message.message.pop_back();
+  EXPECT_NO_THROW(message.Write(out, 0));
 }
 
 // Each datum an older format has no room for: the formats below the first that holds it
