@@ -105,6 +105,10 @@ TEST_F(ObjectTextTest, RumoursAndTimedEvents) {
   std::istringstream blankName("Row 146:\n \t\nRow 147:\nNew\n");
   EXPECT_THROW(named.ImportText(blankName, 2), TTimedEvent::TImportTextFailure);
   EXPECT_EQ(named.message, "Old");
+  std::istringstream wrongEventLabel("Row 146:\nKept\nRow 148:\n\n");
+  EXPECT_THROW(named.ImportText(wrongEventLabel, 2), TTimedEvent::TImportTextFailure);
+  EXPECT_EQ(named.name, "Kept") << "the new name stays";
+  EXPECT_EQ(named.message, "Old");
   std::istringstream goodEvent("Row 146:\nN\tM\nRow 147:\nA\tB\n");
   named.ImportText(goodEvent, 2);
   EXPECT_EQ(named.name, "N M");
