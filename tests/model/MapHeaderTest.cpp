@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 #include "foundation/tables/GameTables.h"
@@ -212,6 +213,7 @@ TEST(MapHeaderTest, OlderFormatsLeaveOutWhatTheyCannotHold) {
     EXPECT_EQ(back.placeholderHeroIds.empty(), f == 0);
     EXPECT_FALSE(back.players[1].townTypesChosen);
     EXPECT_EQ(back.players[0].townTypes.to_ulong(), f == 0 ? 0x55u : 0x155u);
+    EXPECT_EQ(back.players[1].townTypes.to_ulong(), 0xaau) << "the oldest format's byte holds types 0-7";
     EXPECT_EQ(back.players[0].generateHeroAtMainTown, true) << "format 0 has no flag: taken as true";
     EXPECT_EQ(back.players[2].mainTownType, f == 0 ? -1 : 8);
     EXPECT_EQ(back.players[5].mainHeroName, "Orrin");
@@ -305,7 +307,9 @@ std::string HeaderOfCode(int v, int victoryKind) {
       out << static_cast<short>(149);
     out << 500;
   }
-  out << static_cast<signed char>(-1) << static_cast<signed char>(0);
+  // Losing a hero whose position is none: 255 in the column is enough.
+  out << static_cast<signed char>(1) << static_cast<unsigned char>(255) << static_cast<unsigned char>(7)
+      << static_cast<unsigned char>(1) << static_cast<signed char>(0);
   // Every hero for hire but hero 0.
   const int heroBytes = v >= 16 ? 20 : v >= 8 ? 16 : 0;
   for (int i = 0; i < heroBytes; ++i)
@@ -351,7 +355,7 @@ TEST(MapHeaderTest, EveryCodeUpToTheNewestReadsTheFieldsItHolds) {
       EXPECT_TRUE(h.victory.standardVictoryToo);
       EXPECT_EQ(h.victory.item, victoryKind == 0 ? 100 : 149);
       EXPECT_EQ(h.victory.amount, victoryKind == 0 ? 0 : 500);
-      EXPECT_EQ(h.loss.kind, -1);
+      EXPECT_EQ(Fields(h.loss), "1 at -1,-1,-1 days 0");
       EXPECT_EQ(h.heroesForHire[0], v < 8) << "the codes before the hero bytes offer heroes 0-127";
       EXPECT_TRUE(h.heroesForHire[127]);
       EXPECT_EQ(h.heroesForHire[128], v >= 16);
@@ -401,25 +405,7 @@ TEST(MapHeaderTest, MalformedHeadersFailOrAreNeutralised) {
       {"days", [](TMapHeader& m) { m.loss = {.kind = 2, .days = 40000}; }},
       {"hall level", [](TMapHeader& m) { m.victory = {.kind = 3, .x = 1, .y = 1, .level = 0, .hallLevel = 256}; }},
       {"position", [](TMapHeader& m) { m.loss = {.kind = 0, .x = 3, .y = 300, .level = 0}; }},
-      {"main town type", [](TMapHeader& m) { MainTown(m, {3, 4, 0}).mainTownType = TownTypeCount; }},
-      {"main town left of the map", [](TMapHeader& m) { MainTown(m, {-1, 4, 0}); }},
-      {"main town row", [](TMapHeader& m) { MainTown(m, {3, 255, 0}); }},
-      {"main town level", [](TMapHeader& m) { MainTown(m, {3, 4, 2}); }},
-      {"main hero", [](TMapHeader& m) { m.players[1].mainHeroId = HeroCount; }},
-      {"main hero portrait", [](TMapHeader& m) { m.players[1].mainHeroId = 3, m.players[1].mainHeroPortrait = 255; }},
-      {"open placeholders", [](TMapHeader& m) { m.players[1].openPlaceholders = 256; }},
-      {"a player's hero", [](TMapHeader& m) { m.players[1].heroes = {{HeroCount, "Far"}}; }},
       {"size", [](TMapHeader& m) { m.size = 37; }},
-      {"placeholder", [](TMapHeader& m) { m.placeholderHeroIds = {HeroCount}; }},
-      {"condition level", [](TMapHeader& m) { m.victory = {.kind = 6, .x = 3, .y = 4, .level = 2}; }},
-      {"resource", [](TMapHeader& m) { m.victory = {.kind = 2, .item = 7}; }},
-      {"castle level", [](TMapHeader& m) { m.victory = {.kind = 3, .x = 1, .y = 1, .level = 0, .castleLevel = 256}; }},
-      {"transported artifact",
-       [](TMapHeader& m) { m.victory = {.kind = 10, .item = ArtifactCount, .x = 1, .y = 1, .level = 0}; }},
-      {"loss kind", [](TMapHeader& m) { m.loss = {.kind = 3}; }},
-      {"custom hero", [](TMapHeader& m) { m.customHeroes = {{.heroId = HeroCount, .portrait = -1, .name = ""}}; }},
-      {"custom portrait", [](TMapHeader& m) { m.customHeroes = {{.heroId = 3, .portrait = 255, .name = ""}}; }},
-      {"custom heroes", [](TMapHeader& m) { m.customHeroes.assign(HeroCount + 1, {.heroId = 3, .portrait = -1, .name = ""}); }},
   };
   for (const Case& c : unsaveable) {
     TMapHeader changed;
@@ -433,6 +419,72 @@ TEST(MapHeaderTest, MalformedHeadersFailOrAreNeutralised) {
   artifact.victory = {.kind = 0, .item = 130};
   EXPECT_NO_THROW(artifact.Validate(1));
   EXPECT_THROW(artifact.Validate(0), TMapValueNotSaveable) << "a signed byte in format 0";
+}
+
+// Each value is saved from the lowest to the highest its bytes hold, and refused one
+// past either end before anything is written. An open end is a value that means none.
+TEST(MapHeaderTest, EachValueIsSaveableExactlyWithinItsRange) {
+  constexpr int Open = std::numeric_limits<int>::min();
+  const struct {
+    const char* what;
+    void (*set)(TMapHeader&, int);
+    int low, high;
+    int format = 2;
+  } ranges[] = {
+      {"difficulty", [](TMapHeader& m, int v) { m.difficulty = v; }, -128, 127},
+      {"level limit", [](TMapHeader& m, int v) { m.heroLevelLimit = v; }, 0, 255},
+      {"ai tactic", [](TMapHeader& m, int v) { m.players[2].aiTactic = v; }, -128, 127},
+      {"main town type", [](TMapHeader& m, int v) { MainTown(m, {3, 4, 0}).mainTownType = v; }, -1, TownTypeCount - 1},
+      {"main town column", [](TMapHeader& m, int v) { MainTown(m, {v, 4, 0}); }, 0, 254},
+      {"main town row", [](TMapHeader& m, int v) { MainTown(m, {3, v, 0}); }, 0, 254},
+      {"main town level", [](TMapHeader& m, int v) { MainTown(m, {3, 4, v}); }, Open, 1},
+      {"main hero", [](TMapHeader& m, int v) { m.players[1].mainHeroId = v; }, -1, HeroCount - 1},
+      {"main hero portrait", [](TMapHeader& m, int v) { m.players[1].mainHeroId = 3, m.players[1].mainHeroPortrait = v; },
+       -1, 254},
+      {"open placeholders", [](TMapHeader& m, int v) { m.players[1].openPlaceholders = v; }, 0, 255},
+      {"a player's hero", [](TMapHeader& m, int v) { m.players[1].heroes = {{v, "Far"}}; }, 0, HeroCount - 1},
+      {"victory kind", [](TMapHeader& m, int v) { m.victory = {.kind = v}; }, -1, 10},
+      {"artifact", [](TMapHeader& m, int v) { m.victory = {.kind = 0, .item = v}; }, 0, ArtifactCount - 1},
+      {"artifact in a signed byte", [](TMapHeader& m, int v) { m.victory = {.kind = 0, .item = v}; }, 0, 127, 0},
+      {"creature", [](TMapHeader& m, int v) { m.victory = {.kind = 1, .item = v}; }, 0, CreatureCount - 1},
+      {"resource", [](TMapHeader& m, int v) { m.victory = {.kind = 2, .item = v}; }, 0, 6},
+      {"hall level", [](TMapHeader& m, int v) { m.victory = {.kind = 3, .hallLevel = v}; }, 0, 255},
+      {"castle level", [](TMapHeader& m, int v) { m.victory = {.kind = 3, .castleLevel = v}; }, 0, 255},
+      {"transported artifact", [](TMapHeader& m, int v) { m.victory = {.kind = 10, .item = v}; }, 0, ArtifactCount - 1},
+      {"condition column", [](TMapHeader& m, int v) { m.victory = {.kind = 6, .x = v, .y = 4, .level = 0}; }, 0, Open},
+      {"condition row", [](TMapHeader& m, int v) { m.victory = {.kind = 6, .x = 3, .y = v, .level = 0}; }, 0, 254},
+      {"condition level", [](TMapHeader& m, int v) { m.loss = {.kind = 1, .x = 3, .y = 4, .level = v}; }, Open, 1},
+      {"loss kind", [](TMapHeader& m, int v) { m.loss = {.kind = v}; }, -1, 2},
+      {"days", [](TMapHeader& m, int v) { m.loss = {.kind = 2, .days = v}; }, -32768, 32767},
+      {"team count", [](TMapHeader& m, int v) { m.teamCount = v; }, 2, MapPlayerCount},
+      {"team", [](TMapHeader& m, int v) { m.teamCount = 3, m.teams[5] = v; }, 0, 2},
+      {"placeholder", [](TMapHeader& m, int v) { m.placeholderHeroIds = {v}; }, 0, HeroCount - 1},
+      {"custom hero", [](TMapHeader& m, int v) { m.customHeroes = {{.heroId = v, .portrait = -1, .name = ""}}; },
+       0, HeroCount - 1},
+      {"custom portrait", [](TMapHeader& m, int v) { m.customHeroes = {{.heroId = 3, .portrait = v, .name = ""}}; },
+       -1, 254},
+      {"custom heroes", [](TMapHeader& m, int v) { m.customHeroes.assign(v, {.heroId = 3, .portrait = -1, .name = ""}); },
+       Open, HeroCount},
+  };
+  for (const auto& r : ranges) {
+    for (int v : {r.low, r.high}) {
+      if (v == Open)
+        continue;
+      TMapHeader h;
+      r.set(h, v);
+      EXPECT_NO_THROW(Bytes(h, r.format)) << r.what << " " << v;
+    }
+    for (int v : {r.low == Open ? Open : r.low - 1, r.high == Open ? Open : r.high + 1}) {
+      if (v == Open)
+        continue;
+      TMapHeader h;
+      r.set(h, v);
+      std::stringbuf buffer;
+      TRawOStream out(&buffer);
+      EXPECT_THROW(h.Write(out, r.format), TMapValueNotSaveable) << r.what << " " << v;
+      EXPECT_TRUE(buffer.str().empty()) << r.what << " " << v << ": refused before writing";
+    }
+  }
 }
 
 TEST(MapHeaderTest, ValuesOutsideTheGameTablesAreRefusedOrDropped) {
