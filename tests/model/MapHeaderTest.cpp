@@ -219,6 +219,7 @@ TEST(MapHeaderTest, OlderFormatsLeaveOutWhatTheyCannotHold) {
     EXPECT_EQ(back.players[5].mainHeroName, "Orrin");
     EXPECT_EQ(back.players[3].openPlaceholders, f == 0 ? 0 : 3);
     EXPECT_EQ(back.heroesForHire[77], false);
+    EXPECT_EQ(back.heroesForHire[127], true) << "the last hero every format holds";
     EXPECT_EQ(back.heroesForHire[155], false) << "format 0 holds heroes 0-127 only: none after them is for hire";
     EXPECT_EQ(back.heroesForHire[128], f == 1);
     EXPECT_EQ(back.heroesForHire[140], f == 1);

@@ -380,6 +380,10 @@ TEST_F(OldRecordTest, LimitsAreKeptWhereValuesAreSet) {
   EXPECT_EQ(event.firstDay, 32767);
   event.SetRepeatInterval(-70000);
   EXPECT_EQ(event.repeatInterval, -32768);
+  event.SetFirstDay(-70000);
+  EXPECT_EQ(event.firstDay, -32768);
+  event.SetRepeatInterval(70000);
+  EXPECT_EQ(event.repeatInterval, 32767);
 }
 
 }  // namespace
