@@ -133,6 +133,24 @@ TEST_F(ObjectTextTest, RumoursAndTimedEvents) {
     back.Read(r, GetFormatCode(f));
     EXPECT_TRUE(TimedEventsEqual(back, event)) << f;
   }
+  // The record's bytes: booleans as 1 and 0, days in 16 bits, 16 reserved zeros; the
+  // human flag only in the newest format.
+  TTimedEvent record;
+  record.name = "N";
+  record.message = "M";
+  record.resources[6] = -2;
+  record.players = 0x81;
+  record.appliesToComputer = true;
+  record.SetFirstDay(-1);
+  record.SetRepeatInterval(300);
+  for (int f = 0; f < 3; ++f) {
+    std::stringbuf buffer;
+    TRawOStream w(&buffer);
+    record.Write(w, f);
+    EXPECT_EQ(buffer.str(), Str("N") + Str("M") + Zeros(24) + I32(-2) + U8(0x81) + (f == 2 ? U8(1) : std::string()) +
+                                U8(1) + I16(-1) + I16(300) + Zeros(16))
+        << f;
+  }
   std::stringbuf old(Str("") + Str(std::string(400, 'e')) + Zeros(28) + U8(1) + U8(0) + I16(-1) + I16(2) + Zeros(16));
   TRawIStream r(&old);
   TTimedEvent back;
