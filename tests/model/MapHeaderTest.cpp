@@ -308,7 +308,7 @@ std::string HeaderOfCode(int v, int victoryKind) {
       out << static_cast<short>(149);
     out << 500;
   }
-  // Losing a hero whose position is none: 255 in the column is enough.
+  // Losing a hero whose position is none (255 in the column is enough), then no teams.
   out << static_cast<signed char>(1) << static_cast<unsigned char>(255) << static_cast<unsigned char>(7)
       << static_cast<unsigned char>(1) << static_cast<signed char>(0);
   // Every hero for hire but hero 0.
