@@ -311,10 +311,10 @@ std::string HeaderOfCode(int v, int victoryKind) {
   // Losing a hero whose position is none (255 in the column is enough), then no teams.
   out << static_cast<signed char>(1) << static_cast<unsigned char>(255) << static_cast<unsigned char>(7)
       << static_cast<unsigned char>(1) << static_cast<signed char>(0);
-  // Every hero for hire but hero 0.
+  // Every hero for hire but heroes 0 and 127.
   const int heroBytes = v >= 16 ? 20 : v >= 8 ? 16 : 0;
   for (int i = 0; i < heroBytes; ++i)
-    out << static_cast<unsigned char>(i == 0 ? 0xfe : 0xff);
+    out << static_cast<unsigned char>(i == 0 ? 0xfe : i == 15 ? 0x7f : 0xff);
   if (v >= 17)
     out << 1 << static_cast<unsigned char>(11);
   if (v >= 25) {
@@ -358,7 +358,8 @@ TEST(MapHeaderTest, EveryCodeUpToTheNewestReadsTheFieldsItHolds) {
       EXPECT_EQ(h.victory.amount, victoryKind == 0 ? 0 : 500);
       EXPECT_EQ(Fields(h.loss), "1 at -1,-1,-1 days 0");
       EXPECT_EQ(h.heroesForHire[0], v < 8) << "the codes before the hero bytes offer heroes 0-127";
-      EXPECT_TRUE(h.heroesForHire[127]);
+      EXPECT_EQ(h.heroesForHire[127], v < 8);
+      EXPECT_TRUE(h.heroesForHire[126]);
       EXPECT_EQ(h.heroesForHire[128], v >= 16);
       EXPECT_EQ(h.heroesForHire[155], v >= 16);
       EXPECT_EQ(h.placeholderHeroIds, v >= 17 ? std::vector<int>{11} : std::vector<int>{});

@@ -231,6 +231,9 @@ const std::vector<TGolden>& Goldens() {
          EXPECT_EQ(m.GetArtifact(), -1);
          EXPECT_TRUE(m.GetFlag(1));
        }},
+      {"monster whose only treasure is resources", 54, 12, {21},
+       I32(33) + I16(0) + U8(2) + U8(1) + Str("") + Resources(6, 7) + I16(-1) + U8(0) + U8(0) + Zeros(2),
+       [](const TGameObject& o) { EXPECT_EQ(Is<TMonster>(o).GetResource(6), 7); }},
       {"monster, format 2", 54, 12, {28},
        I32(32) + I16(10) + U8(4) + U8(1) + Str("") + Resources(0, 0) + I16(140) + U8(0) + U8(0) + Zeros(2),
        [](const TGameObject& o) { EXPECT_EQ(Is<TMonster>(o).GetArtifact(), 140); }},
