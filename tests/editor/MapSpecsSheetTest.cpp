@@ -239,6 +239,8 @@ TEST_F(MapSpecsSheetTest, LongSessionsKeepEveryRowOnItsRumour) {
           list.SetCurSel(-1);
           page.OnChildNotify(TMapSpecsRumorsPage::IdList, TNotifyInfo{LBN_SELCHANGE});
           chosen.reset();
+          // The Delete key reaches the list with nothing chosen as well.
+          page.OnChildNotify(TMapSpecsRumorsPage::IdList, TNotifyInfo{LBN_DELETEKEY});
           check(what + ": nothing chosen");
           break;
         }
