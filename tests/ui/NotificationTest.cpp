@@ -688,6 +688,39 @@ TEST_F(NotificationTest, RemovedRowOfASingleSelectionListSelectsNoOther) {
   }
 }
 
+// A list control's row lands where asked (at the end for an index outside the
+// rows) and the row it reports is the one holding the text; a text goes to the
+// named row and column only, a place outside them is refused; emptied, it has no row.
+TEST_F(NotificationTest, ListControlRowsAndTextsLandWhereAsked) {
+  const struct {
+    int at, row;
+    const char* order;
+  } cases[] = {{0, 0, "Nabc"}, {1, 1, "aNbc"}, {3, 3, "abcN"}, {-1, 3, "abcN"}, {7, 3, "abcN"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "inserted at " << c.at);
+    TRecorder r;
+    r.Build();
+    CListCtrl& list = r.listCtrl;
+    EXPECT_FALSE(list.SetItemText(0, 1, "x")) << "one column only";
+    list.InsertColumn(1, "place");
+    const int row = list.InsertItem(c.at, "N");
+    ASSERT_EQ(row, c.row);
+    std::string order;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+      order += list.GetItemText(i, 0);
+    EXPECT_EQ(order, c.order);
+    EXPECT_TRUE(list.SetItemText(row, 1, "here"));
+    for (auto [item, sub] : {std::pair{4, 0}, {-1, 0}, {row, 2}, {row, -1}})
+      EXPECT_FALSE(list.SetItemText(item, sub, "x")) << item << "," << sub;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+      EXPECT_EQ(list.GetItemText(i, 1), i == row ? "here" : "") << i;
+    EXPECT_EQ(list.GetItemText(row, 0), "N");
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetNextItem(-1, 0), -1);
+  }
+}
+
 // An entry inserted at, before or after the selected one leaves the same entry
 // selected in a list box and a drop-down alike.
 TEST_F(NotificationTest, InsertedEntriesKeepTheSelectedEntry) {

@@ -338,6 +338,7 @@ TEST_F(SheetTest, ChildDialogTakesThePlaceholdersPlaceAndTabOrder) {
     EXPECT_TRUE(owner.after.IsWindowEnabled());
     EXPECT_EQ(d.GetDlgItem(20), nullptr) << "the child dialog's controls are its own";
     EXPECT_EQ(editor.GetDlgItem(20), &editor.first);
+    EXPECT_EQ(editor.GetParent(), &d) << "made without a parent, the owner becomes it";
     d.PressButton(IDCANCEL);
   });
   EXPECT_EQ(owner.DoModal(), IDCANCEL);
