@@ -24,6 +24,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -406,6 +407,29 @@ TEST_F(NotificationTest, TreeItemsCarryDataBoldAndExpansion) {
   EXPECT_EQ(r.tree.GetSelectedItem(), child);
   ASSERT_FALSE(r.seen.empty());
   EXPECT_EQ(r.seen.back(), std::make_pair(int(IdTree), TVN_SELCHANGED));
+}
+
+// A tree's lone item is its root, and an item the program selects far down
+// the tree is scrolled into view.
+TEST_F(NotificationTest, TreeFindsALoneRootAndShowsTheSelectedItem) {
+  TRecorder r;
+  r.Build();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(r.GetWidget()));
+  CTreeCtrl& tree = r.tree;
+  ASSERT_TRUE(tree.DeleteAllItems());
+  EXPECT_EQ(tree.GetRootItem(), nullptr);
+  HTREEITEM first = tree.InsertItem("first");
+  EXPECT_EQ(tree.GetRootItem(), first);
+  HTREEITEM last = first;
+  for (int i = 0; i < 200; ++i)
+    last = tree.InsertItem("row " + std::to_string(i));
+  QTreeWidget* view = tree.Tree();
+  QApplication::processEvents();
+  ASSERT_FALSE(view->viewport()->rect().contains(view->visualItemRect(last)));
+  ASSERT_TRUE(tree.SelectItem(last));
+  QApplication::processEvents();
+  EXPECT_EQ(tree.GetSelectedItem(), last);
+  EXPECT_TRUE(view->viewport()->rect().contains(view->visualItemRect(last)));
 }
 
 // Entries the program adds or removes while the list is on screen are shown
