@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QEventLoop>
+#include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
@@ -201,6 +202,27 @@ TEST_F(WindowTest, ProgressTakesTheWholeIntRange) {
 
 // The client area is what the shown bars leave, at the right and the bottom; a
 // hidden bar gives its room back, and a resize reports the new client size.
+// A label shows its text as given: a name that looks like markup is not turned
+// into formatting, at creation or when set later.
+TEST_F(WindowTest, StaticShowsTextThatLooksLikeMarkupAsGiven) {
+  CDialog owner;
+  TModalScript::PushDialog([&](CDialog& d) {
+    CStatic label;
+    const std::string markup = "<b>Ann</b> &amp; <i>Bo</i>";
+    ASSERT_TRUE(label.Create(&d, 50, markup));
+    auto shownInFull = [&] {
+      QLabel* l = label.Label();
+      return l->sizeHint().width() >= l->fontMetrics().horizontalAdvance(l->text());
+    };
+    EXPECT_TRUE(shownInFull());
+    label.SetWindowText("<u>" + markup);
+    EXPECT_TRUE(shownInFull());
+    EXPECT_EQ(label.GetWindowText(), "<u>" + markup);
+    d.PressButton(IDCANCEL);
+  });
+  EXPECT_EQ(owner.DoModal(), IDCANCEL);
+}
+
 TEST_F(WindowTest, ClientAreaIsWhatTheShownBarsLeave) {
   class TSizedWindow : public CWnd {
   public:
