@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -359,6 +360,47 @@ TEST_F(NotificationTest, EditLimitHoldsBackTypingOnly) {
   // Text in the game's code page survives the widget.
   r.edit.SetWindowText("caf\xE9 \x80");
   EXPECT_EQ(r.edit.GetWindowText(), "caf\xE9 \x80");
+}
+
+// What the user types in an edit, one-line or multi-line, is reported as a
+// change, and refused by a read-only edit; Tab moves on to the next control
+// and is never typed into the text.
+TEST_F(NotificationTest, EditsReportTypingRefuseItWhenReadOnlyAndPassTabOn) {
+  TRecorder r;
+  r.Build();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(r.GetWidget()));
+  const struct {
+    const char* name;
+    unsigned style;
+  } kinds[] = {{"line", 0},
+               {"multi-line", ES_MULTILINE | ES_WANTRETURN},
+               {"read-only line", ES_READONLY},
+               {"read-only multi-line", ES_MULTILINE | ES_READONLY}};
+  int id = 800;
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const bool readOnly = kind.style & ES_READONLY;
+    CEdit edit, next;
+    edit.Create(&r, id, WS_VISIBLE | WS_TABSTOP | kind.style);
+    next.Create(&r, id + 1, WS_VISIBLE | WS_TABSTOP);
+    r.GetWidget()->layout()->addWidget(edit.GetWidget());
+    r.GetWidget()->layout()->addWidget(next.GetWidget());
+    edit.SetWindowText("ab");
+    edit.GetWidget()->setFocus();
+    QApplication::processEvents();
+    r.seen.clear();
+    QTest::keyClick(edit.GetWidget(), Qt::Key_End);
+    QTest::keyClicks(edit.GetWidget(), "c");
+    EXPECT_EQ(edit.GetWindowText(), readOnly ? "ab" : "abc");
+    EXPECT_EQ(std::count(r.seen.begin(), r.seen.end(), std::make_pair(id, int(EN_CHANGE))), readOnly ? 0 : 1);
+    QTest::keyClick(edit.GetWidget(), Qt::Key_Tab);
+    EXPECT_EQ(edit.GetWindowText(), readOnly ? "ab" : "abc") << "Tab is not typed";
+    EXPECT_EQ(QApplication::focusWidget(), next.GetWidget()) << "Tab moves on";
+    // Let go of the focus while both are alive: they report losing it.
+    for (CEdit* e : {&edit, &next})
+      e->GetWidget()->clearFocus();
+    id += 2;
+  }
 }
 
 // An untouched OK stores what the edit gives back, so every text the program
