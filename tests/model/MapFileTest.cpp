@@ -544,6 +544,17 @@ TEST_F(MapFileBodyTest, MalformedFilesFailCleanly) {
   failing.push_back({"level 1 without underground", withObjects(1, ObjectRecord(3, 3, 1, 0, rockData), {rock})});
   failing.push_back({"type index past the table", withObjects(1, ObjectRecord(3, 3, 0, 1, rockData), {rock})});
   failing.push_back({"negative type index", withObjects(1, ObjectRecord(3, 3, 0, -1, rockData), {rock})});
+  // Each byte of the index counts: read short of one, these would name the first type.
+  failing.push_back({"type index in its third byte", withObjects(1, ObjectRecord(3, 3, 0, 1 << 16, rockData), {rock})});
+  failing.push_back({"type index in its fourth byte", withObjects(1, ObjectRecord(3, 3, 0, 1 << 24, rockData), {rock})});
+  {
+    TBody twoLevels;
+    twoLevels.header.twoLevels = true;
+    twoLevels.types = {rock};
+    twoLevels.objectCount = 1;
+    twoLevels.objects = ObjectRecord(3, 3, 2, 0, rockData);
+    failing.push_back({"level 2 below the underground", twoLevels.Compose()});
+  }
   failing.push_back({"negative object count", withObjects(-1, "", {rock})});
   failing.push_back({"hero id 156", withObjects(1, ObjectRecord(3, 3, 0, 0, HeroData(1, 156, 9)), {Hero(0)})});
   failing.push_back({"two heroes of one id",
