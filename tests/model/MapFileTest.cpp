@@ -860,6 +860,16 @@ TEST_F(MapFileBodyTest, UnsaveableValuesRefuseBeforeWriting) {
       {"hero sex below a byte", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(3); h.SetSex(-129); m.SetHeroPrototype(3, h); }},
       {"hero sex of the default", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(3); h.SetSex(-1); m.SetHeroPrototype(3, h); }},
       {"team count", 2, [](TGameMap& m) { TMapTeams t; t.teamsOn = true; t.teamCount = 9; m.SetTeams(t); }},
+      {"hero sex above a byte", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(3); h.SetSex(128); m.SetHeroPrototype(3, h); }},
+      // The reader refuses a skill outside the table: such a save would never open again.
+      {"first hero's secondary skill past the table", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(0); h.SetSecondarySkills({{SecondarySkillCount, 1}}); m.SetHeroPrototype(0, h); }},
+      {"negative secondary skill", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(5); h.SetSecondarySkills({{-1, 1}}); m.SetHeroPrototype(5, h); }},
+      {"secondary skill level above a byte", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(5); h.SetSecondarySkills({{2, 128}}); m.SetHeroPrototype(5, h); }},
+      {"secondary skill level below a byte", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(5); h.SetSecondarySkills({{2, -129}}); m.SetHeroPrototype(5, h); }},
+      // Tiles the reader refuses, in the last corner of the underground.
+      {"terrain past the table", 1, [](TGameMap& m) { m.AddUnderground(); m.GetMutableLevel(1).GetMutableTile(35, 35).SetTerrain(TerrainCount); }},
+      {"river type past the table", 0, [](TGameMap& m) { m.AddUnderground(); m.GetMutableLevel(1).GetMutableTile(35, 35).SetRiverType(5); }},
+      {"road type past the table", 2, [](TGameMap& m) { m.AddUnderground(); m.GetMutableLevel(1).GetMutableTile(35, 35).SetRoadType(4); }},
   };
   for (const Case& c : cases) {
     TGameMap map(&client, c.format, 0, false);
@@ -868,6 +878,14 @@ TEST_F(MapFileBodyTest, UnsaveableValuesRefuseBeforeWriting) {
     TRawOStream out(&buffer);
     EXPECT_THROW(map.Write(out), TMapValueNotSaveable) << c.what;
     EXPECT_TRUE(buffer.str().empty()) << c.what;
+  }
+  // The ends of a secondary skill's level byte save and read back.
+  {
+    TGameMap map(&client, 2, 0, false);
+    THeroPrototype h = map.GetHeroPrototype(0);
+    h.SetSecondarySkills({{0, 127}, {SecondarySkillCount - 1, -128}});
+    map.SetHeroPrototype(0, h);
+    EXPECT_EQ(Read(Write(map), 2).GetHeroPrototype(0).GetSecondarySkills(), h.GetSecondarySkills());
   }
   // The ends of the 16 bits an event's days take save and read back.
   TGameMap map(&client, 1, 0, false);
