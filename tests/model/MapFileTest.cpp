@@ -932,6 +932,11 @@ TEST_F(MapFileBodyTest, ObjectsWhoseEntranceLiesOffTheMapCannotBeNamed) {
           players[0].SetMainTown(key);
           m.SetPlayers(players);
         },
+        [&](TGameMap& m) {
+          TMapPlayers players = m.GetPlayers();
+          players[MapPlayerCount - 1].SetMainTown(key);
+          m.SetPlayers(players);
+        },
     };
     for (const auto& change : cases) {
       TGameMap map = read;
