@@ -336,6 +336,25 @@ TEST_F(MapFileBodyTest, HeroAtThePlaceOfStackedTownsStaysOnTheMap) {
   }
 }
 
+// The record of a player that owns a town comes back whole: chosen town types with the
+// any flag, tactic, main town and its option.
+TEST_F(MapFileBodyTest, PlayerRecordOfAnOwnerReadsBack) {
+  TGameMap map = LandMap(2);
+  const int town = Add(map, Town(1), 10, 10, 3);
+  TMapPlayers players = map.GetPlayers();
+  TMapPlayer& p = players[3];
+  p.flags |= TMapPlayer::CustomTownTypes;
+  p.townTypes = std::bitset<TownTypeCount>(0x105);
+  p.anyTownType = true;
+  p.aiTactic = 2;
+  p.SetMainTown({false, town});
+  p.SetMainTownOption(true);
+  map.SetPlayers(players);
+  const TGameMap back = Read(Write(map), 2);
+  EXPECT_TRUE(back.GetPlayers()[3] == map.GetPlayers()[3]);
+  EXPECT_TRUE(back.GetPlayers()[3].anyTownType);
+}
+
 // What a model state becomes after one write and read.
 TEST_F(MapFileBodyTest, ReadingNormalises) {
   TGameMap map = LandMap(2);
@@ -461,6 +480,22 @@ TEST_F(MapFileBodyTest, TownNotFollowedByItsHeroKeepsTheNextRecordAsAnObject) {
   EXPECT_TRUE(map.GetUsedHeroes()[7] && map.GetUsedHeroes()[8]);
 }
 
+// Only a town takes the hero record after it as its visitor: after any other object at
+// the same place the hero stands on its own.
+TEST_F(MapFileBodyTest, HeroAfterAnObjectThatIsNoTownStandsOnItsOwn) {
+  TBody body;
+  body.header.players[1].canBeHuman = true;
+  body.types = {Monster(), Hero(0)};
+  body.objectCount = 2;
+  body.objects = ObjectRecord(10, 10, 0, 0, MonsterData(500)) + ObjectRecord(10, 10, 0, 1, HeroData(1, 7, 501));
+  const TGameMap map = Read(body.Compose(), 2);
+  const TMapLevel& level = map.GetLevel(0);
+  ASSERT_NE(level.GetFirstObject(), level.GetLastObject()) << "two objects";
+  EXPECT_TRUE(dynamic_cast<const TMonster*>(level.GetObject(level.GetFirstObject())));
+  EXPECT_TRUE(dynamic_cast<const TNonRandomHero*>(level.GetObject(level.GetLastObject())));
+  EXPECT_EQ(map.GetHeroCount(), 1u);
+}
+
 // A map saved with full game data, opened where the data lack the shape of a sprite it
 // uses, or hold a damaged one: the type then covers no tile. Its objects stay where
 // they stood, so that saving does not write the map over the user's file without them.
@@ -570,6 +605,18 @@ TEST_F(MapFileBodyTest, MalformedFilesFailCleanly) {
                                        ObjectRecord(6, 3, 0, 1, objtest::WriteRecord(*placeholder, 2)),
                                    {Hero(0), Placeholder()})});
   }
+  // A town's visitor is checked as any other hero.
+  failing.push_back({"visitor of hero id 156",
+                     withObjects(2, ObjectRecord(3, 3, 0, 0, TownData(1, 9)) + ObjectRecord(3, 3, 0, 1, HeroData(1, 156, 10)),
+                                 {Town(0), Hero(0)})});
+  failing.push_back({"visitor of a placed hero's id",
+                     withObjects(3,
+                                 ObjectRecord(8, 3, 0, 1, HeroData(1, 5, 8)) + ObjectRecord(3, 3, 0, 0, TownData(1, 9)) +
+                                     ObjectRecord(3, 3, 0, 1, HeroData(1, 5, 10)),
+                                 {Town(0), Hero(0)})});
+  failing.push_back({"type index past the table right after a town",
+                     withObjects(2, ObjectRecord(3, 3, 0, 0, TownData(1, 9)) + ObjectRecord(3, 3, 0, 7, rockData),
+                                 {Town(0), rock})});
   TBody negativeRumours;
   negativeRumours.rumorCount = -5;
   failing.push_back({"negative rumour count", negativeRumours.Compose()});
@@ -708,6 +755,31 @@ TEST_F(MapFileBodyTest, RenewedIdentifiersLeaveLaterObjectsTheirOwn) {
     const auto* linked = dynamic_cast<const TAbstractRandomlyAlignedGenerator*>(map.FindObject(false, level.GetLastObject()));
     ASSERT_NE(linked, nullptr);
     EXPECT_EQ(map.FindObjectByIdentifier(linked->GetLinkedTown()), town) << "the dwelling names its own town";
+  }
+}
+
+// A town's visitor holds its identifier too: an earlier renewal must not take it. The
+// counter is set so that the renewal could take it (reading takes some on the way).
+TEST_F(MapFileBodyTest, RenewalsLeaveAVisitorItsIdentifier) {
+  const std::uint32_t visitor = 2001;
+  TBody b;
+  b.types = {Town(0), Hero(0)};
+  b.objectCount = 3;
+  std::string zero = TownData(1, 1);
+  zero.replace(0, 4, std::string(4, '\0'));
+  b.objects = ObjectRecord(5, 5, 0, 0, zero) + ObjectRecord(10, 5, 0, 0, TownData(1, 900)) +
+              ObjectRecord(10, 5, 0, 1, HeroData(1, 3, visitor));
+  for (std::uint32_t start = visitor - 4; start <= visitor; ++start) {
+    SCOPED_TRACE(testing::Message() << "counter at " << start);
+    SetNextObjectIdentifier(start);
+    const TGameMap map = Read(b.Compose(), 2);
+    const TMapLevel& level = map.GetLevel(0);
+    const auto* first = dynamic_cast<const TTown*>(level.GetObject(level.GetFirstObject()));
+    const auto* second = dynamic_cast<const TTown*>(level.GetObject(level.GetLastObject()));
+    ASSERT_TRUE(first && second && second->GetHeldHero());
+    EXPECT_EQ(dynamic_cast<const TLinkableObject*>(second->GetHeldHero())->GetIdentifier(), visitor);
+    EXPECT_NE(first->GetIdentifier(), visitor);
+    EXPECT_NE(first->GetIdentifier(), 0u);
   }
 }
 
