@@ -899,6 +899,7 @@ TEST_F(MapFileBodyTest, EachCustomHeroPartAloneReadsBack) {
   const std::function<void(THeroPrototype&)> changes[] = {
       [](THeroPrototype& h) { h.SetName("Own name"); },
       [](THeroPrototype& h) { h.SetPortrait(h.GetPortrait() + 1); },
+      [](THeroPrototype& h) { h.SetPortrait(0); },  // the first portrait, not "none"
       [](THeroPrototype& h) { h.SetPlayerMask(0x81); },
   };
   for (std::size_t c = 0; c < std::size(changes); ++c) {
@@ -906,6 +907,7 @@ TEST_F(MapFileBodyTest, EachCustomHeroPartAloneReadsBack) {
     TGameMap map = LandMap(2);
     THeroPrototype hero = map.GetHeroPrototype(5);
     changes[c](hero);
+    ASSERT_FALSE(hero == HeroPrototypes[5]);
     map.SetHeroPrototype(5, hero);
     const TGameMap back = Read(Write(map), 2);
     const THeroPrototype& read = back.GetHeroPrototype(5);
