@@ -940,10 +940,12 @@ TEST_F(MapFileBodyTest, UnsaveableValuesRefuseBeforeWriting) {
       {"negative secondary skill", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(5); h.SetSecondarySkills({{-1, 1}}); m.SetHeroPrototype(5, h); }},
       {"secondary skill level above a byte", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(5); h.SetSecondarySkills({{2, 128}}); m.SetHeroPrototype(5, h); }},
       {"secondary skill level below a byte", 2, [](TGameMap& m) { THeroPrototype h = m.GetHeroPrototype(5); h.SetSecondarySkills({{2, -129}}); m.SetHeroPrototype(5, h); }},
-      // Tiles the reader refuses, in the last corner of the underground.
+      // Tiles the reader refuses, on each level and in the first column and row.
       {"terrain past the table", 1, [](TGameMap& m) { m.AddUnderground(); m.GetMutableLevel(1).GetMutableTile(35, 35).SetTerrain(TerrainCount); }},
-      {"river type past the table", 0, [](TGameMap& m) { m.AddUnderground(); m.GetMutableLevel(1).GetMutableTile(35, 35).SetRiverType(5); }},
-      {"road type past the table", 2, [](TGameMap& m) { m.AddUnderground(); m.GetMutableLevel(1).GetMutableTile(35, 35).SetRoadType(4); }},
+      {"river type past the table", 0, [](TGameMap& m) { m.GetMutableLevel(0).GetMutableTile(0, 35).SetRiverType(5); }},
+      {"road type past the table", 2, [](TGameMap& m) { m.AddUnderground(); m.GetMutableLevel(1).GetMutableTile(35, 0).SetRoadType(4); }},
+      {"event day one past 16 bits", 2, [](TGameMap& m) { TTimedEvent e; e.firstDay = 32768; m.SetTimedEvents({e}); }},
+      {"event interval one below 16 bits", 0, [](TGameMap& m) { TTimedEvent e; e.repeatInterval = -32769; m.SetTimedEvents({e}); }},
   };
   for (const Case& c : cases) {
     TGameMap map(&client, c.format, 0, false);
@@ -1039,6 +1041,25 @@ TEST_F(MapFileBodyTest, ObjectsWhoseEntranceLiesOffTheMapCannotBeNamed) {
     ASSERT_TRUE(back.GetObjectPosition(false, back.GetLevel(0).GetFirstObject(), x, y));
     EXPECT_EQ(x, place.x);
     EXPECT_EQ(y, place.y);
+  }
+}
+
+// The middle format keeps 129 artifact bits in 17 bytes: the last kept bit reads back,
+// and nothing past it is written.
+TEST_F(MapFileBodyTest, MiddleFormatKeepsItsArtifactBitsAndNoMore) {
+  TGameMap map = LandMap(1);
+  const TAllowedArtifacts usual = map.GetAllowedArtifacts();
+  for (const bool last : {false, true}) {
+    SCOPED_TRACE(last);
+    TAllowedArtifacts withheld = usual;
+    withheld.set(128, last);
+    withheld.flip(129);
+    map.SetAllowedArtifacts(withheld);
+    const std::string body = Write(map);
+    const TGameMap back = Read(body, 1);
+    EXPECT_EQ(back.GetAllowedArtifacts()[128], last);
+    EXPECT_EQ(back.GetAllowedArtifacts()[129], usual[129]);
+    EXPECT_TRUE(Write(back) == body);
   }
 }
 
