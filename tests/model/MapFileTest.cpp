@@ -1063,6 +1063,23 @@ TEST_F(MapFileBodyTest, MiddleFormatKeepsItsArtifactBitsAndNoMore) {
   }
 }
 
+// Heroes withheld from hire at both ends of the hero bits read back withheld, and their
+// neighbours stay for hire (the oldest format's reader takes the game's defaults).
+TEST_F(MapFileBodyTest, HeroesWithheldAtTheEndsReadBack) {
+  for (int f : {1, 2}) {
+    SCOPED_TRACE(f);
+    const std::size_t last = HeroCount - 1;
+    TGameMap map = LandMap(f);
+    TAllowedHeroes withheld;
+    withheld.set(0);
+    withheld.set(last);
+    map.SetAllowedHeroes(withheld);
+    const TAllowedHeroes read = Read(Write(map), f).GetAllowedHeroes();
+    EXPECT_TRUE(read[0] && read[last]);
+    EXPECT_FALSE(read[1] || read[last - 1]);
+  }
+}
+
 // Real template lists hold hundreds of types: a type index takes more than one byte.
 TEST_F(MapFileBodyTest, TypeIndexesPastOneByteReadBack) {
   TObjectTypeList templates;
