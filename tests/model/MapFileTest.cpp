@@ -822,12 +822,13 @@ TEST_F(MapFileBodyTest, ConditionsAtOddPlacesNameWhatTheLookupFinds) {
   b.header.twoLevels = true;
   b.header.players[1].canBeHuman = true;
   b.types = {Town(0), Hero(0), Monster(), deep};
-  b.objectCount = 7;
+  b.objectCount = 8;
   b.objects = ObjectRecord(10, 10, 0, 3, Data(factory.CreateTown(deep, 1), 500)) +  // triggers (9, 8), (8, 9)
               ObjectRecord(20, 10, 0, 0, TownData(1, 501)) + ObjectRecord(20, 10, 1, 0, TownData(1, 502)) +
               ObjectRecord(24, 10, 0, 1, HeroData(1, 7, 503)) + ObjectRecord(28, 10, 0, 2, MonsterData(504)) +
               // A monster on a tile the town beside it covers without a trigger.
-              ObjectRecord(30, 20, 0, 2, MonsterData(505)) + ObjectRecord(31, 20, 0, 0, TownData(1, 506));
+              ObjectRecord(30, 20, 0, 2, MonsterData(505)) + ObjectRecord(31, 20, 0, 0, TownData(1, 506)) +
+              ObjectRecord(0, 30, 0, 0, TownData(1, 507));
   struct TCase {
     const char* what;
     TVictoryConditionRecord victory;
@@ -848,6 +849,7 @@ TEST_F(MapFileBodyTest, ConditionsAtOddPlacesNameWhatTheLookupFinds) {
       {"a hero to keep", {}, {.kind = 1, .x = 24, .y = 10, .level = 0}, "34 24 10 0", true},
       {"a town to keep off the map", {}, {.kind = 0, .x = 40, .y = 5, .level = 0}, "none", false},
       {"a town to keep underground", {}, {.kind = 0, .x = 20, .y = 10, .level = 1}, "98 20 10 1", true},
+      {"a town in the first column", {.kind = 6, .x = 0, .y = 30, .level = 0}, {}, "98 0 30 0", true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
