@@ -129,6 +129,8 @@ TEST_F(OldRecordTest, IdsOutsideTheTablesAreRefused) {
       {"hero id of a placeholder", 214, 0, 28, U8(0) + U8(200), nullptr},
       {"hero spell of the short form", 70, 0, 21,
        I32(1) + U8(0) + U8(255) + U8(0) + I32(0) + Zeros(5) + U8(255) + U8(0) + U8(255) + U8(80), nullptr},
+      {"hero spell of the short form just past the table", 70, 0, 21,
+       I32(1) + U8(0) + U8(255) + U8(0) + I32(0) + Zeros(5) + U8(255) + U8(0) + U8(255) + U8(HeroSpellCount), nullptr},
       {"town alignment", 98, 0, 28,
        I32(1) + U8(0) + U8(0) + U8(0) + U8(0) + U8(0) + U8(1) + Zeros(18) + I32(0) + U8(9), nullptr},
       {"scholar bonus kind", 81, 0, 28, U8(3) + U8(0) + Zeros(6), nullptr},
