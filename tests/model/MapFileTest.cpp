@@ -1082,6 +1082,48 @@ TEST_F(MapFileBodyTest, HeroesWithheldAtTheEndsReadBack) {
   }
 }
 
+// Every victory and loss kind goes through the file with its data and the object it
+// names, in each format (the flags the reader fixes are given as it fixes them).
+TEST_F(MapFileBodyTest, EveryConditionReadsBackThroughTheFile) {
+  for (int f = 0; f < 3; ++f) {
+    TGameMap map = LandMap(f);
+    const TObjectKey town{false, Add(map, Town(1), 10, 10, 2)};
+    const TObjectKey hero{false, Add(map, Hero(1), 14, 10, 2)};
+    const TObjectKey monster{false, Add(map, Monster(), 20, 10)};
+    const std::function<std::unique_ptr<TVictoryCondition>()> victories[] = {
+        [] { return std::make_unique<TVCAquireArtifact>(true, true, 3); },
+        [] { return std::make_unique<TVCAccumulateCreature>(false, true, 5, 20); },
+        [] { return std::make_unique<TVCAccumulateResource>(true, false, 2, 500); },
+        [&] { return std::make_unique<TVCUpgradeTown>(false, true, town, 2, 1); },
+        [&] { return std::make_unique<TVCBuildHolyGrailStruct>(true, true, town); },
+        [&] { return std::make_unique<TVCDefeatHero>(false, false, hero); },
+        [&] { return std::make_unique<TVCCaptureTown>(true, false, town); },
+        [&] { return std::make_unique<TVCDefeatMonster>(false, true, monster); },
+        [] { return std::make_unique<TVCFlagAllCreatureGenerators>(true, true); },
+        [] { return std::make_unique<TVCFlagAllMines>(false, true); },
+        [&] { return std::make_unique<TVCTransportArtifact>(true, false, 7, town); },
+    };
+    const std::function<std::unique_ptr<TLossCondition>()> losses[] = {
+        [&] { return std::make_unique<TLCLoseTown>(town); },
+        [&] { return std::make_unique<TLCLoseHero>(hero); },
+        [] { return std::make_unique<TLCTimeExpires>(57); },
+    };
+    for (std::size_t i = 0; i < std::size(victories); ++i) {
+      SCOPED_TRACE(testing::Message() << "format " << f << ", condition " << i);
+      TGameMap m = map;
+      m.SetVictoryCondition(victories[i]());
+      m.SetLossCondition(i < std::size(losses) ? losses[i]() : nullptr);
+      const TGameMap back = Read(Write(m), f);
+      ASSERT_TRUE(back.GetVictoryCondition());
+      EXPECT_TRUE(VictoryConditionsAreEquivalent(*back.GetVictoryCondition(), *victories[i]()));
+      if (i < std::size(losses)) {
+        ASSERT_TRUE(back.GetLossCondition());
+        EXPECT_TRUE(LossConditionsAreEquivalent(*back.GetLossCondition(), *losses[i]()));
+      }
+    }
+  }
+}
+
 // Real template lists hold hundreds of types: a type index takes more than one byte.
 TEST_F(MapFileBodyTest, TypeIndexesPastOneByteReadBack) {
   TObjectTypeList templates;
