@@ -1212,6 +1212,14 @@ TEST_F(MapHeaderFromModelTest, WriterDerivesPlayersHeroesAndPlayability) {
   map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(true, false, 9));
   EXPECT_FALSE(BuildMapHeader(map).playable);
   map.SetVictoryCondition(nullptr);
+  {
+    // An artifact a seer's hut asks to be brought is none left over either.
+    TGameMap asked = map;
+    auto hut = factory.CreateSeersHut(Type(83));
+    dynamic_cast<TSeersHut&>(*hut).SetQuest(std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{9}));
+    asked.AddObject(false, std::move(hut), 30, 30);
+    EXPECT_FALSE(BuildMapHeader(asked).playable);
+  }
   withheld.set(9);
   map.SetAllowedArtifacts(withheld);
   EXPECT_FALSE(BuildMapHeader(map).playable);
