@@ -1211,6 +1211,8 @@ TEST_F(MapHeaderFromModelTest, WriterDerivesPlayersHeroesAndPlayability) {
   EXPECT_TRUE(BuildMapHeader(map).playable);
   map.SetVictoryCondition(std::make_unique<TVCAquireArtifact>(true, false, 9));
   EXPECT_FALSE(BuildMapHeader(map).playable);
+  map.SetVictoryCondition(std::make_unique<TVCTransportArtifact>(true, false, 9, TObjectKey()));
+  EXPECT_FALSE(BuildMapHeader(map).playable) << "the artifact to carry";
   map.SetVictoryCondition(nullptr);
   {
     // An artifact a seer's hut asks to be brought is none left over either.
@@ -1246,6 +1248,52 @@ TEST_F(MapHeaderFromModelTest, WriterDerivesPlayersHeroesAndPlayability) {
   // The main hero is the player's first hero in the walk.
   Add(map, Hero(1), 20, 10, 2);
   EXPECT_EQ(BuildMapHeader(map).players[2].mainHeroId, heroId);
+}
+
+// What the header tells of each player without opening the body: the town types of the
+// towns owned, the main town's type, the names of heroes visiting towns, open placeholders.
+TEST_F(MapHeaderFromModelTest, PlayersTownsAndHeroesComeFromWhatTheyOwn) {
+  TGameMap map = LandMap(2);
+  Add(map, Town(3), 10, 10, 1);
+  Add(map, Town(5), 14, 10, 1);
+  const int fixed = Add(map, Town(4), 10, 16, 2);
+  const int random = Add(map, Town(0, true), 14, 16, 3);
+  const int holding = Add(map, Town(6), 18, 16, 4);
+  TGameMap::TObjectPtr object = map.CreateObject(Hero(1), 4);
+  auto* visitor = dynamic_cast<TNonRandomHero*>(object.get());
+  visitor->SetName("Held");
+  visitor->SetCustom(CustomName, true);
+  map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(object.release())), false, holding);
+  const auto* town = dynamic_cast<const TTown*>(map.FindObject(false, holding));
+  ASSERT_TRUE(town && town->GetHeldHero());
+  const int heroId = town->GetHeldHero()->GetHeroId();
+  Add(map, Placeholder(), 20, 10, 5);
+  Add(map, Placeholder(), 22, 10, 5);
+  map.SetPlaceholderHeroId(false, Add(map, Placeholder(), 24, 10, 0), 100);
+  THeroPrototype first = map.GetHeroPrototype(0);
+  first.SetName("First");
+  map.SetHeroPrototype(0, first);
+  TMapPlayers players = map.GetPlayers();
+  players[2].SetMainTown({false, fixed});
+  players[3].SetMainTown({false, random});
+  map.SetPlayers(players);
+
+  const TMapHeader h = BuildMapHeader(map);
+  EXPECT_FALSE(h.players[1].townTypesChosen);
+  EXPECT_EQ(h.players[1].townTypes.to_ulong(), 0x28u);
+  EXPECT_FALSE(h.players[1].anyTownType);
+  EXPECT_TRUE(h.players[3].townTypes.all()) << "a random town may become any type";
+  EXPECT_TRUE(h.players[3].anyTownType);
+  EXPECT_EQ(h.players[2].mainTownType, 4);
+  EXPECT_TRUE(h.players[3].hasMainTown);
+  EXPECT_EQ(h.players[3].mainTownType, -1) << "a random town's type is not known yet";
+  EXPECT_EQ(h.players[4].heroes, (std::vector<TMapHeaderHero>{{heroId, "Held"}}));
+  EXPECT_EQ(h.players[5].openPlaceholders, 2);
+  EXPECT_EQ(h.players[1].openPlaceholders, 0);
+  EXPECT_EQ(h.placeholderHeroIds, std::vector<int>{100}) << "player 0's placeholder";
+  ASSERT_FALSE(h.customHeroes.empty());
+  EXPECT_EQ(h.customHeroes[0],
+            (TMapHeaderCustomHero{.heroId = 0, .portrait = -1, .name = "First", .players = first.GetPlayerMask()}));
 }
 
 // The heroes page stores every hero it does not list as available, hero 4 of the
