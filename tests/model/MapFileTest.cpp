@@ -1288,6 +1288,8 @@ TEST_F(MapHeaderFromModelTest, PlayersTownsAndHeroesComeFromWhatTheyOwn) {
   EXPECT_TRUE(h.players[3].hasMainTown);
   EXPECT_EQ(h.players[3].mainTownType, -1) << "a random town's type is not known yet";
   EXPECT_EQ(h.players[4].heroes, (std::vector<TMapHeaderHero>{{heroId, "Held"}}));
+  EXPECT_EQ(h.players[4].mainHeroId, heroId);
+  EXPECT_EQ(h.players[4].mainHeroPortrait, -1) << "the hero's portrait is not its own";
   EXPECT_EQ(h.players[5].openPlaceholders, 2);
   EXPECT_EQ(h.players[1].openPlaceholders, 0);
   EXPECT_EQ(h.placeholderHeroIds, std::vector<int>{100}) << "player 0's placeholder";
