@@ -892,22 +892,26 @@ TEST_F(MapValidationTest, UpgradeFindingsNameTheHallAndFortAskedForAndTheTownsTy
     types.push_back("Type" + std::to_string(t));
   struct TCase {
     int townType, hall, fort;
+    int hallBuilding, fortBuilding;  // the buildings asked for
     std::vector<int> built, disabled;
     int row;  // 114 already met, 115 cannot be met
   };
   const TCase cases[] = {
-    {0, 0, 0, {0, 3}, {}, 114},
-    {0, 2, 1, {0, 1, 2, 3, 4}, {}, 114},
-    {0, 1, 2, {}, {5}, 115},
-    {2, 2, 0, {}, {2}, 115},
+    {0, 0, 0, 0, 3, {0, 3}, {}, 114},
+    {0, 2, 1, 2, 4, {0, 1, 2, 3, 4}, {}, 114},
+    {0, 1, 2, 1, 5, {}, {5}, 115},
+    {2, 2, 0, 2, 3, {}, {2}, 115},
+    // Levels past 2, as a file may hold, ask for the first hall and fort.
+    {0, 3, 255, 0, 3, {0, 3}, {}, 114},
+    {0, 255, 3, 0, 3, {}, {3}, 115},
   };
   for (const TCase& c : cases) {
     TGameMap map = CleanMap();
     const int index = Add(map, Town(c.townType), 30, 30, 0);
     ParseTownTypeTexts(types, "Random", files, TTextLines(14, "G"));
     const auto& buildings = TownTypeTraitsTable()[static_cast<std::size_t>(c.townType)].buildings;
-    const std::string hall = buildings[static_cast<std::size_t>(c.hall)].name;
-    const std::string fort = buildings[static_cast<std::size_t>(3 + c.fort)].name;
+    const std::string hall = buildings[static_cast<std::size_t>(c.hallBuilding)].name;
+    const std::string fort = buildings[static_cast<std::size_t>(c.fortBuilding)].name;
     ASSERT_FALSE(hall.empty() || fort.empty() || hall == fort);
     auto* town = dynamic_cast<TTown*>(map.GetMutableObject(false, index));
     TTownBuildingStates states{};
