@@ -291,6 +291,72 @@ TEST_F(MapValidationTest, AHeroUndergroundIsNamedOnItsLevel) {
   EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(EditorText::Row<135>.c_str(), label.c_str(), "P1")});
 }
 
+// A type entered one column left of and one row above its anchor: a finding names
+// the town, the hero in it or the object by the entrance, and the shipyard's water
+// and the free neighbour are looked for around the entrance, not the anchor.
+TEST_F(MapValidationTest, FindingsStandAtAnEntranceAboveAndLeftOfTheAnchor) {
+  const TObjectType town = MakeType({.def = "uptown.def", .objectClass = 98, .width = 2, .height = 2,
+                                     .trigger = Tiles({{1, 1}}), .terrains = 0xff});
+  const int ax = 30, ay = 20;  // the anchor; the entrance is (29, 19)
+  const std::string atEntrance = FormatCString(EditorText::Row<79>.c_str(), "", 29, 19, 0);
+  struct TCase {
+    const char* what;
+    int owner;
+    bool shipyard;
+    std::function<void(TGameMap&, int)> make;  // given the town's index
+    std::string expected;                      // "" for the all-clear line
+  };
+  const std::vector<TCase> cases = {
+    {"a neutral town to keep", -1, false,
+     [](TGameMap& map, int index) { map.SetLossCondition(std::make_unique<TLCLoseTown>(TObjectKey{false, index})); },
+     FormatCString(EditorText::Row<127>.c_str(), atEntrance.c_str())},
+    {"a computer's hero in the town to keep", 1, false,
+     [this](TGameMap& map, int index) {
+       TGameMap::TObjectPtr object = map.CreateObject(Hero(), 1);
+       std::unique_ptr<THero> hero(dynamic_cast<THero*>(object.release()));
+       hero->SetName("Bo");
+       hero->SetCustom(CustomName, true);
+       map.PutHeroInTown(std::move(hero), false, index);
+       map.SetLossCondition(std::make_unique<TLCLoseHero>(TObjectKey{false, index}));
+     },
+     FormatCString(EditorText::Row<135>.c_str(),
+                   FormatCString(EditorText::Row<79>.c_str(), "Bo the Class0", 29, 19, 0).c_str(), "P1")},
+    {"a shipyard with water left of the row two below the entrance", -1, true,
+     [](TGameMap& map, int) { map.GetMutableLevel(0).GetMutableTile(28, 21).SetTerrain(8); }, ""},
+    {"a shipyard with water beside the row two below the anchor", -1, true,
+     [](TGameMap& map, int) {
+       map.GetMutableLevel(0).GetMutableTile(29, 22).SetTerrain(8);
+       map.GetMutableLevel(0).GetMutableTile(31, 22).SetTerrain(8);
+     },
+     FormatCString(EditorText::Row<100>.c_str(), atEntrance.c_str())},
+  };
+  for (const TCase& c : cases) {
+    TGameMap map = CleanMap();
+    const int index = Add(map, town, ax, ay, c.owner);
+    ASSERT_NE(index, 0) << c.what;
+    if (c.shipyard) {
+      auto* t = dynamic_cast<TTown*>(map.GetMutableObject(false, index));
+      TTownBuildingStates states = t->GetBuildingStates();
+      states[16] = BuildingBuilt;
+      t->SetBuildingStates(states);
+    }
+    c.make(map, index);
+    EXPECT_EQ(Check(map), std::vector<std::string>{c.expected.empty() ? EditorText::Row<110>.c_str() : c.expected})
+        << c.what;
+  }
+  // Walled in on the five sides that count around its entrance (29, 19); the
+  // open tiles below its anchor do not let a hero in.
+  TGameMap map = CleanMap();
+  const TObjectType tall = MakeType({.def = "tall.def", .objectClass = 1, .width = 1, .height = 2,
+                                     .trigger = Tiles({{0, 1}}), .terrains = 0xff});
+  ASSERT_NE(Add(map, tall, 29, 20), 0);
+  for (auto [x, y] : std::initializer_list<std::pair<int, int>>{{30, 19}, {30, 20}, {28, 20}, {28, 19}})
+    ASSERT_NE(Add(map, Rock(), x, y), 0);
+  EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(
+                            EditorText::Row<156>.c_str(),
+                            FormatCString(EditorText::Row<79>.c_str(), "Class1", 29, 19, 0).c_str())});
+}
+
 TEST_F(MapValidationTest, UnpairedObjectsAreReportedByKindAndSubtype) {
   struct TCase {
     std::vector<std::pair<int, int>> objects;  // class, subtype
