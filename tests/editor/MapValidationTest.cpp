@@ -178,13 +178,23 @@ TEST_F(MapValidationTest, ObjectsWithoutAFreeNeighbourAreUnreachable) {
   Add(map, walled, 30, 25);
   for (auto [dx, dy] : std::initializer_list<std::pair<int, int>>{{1, 0}, {1, 1}, {0, 1}, {-1, 1}})
     Add(map, Rock(), 30 + dx, 25 + dy);
+  // On the left edge, walled in on the three sides the map has.
+  ASSERT_NE(map.InsertObject(false, map.CreateObject(walled, -1), 0, 20), 0);
+  for (auto [x, y] : std::initializer_list<std::pair<int, int>>{{1, 20}, {1, 21}, {0, 21}})
+    Add(map, Rock(), x, y);
+  // Entered only past the left edge, as a file may place it: its open tile on the map is no entrance.
+  TObjectType overEdge = MakeType({.def = "overedge.def", .objectClass = 1, .width = 2, .height = 1,
+                                   .trigger = Tiles({{1, 0}}), .terrains = 0xff});
+  ASSERT_NE(map.InsertObject(false, map.CreateObject(overEdge, -1), 0, 15), 0);
   auto lines = Check(map);
   ASSERT_NE(walledIndex, 0);
   auto label = [](int x, int y) { return FormatCString(EditorText::Row<79>.c_str(), "Class1", x, y, 0); };
   EXPECT_TRUE(Has(lines, FormatCString(EditorText::Row<156>.c_str(), label(10, 10).c_str())));
   EXPECT_TRUE(Has(lines, FormatCString(EditorText::Row<156>.c_str(), label(14, 10).c_str())));
   EXPECT_TRUE(Has(lines, FormatCString(EditorText::Row<156>.c_str(), label(30, 10).c_str())));
-  EXPECT_EQ(lines.size(), 3u) << "the half-open one and the exit are reachable";
+  EXPECT_TRUE(Has(lines, FormatCString(EditorText::Row<156>.c_str(), label(0, 20).c_str())));
+  EXPECT_TRUE(Has(lines, FormatCString(EditorText::Row<156>.c_str(), label(-1, 15).c_str())));
+  EXPECT_EQ(lines.size(), 5u) << "the half-open one and the exit are reachable";
 }
 
 // Which neighbour of an entrance lets a hero in: the directions its class allows,
