@@ -612,6 +612,18 @@ TEST_F(MapValidationTest, FindingsOnValuesOnlyAFileGives) {
        map.SetLossCondition(std::make_unique<TLCLoseHero>(TObjectKey{false, map.GetLevel(0).GetFirstObject()}));
      },
      ""},
+    {"a hero to defeat that is a town without one",
+     [](TGameMap& map) {
+       map.SetVictoryCondition(
+           std::make_unique<TVCDefeatHero>(false, false, TObjectKey{false, map.GetLevel(0).GetFirstObject()}));
+     },
+     ""},
+    {"a town to upgrade that is a monster",
+     [this](TGameMap& map) {
+       const int monster = Add(map, Monster(), 30, 30);
+       map.SetVictoryCondition(std::make_unique<TVCUpgradeTown>(false, false, TObjectKey{false, monster}, 0, 0));
+     },
+     ""},
   };
   SetMapObjectTemplates(TObjectTypeList());
   for (const TCase& c : cases) {
@@ -710,6 +722,13 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
     {"grail structure already built in the named town",
      [&](TGameMap& map) {
        setBuilding(map, 0, 17, BuildingBuilt);
+       map.SetVictoryCondition(std::make_unique<TVCBuildHolyGrailStruct>(false, false, town(map, 0)));
+     },
+     FormatCString(EditorText::Row<116>.c_str(), town0.c_str())},
+    {"grail structure built in the named town and forbidden in the other",
+     [&](TGameMap& map) {
+       setBuilding(map, 0, 17, BuildingBuilt);
+       setBuilding(map, 1, 17, BuildingDisabled);
        map.SetVictoryCondition(std::make_unique<TVCBuildHolyGrailStruct>(false, false, town(map, 0)));
      },
      FormatCString(EditorText::Row<116>.c_str(), town0.c_str())},
@@ -879,6 +898,15 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
        t.SetTeam(1, 1);
        t.SetTeam(2, 0);
        map.SetTeams(t);
+       const int index = Add(map, Thing(33), 30, 30, 2);
+       TArmy army;
+       army.SetStack(0, 5, 30);
+       dynamic_cast<TGarrison*>(map.GetMutableObject(false, index))->SetArmy(army);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, true, 5, 30));
+     },
+     FormatCString(EditorText::Row<99>.c_str(), "P2")},
+    {"creatures in the garrison of a player without a town or hero count for nobody",
+     [&](TGameMap& map) {
        const int index = Add(map, Thing(33), 30, 30, 2);
        TArmy army;
        army.SetStack(0, 5, 30);
@@ -1340,10 +1368,15 @@ TEST_F(MapValidationTest, EachCheckAloneAndClearedByItsFix) {
     EXPECT_EQ(Check(map), std::vector<std::string>{EditorText::Row<110>.c_str()}) << c.name;
   }
   TGameMap map = CleanMap();
-  Add(map, MakeType({.def = "seer.def", .objectClass = 83, .trigger = Tiles({{0, 0}}), .terrains = 0xff}), 30, 30);
+  const int seer =
+      Add(map, MakeType({.def = "seer.def", .objectClass = 83, .trigger = Tiles({{0, 0}}), .terrains = 0xff}), 30, 30);
   EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(
                             EditorText::Row<216>.c_str(),
                             FormatCString(EditorText::Row<79>.c_str(), "Class83", 30, 30, 0).c_str())});
+  // A quest that asks for no artifact is fine.
+  dynamic_cast<TSeersHut*>(map.GetMutableObject(false, seer))
+      ->SetQuest(std::make_unique<TQuestAchieveExperienceLevel>(5));
+  EXPECT_EQ(Check(map), std::vector<std::string>{EditorText::Row<110>.c_str()});
 }
 
 } // namespace
