@@ -810,6 +810,13 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
        map.SetVictoryCondition(std::make_unique<TVCFlagAllMines>(false, false));
      },
      FormatCString(EditorText::Row<125>.c_str(), FormatCString(EditorText::Row<93>.c_str(), 1).c_str())},
+    {"every mine flagged by a team's player without a town or hero",
+     [&](TGameMap& map) {
+       teams(map);
+       Add(map, Thing(53), 30, 30, 2);
+       map.SetVictoryCondition(std::make_unique<TVCFlagAllMines>(false, true));
+     },
+     FormatCString(EditorText::Row<99>.c_str(), "P2")},
     {"every dwelling flagged by the second team, computers too",
      [&](TGameMap& map) {
        teams(map);
