@@ -222,9 +222,11 @@ TEST_F(MapValidationTest, AFreeNeighbourFollowsTheDirectionsAndTheOccupantsFlags
   const TCase cases[] = {
     {"all eight sides, north-east open", 200, NE, -1, 2, true},
     {"all eight sides, north open", 200, N, -1, 2, true},
+    {"all eight sides, north-west open", 200, NW, -1, 2, true},
     {"all eight sides closed", 200, None, -1, 2, false},
     {"five sides, north open", 1, N, -1, 2, false},
     {"five sides, west open", 1, W, -1, 2, true},
+    {"five sides, south-east open", 1, SE, -1, 2, true},
     {"an entrance south", 1, S, 201, 2, false},
     {"an entrance south-east", 1, SE, 201, 2, false},
     {"an entrance south-west", 1, SW, 201, 2, false},
