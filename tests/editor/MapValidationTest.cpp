@@ -963,6 +963,16 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
     {"hero to keep of a computer",
      [&](TGameMap& map) { map.SetLossCondition(std::make_unique<TLCLoseHero>(hero(map, 1))); },
      FormatCString(EditorText::Row<135>.c_str(), bo.c_str(), "P1")},
+    {"hero to keep is a prisoner, of no side",
+     [&](TGameMap& map) {
+       TGameMap::TObjectPtr object = map.CreateObject(Prison(), -1);
+       auto* h = dynamic_cast<THero*>(object.get());
+       h->SetName("Bo");
+       h->SetCustom(CustomName, true);
+       map.SetLossCondition(
+           std::make_unique<TLCLoseHero>(TObjectKey{false, map.InsertObject(false, std::move(object), 30, 30)}));
+     },
+     FormatCString(EditorText::Row<132>.c_str(), bo.c_str())},
     {"hero to keep of the only human", [&](TGameMap& map) { map.SetLossCondition(std::make_unique<TLCLoseHero>(hero(map, 0))); },
      ""},
     {"hero to keep while two players can be human",
