@@ -603,6 +603,18 @@ TEST_F(MapValidationTest, FindingsOnValuesOnlyAFileGives) {
        map.SetLossCondition(std::make_unique<TLCLoseTown>(TObjectKey{false, town}));
      },
      FormatCString(EditorText::Row<127>.c_str(), FormatCString(EditorText::Row<79>.c_str(), "", 30, 30, 0).c_str())},
+    {"creatures in a garrison of player 8",
+     [this](TGameMap& map) {
+       TGameMap::TObjectPtr object = map.CreateObject(Thing(33), -1);
+       auto* garrison = dynamic_cast<TGarrison*>(object.get());
+       garrison->SetOwner(8);
+       TArmy army;
+       army.SetStack(0, 5, 30);
+       garrison->SetArmy(army);
+       map.InsertObject(false, std::move(object), 30, 30);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, true, 5, 30));
+     },
+     ""},
     {"a town to capture that is a monster",
      [this](TGameMap& map) {
        const int monster = Add(map, Monster(), 30, 30);
@@ -790,6 +802,12 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
      [&](TGameMap& map) {
        Add(map, Thing(53), 30, 30, 0);
        Add(map, Thing(53), 30, 32, 1);
+       map.SetVictoryCondition(std::make_unique<TVCFlagAllMines>(false, true));
+     },
+     ""},
+    {"only neutral mines",
+     [&](TGameMap& map) {
+       Add(map, Thing(53), 30, 30);
        map.SetVictoryCondition(std::make_unique<TVCFlagAllMines>(false, true));
      },
      ""},
