@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,48 @@ TEST(CampaignFileLayout, ValuesAtTheEdgesOfTheirFieldsSaveAndValuesBeyondFailThe
     EXPECT_TRUE(StartingOptionsAreEquivalent(*read.GetScenario(0).GetStartingOptions(),
                                              *campaign.GetScenario(0).GetStartingOptions()))
         << c.what;
+  }
+}
+
+// A memory file whose write number failAt (counted from 1) fails as on a full disk.
+class TOneFailingWriteFile : public CSharedFile {
+public:
+  explicit TOneFailingWriteFile(int failAt) : m_failAt(failAt) {}
+  void Write(const void* buffer, std::size_t count) override {
+    if (++m_writes == m_failAt)
+      throw CFileException(CFileException::diskFull, ENOSPC, "campaign.ztc");
+    CSharedFile::Write(buffer, count);
+  }
+  int GetWriteCount() const { return m_writes; }
+
+private:
+  int m_failAt;
+  int m_writes = 0;
+};
+
+// A write that fails fails the save wherever it falls: inside part 1's member while
+// it is being finished, among the stored maps, or as the very last write; a failure
+// the save did not report would leave a damaged file taken for a good one.
+TEST(CampaignFileLayout, AFailingWriteAnywhereFailsTheSave) {
+  TCampaign campaign(1);
+  campaign.SetScenarioMap(0, StoredMap("a.ztm", "A", 2));
+  // A name that does not compress makes part 1's member longer than the file's
+  // buffer, so that the member is written to the file while it is being finished.
+  for (const std::size_t nameLength : {0u, 700u}) {
+    std::string name(nameLength, ' ');
+    std::uint32_t state = 7;
+    for (char& c : name) {
+      state = state * 214013u + 2531011u;
+      c = static_cast<char>(state >> 16);
+    }
+    campaign.SetName(name);
+    TOneFailingWriteFile counting(0);
+    WriteCampaign(campaign, 2, &counting);
+    ASSERT_GT(counting.GetWriteCount(), 0);
+    for (int failAt = 1; failAt <= counting.GetWriteCount(); ++failAt) {
+      TOneFailingWriteFile file(failAt);
+      EXPECT_THROW(WriteCampaign(campaign, 2, &file), TRawOStream::TWriteFailure) << nameLength << " " << failAt;
+    }
   }
 }
 
