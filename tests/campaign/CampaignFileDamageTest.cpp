@@ -228,11 +228,15 @@ TEST(CampaignFileDamage, ARefusedMapIsReportedBeforeTheLoadFailure) {
     reported.push_back(name);
     EXPECT_NE(dynamic_cast<const TCampaignScenarioMap::TMapFileIsInvalid*>(&failure), nullptr);
   });
-  TFileSpec layout = ValidSpec();
-  layout.records[1].map.resize(30);
-  EXPECT_THROW(ReadCampaignBytes(Build(layout)), TCampaignDocLoadFailure);
+  // A map cut inside its header, and a name whose map has no bytes at all.
+  for (const std::size_t size : {30u, 0u}) {
+    reported.clear();
+    TFileSpec layout = ValidSpec();
+    layout.records[1].map.resize(size);
+    EXPECT_THROW(ReadCampaignBytes(Build(layout)), TCampaignDocLoadFailure) << size;
+    EXPECT_EQ(reported, std::vector<std::string>{"b.ztm"}) << size;
+  }
   SetScenarioMapFailureReporter(nullptr);
-  EXPECT_EQ(reported, std::vector<std::string>{"b.ztm"});
 }
 
 TEST(CampaignFileDamage, HarmlessOddValuesAreNeutralised) {
