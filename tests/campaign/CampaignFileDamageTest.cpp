@@ -239,6 +239,21 @@ TEST(CampaignFileDamage, ARefusedMapIsReportedBeforeTheLoadFailure) {
   SetScenarioMapFailureReporter(nullptr);
 }
 
+// A campaign's maps were accepted once already: inside the file, a map of any format
+// code up to the edition's limit loads, not only the three exact ones.
+TEST(CampaignFileDamage, AStoredMapOfAnInBetweenFormatCodeLoads) {
+  TFileSpec layout = ValidSpec();
+  layout.version = 5;
+  layout.records[0].map = MapFileBytes(DemoMapHeader("A"), 20, 1);
+  layout.records[1].map = MapFileBytes(DemoMapHeader("B"), 21, 1);
+  for (TRecordSpec& r : layout.records)
+    r.artifacts = TByteVector(17, 0);
+  auto [campaign, edition] = ReadCampaignBytes(Build(layout));
+  EXPECT_EQ(edition, 1);
+  EXPECT_EQ(campaign.GetScenario(0).GetMap()->GetFormatVersion(), 20);
+  EXPECT_EQ(campaign.GetScenario(0).GetMap()->GetBytes(), layout.records[0].map);
+}
+
 TEST(CampaignFileDamage, HarmlessOddValuesAreNeutralised) {
   TFileSpec layout = ValidSpec();
   layout.records[0].flags = 0xff;                                  // bits 5-7 have no meaning
