@@ -494,6 +494,54 @@ TEST(TerrainPlacement, ThinRemnantOfTheOldTerrainIsPaintedOver) {
   ExpectSettled(grid);
 }
 
+TEST(TerrainPlacement, DiagonalRemnantsArePaintedOverOnlyWhenWaterOrRock) {
+  // A thin tile diagonal to the painted one is tested only when its terrain is
+  // water or rock; a land tile there is left as it is.
+  struct TCase {
+    int remnant;
+    int after;
+  };
+  for (const TCase c : {TCase{Dirt, Dirt}, TCase{Lava, Lava}, TCase{Water, Snow}, TCase{Rock, Snow}}) {
+    SeedRand(15);
+    TTestTerrainGrid grid(6, 6, {Grass, 49, 0, 0});
+    grid.At(1, 1).terrain = c.remnant;
+    { TTerrainPlacementOp(grid, Snow, 4).PlaceRect(0, 0, 1, 1); }
+    EXPECT_EQ(grid.At(1, 1).terrain, c.after) << c.remnant;
+    if (c.after != Snow) {
+      EXPECT_EQ(TilesOf(grid, Snow), (std::set<std::pair<int, int>>{{0, 0}})) << c.remnant;
+    }
+  }
+}
+
+TEST(TerrainPlacement, WideningPrefersTheSideThatIsAStripItself) {
+  // Two grass tiles one row apart in water: the first one widens towards the thin
+  // water tile between them rather than to the north.
+  SeedRand(16);
+  TTestTerrainGrid grid(10, 10);
+  Fill(grid, Water);
+  {
+    TTerrainPlacementOp op(grid, Grass, 4);
+    op.PlaceRect(5, 3, 1, 1);
+    op.PlaceRect(5, 5, 1, 1);
+  }
+  for (const auto& [x, y] : TilesOf(grid, Grass)) EXPECT_GE(y, 3) << x << "," << y;
+  ExpectSettled(grid);
+}
+
+TEST(TerrainPlacement, LandIsWidenedOnlyWhereItIsThin) {
+  // Lava painted on the grass between two lava blocks that touch it at N and S is
+  // widened to the west; its ring stays split at the corners, which land, unlike
+  // water and rock, leaves as it is.
+  SeedRand(17);
+  TTestTerrainGrid grid = TTestTerrainGrid::FromRows({"7777772222", "7777772222", "7777772222", "7777772222",
+                                                      "2222222222", "2222277777", "2222277777", "2222277777",
+                                                      "2222277777", "2222277777"});
+  std::set<std::pair<int, int>> lava = TilesOf(grid, Lava);
+  { TTerrainPlacementOp(grid, Lava, 4).PlaceRect(5, 4, 1, 1); }
+  lava.insert({{5, 4}, {4, 4}});
+  EXPECT_EQ(TilesOf(grid, Lava), lava);
+}
+
 TEST(TerrainPlacement, SplitWaterRingIsClosedAtItsCheapestGap) {
   SeedRand(9);
   // Water painted on the centre has water on all four sides but land at NE and SW:
@@ -575,6 +623,29 @@ TEST(TerrainPlacement, WorkLeftPendingUntilFlushed) {
   ExpectSettled(grid);
 }
 
+TEST(TerrainPlacement, UnknownTerrainIsRefusedAndTheNewTerrainPaintsAfterAChange) {
+  SeedRand(14);
+  TTestTerrainGrid grid(10, 10);
+  Fill(grid, Water);
+  const TTestTerrainGrid before = grid;
+  for (int terrain : {-1, 10, 15}) {
+    EXPECT_THROW(TTerrainPlacementOp(grid, terrain, 4), TRuntimeError) << terrain;
+  }
+  EXPECT_EQ(grid.Rows(), before.Rows());
+  {
+    TTerrainPlacementOp op(grid, Grass, 4);
+    op.PlaceRect(1, 1, 2, 2);
+    EXPECT_THROW(op.SetTerrain(10, 4), TRuntimeError);
+    op.PlaceRect(1, 5, 2, 2);  // still grass
+    op.SetTerrain(Lava, 4);
+    op.PlaceRect(6, 1, 2, 2);
+  }
+  EXPECT_EQ(TilesOf(grid, Grass),
+            (std::set<std::pair<int, int>>{{1, 1}, {2, 1}, {1, 2}, {2, 2}, {1, 5}, {2, 5}, {1, 6}, {2, 6}}));
+  EXPECT_EQ(TilesOf(grid, Lava), (std::set<std::pair<int, int>>{{6, 1}, {7, 1}, {6, 2}, {7, 2}}));
+  ExpectSettled(grid);
+}
+
 TEST(TerrainPlacement, UnchangedGridIsNotRewrittenAndTilesAreReadOnce) {
   SeedRand(4);
   TTestTerrainGrid grid(16, 16);
@@ -594,6 +665,16 @@ TEST(TerrainPlacement, UnchangedGridIsNotRewrittenAndTilesAreReadOnce) {
   EXPECT_LE(grid.getTileCalls, 5 * 5) << "each tile read from the grid at most once";
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x) EXPECT_EQ(grid.At(x, y), before.At(x, y));
+
+  // Frame 0 is a fitting interior frame of rock: kept around a repainted tile.
+  TTestTerrainGrid rock(8, 8, {Rock, 0, 0, 0});
+  { TTerrainPlacementOp(rock, Rock, 4).PlaceRect(4, 4, 1, 1); }
+  EXPECT_EQ(rock.setTileCalls, 1);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (x != 4 || y != 4) {
+        EXPECT_EQ(rock.At(x, y).frame, 0) << x << "," << y;
+      }
 }
 
 TEST(TerrainPlacement, RectanglePartlyOffTheGridIsClipped) {
@@ -646,6 +727,16 @@ TEST(TerrainPlacement, ValuesFromADamagedMapAreCheckedBeforeUse) {
         EXPECT_GE(traits.GetFrameClass(t.frame), 0) << x << "," << y;
       }
     }
+  // Painted over, tiles whose frames lay outside every table show the pictures
+  // their new neighbours ask for.
+  TTestTerrainGrid water(8, 8);
+  Fill(water, Water);
+  water.At(3, 3).frame = -7;
+  water.At(4, 3).frame = 5000;
+  water.At(3, 4).frame = 200;
+  water.At(4, 4).frame = -1;
+  { TTerrainPlacementOp(water, Grass, 4).PlaceRect(3, 3, 2, 2); }
+  ExpectSettled(water);
 }
 
 TEST(TerrainPlacement, GridFailurePassesThroughTheFinishingWork) {
