@@ -326,6 +326,41 @@ TEST_F(GameTablesTest, EachCreatureSpellAndArtifactCellLandsInItsField) {
   }
 }
 
+// Tests fill the tables and rely on the reset to leave nothing of them behind.
+TEST_F(GameTablesTest, ResetLeavesNothingOfTheLoadedTables) {
+  ParseDirectionNames({"cDirections", "a", "b", "c", "d", "e", "f", "g", "h", "i"});
+  ParseSkillLevelNames({"Basic", "Advanced", "Expert"});
+  ParsePrimarySkillNames({"Attack", "Defence", "Power", "Knowledge"});
+  TTableRows spells = Rows(92, 33);
+  for (auto& row : spells) {
+    row[0] = "Spell";
+    row[2] = "3";
+    row[3] = "x";
+  }
+  ASSERT_TRUE(ParseSpellTraits(spells));
+  TTableRows creatures = Rows(185, 24);
+  for (auto& row : creatures) {
+    row[0] = "Creature";
+    row[2] = "5";
+  }
+  ASSERT_TRUE(ParseCreatureTraits(creatures));
+
+  ResetGameTables();
+  EXPECT_EQ(DirectionNames[0], "");
+  EXPECT_EQ(DirectionNames[8], "");
+  EXPECT_EQ(SkillLevelNames[2], "");
+  EXPECT_EQ(PrimarySkillNames[3], "");
+  for (int s : {0, SpellCount - 1}) {
+    EXPECT_EQ(SpellTraits[s].name, "") << s;
+    EXPECT_EQ(SpellTraits[s].level, 0) << s;
+    EXPECT_EQ(SpellTraits[s].schools, 0) << s;
+  }
+  for (int c : {0, CreatureCount - 1}) {
+    EXPECT_EQ(CreatureTraits[c].singular, "") << c;
+    EXPECT_EQ(CreatureTraits[c].values1[0], 0) << c;
+  }
+}
+
 TEST_F(GameTablesTest, PlayerLabelsUseACheckedFormat) {
   TTextLines colors = {"Red", "Blue", "Tan", "Green", "Orange", "Purple", "Teal", "Pink"};
   ParsePlayerColorNames(colors);
