@@ -2,10 +2,12 @@
 // plane/bit kind, run rule and damaged file behaves as it should.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "ResourceTestSupport.h"
 #include "tools/gamedata/PcxWriter.h"
@@ -252,6 +254,33 @@ TEST(PcxKinds, TwoEqualColoursCountAsNoPaletteAndThreePlanesInterleave) {
   EXPECT_EQ(read.colours, (TRgbImage{{1, 3, 5}, {2, 4, 6}}));
 }
 
+// A picture as wide as its bitmap's rows (16 pixels, no padding): the last pixel of
+// each row lands and nothing is written past the row or read past the scan line.
+TEST(PcxKinds, RowsAsWideAsTheBitmapFillItExactly) {
+  qvtest::TTempDir dir;
+  const int width = 16, height = 2;
+  std::array<std::uint8_t, 48> header{};
+  for (int i = 0; i < 48; ++i)
+    header[std::size_t(i)] = std::uint8_t(10 + i * 5);
+  std::vector<int> indices;
+  for (int i = 0; i < width * height; ++i)
+    indices.push_back((i * 7 + 3) % 16);
+  for (const auto& [bits, planes] : {std::pair{4, 1}, std::pair{1, 4}}) {
+    SCOPED_TRACE(testing::Message() << bits << " bits x " << planes << " planes");
+    gamedata::TPcxLayout layout;
+    layout.bitsPerPixel = bits;
+    layout.planes = planes;
+    layout.width = width;
+    layout.height = height;
+    layout.headerPalette = header;
+    const int bpl = gamedata::PcxBytesPerLine(layout);
+    gamedata::WriteFile(dir.File("w.pcx"), gamedata::WritePcx(layout, PlanarLines(indices, width, height, bits, planes, bpl)));
+    const TReadPicture read = ReadPicture(dir.File("w.pcx"));
+    ASSERT_EQ(read.code, kPcxOk);
+    ASSERT_EQ(read.indices, indices);
+  }
+}
+
 // 8-bit pictures of 4 x 2 with hand-made run-length data.
 TEST(PcxRuns, RunRuleAndRunsAcrossRows) {
   qvtest::TTempDir dir;
@@ -283,6 +312,21 @@ TEST(PcxRuns, RunRuleAndRunsAcrossRows) {
   }
 }
 
+// A picture whose run-length data is longer than one read of the file (65,540 bytes):
+// it is read in several blocks and decodes whole.
+TEST(PcxRuns, APictureLongerThanOneReadDecodesWhole) {
+  qvtest::TTempDir dir;
+  gamedata::TIndexImage image(320, 240);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)  // literals mostly, a run now and then
+      image.At(x, y) = std::uint8_t(x % 9 == 0 ? 200 : (x * 7 + y * 13) % 191);
+  gamedata::WriteFile(dir.File("big.pcx"), gamedata::WritePcx8(image, gamedata::MakeGreyPalette()));
+  const TReadPicture read = ReadPicture(dir.File("big.pcx"));
+  ASSERT_EQ(read.code, kPcxOk);
+  ASSERT_EQ(read.indices.size(), image.pixels.size());
+  EXPECT_TRUE(std::equal(read.indices.begin(), read.indices.end(), image.pixels.begin()));
+}
+
 TEST(PcxHeaders, FilesThatAreNotReadablePcxAreRefused) {
   qvtest::TTempDir dir;
   gamedata::TIndexImage image(5, 4);
@@ -297,12 +341,23 @@ TEST(PcxHeaders, FilesThatAreNotReadablePcxAreRefused) {
       {"encoding", [](TBytes& b) { b[2] = 0; }, kPcxNotSupported},
       {"short header", [](TBytes& b) { b.resize(100); }, kPcxNotSupported},
       {"right before left", [](TBytes& b) { gamedata::SetU16(b, 4, 9); }, kPcxNotSupported},
+      {"right one before left", [](TBytes& b) { gamedata::SetU16(b, 4, 5); }, kPcxNotSupported},
+      {"bottom one before top", [](TBytes& b) { gamedata::SetU16(b, 6, 4); }, kPcxNotSupported},
       {"line shorter than a row", [](TBytes& b) { gamedata::SetU16(b, 66, 4); }, kPcxNotSupported},
       {"no planes", [](TBytes& b) { b[65] = 0; }, kPcxNotSupported},
       {"more picture than the file can hold", [](TBytes& b) {
          gamedata::SetU16(b, 8, 0xFFFE);
          gamedata::SetU16(b, 10, 0xFFFE);
          gamedata::SetU16(b, 66, 0xFFFF);
+       }, kPcxNotSupported},
+      // Two bytes of the file give at most 63 of the picture; 32 per byte is the bound.
+      {"exactly as much picture as the file can hold", [](TBytes& b) {
+         gamedata::SetU16(b, 66, 8);
+         gamedata::SetU16(b, 10, std::uint16_t(4 * (b.size() - 128) - 1));
+       }, kPcxOk},
+      {"a row more than the file can hold", [](TBytes& b) {
+         gamedata::SetU16(b, 66, 8);
+         gamedata::SetU16(b, 10, std::uint16_t(4 * (b.size() - 128)));
        }, kPcxNotSupported},
   };
   for (const Case& c : cases) {
@@ -329,6 +384,34 @@ TEST(PcxHeaders, FilesThatAreNotReadablePcxAreRefused) {
   EXPECT_EQ(ReadPcxFile(dir.File("2.pcx").c_str(), dib), kPcxNotSupported);
   EXPECT_EQ(ReadPcxFile(dir.File("none.pcx").c_str(), dib), kPcxCannotOpen);
   FreeDib(dib);
+  // Kinds the reader has no conversion for, whatever bitmap they are read into.
+  for (const auto& [bits, planes] : {std::pair{1, 2}, std::pair{8, 4}}) {
+    SCOPED_TRACE(testing::Message() << bits << " bits x " << planes << " planes");
+    gamedata::TPcxLayout odd;
+    odd.bitsPerPixel = bits;
+    odd.planes = planes;
+    odd.width = 4;
+    odd.height = 1;
+    gamedata::WriteFile(dir.File("odd.pcx"), gamedata::WritePcx(odd, TBytes(std::size_t(gamedata::PcxBytesPerLine(odd) * planes), 0)));
+    ASSERT_EQ(ReadPcxHeader(dir.File("odd.pcx").c_str(), header), kPcxOk);
+    for (int dibBits : {1, 8, 24}) {
+      TDibDescriptor dib;
+      ASSERT_EQ(CreateDib(dib, 4, 1, dibBits), kPcxOk);
+      EXPECT_EQ(ReadPcxFile(dir.File("odd.pcx").c_str(), dib), kPcxNotSupported) << dibBits;
+      FreeDib(dib);
+    }
+  }
+
+  // The picture's window need not start at 0: its size is what it spans.
+  TBytes moved = good;
+  gamedata::SetU16(moved, 4, 3);
+  gamedata::SetU16(moved, 6, 2);
+  gamedata::SetU16(moved, 8, 7);
+  gamedata::SetU16(moved, 10, 5);
+  gamedata::WriteFile(dir.File("moved.pcx"), moved);
+  ASSERT_EQ(ReadPcxHeader(dir.File("moved.pcx").c_str(), header), kPcxOk);
+  EXPECT_EQ(header.width, 5);
+  EXPECT_EQ(header.height, 4);
 }
 
 TEST(Dib, CreationCodesLayoutAndGreyRamp) {
@@ -340,13 +423,20 @@ TEST(Dib, CreationCodesLayoutAndGreyRamp) {
       {3, 3, 2, kDibBadBitCount, 0, 0, 0}, {3, 3, 16, kDibBadBitCount, 0, 0, 0},
       {3, 2, 8, kPcxOk, 4, 256, 8},     {3, 2, 4, kPcxOk, 4, 256, 8},      {1, 1, 24, kPcxOk, 4, 0, 24},
       {3, 1, 24, kPcxOk, 12, 0, 24},    {33, 1, 1, kPcxOk, 8, 2, 1},       {65535, 65535, 24, kPcxNoMemory, 0, 0, 0},
+      {0x01020304, 1, 1, kPcxOk, 2113636, 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.bits);
     TDibDescriptor dib;
+    dib.left = dib.top = 1;  // a descriptor used before: creation selects the whole picture
     ASSERT_EQ(CreateDib(dib, c.width, c.height, c.bits), c.code);
     if (c.code != kPcxOk)
       continue;
+    EXPECT_EQ(DibWidth(dib), c.width);
+    EXPECT_EQ(DibHeight(dib), c.height);
+    EXPECT_EQ(dib.left, 0);
+    EXPECT_EQ(dib.top, 0);
+    EXPECT_EQ(dib.bottom, c.height - 1);
     EXPECT_EQ(dib.rowBytes, c.rowBytes);
     EXPECT_EQ(dib.colors, c.colours);
     EXPECT_EQ(DibBitCount(dib), c.storedBits);
