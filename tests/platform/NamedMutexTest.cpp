@@ -6,8 +6,10 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,6 +138,38 @@ TEST(NamedMutexTest, TwoObjectsOfOneProcessContendLikeProcesses) {
   EXPECT_FALSE(b.Lock(20));
   a.Unlock();
   EXPECT_TRUE(b.Lock(0));
+}
+
+TEST(NamedMutexTest, DestroyingTheOwnerLetsTheNextOneIn) {
+  std::string name = UniqueName("destroyed");
+  {
+    CNamedMutex first(name);
+    ASSERT_TRUE(first.Lock(0));
+  }
+  CNamedMutex second(name);
+  EXPECT_TRUE(second.Lock(0));
+}
+
+// The autosave mutex is named after a path in the temporary folder, which may be long.
+TEST(NamedMutexTest, ANameLongerThanAFileNameCanHoldStillLocks) {
+  const std::string name = UniqueName("long") + "/" + std::string(300, 'x');
+  const std::string file = CNamedMutex::LockFileNameFor(name);
+  EXPECT_LE(file.size() - file.rfind('/') - 1, 255u);
+  EXPECT_NE(file, CNamedMutex::LockFileNameFor(name + "y")) << "names differing past the cut";
+  CNamedMutex a(name), b(name);
+  ASSERT_TRUE(a.Lock(0));
+  EXPECT_FALSE(b.Lock(0));
+  a.Unlock();
+  EXPECT_TRUE(b.Lock(0));
+}
+
+// A lock file that cannot be opened is reported, not taken for a mutex nobody can own.
+TEST(NamedMutexTest, ALockFileThatCannotBeOpenedIsReported) {
+  const std::string name = UniqueName("unopenable");
+  const std::string file = CNamedMutex::LockFileNameFor(name);
+  ASSERT_EQ(::mkdir(file.c_str(), 0700), 0);
+  EXPECT_THROW(CNamedMutex mutex(name), std::system_error);
+  ::rmdir(file.c_str());
 }
 
 TEST(NamedMutexTest, AnyNameGivesAFileInTheTemporaryFolder) {
