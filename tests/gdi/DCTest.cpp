@@ -578,6 +578,19 @@ TEST(DCRectangles, EllipseInscribedInItsBox) {
   }
 }
 
+// The panner draws its marker through the context's clip like any other shape.
+TEST(DCRectangles, EllipseStaysInsideTheClip) {
+  TSurface s(20, 20, 0x0001);
+  s.dc.SelectStockObject(WHITE_BRUSH);
+  s.dc.SelectStockObject(BLACK_PEN);
+  const CRect clip(5, 5, 15, 15);
+  ASSERT_EQ(s.dc.SelectClipRect(&clip), SIMPLEREGION);
+  ASSERT_TRUE(s.dc.Ellipse(0, 0, 20, 20));
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      EXPECT_EQ(s.At(x, y), clip.PtInRect(CPoint(x, y)) ? kWhite : 0x0001) << x << "," << y;
+}
+
 TEST(DCText, TextDrawsInTheTextColourInsideItsCell) {
   TSurface s(120, 40, 0x0001);
   s.dc.SelectStockObject(DEFAULT_GUI_FONT);
