@@ -156,6 +156,8 @@ TEST(NamedMutexTest, ANameLongerThanAFileNameCanHoldStillLocks) {
   const std::string file = CNamedMutex::LockFileNameFor(name);
   EXPECT_LE(file.size() - file.rfind('/') - 1, 255u);
   EXPECT_NE(file, CNamedMutex::LockFileNameFor(name + "y")) << "names differing past the cut";
+  // Differing only early, in characters the file name cannot hold, before a long common tail.
+  EXPECT_NE(CNamedMutex::LockFileNameFor("a/" + name), CNamedMutex::LockFileNameFor("a\\" + name));
   CNamedMutex a(name), b(name);
   ASSERT_TRUE(a.Lock(0));
   EXPECT_FALSE(b.Lock(0));
