@@ -67,6 +67,13 @@ protected:
       PlayerLabels[static_cast<std::size_t>(i)] = "P" + std::to_string(i);
     }
   }
+  // A garrison (type 33) at (x, 30) holding count of creature in its first slot.
+  void AddGarrison(TGameMap& map, int x, int owner, int creature, int count) {
+    const int index = Add(map, Thing(33), x, 30, owner);
+    TArmy army;
+    army.SetStack(0, creature, count);
+    dynamic_cast<TGarrison*>(map.GetMutableObject(false, index))->SetArmy(army);
+  }
   // A two-level map with a town on each level, named and described, so that
   // only what a test adds is reported.
   TGameMap TwoLevelsWithTowns(const char* name, const char* description) {
@@ -889,10 +896,7 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
      FormatCString(EditorText::Row<113>.c_str(), 30, "Imps", "P0", 30, "Imps")},
     {"one of the first creature asked, two gathered in the human's garrison",
      [&](TGameMap& map) {
-       const int index = Add(map, Thing(33), 30, 30, 0);
-       TArmy army;
-       army.SetStack(0, 0, 2);
-       dynamic_cast<TGarrison*>(map.GetMutableObject(false, index))->SetArmy(army);
+       AddGarrison(map, 30, 0, 0, 2);
        map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 0, 1));
      },
      FormatCString(EditorText::Row<113>.c_str(), 1, "Pike", "P0", 2, "Pikes")},
@@ -910,10 +914,7 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
      ""},
     {"creatures in a neutral garrison count for no side",
      [&](TGameMap& map) {
-       const int index = Add(map, Thing(33), 30, 30);
-       TArmy army;
-       army.SetStack(0, 5, 30);
-       dynamic_cast<TGarrison*>(map.GetMutableObject(false, index))->SetArmy(army);
+       AddGarrison(map, 30, -1, 5, 30);
        map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, true, 5, 30));
      },
      ""},
@@ -925,19 +926,13 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
        t.SetTeam(1, 1);
        t.SetTeam(2, 0);
        map.SetTeams(t);
-       const int index = Add(map, Thing(33), 30, 30, 2);
-       TArmy army;
-       army.SetStack(0, 5, 30);
-       dynamic_cast<TGarrison*>(map.GetMutableObject(false, index))->SetArmy(army);
+       AddGarrison(map, 30, 2, 5, 30);
        map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, true, 5, 30));
      },
      FormatCString(EditorText::Row<99>.c_str(), "P2")},
     {"creatures in the garrison of a player without a town or hero count for nobody",
      [&](TGameMap& map) {
-       const int index = Add(map, Thing(33), 30, 30, 2);
-       TArmy army;
-       army.SetStack(0, 5, 30);
-       dynamic_cast<TGarrison*>(map.GetMutableObject(false, index))->SetArmy(army);
+       AddGarrison(map, 30, 2, 5, 30);
        map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, true, 5, 30));
      },
      FormatCString(EditorText::Row<99>.c_str(), "P2")},
@@ -1342,10 +1337,7 @@ TEST_F(MapValidationTest, EachCheckAloneAndClearedByItsFix) {
      FormatCString(EditorText::Row<113>.c_str(), 30, "Imps", "P0", 30, "Imps")},
     {"creatures already gathered in a garrison",
      [this](TGameMap& map) {
-       const int index = Add(map, Thing(33), 12, 30, 0);
-       TArmy army;
-       army.SetStack(0, 5, 30);
-       dynamic_cast<TGarrison*>(map.GetMutableObject(false, index))->SetArmy(army);
+       AddGarrison(map, 12, 0, 5, 30);
        map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
      },
      [](TGameMap& map) { map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 31)); },

@@ -89,6 +89,15 @@ std::string UniqueName(const char* what) {
 
 using Clock = std::chrono::steady_clock;
 
+// Two objects of one name: the second gets in only once the first lets go.
+void ExpectOneOwnerAtATime(const std::string& name) {
+  CNamedMutex a(name), b(name);
+  ASSERT_TRUE(a.Lock(0));
+  EXPECT_FALSE(b.Lock(20));
+  a.Unlock();
+  EXPECT_TRUE(b.Lock(0));
+}
+
 } // namespace
 
 TEST(NamedMutexTest, OtherProcessGetsItWhenOwnerEndsOrIsKilled) {
@@ -131,14 +140,7 @@ TEST(NamedMutexTest, WaiterTimesOutWhileThisProcessOwns) {
   EXPECT_EQ(second.ReadLine(), "owned");
 }
 
-TEST(NamedMutexTest, TwoObjectsOfOneProcessContendLikeProcesses) {
-  std::string name = UniqueName("local");
-  CNamedMutex a(name), b(name);
-  ASSERT_TRUE(a.Lock(0));
-  EXPECT_FALSE(b.Lock(20));
-  a.Unlock();
-  EXPECT_TRUE(b.Lock(0));
-}
+TEST(NamedMutexTest, TwoObjectsOfOneProcessContendLikeProcesses) { ExpectOneOwnerAtATime(UniqueName("local")); }
 
 TEST(NamedMutexTest, DestroyingTheOwnerLetsTheNextOneIn) {
   std::string name = UniqueName("destroyed");
@@ -158,11 +160,7 @@ TEST(NamedMutexTest, ANameLongerThanAFileNameCanHoldStillLocks) {
   EXPECT_NE(file, CNamedMutex::LockFileNameFor(name + "y")) << "names differing past the cut";
   // Differing only early, in characters the file name cannot hold, before a long common tail.
   EXPECT_NE(CNamedMutex::LockFileNameFor("a/" + name), CNamedMutex::LockFileNameFor("a\\" + name));
-  CNamedMutex a(name), b(name);
-  ASSERT_TRUE(a.Lock(0));
-  EXPECT_FALSE(b.Lock(0));
-  a.Unlock();
-  EXPECT_TRUE(b.Lock(0));
+  ExpectOneOwnerAtATime(name);
 }
 
 // A lock file that cannot be opened is reported, not taken for a mutex nobody can own.
