@@ -565,6 +565,29 @@ TEST(TerrainPlacement, SplitWaterRingIsClosedAtItsCheapestGap) {
   ExpectSettled(land);
 }
 
+TEST(TerrainPlacement, SplitWaterRingIsClosedAtTheCheapGapWhenADearerOneComesFirst) {
+  // Water painted on (3,3) has land at SW, a corner gap of cost 1, and land to the
+  // east that splits its ring first: E with NE (cost 3), or E alone (cost 2). The
+  // corner is painted with water; the thin land left to the east is painted over
+  // as a remnant, and the land block to the south-west keeps its other tiles.
+  struct TCase {
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+  };
+  const TCase cases[] = {
+      {{"8888888", "8888888", "8888222", "8882222", "2228888", "2228888", "2228888"},
+       {"8888888", "8888888", "8888822", "8888822", "2288888", "2228888", "2228888"}},
+      {{"8888888", "8888888", "8888888", "8882222", "2228888", "2228888", "2228888"},
+       {"8888888", "8888888", "8888888", "8888888", "2288888", "2228888", "2228888"}},
+  };
+  for (const TCase& c : cases) {
+    SeedRand(9);
+    TTestTerrainGrid grid = TTestTerrainGrid::FromRows(c.before);
+    { TTerrainPlacementOp(grid, Water, 4).PlaceRect(3, 3, 1, 1); }
+    EXPECT_EQ(grid.Rows(), c.after) << c.before[2];
+  }
+}
+
 TEST(TerrainPlacement, RepaintingTheSameTerrainRechoosesInteriorFrames) {
   SeedRand(11);
   TTestTerrainGrid grid(10, 10, {Grass, 49, 0, 0});
