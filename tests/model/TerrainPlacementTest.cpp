@@ -788,6 +788,18 @@ TEST(TerrainPlacement, GridFailurePassesThroughTheFinishingWork) {
     throw std::logic_error("the caller's own failure");
   } catch (const std::logic_error&) {
   }
+  // Unwinding from the caller's failure, the operation still finishes its work
+  // where the grid lets it: the painted tile is widened and the grid settled.
+  TFailingGrid water(10, 10);
+  Fill(water, Water);
+  try {
+    TTerrainPlacementOp op(water, Grass, 4);
+    op.PlaceRect(5, 5, 1, 1);
+    throw std::logic_error("the caller's own failure");
+  } catch (const std::logic_error&) {
+  }
+  EXPECT_EQ(TilesOf(water, Grass).size(), 4u);
+  ExpectSettled(water);
 }
 
 TEST(TerrainPlacement, RechooseVariantsTouchesOnlyInteriorFrames) {
@@ -818,6 +830,7 @@ TEST(TerrainPlacement, RechooseVariantsTouchesOnlyInteriorFrames) {
   EXPECT_GT(changed, 0);
   EXPECT_GT(variants, 0) << "frequency 8 sprinkles variants where there were none";
   EXPECT_EQ(grid.setTileCalls, before.setTileCalls) << "only SetTileFrame is used";
+
 }
 
 // ---- properties over random strokes ----
