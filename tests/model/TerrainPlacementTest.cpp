@@ -831,6 +831,15 @@ TEST(TerrainPlacement, RechooseVariantsTouchesOnlyInteriorFrames) {
   EXPECT_GT(variants, 0) << "frequency 8 sprinkles variants where there were none";
   EXPECT_EQ(grid.setTileCalls, before.setTileCalls) << "only SetTileFrame is used";
 
+  // At frequency 16 a grass tile with no variant beside it always becomes one;
+  // each variant neighbour of the same terrain halves that, so not every tile does.
+  TTestTerrainGrid meadow(10, 10, {Grass, 49, 0, 0});
+  RechooseTerrainVariants(meadow, 16);
+  EXPECT_TRUE(Normal(Grass).IsVariantFrame(meadow.At(0, 0).frame));
+  int plain = 0;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) plain += !Normal(Grass).IsVariantFrame(meadow.At(x, y).frame);
+  EXPECT_GT(plain, 0);
 }
 
 // ---- properties over random strokes ----
