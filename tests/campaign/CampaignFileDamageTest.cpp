@@ -254,6 +254,16 @@ TEST(CampaignFileDamage, AStoredMapOfAnInBetweenFormatCodeLoads) {
   EXPECT_EQ(campaign.GetScenario(0).GetMap()->GetBytes(), layout.records[0].map);
 }
 
+// A starting-hero entry that names no hero of the map's list holds -1 in the file.
+TEST(CampaignFileDamage, AStartingHeroEntryOfMinusOneLoadsAsTheSpecialHero) {
+  TFileSpec layout = ValidSpec();
+  layout.records[1].option = TLayoutWriter().U8(3).I8(2).I8(0).I16(-1).I8(1).I16(4).bytes;
+  const TCampaign campaign = ReadCampaignBytes(Build(layout)).first;
+  const auto* heroes = dynamic_cast<const TScenarioOptionsStartingHero*>(campaign.GetScenario(1).GetStartingOptions());
+  ASSERT_NE(heroes, nullptr);
+  EXPECT_EQ(heroes->GetEntries(), (std::vector<TScenarioOptionsStartingHero::TEntry>{{SpecialStartingHero, 0}, {4, 1}}));
+}
+
 TEST(CampaignFileDamage, HarmlessOddValuesAreNeutralised) {
   TFileSpec layout = ValidSpec();
   layout.records[0].flags = 0xff;                                  // bits 5-7 have no meaning
