@@ -191,4 +191,24 @@ TEST_F(ScenarioMapTest, EveryCutInsideTheHeaderIsAnInvalidFile) {
   EXPECT_EQ(Make(plain, 2, false).GetTitle(), "Cut");
 }
 
+// A gzip stream damaged past its own header, and a header no map can have (a size
+// that is none of the four), are no valid map either.
+TEST_F(ScenarioMapTest, ADamagedStreamOrAnImpossibleHeaderIsAnInvalidFile) {
+  const TMapHeader header = DemoMapHeader("D");
+  const TByteVector plain = MapFileBytes(header, 28, 2, false);
+  TByteVector damaged = ZlibGzip(plain);
+  damaged[10] = 0x07;  // the first deflate block: final, of the reserved type
+  TByteVector oddSize = plain;
+  ASSERT_EQ(static_cast<unsigned char>(oddSize[5]), header.size);  // after the code and the playable flag
+  oddSize[5] = 37;
+  for (const TByteVector& bytes : {damaged, oddSize}) {
+    try {
+      Make(bytes, 2, true);
+      ADD_FAILURE() << bytes.size();
+    } catch (const TCampaignScenarioMap::TMapFileIsInvalid& failure) {
+      EXPECT_EQ(ScenarioMapCreateFailureMessage("x.ztm", failure), "The file x.ztm is not a valid map file.");
+    }
+  }
+}
+
 }  // namespace
