@@ -840,6 +840,18 @@ TEST(TerrainPlacement, RechooseVariantsTouchesOnlyInteriorFrames) {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) plain += !Normal(Grass).IsVariantFrame(meadow.At(x, y).frame);
   EXPECT_GT(plain, 0);
+  // So do neighbours in the first row and column: the second tile of a two-tile
+  // strip, beside a first that always becomes a variant, is sometimes plain.
+  for (const TGridSize size : {TGridSize{2, 1}, TGridSize{1, 2}}) {
+    int plainSeconds = 0;
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      SeedRand(seed);
+      TTestTerrainGrid strip(size.width, size.height, {Grass, 49, 0, 0});
+      RechooseTerrainVariants(strip, 16);
+      plainSeconds += !Normal(Grass).IsVariantFrame(strip.At(size.width - 1, size.height - 1).frame);
+    }
+    EXPECT_GT(plainSeconds, 0) << size.width << "x" << size.height;
+  }
 }
 
 // ---- properties over random strokes ----
