@@ -309,12 +309,13 @@ TEST(CampaignMaps, ReplacingAMapFitsCrossoverAndStartingHeroOptions) {
   ASSERT_NE(cross, nullptr);
   EXPECT_EQ(cross->GetEntries(), (std::vector<TCross::TEntry>{{0, 1}, {1, 1}}));
 
-  // Heroes: 40 disallowed on the new map, -1 always stays; player 1 offers no hero.
+  // Heroes: 40 and 42 disallowed on the new map, -1 always stays; player 1 offers no hero.
   campaign.SetScenarioStartingOptions(
-      2, std::make_unique<THero>(std::vector<THero::TEntry>{{40, 0}, {SpecialStartingHero, 1}, {41, 3}}));
+      2, std::make_unique<THero>(std::vector<THero::TEntry>{{40, 0}, {SpecialStartingHero, 1}, {41, 3}, {42, 1}}));
   auto next = TestMap("c.ztm");
   next->Human(1).Human(3, 2, true).Human(4, -1, false, true);
   next->AllowedHeroes().reset(40);
+  next->AllowedHeroes().reset(42);
   campaign.SetScenarioMap(2, next);
   const auto* heroes = dynamic_cast<const THero*>(campaign.GetScenario(2).GetStartingOptions());
   ASSERT_NE(heroes, nullptr);
@@ -336,9 +337,9 @@ TEST(CampaignMaps, ReplacingAMapFitsCrossoverAndStartingHeroOptions) {
   campaign.SetScenarioMap(2, TestMap("e.ztm")->Human(7).shared_from_this());
   EXPECT_NE(dynamic_cast<const TScenarioOptionsBonus*>(campaign.GetScenario(2).GetStartingOptions()), nullptr);
 
-  // Player 0 offering the hero is a player like the others.
+  // Player 0 offering the hero is a player like the others: the first that offers one.
   campaign.SetScenarioStartingOptions(2, std::make_unique<THero>(std::vector<THero::TEntry>{{41, 3}}));
-  campaign.SetScenarioMap(2, TestMap("f.ztm")->Human(0, 1, true).shared_from_this());
+  campaign.SetScenarioMap(2, TestMap("f.ztm")->Human(0, 1, true).Human(2, 1, true).shared_from_this());
   const auto* first = dynamic_cast<const THero*>(campaign.GetScenario(2).GetStartingOptions());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetEntries(), (std::vector<THero::TEntry>{{41, 0}}));
