@@ -32,7 +32,15 @@ TEST(CampaignModel, NewCampaignOfEveryTypeHasOneEmptyRecordPerSlot) {
   }
   EXPECT_THROW(TCampaign(0), TRuntimeError);
   EXPECT_THROW(TCampaign(21), TRuntimeError);
-  EXPECT_THROW(TCampaign(1).GetScenario(3), TRuntimeError);
+  // Every call that takes a slot refuses one outside the type's slots.
+  TCampaign three(1);
+  for (const int slot : {-1, 3}) {
+    EXPECT_THROW(three.GetScenario(slot), TRuntimeError);
+    EXPECT_THROW(three.GetScenarioForWriting(slot), TRuntimeError);
+    EXPECT_THROW(three.GetRegionName(slot), TRuntimeError);
+    EXPECT_THROW(three.IsPrerequisite(0, slot), TRuntimeError);
+    EXPECT_THROW(three.IsPrerequisite(slot, 0), TRuntimeError);
+  }
 }
 
 TEST(CampaignModel, CampaignTypeTableNamesItsPictures) {
