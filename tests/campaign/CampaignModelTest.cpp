@@ -213,6 +213,18 @@ TEST(CampaignPrerequisites, CyclesAreRefusedAndChangeNothing) {
   EXPECT_THROW(campaign.SetPrerequisite(3, 3, true), TCampaign::TPrerequisiteCycle);
   for (int s = 0; s < campaign.GetSlotCount(); ++s)
     EXPECT_EQ(campaign.GetScenario(s).GetPrerequisites(), before.GetScenario(s).GetPrerequisites());
+
+  // A carried link cleared by hand leaves the path it came from: 1 still reaches 0
+  // through 3, so 0 may not require 1, and 2 (which requires 0) is not touched first.
+  TCampaign cleared(4);
+  cleared.SetPrerequisite(3, 0, true);
+  cleared.SetPrerequisite(1, 3, true);
+  cleared.SetPrerequisite(2, 0, true);
+  cleared.SetPrerequisite(1, 0, false);
+  const TCampaign kept = cleared;
+  EXPECT_THROW(cleared.SetPrerequisite(0, 1, true), TCampaign::TPrerequisiteCycle);
+  for (int s = 0; s < cleared.GetSlotCount(); ++s)
+    EXPECT_EQ(cleared.GetScenario(s).GetPrerequisites(), kept.GetScenario(s).GetPrerequisites()) << s;
 }
 
 TEST(CampaignPrerequisites, ClearingRemovesTheLastCrossoverEntryOfThatSlot) {
