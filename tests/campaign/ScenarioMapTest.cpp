@@ -146,7 +146,10 @@ TEST_F(ScenarioMapTest, AllowedHeroesAreThoseTheFileCanName) {
     header.heroesForHire.set().reset(12);
     const TGzDeflatedScenarioMap map = Make(MapFileBytes(header, c.code, c.formatIndex), c.edition, true);
     EXPECT_FALSE(map.IsHeroAllowed(12));
+    EXPECT_TRUE(map.IsHeroAllowed(0));
     EXPECT_TRUE(map.IsHeroAllowed(127));
+    EXPECT_FALSE(map.IsHeroAllowed(-1));
+    EXPECT_FALSE(map.IsHeroAllowed(156));
     EXPECT_EQ(map.GetAllowedHeroes().count(), static_cast<std::size_t>(c.named - 1));
     EXPECT_EQ(map.IsHeroAllowed(128), c.named > 128);
     EXPECT_EQ(map.IsHeroAllowed(155), c.named > 128);
