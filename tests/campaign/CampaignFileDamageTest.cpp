@@ -355,7 +355,7 @@ TEST(CampaignFileDamage, DirectLinksInTheFileComeBackClosed) {
 TEST(CampaignFileNames, OnlyPlainNamesAreStoredMapNames) {
   for (const char* good : {"a.ztm", "My Map.ztm", "..a.ztm", "a..b"})
     EXPECT_TRUE(IsPlainMapFileName(good)) << good;
-  for (const char* bad : {"", ".", "..", "a/b.ztm", "a\\b.ztm", "/a.ztm", "C:a.ztm", "D:\\a.ztm", "a\tb", "../a"})
+  for (const char* bad : {"", ".", "..", "a/b.ztm", "a\\b.ztm", "/a.ztm", "C:a.ztm", "D:\\a.ztm", "a\tb", "a\x1f.ztm", "../a"})
     EXPECT_FALSE(IsPlainMapFileName(bad)) << bad;
   EXPECT_EQ(MapFileNameOfPath("/home/maps/C:\\maps\\a.ztm"), "C:\\maps\\a.ztm");
   EXPECT_EQ(MapFileNameOfPath("/home/maps/b.ztm"), "b.ztm");
