@@ -59,6 +59,10 @@ TEST(CampaignModel, CampaignTypeTableNamesItsPictures) {
       }
     }
   }
+  EXPECT_THROW(GetCampaignTypeInfo(-1), TRuntimeError);
+  EXPECT_THROW(GetCampaignTypeInfo(21), TRuntimeError);
+  for (const int slot : {-1, 3})
+    EXPECT_THROW(SetCampaignRegionName(1, slot, "Outside"), TRuntimeError);
 }
 
 TEST(CampaignModel, CopiesShareUntilChangedOnTwoLevels) {
