@@ -195,6 +195,19 @@ TEST(CampaignFileLayout, PartOneHoldsTheFieldsOfTheLayout) {
   }
 }
 
+// A starting-hero option: kind 3, the count, then player and hero per entry.
+TEST(CampaignFileLayout, StartingHeroOptionEndsTheLastRecord) {
+  TCampaign campaign(1);
+  campaign.SetScenarioMap(2, StoredMap("m.ztm", "M", 2));
+  using THero = TScenarioOptionsStartingHero;
+  campaign.SetScenarioStartingOptions(2, std::make_unique<THero>(std::vector<THero::TEntry>{{SpecialStartingHero, 0}, {7, 0}}));
+  TLayoutWriter option;
+  option.U8(3).I8(2).I8(0).I16(-1).I8(0).I16(7);
+  const TByteVector part1 = ZlibGunzip(WriteCampaignBytes(campaign, 2)).first;
+  ASSERT_GT(part1.size(), option.bytes.size());
+  EXPECT_EQ(TByteVector(part1.end() - static_cast<std::ptrdiff_t>(option.bytes.size()), part1.end()), option.bytes);
+}
+
 TEST(CampaignFileLayout, CampaignOfTwelveEmptySlots) {
   const TByteVector file = WriteCampaignBytes(TCampaign(19), 2);
   TLayoutWriter expected;
