@@ -164,7 +164,8 @@ TEST(TerrainTraitsTable, GroupsWhereTheTablesPutThem) {
                                  {8, 0, 1, 12, 2},  {8, 1, 1, 14, 2},  {9, 0, 0, 16, 2},
                                  {9, 1, 0, 18, 2},  {9, 0, 1, 0, 0},   {10, 0, 1, 22, 2},
                                  {10, 1, 0, 0, 0},  {11, 0, 0, 24, 2}, {12, 1, 0, 34, 2},
-                                 {13, 1, 1, 46, 2}, {16, 0, 0, 0, 0},  {24, 0, 0, 0, 0}};
+                                 {13, 1, 1, 46, 2}, {16, 0, 0, 0, 0},  {24, 0, 0, 0, 0},
+                                 {29, 0, 0, 0, 0},  {8, 2, 0, 0, 0},   {8, 0, 2, 0, 0}};
   for (const TRockCase& c : rockCases) {
     SCOPED_TRACE(::testing::Message() << "rock class " << c.cls << " " << c.h << c.v);
     const TFrameGroup g = RockTraits().GetGroup(
@@ -400,6 +401,8 @@ TEST(TerrainFrameChoice, InteriorFrameFollowsTheDrawsAndTheChance) {
   gamedata::TRandom replay(5);
   EXPECT_EQ(Normal(Water).ChooseInteriorFrame(8, -1), 21 + replay.Next() % 12);
   EXPECT_EQ(Rand(), replay.Next()) << "one draw only";
+  // Rock has no variants either and draws among its eight plain frames.
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(RockTraits().ChooseInteriorFrame(8, -1), replay.Next() % 8);
 }
 
 TEST(TerrainFrameChoice, CurrentFrameIsKeptWhenItFits) {
@@ -412,13 +415,21 @@ TEST(TerrainFrameChoice, CurrentFrameIsKeptWhenItFits) {
   EXPECT_TRUE(result == (TFlipPair{1, 0}));
   EXPECT_EQ(RockTraits().ChooseFrameOfClass(8, {1, 0}, result, 11), 11);
   EXPECT_TRUE(result == (TFlipPair{0, 0}));
+  // Frame 0 is a frame like any other: sand's is plain, grass's is of class 2.
+  EXPECT_EQ(Normal(Sand).ChooseInteriorFrame(8, 0), 0);
+  EXPECT_EQ(grass.ChooseFrameOfClass(2, {0, 1}, result, 0), 0);
+  EXPECT_TRUE(result == (TFlipPair{0, 1}));
   EXPECT_EQ(Rand(), replay.Next()) << "keeping a frame draws nothing";
 
-  // A rock frame of the right class but another mirror pair is replaced by the pair's group.
-  const int frame = RockTraits().ChooseFrameOfClass(8, {1, 1}, result, 8);
-  EXPECT_GE(frame, 14);
-  EXPECT_LE(frame, 15);
-  EXPECT_TRUE(result == (TFlipPair{0, 0}));
+  // A rock frame of the right class but another mirror pair, or no frame of the
+  // table at all, is replaced by the pair's group.
+  for (int current : {8, -1, 48, 100}) {
+    SCOPED_TRACE(current);
+    const int frame = RockTraits().ChooseFrameOfClass(8, {1, 1}, result, current);
+    EXPECT_GE(frame, 14);
+    EXPECT_LE(frame, 15);
+    EXPECT_TRUE(result == (TFlipPair{0, 0}));
+  }
 }
 
 TEST(TerrainFrameChoice, EmptyGroupFallsBackToAnInteriorFrame) {
@@ -428,7 +439,7 @@ TEST(TerrainFrameChoice, EmptyGroupFallsBackToAnInteriorFrame) {
   };
   const TCase cases[] = {{Water, 24, -1}, {Water, 24, 5}, {Water, 27, 30}, {Rock, 16, -1},
                          {Rock, 24, 20},  {Sand, 8, -1},  {Dirt, 2, 100},  {Grass, 1, -1},
-                         {Grass, 40, -1}, {Rock, 9, -1}};
+                         {Grass, 40, -1}, {Rock, 9, -1},  {Rock, 16, 5}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.terrain << " class " << c.cls);
     const TTerrainTypeTraits& t = *TerrainTraitsTable(c.terrain);
@@ -445,6 +456,9 @@ TEST(TerrainFrameChoice, EmptyGroupFallsBackToAnInteriorFrame) {
   EXPECT_EQ(Normal(Water).GetFrameClass(33), -1);
   EXPECT_EQ(Normal(Grass).GetFrameClass(127), -1);
   EXPECT_FALSE(Normal(Grass).IsVariantFrame(-3));
+  for (int terrain : {Dirt, Sand, Grass, Water}) {
+    EXPECT_FALSE(Normal(terrain).IsVariantFrame(Normal(terrain).FrameCount())) << terrain;
+  }
   EXPECT_EQ(RockTraits().GetFrameClass(48), -1);
 }
 
