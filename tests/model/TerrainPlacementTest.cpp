@@ -148,7 +148,8 @@ TEST(TerrainTraitsTable, GroupsWhereTheTablesPutThem) {
       {Grass, 1, 0, 0, 0},   {Dirt, 8, 0, 0, 4},    {Dirt, 12, 0, 16, 2},  {Dirt, 16, 0, 20, 1},
       {Dirt, 0, 0, 21, 8},   {Dirt, 0, 1, 29, 16},  {Dirt, 24, 0, 45, 1},  {Dirt, 2, 0, 0, 0},
       {Sand, 0, 0, 0, 8},    {Sand, 0, 1, 8, 16},   {Water, 13, 0, 18, 2}, {Water, 16, 0, 20, 1},
-      {Water, 0, 0, 21, 12}, {Water, 0, 1, 0, 0},   {Water, 24, 0, 0, 0},  {Lava, 27, 0, 78, 1}};
+      {Water, 0, 0, 21, 12}, {Water, 0, 1, 0, 0},   {Water, 24, 0, 0, 0},  {Lava, 27, 0, 78, 1},
+      {Grass, 2, 2, 0, 0}};
   for (const TGroupCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.terrain << " class " << c.cls << " variant " << c.variant);
     const TFrameGroup g = Normal(c.terrain).GetGroup(c.cls, c.variant);
@@ -451,6 +452,12 @@ TEST(TerrainFrameChoice, EmptyGroupFallsBackToAnInteriorFrame) {
     if (t.GetFrameClass(c.current) == 0) {
       EXPECT_EQ(frame, c.current);
     }
+  }
+  // The fallback is the plain terrain, never one of its variants.
+  SeedRand(3);
+  for (int i = 0; i < 100; ++i) {
+    TFlipPair result;
+    ASSERT_FALSE(Normal(Grass).IsVariantFrame(Normal(Grass).ChooseFrameOfClass(1, {}, result, -1)));
   }
   // Frame numbers beyond a table are no frame at all.
   EXPECT_EQ(Normal(Water).GetFrameClass(33), -1);
