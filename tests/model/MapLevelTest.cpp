@@ -54,6 +54,17 @@ TEST_F(MapLevelTest, ObjectRectanglesAreClippedToTheLevel) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(TMapLevel::ClipObjectRect(wide, c.x, c.y, 36), c.rect) << c.x << "," << c.y;
+  const TObjectType tall = MakeType({.def = "tall.def", .width = 2, .height = 3});
+  EXPECT_EQ(TMapLevel::ClipObjectRect(tall, 10, 37, 36), (TRect{9, 35, 2, 1})) << "two rows below the edge";
+}
+
+TEST_F(MapLevelTest, UnionHoldsBothRectanglesAndAnEmptyOneAddsNothing) {
+  const TRect a{2, 3, 4, 1}, b{1, 5, 2, 3};
+  EXPECT_EQ(UnionRect(a, b), (TRect{1, 3, 5, 5}));
+  EXPECT_EQ(UnionRect(b, a), (TRect{1, 3, 5, 5}));
+  EXPECT_EQ(UnionRect(a, TRect{}), a);
+  EXPECT_EQ(UnionRect(TRect{}, b), b);
+  EXPECT_EQ(UnionRect(a, TRect{9, 9, 0, 3}), a) << "no width is empty whatever the height";
 }
 
 TEST_F(MapLevelTest, FreedSlotsAreReusedMostRecentFirst) {
@@ -64,6 +75,8 @@ TEST_F(MapLevelTest, FreedSlotsAreReusedMostRecentFirst) {
   level.EraseObject(5);
   level.EraseObject(7);
   EXPECT_EQ(level.GetObject(5), nullptr);
+  int x = -1, y = -1;
+  EXPECT_FALSE(level.GetObjectPosition(5, x, y)) << "a free slot has no position";
   EXPECT_EQ(level.InsertObject(Generic(rock), 20, 20), 7);
   EXPECT_EQ(level.InsertObject(Generic(rock), 21, 20), 5);
   EXPECT_EQ(level.InsertObject(Generic(rock), 22, 20), 9);
@@ -125,6 +138,14 @@ TEST_F(MapLevelTest, OccupantsAreOrderedByDepthKey) {
   level.EraseObject(second);
   level.EraseObject(tall);
   EXPECT_EQ(level.GetObjectCountAt(5, 5), 0) << "empty lists go back to null";
+
+  // A lower key steps past every higher one, not just the last.
+  const int tall1 = level.InsertObject(Generic(tree), 8, 7);
+  const int tall2 = level.InsertObject(Generic(tree), 8, 7);
+  const int front = level.InsertObject(Generic(flat), 8, 5);
+  EXPECT_EQ(level.GetObjectAt(8, 5, 0), front);
+  EXPECT_EQ(level.GetObjectAt(8, 5, 1), tall1);
+  EXPECT_EQ(level.GetObjectAt(8, 5, 2), tall2);
 }
 
 TEST_F(MapLevelTest, EqualKeyGoesFurtherForwardWhenBehindOnASharedTile) {
@@ -148,16 +169,73 @@ TEST_F(MapLevelTest, EqualKeyGoesFurtherForwardWhenBehindOnASharedTile) {
   EXPECT_EQ(level.GetObjectAt(6, 5, 2), second);
 }
 
+TEST_F(MapLevelTest, OnlyTilesBothObjectsCoverDecideBetweenEqualKeys) {
+  // B covers only its bottom tile; its top tile is blocked but not covered, which gives
+  // it the running key 1 there, below A's 2. As B does not cover that tile, it does not
+  // count, and B goes behind A on the tile where their keys are equal.
+  const TObjectType a = MakeType({.def = "a.def", .width = 1, .height = 2});
+  const TObjectType b = MakeType(
+      {.def = "lowtop.def", .width = 1, .height = 2, .covered = Tiles({{0, 0}}), .blocked = Tiles({{0, 1}})});
+  TMapLevel level(0);
+  const int first = level.InsertObject(Generic(a), 6, 5);
+  const int second = level.InsertObject(Generic(b), 6, 5);
+  ASSERT_EQ(level.GetObjectCountAt(6, 5), 2);
+  EXPECT_EQ(level.GetObjectAt(6, 5, 0), first);
+  EXPECT_EQ(level.GetObjectAt(6, 5, 1), second);
+}
+
+TEST_F(MapLevelTest, DepthKeysRestartUnderBlockedTilesAndTakeTheKeyBesideThem) {
+  // Column 0: blocked, blocked, passable, blocked: keys 1, 2, 3, and 1 again above the
+  // passable tile. Column 1: blocked at the bottom, passable above; a passable tile with
+  // a blocked one to its right takes that tile's key.
+  const TObjectType steps =
+      MakeType({.def = "steps.def", .width = 2, .height = 4, .blocked = Tiles({{0, 0}, {0, 1}, {0, 3}, {1, 0}})});
+  const TDepthKeys keys = ComputeDepthKeys(steps);
+  for (int dx = 0; dx < 2; ++dx)
+    EXPECT_EQ((std::vector<unsigned>{keys[dx][0], keys[dx][1], keys[dx][2], keys[dx][3]}),
+              (std::vector<unsigned>{1, 2, 3, 1}))
+        << "column " << dx;
+  const TDepthKeys overlay =
+      ComputeDepthKeys(MakeType({.def = "overlay.def", .width = 1, .height = 3, .overlay = true}));
+  EXPECT_EQ((std::vector<unsigned>{overlay[0][0], overlay[0][1], overlay[0][2]}), (std::vector<unsigned>{0, 0, 0}))
+      << "an overlay keeps 0 up its whole column";
+}
+
+TEST_F(MapLevelTest, AnObjectAsLargeAsTheTypeBlockEntersAndLeavesAllItsTiles) {
+  const TObjectType full = MakeType({.def = "full.def", .width = TypeBlockWidth, .height = TypeBlockHeight});
+  const TDepthKeys keys = ComputeDepthKeys(full);
+  for (int dx = 0; dx < TypeBlockWidth; ++dx)
+    for (int dy = 0; dy < TypeBlockHeight; ++dy)
+      EXPECT_EQ(keys[dx][dy], static_cast<unsigned>(dy + 1)) << "all blocked, so 1 to 6 upwards: " << dx << "," << dy;
+  TMapLevel level(0);
+  auto occupied = [&level] {
+    int count = 0;
+    for (int y = 0; y < level.GetSize(); ++y)
+      for (int x = 0; x < level.GetSize(); ++x)
+        count += level.GetObjectCountAt(x, y);
+    return count;
+  };
+  const int index = level.InsertObject(Generic(full), 10, 10);
+  EXPECT_EQ(occupied(), TypeBlockWidth * TypeBlockHeight);
+  EXPECT_EQ(level.GetDepthKeyAt(3, 5, 0), 6u) << "the far corner";
+  level.EraseObject(index);
+  EXPECT_EQ(occupied(), 0);
+}
+
 TEST_F(MapLevelTest, OverlapListsAndCoastTiles) {
   AddShape("shadow.def", 2, 1, Tiles({{0, 0}}), Tiles({{1, 0}}));
   TObjectType shadow;
   shadow.SetDefName("shadow.def");
   TMapLevel level(0);
   const int s = level.InsertObject(Generic(shadow), 4, 4);
-  EXPECT_EQ(level.GetOverlapCountAt(3, 4), 1);
+  const int t = level.InsertObject(Generic(shadow), 4, 4);
+  EXPECT_EQ(level.GetOverlapCountAt(3, 4), 2);
   EXPECT_EQ(level.GetOverlapAt(3, 4, 0), s);
   EXPECT_EQ(level.GetObjectCountAt(3, 4), 0);
   level.EraseObject(s);
+  ASSERT_EQ(level.GetOverlapCountAt(3, 4), 1) << "the other object's overlap stays";
+  EXPECT_EQ(level.GetOverlapAt(3, 4, 0), t);
+  level.EraseObject(t);
   EXPECT_EQ(level.GetOverlapCountAt(3, 4), 0);
 
   for (int y = 0; y < 36; ++y)
