@@ -230,6 +230,19 @@ TEST(PcxKinds, TwoEqualColoursCountAsNoPaletteAndThreePlanesInterleave) {
   ASSERT_EQ(read.code, kPcxOk);
   EXPECT_EQ(read.colours[0], (std::array<std::uint8_t, 3>{255, 255, 255}));
   EXPECT_EQ(read.colours[1], (std::array<std::uint8_t, 3>{0, 0, 0}));
+  // Read into a bitmap that holds another picture's colours, it gets the grey ramp
+  // again rather than keeping them.
+  gamedata::TPcxLayout coloured = mono;
+  coloured.headerPalette = {10, 20, 30, 40, 50, 60};
+  gamedata::WriteFile(dir.File("c.pcx"), gamedata::WritePcx(coloured, TBytes{0x81, 0}));
+  TDibDescriptor dib;
+  ASSERT_EQ(CreateDib(dib, 8, 1, 1), kPcxOk);
+  ASSERT_EQ(ReadPcxFile(dir.File("c.pcx").c_str(), dib), kPcxOk);
+  ASSERT_EQ(DibColours(dib)[0], (std::array<std::uint8_t, 3>{40, 50, 60}));
+  ASSERT_EQ(ReadPcxFile(dir.File("m.pcx").c_str(), dib), kPcxOk);
+  EXPECT_EQ(DibColours(dib)[0], (std::array<std::uint8_t, 3>{255, 255, 255}));
+  EXPECT_EQ(DibColours(dib)[1], (std::array<std::uint8_t, 3>{0, 0, 0}));
+  FreeDib(dib);
 
   // A 1-bit row as wide as its line and the bitmap's row: every bit lands, none past them.
   mono.width = 32;
