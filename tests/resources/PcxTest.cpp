@@ -506,6 +506,15 @@ TEST(Dib, ReadingNeedsAUsableDescriptorAndFillsTheSelectedArea) {
   EXPECT_EQ(DibRow(dib, 2)[2], 2);
   EXPECT_EQ(DibRow(dib, 3)[1], 0);
   EXPECT_EQ(DibRow(dib, 2)[0], 0);
+  // An area narrower than the picture, off the left edge: only its own column is written.
+  dib.left = dib.right = 2;
+  dib.top = 0;
+  dib.bottom = 1;
+  ASSERT_EQ(ReadPcxFile(path.c_str(), dib), kPcxOk);
+  EXPECT_EQ(DibRow(dib, 0)[2], 1);
+  EXPECT_EQ(DibRow(dib, 1)[2], 3);
+  EXPECT_EQ(DibRow(dib, 0)[3], 0);
+  EXPECT_EQ(DibRow(dib, 1)[3], 0);
   FreeDib(dib);
 }
 
