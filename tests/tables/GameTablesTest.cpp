@@ -97,7 +97,8 @@ TEST_F(GameTablesTest, ArtifactSlotsCostsAndCombinations) {
     EXPECT_EQ(ArtifactTraits[a].partOf, 0) << a;
   for (int a : {109, 110, 111, 113})
     EXPECT_EQ(ArtifactTraits[a].partOf, CombinationArtifactCount - 1) << a;
-  EXPECT_EQ(ArtifactTraits[112].partOf, -1);
+  for (int a : {0, 112})  // part of no combination
+    EXPECT_EQ(ArtifactTraits[a].partOf, -1) << a;
   EXPECT_EQ(ArtifactTraits[128].combination, -1);
   EXPECT_TRUE(ArtifactTraits[141].hidden && ArtifactTraits[143].hidden);
   EXPECT_FALSE(ArtifactTraits[140].hidden);
@@ -344,6 +345,10 @@ TEST_F(GameTablesTest, ResetLeavesNothingOfTheLoadedTables) {
     row[2] = "5";
   }
   ASSERT_TRUE(ParseCreatureTraits(creatures));
+  TTableRows slots = Rows(19, 1);
+  for (auto& row : slots)
+    row[0] = "Slot";
+  ASSERT_TRUE(ParseArtifactTraits(Rows(146, 23), slots));
 
   ResetGameTables();
   EXPECT_EQ(DirectionNames[0], "");
@@ -358,6 +363,10 @@ TEST_F(GameTablesTest, ResetLeavesNothingOfTheLoadedTables) {
   for (int c : {0, CreatureCount - 1}) {
     EXPECT_EQ(CreatureTraits[c].singular, "") << c;
     EXPECT_EQ(CreatureTraits[c].values1[0], 0) << c;
+  }
+  for (int s : {0, ArtifactSlotCount - 1}) {
+    EXPECT_EQ(ArtifactSlots[s].name, "") << s;
+    EXPECT_EQ(ArtifactSlots[s].kind, 0) << s;
   }
 }
 
