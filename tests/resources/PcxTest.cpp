@@ -212,7 +212,11 @@ TEST(PcxKinds, EveryPlaneAndBitKindDecodesWithItsPalette) {
     ASSERT_EQ(read.colours.size(), kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i)
       ASSERT_EQ(read.colours[i], c.colour(kept[i])) << i;
+    if (c.withTail && c.marker == 12) { // the whole of the palette at the end, the last entry too
+      EXPECT_EQ(read.palette[255], tail[255]);
+    }
     if (c.marker != 12) { // the entries past the header's 16 keep the grey ramp
+      EXPECT_EQ(read.palette[16], (std::array<std::uint8_t, 3>{16, 16, 16}));
       EXPECT_EQ(read.palette[200], (std::array<std::uint8_t, 3>{200, 200, 200}));
     }
   }
@@ -224,7 +228,7 @@ TEST(PcxKinds, TwoEqualColoursCountAsNoPaletteAndThreePlanesInterleave) {
   mono.bitsPerPixel = 1;
   mono.width = 8;
   mono.height = 1;
-  mono.headerPalette.fill(77);
+  mono.headerPalette = {1, 2, 3, 1, 2, 3, 9, 9, 9};
   gamedata::WriteFile(dir.File("m.pcx"), gamedata::WritePcx(mono, TBytes{0x81, 0}));
   TReadPicture read = ReadPicture(dir.File("m.pcx"));
   ASSERT_EQ(read.code, kPcxOk);
@@ -233,12 +237,12 @@ TEST(PcxKinds, TwoEqualColoursCountAsNoPaletteAndThreePlanesInterleave) {
   // Read into a bitmap that holds another picture's colours, it gets the grey ramp
   // again rather than keeping them.
   gamedata::TPcxLayout coloured = mono;
-  coloured.headerPalette = {10, 20, 30, 40, 50, 60};
+  coloured.headerPalette = {10, 20, 30, 10, 20, 31};  // differing in blue only
   gamedata::WriteFile(dir.File("c.pcx"), gamedata::WritePcx(coloured, TBytes{0x81, 0}));
   TDibDescriptor dib;
   ASSERT_EQ(CreateDib(dib, 8, 1, 1), kPcxOk);
   ASSERT_EQ(ReadPcxFile(dir.File("c.pcx").c_str(), dib), kPcxOk);
-  ASSERT_EQ(DibColours(dib)[0], (std::array<std::uint8_t, 3>{40, 50, 60}));
+  ASSERT_EQ(DibColours(dib)[0], (std::array<std::uint8_t, 3>{10, 20, 31}));
   ASSERT_EQ(ReadPcxFile(dir.File("m.pcx").c_str(), dib), kPcxOk);
   EXPECT_EQ(DibColours(dib)[0], (std::array<std::uint8_t, 3>{255, 255, 255}));
   EXPECT_EQ(DibColours(dib)[1], (std::array<std::uint8_t, 3>{0, 0, 0}));
@@ -256,6 +260,18 @@ TEST(PcxKinds, TwoEqualColoursCountAsNoPaletteAndThreePlanesInterleave) {
     EXPECT_EQ(read.colours[x], x == 0 || x == 31 ? white : black) << x;
     EXPECT_EQ(read.colours[32 + x], x == 31 ? black : white) << x;
   }
+  // A 1-bit picture narrower than its bitmap: each bit lands in its own byte, and the
+  // bits past the picture stay clear.
+  mono.width = 12;
+  gamedata::WriteFile(dir.File("m12.pcx"), gamedata::WritePcx(mono, TBytes{0xFF, 0x10, 0x00, 0x80}));
+  TDibDescriptor wide;
+  ASSERT_EQ(CreateDib(wide, 16, 2, 1), kPcxOk);
+  ASSERT_EQ(ReadPcxFile(dir.File("m12.pcx").c_str(), wide), kPcxOk);
+  EXPECT_EQ(DibRow(wide, 0)[0], 0xFF);
+  EXPECT_EQ(DibRow(wide, 0)[1], 0x10);
+  EXPECT_EQ(DibRow(wide, 1)[0], 0x00);
+  EXPECT_EQ(DibRow(wide, 1)[1], 0x80);
+  FreeDib(wide);
 
   gamedata::TPcxLayout rgb;
   rgb.planes = 3;
@@ -338,6 +354,17 @@ TEST(PcxRuns, APictureLongerThanOneReadDecodesWhole) {
   ASSERT_EQ(read.code, kPcxOk);
   ASSERT_EQ(read.indices.size(), image.pixels.size());
   EXPECT_TRUE(std::equal(read.indices.begin(), read.indices.end(), image.pixels.begin()));
+
+  // A read that brings a single byte, the file's last, is data too.
+  gamedata::TPcxLayout one;
+  one.version = 3;
+  one.width = one.height = 1;
+  one.bytesPerLine = 1;
+  TBytes file = gamedata::WritePcx(one, TBytes{7});
+  file.resize(128);
+  file.push_back(7);
+  gamedata::WriteFile(dir.File("one.pcx"), file);
+  EXPECT_EQ(ReadPicture(dir.File("one.pcx")).indices, std::vector<int>{7});
 }
 
 TEST(PcxHeaders, FilesThatAreNotReadablePcxAreRefused) {
