@@ -384,6 +384,10 @@ TEST(PcxHeaders, FilesThatAreNotReadablePcxAreRefused) {
       {"right one before left", [](TBytes& b) { gamedata::SetU16(b, 4, 5); }, kPcxNotSupported},
       {"bottom one before top", [](TBytes& b) { gamedata::SetU16(b, 6, 4); }, kPcxNotSupported},
       {"line shorter than a row", [](TBytes& b) { gamedata::SetU16(b, 66, 4); }, kPcxNotSupported},
+      {"line one byte shorter than a row of 9", [](TBytes& b) {
+         gamedata::SetU16(b, 8, 8);
+         gamedata::SetU16(b, 66, 8);
+       }, kPcxNotSupported},
       {"no planes", [](TBytes& b) { b[65] = 0; }, kPcxNotSupported},
       {"more picture than the file can hold", [](TBytes& b) {
          gamedata::SetU16(b, 8, 0xFFFE);
@@ -461,7 +465,7 @@ TEST(Dib, CreationCodesLayoutAndGreyRamp) {
   } cases[] = {
       {0, 5, 8, kDibZeroSize, 0, 0, 0}, {5, 0, 8, kDibZeroSize, 0, 0, 0}, {-3, 5, 8, kDibZeroSize, 0, 0, 0},
       {3, 3, 2, kDibBadBitCount, 0, 0, 0}, {3, 3, 16, kDibBadBitCount, 0, 0, 0},
-      {3, 2, 8, kPcxOk, 4, 256, 8},     {3, 2, 4, kPcxOk, 4, 256, 8},      {1, 1, 24, kPcxOk, 4, 0, 24},
+      {3, 2, 8, kPcxOk, 4, 256, 8},     {4, 2, 8, kPcxOk, 4, 256, 8},      {3, 2, 4, kPcxOk, 4, 256, 8},      {1, 1, 24, kPcxOk, 4, 0, 24},
       {3, 1, 24, kPcxOk, 12, 0, 24},    {33, 1, 1, kPcxOk, 8, 2, 1},       {65535, 65535, 24, kPcxNoMemory, 0, 0, 0},
       {0x01020304, 1, 1, kPcxOk, 2113636, 2, 1},
   };
