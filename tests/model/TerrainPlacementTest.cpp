@@ -549,6 +549,38 @@ TEST(TerrainPlacement, WideningPrefersTheSideThatIsAStripItself) {
   ExpectSettled(grid);
 }
 
+TEST(TerrainPlacement, WideningTurnsToAStripOnEverySide) {
+  // A grass tile painted one water tile away from a grass block: the water
+  // tile between them is a strip, so the painted tile widens towards it.
+  struct TCase {
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+  };
+  const TCase cases[] = {
+      // block to the north
+      {{"8888888888", "8822228888", "8822228888", "8822228888", "8888888888", "8888888888", "8888888888",
+        "8888888888", "8888888888", "8888888888"},
+       {"8888888888", "8822228888", "8822228888", "8822228888", "8888228888", "8888228888", "8888888888",
+        "8888888888", "8888888888", "8888888888"}},
+      // block to the west
+      {{"8888888888", "8888888888", "8888888888", "8888888888", "2228888888", "2228888888", "2228888888",
+        "8888888888", "8888888888", "8888888888"},
+       {"8888888888", "8888888888", "8888888888", "8822888888", "2222228888", "2222228888", "2228888888",
+        "8888888888", "8888888888", "8888888888"}},
+      // block to the east
+      {{"8888888888", "8888888888", "8888888888", "8888888888", "8888888222", "8888888222", "8888888222",
+        "8888888888", "8888888888", "8888888888"},
+       {"8888888888", "8888888888", "8888888888", "8888888888", "8888822222", "8888822222", "8888888222",
+        "8888888888", "8888888888", "8888888888"}},
+  };
+  for (const TCase& c : cases) {
+    SeedRand(16);
+    TTestTerrainGrid grid = TTestTerrainGrid::FromRows(c.before);
+    { TTerrainPlacementOp(grid, Grass, 4).PlaceRect(5, 5, 1, 1); }
+    EXPECT_EQ(grid.Rows(), c.after) << c.before[5];
+  }
+}
+
 TEST(TerrainPlacement, LandIsWidenedOnlyWhereItIsThin) {
   // Lava painted on the grass between two lava blocks that touch it at N and S is
   // widened to the west; its ring stays split at the corners, which land, unlike
