@@ -641,6 +641,28 @@ TEST(TerrainPlacement, SplitWaterRingIsClosedAtTheCheapGapWhenADearerOneComesFir
   }
 }
 
+TEST(TerrainPlacement, SplitWaterRingClosesTheCornerGapBeforeAWideOne) {
+  // Water painted on (3,3) has land at SE, a corner gap met first, and land to the
+  // west over two or three tiles of its ring, one dearer gap. The corner is painted
+  // with water and the land to the west is left whole.
+  struct TCase {
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+  };
+  const TCase cases[] = {
+      {{"2228888", "2228888", "2228888", "2222888", "8888288", "8888888", "8888888"},
+       {"2228888", "2228888", "2228888", "2228888", "8888888", "8888888", "8888888"}},
+      {{"8888888", "8888888", "2228888", "2222888", "2228288", "2228888", "8888888"},
+       {"8888888", "8888888", "2228888", "2228888", "2228888", "2228888", "8888888"}},
+  };
+  for (const TCase& c : cases) {
+    SeedRand(9);
+    TTestTerrainGrid grid = TTestTerrainGrid::FromRows(c.before);
+    { TTerrainPlacementOp(grid, Water, 4).PlaceRect(3, 3, 1, 1); }
+    EXPECT_EQ(grid.Rows(), c.after) << c.before[2];
+  }
+}
+
 TEST(TerrainPlacement, RepaintingTheSameTerrainRechoosesInteriorFrames) {
   SeedRand(11);
   TTestTerrainGrid grid(10, 10, {Grass, 49, 0, 0});
