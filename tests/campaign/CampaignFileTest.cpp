@@ -250,6 +250,8 @@ TEST(CampaignFileLayout, ValuesAtTheEdgesOfTheirFieldsSaveAndValuesBeyondFailThe
   std::vector<TCase> cases;
   cases.push_back({"creature count 32767", one(std::make_unique<TCreature>(AnyPlayerHero, 0, 32767)), true});
   cases.push_back({"creature count 32768", one(std::make_unique<TCreature>(AnyPlayerHero, 0, 32768)), false});
+  cases.push_back({"creature count -32768", one(std::make_unique<TCreature>(AnyPlayerHero, 0, -32768)), true});
+  cases.push_back({"creature count -32769", one(std::make_unique<TCreature>(AnyPlayerHero, 0, -32769)), false});
   cases.push_back({"skills 127 and -128", one(std::make_unique<TPrimary>(AnyPlayerHero, std::array<int, 4>{127, -128, 0, 1})), true});
   cases.push_back({"skill 128", one(std::make_unique<TPrimary>(AnyPlayerHero, std::array<int, 4>{0, 0, 128, 0})), false});
   cases.push_back({"skill -129", one(std::make_unique<TPrimary>(AnyPlayerHero, std::array<int, 4>{0, 0, 0, -129})), false});
