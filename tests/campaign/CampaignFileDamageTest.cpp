@@ -191,20 +191,22 @@ TEST(CampaignFileDamage, OutOfRangeValuesFailWithTheLoadFailure) {
 }
 
 // The first value of every range is a value like the others (the first building, the
-// first skill at its basic level, wood, the first spell, creature and artifact).
+// first skill at its basic level, wood and the lowest resource group -3, the first
+// spell, creature and artifact).
 TEST(CampaignFileDamage, TheLowestValueOfEveryBonusFieldLoads) {
   TFileSpec layout = ValidSpec();
   layout.records[0].option = BonusChoice(0, {Bonus(2, {}, {0}), Bonus(6, {5}, {0, 1}), TLayoutWriter().U8(7).I8(0).I32(0).bytes,
                                              Bonus(0, {0}, {0}), TLayoutWriter().U8(1).I16(5).I16(0).I16(1).bytes,
-                                             Bonus(3, {5, 0}, {})});
+                                             Bonus(3, {5, 0}, {}), TLayoutWriter().U8(7).I8(-3).I32(0).bytes});
   layout.records[0].choice = 0;
   const TCampaign campaign = ReadCampaignBytes(Build(layout)).first;
   const auto* choice = dynamic_cast<const TScenarioOptionsBonus*>(campaign.GetScenario(0).GetStartingOptions());
   ASSERT_NE(choice, nullptr);
-  ASSERT_EQ(choice->GetBonuses().size(), 6u);
+  ASSERT_EQ(choice->GetBonuses().size(), 7u);
   EXPECT_TRUE(BonusesAreEquivalent(*choice->GetBonuses()[0], TScenarioBonusBuilding(0)));
   EXPECT_TRUE(BonusesAreEquivalent(*choice->GetBonuses()[1], TScenarioBonusSecondarySkill(5, 0, 1)));
   EXPECT_TRUE(BonusesAreEquivalent(*choice->GetBonuses()[2], TScenarioBonusResource(0, 0)));
+  EXPECT_TRUE(BonusesAreEquivalent(*choice->GetBonuses()[6], TScenarioBonusResource(-3, 0)));
   EXPECT_EQ(campaign.GetScenario(0).GetChoiceValue(), 0);
 }
 
