@@ -618,22 +618,16 @@ TEST(TerrainPlacement, SplitWaterRingIsClosedAtItsCheapestGap) {
   ExpectSettled(land);
 }
 
-TEST(TerrainPlacement, SplitWaterRingIsClosedAtTheCheapGapWhenADearerOneComesFirst) {
-  // Water painted on (3,3) has land at SW, a corner gap of cost 1, and land to the
-  // east that splits its ring first: E with NE (cost 3), or E alone (cost 2). The
-  // corner is painted with water; the thin land left to the east is painted over
-  // as a remnant, and the land block to the south-west keeps its other tiles.
-  struct TCase {
-    std::vector<std::string> before;
-    std::vector<std::string> after;
-  };
-  const TCase cases[] = {
-      {{"8888888", "8888888", "8888222", "8882222", "2228888", "2228888", "2228888"},
-       {"8888888", "8888888", "8888822", "8888822", "2288888", "2228888", "2228888"}},
-      {{"8888888", "8888888", "8888888", "8882222", "2228888", "2228888", "2228888"},
-       {"8888888", "8888888", "8888888", "8888888", "2288888", "2228888", "2228888"}},
-  };
-  for (const TCase& c : cases) {
+namespace {
+
+// Paints water on (3,3) of a 7x7 grid given by rows and checks the rows after.
+struct TRowsCase {
+  std::vector<std::string> before;
+  std::vector<std::string> after;
+};
+
+void ExpectWaterOnTileThreeThreeGives(std::initializer_list<TRowsCase> cases) {
+  for (const TRowsCase& c : cases) {
     SeedRand(9);
     TTestTerrainGrid grid = TTestTerrainGrid::FromRows(c.before);
     { TTerrainPlacementOp(grid, Water, 4).PlaceRect(3, 3, 1, 1); }
@@ -641,26 +635,31 @@ TEST(TerrainPlacement, SplitWaterRingIsClosedAtTheCheapGapWhenADearerOneComesFir
   }
 }
 
+}  // namespace
+
+TEST(TerrainPlacement, SplitWaterRingIsClosedAtTheCheapGapWhenADearerOneComesFirst) {
+  // Water painted on (3,3) has land at SW, a corner gap of cost 1, and land to the
+  // east that splits its ring first: E with NE (cost 3), or E alone (cost 2). The
+  // corner is painted with water; the thin land left to the east is painted over
+  // as a remnant, and the land block to the south-west keeps its other tiles.
+  ExpectWaterOnTileThreeThreeGives({
+      {{"8888888", "8888888", "8888222", "8882222", "2228888", "2228888", "2228888"},
+       {"8888888", "8888888", "8888822", "8888822", "2288888", "2228888", "2228888"}},
+      {{"8888888", "8888888", "8888888", "8882222", "2228888", "2228888", "2228888"},
+       {"8888888", "8888888", "8888888", "8888888", "2288888", "2228888", "2228888"}},
+  });
+}
+
 TEST(TerrainPlacement, SplitWaterRingClosesTheCornerGapBeforeAWideOne) {
   // Water painted on (3,3) has land at SE, a corner gap met first, and land to the
   // west over two or three tiles of its ring, one dearer gap. The corner is painted
   // with water and the land to the west is left whole.
-  struct TCase {
-    std::vector<std::string> before;
-    std::vector<std::string> after;
-  };
-  const TCase cases[] = {
+  ExpectWaterOnTileThreeThreeGives({
       {{"2228888", "2228888", "2228888", "2222888", "8888288", "8888888", "8888888"},
        {"2228888", "2228888", "2228888", "2228888", "8888888", "8888888", "8888888"}},
       {{"8888888", "8888888", "2228888", "2222888", "2228288", "2228888", "8888888"},
        {"8888888", "8888888", "2228888", "2228888", "2228888", "2228888", "8888888"}},
-  };
-  for (const TCase& c : cases) {
-    SeedRand(9);
-    TTestTerrainGrid grid = TTestTerrainGrid::FromRows(c.before);
-    { TTerrainPlacementOp(grid, Water, 4).PlaceRect(3, 3, 1, 1); }
-    EXPECT_EQ(grid.Rows(), c.after) << c.before[2];
-  }
+  });
 }
 
 TEST(TerrainPlacement, RepaintingTheSameTerrainRechoosesInteriorFrames) {
