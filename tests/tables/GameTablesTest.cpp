@@ -84,7 +84,8 @@ TEST_F(GameTablesTest, ObjectClassFixedListsAndNames) {
   EXPECT_EQ(GetObjectClassName(-1), "");
   lines.pop_back();
   EXPECT_THROW(ParseObjectClassNames(lines), TRuntimeError);
-  EXPECT_EQ(GetObjectClassName(98), "") << "a refused table reads as empty";
+  for (int c : {0, 98, 231})
+    EXPECT_EQ(GetObjectClassName(c), "") << "a refused table reads as empty: " << c;
 }
 
 TEST_F(GameTablesTest, ArtifactSlotsCostsAndCombinations) {
