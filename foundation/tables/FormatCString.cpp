@@ -56,6 +56,10 @@ void CheckFieldSizes(std::string_view format) {
       if (!ReadNumber(format, i))
         Refuse(format, "precision too large");
     }
+    // The formatter's own "?" quotes and escapes a text; printf has no such conversion.
+    const std::size_t type = format.find_first_not_of("hljztL", i);
+    if (type != std::string_view::npos && format[type] == '?')
+      Refuse(format, "unknown conversion");
     --i;  // the loop's step moves on to the conversion's next character
   }
 }

@@ -35,6 +35,8 @@ TEST(FormatCString, RefusesMalformedOrMismatchedFormats) {
     {"%f %s", "floating conversion for an int"},
     {"%", "format ends inside a conversion"},
     {"%d %q", "unknown conversion"},
+    {"%d %?", "the formatter's quoting conversion, no printf one"},
+    {"%d %-40l?", "the quoting conversion after flags, a width and a length"},
     {"%n %s", "writing conversion"},
     {"%I64d %s", "length modifier of another library"},
     {"%*d %s", "width taken from an argument"},
