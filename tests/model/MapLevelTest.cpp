@@ -167,6 +167,13 @@ TEST_F(MapLevelTest, EqualKeyGoesFurtherForwardWhenBehindOnASharedTile) {
   EXPECT_EQ(level.GetObjectAt(6, 5, 0), first);
   EXPECT_EQ(level.GetObjectAt(6, 5, 1), third);
   EXPECT_EQ(level.GetObjectAt(6, 5, 2), second);
+
+  // The same with A alone on the tile that decides, first in its list there.
+  TMapLevel fresh(0);
+  const int behind = fresh.InsertObject(Generic(a), 6, 5);
+  const int front = fresh.InsertObject(Generic(b), 6, 5);
+  EXPECT_EQ(fresh.GetObjectAt(6, 5, 0), front);
+  EXPECT_EQ(fresh.GetObjectAt(6, 5, 1), behind);
 }
 
 TEST_F(MapLevelTest, OnlyTilesBothObjectsCoverDecideBetweenEqualKeys) {
