@@ -763,6 +763,25 @@ TEST(TerrainPlacement, UnchangedGridIsNotRewrittenAndTilesAreReadOnce) {
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x) EXPECT_EQ(grid.At(x, y), before.At(x, y));
 
+  // Water painted on the island's south-west shore: the mirrored edges around it,
+  // on land and on water, keep their frames and are not rewritten.
+  bool mirrored[2] = {false, false};
+  for (int y = 6; y <= 10; ++y)
+    for (int x = 1; x <= 5; ++x) {
+      mirrored[0] = mirrored[0] || grid.At(x, y).flipH;
+      mirrored[1] = mirrored[1] || grid.At(x, y).flipV;
+    }
+  ASSERT_TRUE(mirrored[0] && mirrored[1]) << "edges mirrored both ways near the painted tile";
+  const TTestTerrainGrid shore = grid;
+  grid.setTileCalls = 0;
+  { TTerrainPlacementOp(grid, Water, 4).PlaceRect(3, 8, 1, 1); }
+  EXPECT_LE(grid.setTileCalls, 2);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if (x != 3 || y != 8) {
+        EXPECT_EQ(grid.At(x, y), shore.At(x, y)) << x << "," << y;
+      }
+
   // Frame 0 is a fitting interior frame of rock: kept around a repainted tile.
   TTestTerrainGrid rock(8, 8, {Rock, 0, 0, 0});
   { TTerrainPlacementOp(rock, Rock, 4).PlaceRect(4, 4, 1, 1); }
