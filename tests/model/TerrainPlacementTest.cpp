@@ -853,6 +853,27 @@ TEST(TerrainPlacement, ValuesFromADamagedMapAreCheckedBeforeUse) {
   water.At(4, 4).frame = -1;
   { TTerrainPlacementOp(water, Grass, 4).PlaceRect(3, 3, 2, 2); }
   ExpectSettled(water);
+
+  // Beside a repaint, such tiles of a grass block in dirt get a frame of their
+  // class, even where a damaged value cut to the frame field would name one.
+  TTestTerrainGrid dirt(8, 8);
+  Fill(dirt, Dirt);
+  { TTerrainPlacementOp(dirt, Grass, 4).PlaceRect(3, 3, 2, 2); }
+  dirt.At(4, 3).frame = 128;
+  dirt.At(3, 4).frame = -7;
+  dirt.At(4, 4).frame = 200;
+  { TTerrainPlacementOp(dirt, Grass, 4).PlaceRect(3, 3, 1, 1); }
+  ExpectSettled(dirt);
+
+  // A block of unknown terrain beside a painted one is neither painted over nor
+  // given another picture.
+  TTestTerrainGrid unknown(10, 10);
+  Fill(unknown, Water);
+  for (int y = 0; y < 10; ++y) unknown.At(6, y) = unknown.At(7, y) = {12, 127, 0, 0};
+  const TTestTerrainGrid beside = unknown;
+  { TTerrainPlacementOp(unknown, Grass, 4).PlaceRect(4, 4, 2, 2); }
+  for (int y = 0; y < 10; ++y)
+    for (int x = 6; x < 8; ++x) EXPECT_EQ(unknown.At(x, y), beside.At(x, y)) << x << "," << y;
 }
 
 TEST(TerrainPlacement, GridFailurePassesThroughTheFinishingWork) {
