@@ -547,6 +547,14 @@ TEST(TerrainPlacement, WideningPrefersTheSideThatIsAStripItself) {
   }
   for (const auto& [x, y] : TilesOf(grid, Grass)) EXPECT_GE(y, 3) << x << "," << y;
   ExpectSettled(grid);
+  // With neither side a strip, a lone tile widens south where grass at the
+  // south-west keeps the new tile from being thin, rather than to the north.
+  TTestTerrainGrid lone(9, 9);
+  Fill(lone, Water);
+  lone.At(3, 5).terrain = Grass;
+  { TTerrainPlacementOp(lone, Grass, 4).PlaceRect(4, 4, 1, 1); }
+  EXPECT_EQ(lone.At(4, 5).terrain, Grass);
+  EXPECT_EQ(lone.At(4, 3).terrain, Water);
 }
 
 TEST(TerrainPlacement, WideningTurnsToAStripOnEverySide) {
@@ -593,6 +601,24 @@ TEST(TerrainPlacement, LandIsWidenedOnlyWhereItIsThin) {
   { TTerrainPlacementOp(grid, Lava, 4).PlaceRect(5, 4, 1, 1); }
   lava.insert({{5, 4}, {4, 4}});
   EXPECT_EQ(TilesOf(grid, Lava), lava);
+}
+
+TEST(TerrainPlacement, AnOldThinStripBesideAStrokeIsWidenedOnlyWhenWaterOrRock) {
+  // A grass line one tile wide, as a map may hold, with grass painted beside it:
+  // only the painted tile is widened, the rest of the line is left as it is.
+  SeedRand(18);
+  TTestTerrainGrid land = TTestTerrainGrid::FromRows(
+      {"888888888", "888828888", "888828888", "888828888", "888828888", "888828888", "888828888", "888828888",
+       "888888888"});
+  { TTerrainPlacementOp(land, Grass, 4).PlaceRect(3, 4, 1, 1); }
+  EXPECT_EQ(land.Rows(), (std::vector<std::string>{"888888888", "888828888", "888828888", "888228888", "888228888",
+                                                   "888828888", "888828888", "888828888", "888888888"}));
+  // A lone water tile diagonal to a painted water block (north-west of it) is widened.
+  TTestTerrainGrid pond(9, 9);
+  Fill(pond, Grass);
+  pond.At(3, 3).terrain = Water;
+  { TTerrainPlacementOp(pond, Water, 4).PlaceRect(4, 4, 2, 2); }
+  ExpectSettled(pond);
 }
 
 TEST(TerrainPlacement, SplitWaterRingIsClosedAtItsCheapestGap) {
