@@ -703,6 +703,24 @@ TEST(TerrainPlacement, RepaintingTheSameTerrainRechoosesInteriorFrames) {
       EXPECT_LT(grid.At(x, y).frame, 57) << "frequency 0 never picks a variant";
     }
   EXPECT_GT(frames.size(), 4u);
+  // A tile left interior by a repaint, its edge gone, draws with the stroke's chance
+  // too: at 16, with no variant beside it, it always shows one.
+  TTestTerrainGrid meadow(8, 8);
+  Fill(meadow, Grass, 0);
+  { TTerrainPlacementOp(meadow, Water, 0).PlaceRect(3, 3, 2, 2); }
+  ASSERT_NE(Normal(Grass).GetFrameClass(meadow.At(2, 2).frame), 0);
+  { TTerrainPlacementOp(meadow, Grass, 16).PlaceRect(3, 3, 2, 2); }
+  EXPECT_TRUE(Normal(Grass).IsVariantFrame(meadow.At(2, 2).frame));
+  // Sand and rock painted over water draw theirs too, though frame 0 is one of
+  // their plain frames.
+  for (int terrain : {Sand, Rock}) {
+    TTestTerrainGrid fresh(10, 10);
+    Fill(fresh, terrain);
+    std::set<int> drawn;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) drawn.insert(fresh.At(x, y).frame);
+    EXPECT_GT(drawn.size(), 4u) << terrain;
+  }
 }
 
 TEST(TerrainPlacement, InteriorChanceHalvesForEachVariantNeighbour) {
@@ -992,6 +1010,27 @@ TEST(TerrainPlacement, RechooseVariantsTouchesOnlyInteriorFrames) {
     }
     EXPECT_GT(plainSeconds, 0) << size.width << "x" << size.height;
   }
+  // The second tile's chance, halved once by the variant beside it, gives a variant
+  // exactly when the generator's draw says so.
+  const TNormalTerrainTypeTraits& grass = Normal(Grass);
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SeedRand(seed);
+    gamedata::TRandom replay(seed);
+    TTestTerrainGrid strip(2, 1, {Grass, 49, 0, 0});
+    RechooseTerrainVariants(strip, 16);
+    replay.Next();  // at 16 the first tile is a variant whatever the draw
+    const TFrameGroup first = grass.GetGroup(0, 1);
+    EXPECT_EQ(strip.At(0, 0).frame, first.first + replay.Next() % first.count);
+    const TFrameGroup second = grass.GetGroup(0, replay.Next() % 100 < ((8 * 50) >> 3) ? 1 : 0);
+    ASSERT_EQ(strip.At(1, 0).frame, second.first + replay.Next() % second.count) << "seed " << seed;
+  }
+  // Sand's frame 0 is one of its plain frames; its tiles are drawn again all the same.
+  TTestTerrainGrid beach(10, 10, {Sand, 0, 0, 0});
+  RechooseTerrainVariants(beach, 8);
+  std::set<int> drawn;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) drawn.insert(beach.At(x, y).frame);
+  EXPECT_GT(drawn.size(), 4u);
 }
 
 // ---- properties over random strokes ----
