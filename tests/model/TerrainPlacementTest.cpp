@@ -688,6 +688,31 @@ TEST(TerrainPlacement, SplitWaterRingClosesTheCornerGapBeforeAWideOne) {
   });
 }
 
+TEST(TerrainPlacement, ScatteredWaterOrRockPaintedOverClosesEachSplitRingAtItsCheapGap) {
+  // One tile painted among scattered water or rock and grass: the painting spreads,
+  // finding split rings again and again and closing each at its cheapest gaps.
+  struct TCase {
+    int terrain;
+    std::vector<std::string> before;
+    int x, y;
+    std::vector<std::string> after;
+  };
+  const TCase cases[] = {
+      {Water, {"288828", "882882", "828288", "828228", "288288", "882888"}, 3, 4,
+       {"888828", "888882", "888888", "888888", "888888", "888888"}},
+      {Water, {"288888", "828282", "888888", "882888", "288288", "882282"}, 3, 1,
+       {"288888", "888882", "888888", "888888", "888888", "888882"}},
+      {Rock, {"992929", "929922", "229992", "992292", "299999", "999999"}, 4, 1,
+       {"999999", "929992", "229992", "999992", "999999", "999999"}},
+  };
+  for (const TCase& c : cases) {
+    SeedRand(9);
+    TTestTerrainGrid grid = TTestTerrainGrid::FromRows(c.before);
+    { TTerrainPlacementOp(grid, c.terrain, 4).PlaceRect(c.x, c.y, 1, 1); }
+    EXPECT_EQ(grid.Rows(), c.after) << c.before[0];
+  }
+}
+
 TEST(TerrainPlacement, RepaintingTheSameTerrainRechoosesInteriorFrames) {
   SeedRand(11);
   TTestTerrainGrid grid(10, 10, {Grass, 49, 0, 0});
