@@ -166,7 +166,8 @@ TEST(TerrainTraitsTable, GroupsWhereTheTablesPutThem) {
                                  {9, 1, 0, 18, 2},  {9, 0, 1, 0, 0},   {10, 0, 1, 22, 2},
                                  {10, 1, 0, 0, 0},  {11, 0, 0, 24, 2}, {12, 1, 0, 34, 2},
                                  {13, 1, 1, 46, 2}, {16, 0, 0, 0, 0},  {24, 0, 0, 0, 0},
-                                 {29, 0, 0, 0, 0},  {8, 2, 0, 0, 0},   {8, 0, 2, 0, 0}};
+                                 {28, 1, 1, 0, 0},  {29, 0, 0, 0, 0},  {8, 2, 0, 0, 0},
+                                 {8, 0, 2, 0, 0}};
   for (const TRockCase& c : rockCases) {
     SCOPED_TRACE(::testing::Message() << "rock class " << c.cls << " " << c.h << c.v);
     const TFrameGroup g = RockTraits().GetGroup(
