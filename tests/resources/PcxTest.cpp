@@ -493,6 +493,10 @@ TEST(Dib, CreationCodesLayoutAndGreyRamp) {
     }
     FreeDib(dib);
     EXPECT_EQ(dib.header, nullptr);
+    // A freed descriptor has no picture to measure.
+    EXPECT_EQ(DibWidth(dib), 0);
+    EXPECT_EQ(DibHeight(dib), 0);
+    EXPECT_EQ(DibBitCount(dib), 0);
   }
 }
 
