@@ -647,6 +647,15 @@ TEST(TerrainPlacement, SplitWaterRingIsClosedAtItsCheapestGap) {
 
 namespace {
 
+// Paints one tile of a grid given by rows and checks the rows after.
+void ExpectOneTilePaintGives(int terrain, int x, int y, const std::vector<std::string>& before,
+                             const std::vector<std::string>& after) {
+  SeedRand(9);
+  TTestTerrainGrid grid = TTestTerrainGrid::FromRows(before);
+  { TTerrainPlacementOp(grid, terrain, 4).PlaceRect(x, y, 1, 1); }
+  EXPECT_EQ(grid.Rows(), after) << before[y];
+}
+
 // Paints water on (3,3) of a 7x7 grid given by rows and checks the rows after.
 struct TRowsCase {
   std::vector<std::string> before;
@@ -654,12 +663,8 @@ struct TRowsCase {
 };
 
 void ExpectWaterOnTileThreeThreeGives(std::initializer_list<TRowsCase> cases) {
-  for (const TRowsCase& c : cases) {
-    SeedRand(9);
-    TTestTerrainGrid grid = TTestTerrainGrid::FromRows(c.before);
-    { TTerrainPlacementOp(grid, Water, 4).PlaceRect(3, 3, 1, 1); }
-    EXPECT_EQ(grid.Rows(), c.after) << c.before[2];
-  }
+  for (const TRowsCase& c : cases)
+    ExpectOneTilePaintGives(Water, 3, 3, c.before, c.after);
 }
 
 }  // namespace
@@ -706,12 +711,8 @@ TEST(TerrainPlacement, ScatteredWaterOrRockPaintedOverClosesEachSplitRingAtItsCh
       {Rock, {"992929", "929922", "229992", "992292", "299999", "999999"}, 4, 1,
        {"999999", "929992", "229992", "999992", "999999", "999999"}},
   };
-  for (const TCase& c : cases) {
-    SeedRand(9);
-    TTestTerrainGrid grid = TTestTerrainGrid::FromRows(c.before);
-    { TTerrainPlacementOp(grid, c.terrain, 4).PlaceRect(c.x, c.y, 1, 1); }
-    EXPECT_EQ(grid.Rows(), c.after) << c.before[0];
-  }
+  for (const TCase& c : cases)
+    ExpectOneTilePaintGives(c.terrain, c.x, c.y, c.before, c.after);
 }
 
 TEST(TerrainPlacement, RepaintingTheSameTerrainRechoosesInteriorFrames) {
