@@ -28,7 +28,7 @@ bool ReadNumber(std::string_view format, std::size_t& i) {
 }
 }  // namespace
 
-void CheckFieldSizes(std::string_view format) {
+void CheckConversions(std::string_view format) {
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%')
       continue;

@@ -21,8 +21,9 @@ namespace FormatCStringDetail {
 [[noreturn]] void Refuse(std::string_view format, const char* reason);
 [[noreturn]] void RefuseNullFormat();
 // Refuses field widths and precisions that would make the formatter allocate
-// without bound: explicit ones above MaxFieldSize and ones taken from an argument.
-void CheckFieldSizes(std::string_view format);
+// without bound (explicit ones above MaxFieldSize and ones taken from an argument),
+// and the formatter's own "?" conversion, which printf does not have.
+void CheckConversions(std::string_view format);
 inline constexpr unsigned MaxFieldSize = 1024;
 }
 
@@ -33,7 +34,7 @@ std::string FormatCString(const char* format, const Args&... args) {
   if (!format)
     FormatCStringDetail::RefuseNullFormat();
   const std::string_view view(format);
-  FormatCStringDetail::CheckFieldSizes(view);
+  FormatCStringDetail::CheckConversions(view);
   try {
     return fmt::sprintf(view, args...);
   } catch (const fmt::format_error& e) {
