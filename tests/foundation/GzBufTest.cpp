@@ -291,6 +291,32 @@ TEST(GzBuf, DestructorWithoutFinishCompletesOrSwallows) {
   });
 }
 
+// A large member sends compressed blocks to the sink while it is written, and a
+// flush sends them at once: a sink that fills at either point fails the member for
+// good, whatever is written or flushed after.
+TEST(GzBuf, ASinkFillingDuringAWriteOrAFlushFailsTheMember) {
+  const std::string data = TestBytes(1 << 18, 3);
+  {
+    TLimitedSink sink(1000);
+    TGzDeflateBuf gz(&sink);
+    TRawOStream out(&gz);
+    EXPECT_THROW(out.Write(data.data(), data.size()), TRawOStream::TWriteFailure);
+    EXPECT_LE(sink.Data().size(), 1000u);
+    EXPECT_THROW(out << 1, TRawOStream::TWriteFailure);
+    EXPECT_THROW(out.Flush(), TRawOStream::TWriteFailure);
+    EXPECT_THROW(gz.Finish(), TRawOStream::TWriteFailure);
+  }
+  {
+    TLimitedSink sink(20);
+    TGzDeflateBuf gz(&sink);
+    TRawOStream out(&gz);
+    out.Write(data.data(), 100);
+    EXPECT_THROW(out.Flush(), TRawOStream::TWriteFailure);
+    EXPECT_THROW(out.Flush(), TRawOStream::TWriteFailure);
+    EXPECT_THROW(gz.Finish(), TRawOStream::TWriteFailure);
+  }
+}
+
 TEST(GzBuf, SyncReportsASinkThatCannotSync) {
   TLimitedSink sink(1000, -1);
   TGzDeflateBuf gz(&sink);

@@ -85,6 +85,13 @@ TEST(MFCFileBuf, SeeksFromEachOrigin) {
   unsigned char byte;
   TRawIStream(&buf) >> byte;
   EXPECT_EQ(byte, static_cast<unsigned char>(TestBytes(100)[30]));
+  // With bytes read ahead, only a relative seek counts them; the others drop them.
+  EXPECT_EQ(buf.pubseekpos(10), 10);
+  TRawIStream(&buf) >> byte;
+  EXPECT_EQ(byte, static_cast<unsigned char>(TestBytes(100)[10]));
+  EXPECT_EQ(buf.pubseekoff(-4, std::ios_base::end), 96);
+  TRawIStream(&buf) >> byte;
+  EXPECT_EQ(byte, static_cast<unsigned char>(TestBytes(100)[96]));
   EXPECT_EQ(buf.pubseekoff(-200, std::ios_base::cur), std::streampos(std::streamoff(-1)));
 }
 
