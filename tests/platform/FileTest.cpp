@@ -164,6 +164,13 @@ TEST(File, PipesAndDevicesDoNotHoldOrFail) {
   EXPECT_FALSE(HeldByPipe(pipe, [&] {
     CFile in(pipe, CFile::modeRead);
     EXPECT_EQ(ReadString(in, 4), "");
+    // A pipe has no position: asking for one fails rather than giving a wrong one.
+    try {
+      in.GetPosition();
+      ADD_FAILURE() << "no failure raised";
+    } catch (const CFileException& e) {
+      EXPECT_EQ(e.m_cause, CFileException::badSeek);
+    }
   })) << "the open waited for a writer";
   CFile null("/dev/null", CFile::modeWrite);
   null.Write("x", 1);

@@ -51,12 +51,24 @@ TEST(FoldersTest, TemporaryFolderIsPrivateToTheUser) {
   ASSERT_EQ(::stat(folder.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   EXPECT_EQ(GetTempFolder(), folder) << "a second call reuses it";
+  ::setenv("TMPDIR", (temp.root.string() + "/").c_str(), 1);
+  EXPECT_EQ(GetTempFolder(), folder) << "a trailing slash is not doubled";
 }
 
 TEST(FoldersTest, PlantedLinkIsRefused) {
   TempRoot temp;
   fs::create_directories(temp.root / "elsewhere");
   fs::create_directory_symlink(temp.root / "elsewhere", temp.root / ("quorvane-" + std::to_string(::getuid())));
+  EXPECT_THROW(GetTempFolder(), std::system_error);
+}
+
+// A folder of that name that another user owns must not receive our files either.
+TEST(FoldersTest, AnotherUsersFolderIsRefused) {
+  TempRoot temp;
+  const fs::path folder = temp.root / ("quorvane-" + std::to_string(::getuid()));
+  fs::create_directory(folder);
+  if (::chown(folder.c_str(), ::getuid() + 1, static_cast<gid_t>(-1)) != 0)
+    GTEST_SKIP() << "only the superuser can give a folder away";
   EXPECT_THROW(GetTempFolder(), std::system_error);
 }
 
@@ -74,6 +86,14 @@ TEST(FoldersTest, ModuleAndCurrentFolder) {
   EXPECT_TRUE(SetCurrentFolder(GetModuleFolder()));
   EXPECT_TRUE(fs::equivalent(GetCurrentFolder(), GetModuleFolder()));
   EXPECT_FALSE(SetCurrentFolder("/no/such/folder/here"));
+  EXPECT_TRUE(SetCurrentFolder("/"));
+  EXPECT_EQ(GetCurrentFolder(), "/");
+  // A current folder removed under the program has no name; callers fall back.
+  const fs::path gone = fs::temp_directory_path() / ("qv-gone-" + std::to_string(::getpid()));
+  fs::create_directory(gone);
+  ASSERT_TRUE(SetCurrentFolder(gone.string()));
+  fs::remove(gone);
+  EXPECT_EQ(GetCurrentFolder(), "");
   EXPECT_TRUE(SetCurrentFolder(before));
 }
 
