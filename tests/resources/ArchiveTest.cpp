@@ -280,11 +280,17 @@ TEST_F(ArchiveTest, LooseFilesInTheDataFolderWinOverArchiveMembers) {
   data.Bitmaps().Add("other.txt", ToBytes("archive\r\n"));
   data.AddLooseFile("words.txt", ToBytes("loose\r\n"));
   data.AddLooseFile("mixed.txt", ToBytes("mixed case\r\n"));
+  // A folder of a member's name, in either case, is no loose file.
+  data.Bitmaps().Add("folder.txt", ToBytes("archive\r\n"));
+  data.Bitmaps().Add("folder2.txt", ToBytes("archive\r\n"));
+  std::filesystem::create_directory(dir.File("folder.txt"));
+  std::filesystem::create_directory(dir.File("FOLDER2.TXT"));
   OpenData();
   struct Case {
     const char* name;
     const char* line;
-  } cases[] = {{"words.txt", "loose"}, {"other.txt", "archive"}, {"MIXED.TXT", "mixed case"}};
+  } cases[] = {{"words.txt", "loose"},     {"other.txt", "archive"},   {"MIXED.TXT", "mixed case"},
+               {"folder.txt", "archive"}, {"folder2.txt", "archive"}};
   for (const Case& c : cases) {
     TResourcePtr text(AcquireText(c.name));
     ASSERT_TRUE(text) << c.name;

@@ -258,6 +258,22 @@ TEST(SpriteLoading, DamagedDefinitionsAreRefusedAndLeaveNothingBehind) {
     EXPECT_THROW(LoadSprite("bad.def", def.data(), def.size()), TDamagedResource);
     EXPECT_EQ(CachedResourceCount(), 0u);
   }
+  // A row of plain colours ends in a run of raw bytes; cut inside that run, the frame is
+  // refused.
+  for (int encoding = 1; encoding < 4; ++encoding) {
+    SCOPED_TRACE(encoding);
+    TIndexImage image(64, 3);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 64; ++x)
+        image.At(x, y) = std::uint8_t(100 + x);
+    gamedata::TDefWriter writer(0x40, 64, 3, gamedata::MakeGreyPalette());
+    writer.AddFrame(0, "one", image, encoding, TFrameBox{0, 0, 64, 3});
+    writer.AddFrame(0, "two", image, encoding, TFrameBox{0, 0, 64, 3});
+    TBytes def = writer.Build();
+    shorter(def);
+    EXPECT_THROW(LoadSprite("raw.def", def.data(), def.size()), TDamagedResource);
+    EXPECT_EQ(CachedResourceCount(), 0u);
+  }
   // Every cut of a sound definition is refused as well.
   for (int encoding = 0; encoding < 4; ++encoding) {
     const TBytes def = SmallDefinition(encoding);
