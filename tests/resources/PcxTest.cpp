@@ -159,6 +159,13 @@ TEST(PcxKinds, EveryPlaneAndBitKindDecodesWithItsPalette) {
   for (int i = 0; i < 48; ++i)
     header[std::size_t(i)] = std::uint8_t(200 - i * 3);
   const auto tail = gamedata::MakeTestPalette(12);
+  const auto ega = [](int i) {
+    const std::uint8_t colours[16][3] = {{0, 0, 0},     {0, 0, 168},    {0, 168, 0},    {0, 168, 168},
+                                         {168, 0, 0},   {168, 0, 168},  {168, 84, 0},   {168, 168, 168},
+                                         {84, 84, 84},  {84, 84, 252},  {84, 252, 84},  {84, 252, 252},
+                                         {252, 84, 84}, {252, 84, 252}, {252, 252, 84}, {252, 252, 252}};
+    return std::array<std::uint8_t, 3>{colours[i][0], colours[i][1], colours[i][2]};
+  };
 
   struct Case {
     const char* what;
@@ -172,6 +179,8 @@ TEST(PcxKinds, EveryPlaneAndBitKindDecodesWithItsPalette) {
        [&](int i) { return tail[std::size_t(i)]; }},
       {"8 bits without the marker: header colours", 8, 1, 5, true, 11, 15,
        [&](int i) { return std::array<std::uint8_t, 3>{header[3 * i], header[3 * i + 1], header[3 * i + 2]}; }},
+      {"8 bits, too short for a palette at the end: header colours", 8, 1, 5, false, 12, 15,
+       [&](int i) { return std::array<std::uint8_t, 3>{header[3 * i], header[3 * i + 1], header[3 * i + 2]}; }},
       {"4 bits in one plane", 4, 1, 5, false, 12, 15,
        [&](int i) { return std::array<std::uint8_t, 3>{header[3 * i], header[3 * i + 1], header[3 * i + 2]}; }},
       {"4 planes of 1 bit", 1, 4, 2, false, 12, 15,
@@ -179,13 +188,9 @@ TEST(PcxKinds, EveryPlaneAndBitKindDecodesWithItsPalette) {
       {"1 bit", 1, 1, 5, false, 12, 1,
        [&](int i) { return std::array<std::uint8_t, 3>{header[3 * i], header[3 * i + 1], header[3 * i + 2]}; }},
       {"version 3: no palette, EGA colours", 4, 1, 3, false, 12, 15,
-       [](int i) {
-         const std::uint8_t ega[16][3] = {{0, 0, 0},     {0, 0, 168},     {0, 168, 0},    {0, 168, 168},
-                                          {168, 0, 0},   {168, 0, 168},   {168, 84, 0},   {168, 168, 168},
-                                          {84, 84, 84},  {84, 84, 252},   {84, 252, 84},  {84, 252, 252},
-                                          {252, 84, 84}, {252, 84, 252},  {252, 252, 84}, {252, 252, 252}};
-         return std::array<std::uint8_t, 3>{ega[i][0], ega[i][1], ega[i][2]};
-       }},
+       ega},
+      {"version 3, 4 planes of 1 bit: EGA colours", 1, 4, 3, false, 12, 15,
+       ega},
       {"version 3 1 bit: grey ramp", 1, 1, 3, false, 12, 1,
        [](int i) { return std::array<std::uint8_t, 3>{std::uint8_t(255 * i), std::uint8_t(255 * i), std::uint8_t(255 * i)}; }},
   };
@@ -429,7 +434,7 @@ TEST(PcxHeaders, FilesThatAreNotReadablePcxAreRefused) {
   EXPECT_EQ(ReadPcxFile(dir.File("none.pcx").c_str(), dib), kPcxCannotOpen);
   FreeDib(dib);
   // Kinds the reader has no conversion for, whatever bitmap they are read into.
-  for (const auto& [bits, planes] : {std::pair{1, 2}, std::pair{8, 4}}) {
+  for (const auto& [bits, planes] : {std::pair{1, 2}, std::pair{8, 4}, std::pair{4, 3}}) {
     SCOPED_TRACE(testing::Message() << bits << " bits x " << planes << " planes");
     gamedata::TPcxLayout odd;
     odd.bitsPerPixel = bits;

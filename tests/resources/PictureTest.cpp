@@ -142,6 +142,15 @@ TEST_F(PictureTest, LooseFilesWinAndMissingPicturesFallBackToTheDefault) {
   data.Bitmaps().Add("default.pcx", PictureBytes(Square2x2()));
   data.AddLooseFile("portrait.pcx", gamedata::WritePcx8(loose, loosePalette));
   data.AddLooseFile("notpcx.pcx", gamedata::ToBytes("plain text"));
+  // A picture of another kind, and one whose pixels stop short, read as empty too.
+  gamedata::TPcxLayout fourBits;
+  fourBits.bitsPerPixel = 4;
+  fourBits.width = 4;
+  fourBits.height = 2;
+  data.AddLooseFile("fourbits.pcx", gamedata::WritePcx(fourBits, TBytes(std::size_t(gamedata::PcxBytesPerLine(fourBits) * 2), 0x11)));
+  TBytes cut = gamedata::WritePcx8(loose, loosePalette);
+  cut.resize(kPcxHeaderSize + 2);
+  data.AddLooseFile("cut.pcx", cut);
   OpenData();
 
   TResourcePtr fromArchive(GetBitmap816("hero.pcx"));
@@ -157,10 +166,12 @@ TEST_F(PictureTest, LooseFilesWinAndMissingPicturesFallBackToTheDefault) {
   EXPECT_EQ(std::vector<std::uint8_t>(fromFile->GetPixels(), fromFile->GetPixels() + 6), loose.pixels);
   EXPECT_EQ(fromFile->GetPalette16().colors[9], ConvertColor(loosePalette[9][0], loosePalette[9][1], loosePalette[9][2]));
 
-  TResourcePtr empty(GetBitmap816("notpcx.pcx"));
-  ASSERT_TRUE(empty);
-  EXPECT_EQ(empty->GetWidth(), 0);
-  EXPECT_EQ(empty->GetDataSize(), 0u);
+  for (const char* name : {"notpcx.pcx", "fourbits.pcx", "cut.pcx"}) {
+    TResourcePtr empty(GetBitmap816(name));
+    ASSERT_TRUE(empty) << name;
+    EXPECT_EQ(empty->GetWidth(), 0) << name;
+    EXPECT_EQ(empty->GetDataSize(), 0u) << name;
+  }
   EXPECT_TRUE(boxes.texts.empty());
 
   TResourcePtr standIn(GetBitmap816("gone.pcx"));
