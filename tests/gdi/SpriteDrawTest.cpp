@@ -412,7 +412,8 @@ TEST(SpriteDrawDecodedFrames, AFrameTooLargeToKeepDecodedDrawsTheSame) {
   TIndexImage image(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = (y * 7) % 1000; x < (y * 7) % 1000 + 13 + y % 5; ++x)  // runs not all whole eights
-      image.At(x, y) = std::uint8_t(8 + (x * 7 + y * 3) % 200);
+      // Ordinary colours both single and in runs, which encoding 1 stores as run codes.
+      image.At(x, y) = std::uint8_t(x % 8 < 3 ? 107 : 8 + (x * 7 + y * 3) % 200);
   gamedata::TDefWriter def(kSpriteKindSprite, width, height, gamedata::MakeTestPalette(5));
   for (int encoding = 0; encoding < 3; ++encoding)
     def.AddFrame(0, "largeframe" + std::to_string(encoding), image, encoding, TFrameBox{0, 0, width, height});
