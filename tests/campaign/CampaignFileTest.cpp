@@ -331,4 +331,24 @@ TEST(CampaignFileLayout, MapsAreFoundBehindPartsOfEveryLength) {
   }
 }
 
+// Bytes in the member behind the last record (another tool's padding) are passed
+// over: the maps still start behind the member's trailer.
+TEST(CampaignFileLayout, BytesInTheMemberAfterTheRecordsArePassedOver) {
+  TCampaign campaign(1);
+  campaign.SetScenarioMap(0, StoredMap("a.ztm", "A", 2));
+  campaign.SetScenarioMap(2, StoredMap("b.ztm", "B", 2));
+  const TByteVector file = WriteCampaignBytes(campaign, 2);
+  const auto [part1, member] = ZlibGunzip(file);
+  for (const std::size_t extra : {1u, 600u, 70000u}) {
+    TByteVector padded = part1;
+    for (std::size_t i = 0; i < extra; ++i)
+      padded.push_back(static_cast<char>(i * 7));
+    TByteVector changed = ZlibGzip(padded);
+    changed.insert(changed.end(), file.begin() + static_cast<std::ptrdiff_t>(member), file.end());
+    auto [read, edition] = ReadCampaignBytes(changed);
+    EXPECT_EQ(read.GetScenario(0).GetMap()->GetBytes(), campaign.GetScenario(0).GetMap()->GetBytes()) << extra;
+    EXPECT_EQ(read.GetScenario(2).GetMap()->GetBytes(), campaign.GetScenario(2).GetMap()->GetBytes()) << extra;
+  }
+}
+
 }  // namespace
