@@ -168,6 +168,7 @@ TEST(CampaignFileDamage, OutOfRangeValuesFailWithTheLoadFailure) {
     {"artifact 144", bonus(Bonus(3, {5, 144}, {}))},
     {"scroll spell 100", bonus(Bonus(4, {5}, {100}))},
     {"skill 28", bonus(Bonus(6, {5}, {28, 1}))},
+    {"skill -1", bonus(Bonus(6, {5}, {-1, 1}))},
     {"skill level 0", bonus(Bonus(6, {5}, {3, 0}))},
     {"skill level 4", bonus(Bonus(6, {5}, {3, 4}))},
     {"resource 7", bonus(TLayoutWriter().U8(7).I8(7).I32(1).bytes)},
