@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "CampaignEditor/campaign/CampaignTexts.h"
 #include "CampaignEditor/campaign/CampaignTypes.h"
+#include "Libraries/ResourceManager/ResourceManager.h"
 #include "Libraries/ResourceManager/TextResource.h"
 #include "foundation/RuntimeError.h"
 #include "foundation/tables/GameTables.h"
 #include "tools/gamedata/CampaignEditorTexts.h"
+#include "tools/gamedata/DataSet.h"
 #include "tools/gamedata/TextWriter.h"
 
 namespace {
@@ -68,6 +71,27 @@ TEST_F(CampaignTextsTest, DemoUiTableReadsThroughTheResourceLibrary) {
 
   rows.resize(CampaignTextRowCount - 1);
   EXPECT_THROW(LoadCampaignEditorTextTable(rows), TRuntimeError);
+}
+
+// Without its tables in the game data, each loader says so (start-up then ends) after
+// the resource library's box; none takes the absence for an empty table.
+TEST_F(CampaignTextsTest, MissingTablesFailTheirLoaders) {
+  TTempDir dir;
+  gamedata::TDataSet().Write(dir.Path().string());
+  ResourceManager::SetDataDirectory((dir.Path().string() + "/").c_str());
+  ASSERT_TRUE(ResourceManager::OpenArchives(true, true, nullptr));
+  std::vector<std::string> boxes;
+  const ResourceManager::TMessageHook old =
+      ResourceManager::SetMissingResourceHook([&](const std::string&, const std::string& text) { boxes.push_back(text); });
+  EXPECT_FALSE(LoadCampaignTypeTexts());
+  EXPECT_FALSE(LoadCampaignMovieList());
+  EXPECT_FALSE(LoadCampaignMusicList());
+  EXPECT_FALSE(LoadCampaignCreatureTraits());
+  EXPECT_THROW(LoadCampaignEditorTextTable(), TRuntimeError);
+  EXPECT_THROW(LoadCampaignResourceTypeNames(), TRuntimeError);
+  EXPECT_EQ(boxes.size(), 6u);
+  ResourceManager::SetMissingResourceHook(old);
+  ResourceManager::CloseArchives();
 }
 
 TEST_F(CampaignTextsTest, TypeTextsFillTypesAndRegionsPastEmptyLines) {
