@@ -245,6 +245,12 @@ TEST(CampaignPrerequisites, ClearingRemovesTheLastCrossoverEntryOfThatSlot) {
   ASSERT_NE(crossover, nullptr);
   EXPECT_EQ(crossover->GetEntries(), (std::vector<TEntry>{{0, 2}, {1, 5}}));
   EXPECT_FALSE(campaign.IsPrerequisite(3, 0));
+  // A link that no entry names goes without touching the entries.
+  campaign.SetPrerequisite(3, 2, true);
+  campaign.SetPrerequisite(3, 2, false);
+  crossover = dynamic_cast<const TScenarioOptionsCrossoverScenario*>(campaign.GetScenario(3).GetStartingOptions());
+  ASSERT_NE(crossover, nullptr);
+  EXPECT_EQ(crossover->GetEntries(), (std::vector<TEntry>{{0, 2}, {1, 5}}));
 
   campaign.SetScenarioStartingOptions(3, std::make_unique<TScenarioOptionsCrossoverScenario>(std::vector<TEntry>{{1, 5}}));
   campaign.SetPrerequisite(3, 1, false);
