@@ -233,6 +233,19 @@ TEST_F(Bitmap16BitTest, MissingPictureGivesTheFallbackUnderItsOwnName) {
   EXPECT_EQ(boxes.size(), 1u);
 }
 
+// Without the fallback picture either, there is no picture: a box for each name.
+TEST_F(Bitmap16BitTest, WithoutTheFallbackAMissingPictureIsNone) {
+  gamedata::TLodWriter().Write(temp.File("ztbitmap.lod"));
+  gamedata::TLodWriter().Write(temp.File("ztkx_bmp.lod"));
+  ownArchives = true;
+  SetDataDirectory((temp.Path().string() + "/").c_str());
+  ASSERT_TRUE(OpenArchives(false, true, nullptr));
+  EXPECT_EQ(AcquireBitmap16("nothere.pcx"), nullptr);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("nothere.pcx"), std::string::npos);
+  EXPECT_NE(boxes[1].find("dfault24.pcx"), std::string::npos);
+}
+
 TEST_F(Bitmap16BitTest, AcquiredPicturesAreSharedAndColourBoostChangesThem) {
   OpenDemoArchives();
   Bitmap16Bit* first = AcquireBitmap16("CMV001.pcx");
