@@ -428,6 +428,9 @@ TEST_F(GameTablesTest, NameTablesRefuseShortTexts) {
 
 TEST(CellToInt, StandardDecimalConversion) {
   EXPECT_EQ(CellToInt("  42x"), 42);
+  // A character below the digits ends the number as one above them does.
+  EXPECT_EQ(CellToInt("12 "), 12);
+  EXPECT_EQ(CellToInt("7.5"), 7);
   EXPECT_EQ(CellToInt("-7"), -7);
   EXPECT_EQ(CellToInt("+3"), 3);
   EXPECT_EQ(CellToInt("abc"), 0);
