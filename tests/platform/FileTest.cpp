@@ -177,6 +177,20 @@ TEST(File, PipesAndDevicesDoNotHoldOrFail) {
   EXPECT_NO_THROW(null.Flush());
 }
 
+// A safe write replaces what a link points to; a link that cannot be resolved (a
+// loop) is replaced itself, and never an empty or made-up path.
+TEST(File, ReplaceTargetFollowsLinksThatResolve) {
+  TTempDir dir;
+  const std::string file = dir.File("real.ztm");
+  CFile(file, CFile::modeCreate | CFile::modeWrite).Close();
+  const std::string link = dir.File("link.ztm");
+  std::filesystem::create_symlink(file, link);
+  EXPECT_EQ(GetReplaceTarget(link), file);
+  const std::string loop = dir.File("loop.ztm");
+  std::filesystem::create_symlink(loop, loop);
+  EXPECT_EQ(GetReplaceTarget(loop), loop);
+}
+
 // The temporary of a safe write lies beside its target and can be created whatever
 // the target's name: a name too long for the suffix keeps only what fits.
 TEST(File, TemporaryBesideFitsAFolderEntry) {
