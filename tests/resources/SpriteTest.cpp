@@ -238,6 +238,11 @@ TEST(SpriteLoading, DamagedDefinitionsAreRefusedAndLeaveNothingBehind) {
       {"data size beyond", 1, header(0, 0x7FFFFFFF)},
       {"unknown encoding", 1, header(1, 4)},
       {"box wider than frame", 1, header(4, 65)},
+      {"box taller than frame", 0,
+       [&](TBytes& d) {
+         header(5, 4)(d);
+         header(0, 64 * 4)(d);  // data for every row of it
+       }},
       {"box past the right", 1, header(6, 1)},
       {"box past the bottom", 1, header(7, 1)},
       {"huge frame", 0, header(2, 0x80000000u)},
