@@ -50,6 +50,10 @@ TEST(BitmapLayout, AbsurdSizesFailWithoutAllocating) {
   TPlainBitmap plain;
   EXPECT_THROW(plain.Resize(1 << 30, 1 << 30), TAllocationFailure);
   EXPECT_EQ(plain.GetPixels(), nullptr);
+  // Either side past the limit, even where the bytes would fit.
+  EXPECT_THROW(plain.Resize(1, (1 << 20) + 1), TAllocationFailure);
+  EXPECT_THROW(plain.Resize((1 << 20) + 1, 1), TAllocationFailure);
+  EXPECT_EQ(plain.GetPixels(), nullptr);
   T16bppDIBSection section;
   EXPECT_THROW(section.Resize(100000, 100000), TRuntimeError);
   EXPECT_EQ(section.GetPixels(), nullptr);
