@@ -152,6 +152,11 @@ TEST_F(Bitmap16BitTest, LooseFileIsReadAsBlueGreenRed) {
   EXPECT_EQ(picture.GetPixels()[4], 255);
   Bitmap24Bit missing("none.pcx", (temp.Path().string() + "/").c_str());
   EXPECT_EQ(missing.GetWidth(), 0);
+  // Pixels that stop short give no picture rather than a part of one.
+  const gamedata::TBytes cut(file.begin(), file.begin() + 129);
+  std::ofstream(temp.File("cut.pcx"), std::ios::binary).write(reinterpret_cast<const char*>(cut.data()), std::streamsize(cut.size()));
+  Bitmap24Bit shortPicture("cut.pcx", (temp.Path().string() + "/").c_str());
+  EXPECT_EQ(shortPicture.GetWidth(), 0);
 }
 
 // Odd widths pad the file's lines; both sources give the same pixels, top row first,
