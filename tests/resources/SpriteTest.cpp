@@ -250,6 +250,7 @@ TEST(SpriteLoading, DamagedDefinitionsAreRefusedAndLeaveNothingBehind) {
       {"row offset beyond", 1, [](TBytes& d) { gamedata::SetU32(d, FirstFrame(d) + 32 + 4, 0x100000); }},
       {"first row offset beyond", 1, [](TBytes& d) { gamedata::SetU32(d, FirstFrame(d) + 32, 0x100000); }},
       {"row runs off the data", 2, [](TBytes& d) { gamedata::SetU32(d, FirstFrame(d), 8); }},
+      {"row table longer than the data", 1, header(0, 8)},
       {"last code cut short", 1, shorter},
       {"last code cut off", 2, shorter},
       {"last segment code cut off", 3, shorter},
