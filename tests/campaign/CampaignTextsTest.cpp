@@ -75,7 +75,7 @@ TEST_F(CampaignTextsTest, DemoUiTableReadsThroughTheResourceLibrary) {
 
 // Without its tables in the game data, each loader says so (start-up then ends) after
 // the resource library's box; none takes the absence for an empty table.
-TEST_F(CampaignTextsTest, MissingTablesFailTheirLoaders) {
+TEST_F(CampaignTextsTest, MissingOrShortTablesFailTheirLoaders) {
   TTempDir dir;
   gamedata::TDataSet().Write(dir.Path().string());
   ResourceManager::SetDataDirectory((dir.Path().string() + "/").c_str());
@@ -91,6 +91,16 @@ TEST_F(CampaignTextsTest, MissingTablesFailTheirLoaders) {
   EXPECT_THROW(LoadCampaignResourceTypeNames(), TRuntimeError);
   EXPECT_EQ(boxes.size(), 6u);
   ResourceManager::SetMissingResourceHook(old);
+  ResourceManager::CloseArchives();
+
+  // A creature table that is there but short fails its loader too.
+  TTempDir shortDir;
+  gamedata::TDataSet withShortTable;
+  withShortTable.Bitmaps().Add("crtraits.txt", gamedata::ToBytes("Wisp\tWisps\r\n"));
+  withShortTable.Write(shortDir.Path().string());
+  ResourceManager::SetDataDirectory((shortDir.Path().string() + "/").c_str());
+  ASSERT_TRUE(ResourceManager::OpenArchives(true, true, nullptr));
+  EXPECT_FALSE(LoadCampaignCreatureTraits());
   ResourceManager::CloseArchives();
 }
 
