@@ -202,6 +202,7 @@ TEST_F(Bitmap16BitTest, MembersWithWrongSizesAreRefusedOrEmpty) {
     {"data size beyond the member", Bitmap24Member(3, 2, six, 100), -1},
     {"pixels short of the picture", Bitmap24Member(3, 2, six, 12), -1},
     {"wider than any picture", Bitmap24Member(70000, 1, {}, 0), -1},
+    {"higher than any picture, its pixels all there", Bitmap24Member(1, 70000, std::vector<TRgb>(70000)), -1},
     {"side product beyond 32 bits", Bitmap24Member(0x10000, 0x10000, {}, 0), -1},
   };
   for (const TCase& c : cases) {
