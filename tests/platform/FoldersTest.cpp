@@ -97,6 +97,32 @@ TEST(FoldersTest, ModuleAndCurrentFolder) {
   EXPECT_TRUE(SetCurrentFolder(before));
 }
 
+// A current folder deeper than the first buffer holds is still named whole.
+TEST(FoldersTest, ALongCurrentFolderIsNamedWhole) {
+  const std::string before = GetCurrentFolder();
+  const fs::path root = fs::temp_directory_path() / ("qv-deep-" + std::to_string(::getpid()));
+  fs::create_directory(root);
+  ASSERT_TRUE(SetCurrentFolder(root.string()));
+  const std::string level(200, 'd');
+  std::string expected = root.string() + "/";
+  int depth = 0;
+  for (; depth < 22; ++depth) {  // past 4,096 characters
+    if (::mkdir(level.c_str(), 0700) != 0 || !SetCurrentFolder(level))
+      break;
+    expected += level + "/";
+  }
+  EXPECT_EQ(depth, 22);
+  EXPECT_GT(expected.size(), 4096u);
+  EXPECT_EQ(GetCurrentFolder(), expected);
+  // Taken down one level at a time: the whole path is too long for the system's calls.
+  for (; depth > 0; --depth) {
+    EXPECT_TRUE(SetCurrentFolder(".."));
+    EXPECT_EQ(::rmdir(level.c_str()), 0);
+  }
+  EXPECT_TRUE(SetCurrentFolder(before));
+  fs::remove(root);
+}
+
 TEST(FoldersTest, TickCountAdvancesInMilliseconds) {
   auto start = GetTickCount();
   ::usleep(30000);
