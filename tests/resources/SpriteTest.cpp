@@ -316,6 +316,35 @@ TEST(SpriteLoading, DefinitionsEndingWithTheirLastRecordAreTaken) {
   }
 }
 
+// The group count fits what follows the palette, but a first group's frame tables
+// take the room of the second group's head; its frame lies inside the palette, so
+// nothing else refuses the definition first.
+TEST(SpriteLoading, AGroupHeadCutShortBehindAnotherGroupIsRefused) {
+  TBytes def;
+  for (std::uint32_t v : {0x42u, 2u, 2u, 2u})
+    gamedata::PutU32(def, v);
+  for (std::uint32_t v : {4u, 0u, 2u, 2u, 2u, 2u, 0u, 0u})  // a 2 x 2 raw frame at 16
+    gamedata::PutU32(def, v);
+  def.resize(kGroups, 7);
+  for (std::uint32_t v : {0u, 1u, 0u, 0u})
+    gamedata::PutU32(def, v);
+  def.resize(def.size() + 13, 'f');
+  gamedata::PutU32(def, 16);
+  for (std::uint32_t v : {1u, 0u})  // the second head, half of it
+    gamedata::PutU32(def, v);
+  EXPECT_THROW(LoadSprite("short.def", def.data(), def.size()), TDamagedResource);
+  EXPECT_EQ(CachedResourceCount(), 0u);
+  // Whole, the same definition loads.
+  for (std::uint32_t v : {0u, 0u})
+    gamedata::PutU32(def, v);
+  CSprite* sprite = nullptr;
+  ASSERT_NO_THROW(sprite = LoadSprite("whole.def", def.data(), def.size()));
+  ASSERT_NE(sprite->GetFrame(0, 0), nullptr);
+  AddCachedResource(sprite);
+  sprite->Release();
+  EXPECT_EQ(CachedResourceCount(), 0u);
+}
+
 // A group repeated in a definition is passed over unread, so its frames, even damaged
 // ones, neither refuse the definition nor join the first group.
 TEST(SpriteLoading, ARepeatedGroupIsPassedOverWithItsFrames) {
