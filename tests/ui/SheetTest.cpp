@@ -162,6 +162,48 @@ TEST_F(SheetTest, RefusingPageKeepsSheetOpen) {
   EXPECT_EQ(journal, (std::vector<std::string>{"init a", "init b", "apply a", "apply b", "apply a", "apply b"}));
 }
 
+// A page whose field cannot be taken is not left, neither for another tab nor
+// by OK: the question comes, the page stays in front and nothing is applied.
+TEST_F(SheetTest, PageWithAFieldItCannotTakeIsNotLeft) {
+  class TNumberPage : public TPage {
+  public:
+    using TPage::TPage;
+    int number = 3;
+    CEdit& Edit() { return text; }
+
+  protected:
+    void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, 1000, number); }
+  };
+  TSheet sheet;
+  TNumberPage a("a");
+  TPage b("b");
+  sheet.AddPage(&a);
+  sheet.AddPage(&b);
+  TModalScript::PushDialog([&](CDialog& d) {
+    auto* tabs = d.GetWidget()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    a.Edit().SetWindowText("x");
+    TModalScript::PushMessageBox(IDOK); // "Please enter an integer."
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(TModalScript::Pending(), 0u);
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_EQ(tabs->currentIndex(), 0) << "the tab goes back to the page";
+    EXPECT_FALSE(b.IsPageCreated());
+    TModalScript::PushMessageBox(IDOK);
+    d.PressButton(IDOK);
+    EXPECT_EQ(TModalScript::Pending(), 0u);
+    EXPECT_FALSE(d.IsEnded());
+    EXPECT_EQ(journal, std::vector<std::string>{"init a"}) << "nothing applied";
+    a.Edit().SetWindowText("8");
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    d.PressButton(IDOK);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(a.number, 8);
+  EXPECT_EQ(journal, (std::vector<std::string>{"init a", "init b", "apply a", "apply b"}));
+}
+
 // A page left stores what its controls show, and shown again shows what its
 // data holds by then (another page may have changed it), so OK stores that.
 TEST_F(SheetTest, PageShownAgainShowsWhatItsDataHoldsNow) {
@@ -639,14 +681,14 @@ TEST_F(SheetTest, EnterPressesTheFocusedPushButtonElseTheDefault) {
     }
   }
   // Another key presses nothing; with no default button Enter is OK while
-  // OK is enabled.
+  // OK is enabled, and a disabled default button takes no Enter either.
   const struct {
     Qt::Key key;
     bool okDefault, okEnabled;
     int result; // 0: the dialog stays open
   } others[] = {{Qt::Key_A, true, true, 0}, {Qt::Key_F5, true, true, 0}, {Qt::Key_Return, false, true, IDOK},
                 {Qt::Key_Return, false, false, 0}, {Qt::Key_A, false, true, 0}, {Qt::Key_Escape, true, true, IDCANCEL},
-                {Qt::Key_Escape, false, false, IDCANCEL}};
+                {Qt::Key_Escape, false, false, IDCANCEL}, {Qt::Key_Return, true, false, 0}};
   for (const auto& c : others) {
     SCOPED_TRACE(testing::Message() << "key " << c.key << (c.okDefault ? ", OK default" : ", no default")
                                     << (c.okEnabled ? "" : ", OK disabled"));
@@ -655,7 +697,7 @@ TEST_F(SheetTest, EnterPressesTheFocusedPushButtonElseTheDefault) {
       if (!c.okDefault)
         static_cast<QPushButton*>(d.ok.GetWidget())->setDefault(false);
       d.ok.EnableWindow(c.okEnabled);
-      QWidget* w = d.GetDlgItem(c.okDefault ? IDOK : 1000)->GetWidget();
+      QWidget* w = d.GetDlgItem(c.okDefault && c.okEnabled ? IDOK : 1000)->GetWidget();
       w->setFocus();
       QTest::keyClick(w, c.key);
       EXPECT_EQ(d.IsEnded(), c.result != 0);
