@@ -593,6 +593,14 @@ TEST_F(FrameDocTest, SaveAsOpenAndRecentFiles) {
   TModalScript::PushMessageBox(IDOK);
   app.Frame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 2);
   EXPECT_EQ(app.GetRecentFileList()->GetSize(), 2u);
+  // Opened again, the menu shows the list as it is now, each entry once.
+  emit fileMenu->aboutToShow();
+  shown.clear();
+  for (QAction* action : fileMenu->actions())
+    if (action->isVisible() && action->text().startsWith(QLatin1Char('&')) && action->text().size() > 1 &&
+        action->text()[1].isDigit())
+      shown.push_back(action->text().toStdString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"&1 " + escaped(Path("first.note")), "&2 " + escaped(Path("R&D.note"))}));
 }
 
 // Files dragged onto the window are taken and the first one that is a local file
@@ -938,6 +946,22 @@ TEST_F(FrameDocTest, FailedSaveKeepsTheOldFileAndReports) {
   ASSERT_FALSE(TModalScript::SeenMessageBoxes().empty());
   EXPECT_NE(TModalScript::SeenMessageBoxes().back().text.find("disk full"), std::string::npos);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+
+  // A file whose folder went away while it was open cannot be made again there.
+  doc->SetModifiedFlag(false);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("gone"));
+  WriteFile(Path("gone/lost.note"), "original");
+  ASSERT_TRUE(app.OpenDocumentFile(Path("gone/lost.note")));
+  ASSERT_TRUE(QDir(dir.filePath("gone")).removeRecursively());
+  doc->content = "changed";
+  doc->SetModifiedFlag();
+  TModalScript::PushMessageBox(IDOK);
+  EXPECT_FALSE(doc->DoFileSave());
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_NE(TModalScript::SeenMessageBoxes().back().text.find("\n\nCannot create the file " +
+                                                              PathToText(Path("gone/lost.note")) + "."),
+            std::string::npos)
+      << TModalScript::SeenMessageBoxes().back().text;
 }
 
 // A file reached through a symbolic link is saved where the link points; the link
