@@ -9,11 +9,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
@@ -718,6 +720,44 @@ TEST_F(NotificationTest, ListControlFindsTheSelectedRows) {
   EXPECT_EQ(list.GetItemText(0, 0) + list.GetItemText(1, 0) + list.GetItemText(2, 0), "acb");
   EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
   EXPECT_EQ(list.GetNextItem(2, LVNI_SELECTED), -1);
+}
+
+// A double click on a list control's row reports that row, a click on a column
+// heading that column (the artifact list edits and sorts by them).
+TEST_F(NotificationTest, ListControlReportsTheRowDoubleClickedAndTheHeadingClicked) {
+  TRecorder r;
+  r.Build();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(r.GetWidget()));
+  r.listCtrl.InsertColumn(1, "kind", 40);
+  QTreeWidget* t = r.listCtrl.Tree();
+  const auto reported = [&r](int code) {
+    std::vector<int> items;
+    for (std::size_t i = 0; i < r.seen.size(); ++i)
+      if (r.seen[i] == std::pair<int, int>(IdListCtrl, code))
+        items.push_back(r.seenItems[i]);
+    return items;
+  };
+  r.seen.clear();
+  r.seenItems.clear();
+  // As the desktop delivers one: press, release, press with the double click, release.
+  const QPointF row = RowCentre(t, t->topLevelItem(1));
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                            QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    const bool down = type != QEvent::MouseButtonRelease;
+    QMouseEvent e(type, row, t->viewport()->mapToGlobal(row), Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(t->viewport(), &e);
+  }
+  EXPECT_EQ(reported(NM_DBLCLK), std::vector<int>{1});
+  QHeaderView* header = t->header();
+  for (int column : {1, 0}) {
+    SCOPED_TRACE(column);
+    r.seen.clear();
+    r.seenItems.clear();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(reported(LVN_COLUMNCLICK), std::vector<int>{column});
+  }
 }
 
 // Removing a row of a single-selection list control selects no other row, as
