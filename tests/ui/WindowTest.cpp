@@ -27,6 +27,7 @@ public:
       after();
   }
   void OnVScroll(int code, int pos) override { journal.push_back("vscroll " + std::to_string(code) + " " + std::to_string(pos)); }
+  void OnHScroll(int code, int pos) override { journal.push_back("hscroll " + std::to_string(code) + " " + std::to_string(pos)); }
   void OnCaptureChanged() override { journal.push_back("capture lost"); }
   void OnDestroy() override { journal.push_back("destroyed"); }
 };
@@ -145,6 +146,45 @@ TEST_F(WindowTest, ScrollBarsReportAndMoveOnlyWhenTold) {
   CWnd::ReleaseCapture();
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
   EXPECT_EQ(wnd.journal.back(), "capture lost");
+}
+
+// Each thing the user does to a scroll bar reaches the window as its code, on
+// the bar it was done to: arrows, page clicks, the ends, and a thumb dragged
+// (followed while dragged, then its final place and the end of the scroll).
+TEST_F(WindowTest, ScrollBarActionsReachTheWindowAsTheirCodes) {
+  CWnd parent;
+  parent.CreatePopup("parent", CRect(0, 0, 200, 200));
+  TWindow wnd;
+  ASSERT_TRUE(wnd.Create(&parent, 5, CRect(0, 0, 100, 100), WS_VISIBLE | WS_HSCROLL | WS_VSCROLL));
+  const struct {
+    QAbstractSlider::SliderAction action;
+    int code, pos;
+  } cases[] = {{QAbstractSlider::SliderSingleStepAdd, SB_LINEDOWN, 41}, {QAbstractSlider::SliderSingleStepSub, SB_LINEUP, 39},
+               {QAbstractSlider::SliderPageStepAdd, SB_PAGEDOWN, 50},   {QAbstractSlider::SliderPageStepSub, SB_PAGEUP, 30},
+               {QAbstractSlider::SliderToMinimum, SB_TOP, 0},           {QAbstractSlider::SliderToMaximum, SB_BOTTOM, 90}};
+  for (int which : {SB_HORZ, SB_VERT}) {
+    const std::string name = which == SB_HORZ ? "hscroll " : "vscroll ";
+    SCOPED_TRACE(name);
+    wnd.SetScrollInfo(which, 0, 99, 10, 40);
+    QScrollBar* bar = nullptr;
+    for (auto* b : wnd.GetWidget()->findChildren<QScrollBar*>())
+      if (b->orientation() == (which == SB_HORZ ? Qt::Horizontal : Qt::Vertical))
+        bar = b;
+    ASSERT_NE(bar, nullptr);
+    for (const auto& c : cases) {
+      wnd.journal.clear();
+      bar->triggerAction(c.action);
+      EXPECT_EQ(wnd.journal, std::vector<std::string>{name + std::to_string(c.code) + " " + std::to_string(c.pos)});
+      EXPECT_EQ(wnd.GetScrollPos(which), 40) << "the window moves its bar itself";
+    }
+    wnd.journal.clear();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(70);
+    bar->setSliderDown(false);
+    EXPECT_EQ(wnd.journal, (std::vector<std::string>{name + std::to_string(SB_THUMBTRACK) + " 70",
+                                                     name + std::to_string(SB_THUMBPOSITION) + " 70",
+                                                     name + std::to_string(SB_ENDSCROLL) + " 70"}));
+  }
 }
 
 // The square between two shown scroll bars is the window's background, whatever the
