@@ -239,8 +239,13 @@ TEST_F(AppTest, ProfileValuesRoundTripUnderTheUsersConfigFolder) {
   // A value damaged by hand reads as the default.
   again.WriteProfileString("Settings", "Grid", "12abc");
   EXPECT_EQ(again.GetProfileInt("Settings", "Grid", 1), 1);
-  again.WriteProfileString("Settings", "Grid", "99999999999");
-  EXPECT_EQ(again.GetProfileInt("Settings", "Grid", 1), 1);
+  for (const char* outside : {"99999999999", "-2147483649"}) {
+    again.WriteProfileString("Settings", "Grid", outside);
+    EXPECT_EQ(again.GetProfileInt("Settings", "Grid", 1), 1) << outside;
+  }
+  again.WriteProfileString("Settings", "Grid", "-2147483648");
+  EXPECT_EQ(again.GetProfileInt("Settings", "Grid", 1), -2147483647 - 1);
+  EXPECT_EQ(again.GetProfileString("Layout", "ControlBars", "none"), "none") << "a blob is no text";
 
   // The recent-file list keeps four, most recent first, without repeats.
   again.LoadStdProfileSettings(4);
