@@ -315,6 +315,11 @@ TEST_F(NotificationTest, EditLimitHoldsBackTypingOnly) {
     EXPECT_EQ(control->GetWindowText(), "987654");
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(control->GetWindowText(), "9876543") << "undo brings the text back whole";
+    key(Qt::Key_Backspace);
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("5");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(control->GetWindowText(), "987654") << "also a text the user changed";
 
     control->SetWindowText("12");
     key(Qt::Key_End);
