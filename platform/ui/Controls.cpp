@@ -128,14 +128,16 @@ int PlatformLength(const QString& text) {
 }
 
 // The front of `text` that costs at most `room` characters ("\r\n" is one
-// line break, never split).
+// line break, never split). The separators become line breaks in the edit, so
+// they cost what PlatformLength counts for them.
 QString FittingFront(const QString& text, int room) {
   int used = 0;
   qsizetype end = 0;
   while (end < text.size()) {
     qsizetype next = end + 1;
     int cost = 1;
-    if (text[end] == QLatin1Char('\r') || text[end] == QLatin1Char('\n')) {
+    if (text[end] == QLatin1Char('\r') || text[end] == QLatin1Char('\n') || text[end] == QChar::ParagraphSeparator ||
+        text[end] == QChar::LineSeparator) {
       cost = 2;
       if (text[end] == QLatin1Char('\r') && next < text.size() && text[next] == QLatin1Char('\n'))
         ++next;

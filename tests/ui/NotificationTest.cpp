@@ -1026,6 +1026,11 @@ TEST_F(NotificationTest, EditTakesWhatTheUserPutsInCaseByCase) {
       {"a paste into a multi-line limit of 1", ES_MULTILINE, {1}, "", -1, "ab", "", "a", Qt::Key_unknown},
       {"a paste into a multi-line edit without a limit", ES_MULTILINE, {}, "", -1, "one\r\ntwo", "", "one\r\ntwo",
        Qt::Key_unknown},
+      // Pasted line and paragraph separators become line breaks, and cost as much.
+      {"a pasted line separator with room for one", ES_MULTILINE, {3}, "", -1, "ab\xE2\x80\xA8", "", "ab",
+       Qt::Key_unknown},
+      {"a pasted paragraph separator with room for one", ES_MULTILINE, {3}, "", -1, "ab\xE2\x80\xA9", "", "ab",
+       Qt::Key_unknown},
   };
   int id = 830;
   for (const auto& c : cases) {
