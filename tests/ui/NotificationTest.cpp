@@ -1008,7 +1008,7 @@ TEST_F(NotificationTest, EditTakesWhatTheUserPutsInCaseByCase) {
     const char* pasted;      // null: nothing pasted
     const char* typed;
     std::string expected;
-    Qt::Key key;             // pressed last, if any
+    Qt::Key key;             // pressed last, if any (Return with Shift)
   } cases[] = {
       {"every digit", ES_NUMBER, {}, "", -1, nullptr, "0123456789", "0123456789", Qt::Key_unknown},
       {"the digits' neighbours", ES_NUMBER, {}, "", -1, nullptr, "/:", "", Qt::Key_unknown},
@@ -1026,6 +1026,7 @@ TEST_F(NotificationTest, EditTakesWhatTheUserPutsInCaseByCase) {
       {"a paste into a multi-line limit of 1", ES_MULTILINE, {1}, "", -1, "ab", "", "a", Qt::Key_unknown},
       {"a paste into a multi-line edit without a limit", ES_MULTILINE, {}, "", -1, "one\r\ntwo", "", "one\r\ntwo",
        Qt::Key_unknown},
+      {"a line break typed with Shift", ES_MULTILINE, {}, "ab", -1, nullptr, "", "ab\r\n", Qt::Key_Return},
       // Pasted line and paragraph separators become line breaks, and cost as much.
       {"a pasted line separator with room for one", ES_MULTILINE, {3}, "", -1, "ab\xE2\x80\xA8", "", "ab",
        Qt::Key_unknown},
@@ -1051,7 +1052,10 @@ TEST_F(NotificationTest, EditTakesWhatTheUserPutsInCaseByCase) {
     }
     QTest::keyClicks(edit.GetWidget(), c.typed);
     if (c.key != Qt::Key_unknown)
-      QTest::keyClick(edit.GetWidget(), c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      QTest::keyClick(edit.GetWidget(), c.key,
+                      c.key == Qt::Key_Enter    ? Qt::KeypadModifier
+                      : c.key == Qt::Key_Return ? Qt::ShiftModifier
+                                                : Qt::NoModifier);
     EXPECT_EQ(edit.GetWindowText(), c.expected);
   }
 }
