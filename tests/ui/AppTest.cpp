@@ -293,6 +293,7 @@ TEST_F(AppTest, DamagedWindowPlacementIsIgnored) {
       damaged(36, 10),                                              // right before left
       damaged(40, 20),                                              // no height
       damaged(40, 1 << 30),                                         // bottom far off
+      damaged(28, -40000),                                          // left far off
   };
   for (const auto& b : bad) {
     TWindowPlacement p = good;
