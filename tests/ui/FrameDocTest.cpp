@@ -13,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEnterEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
@@ -190,8 +192,12 @@ TEST_F(FrameDocTest, CommandsRouteViewDocumentFrameApplication) {
   EXPECT_EQ(frame.QueryCommand(CmdApp).enabled, true);
   EXPECT_EQ(frame.QueryCommand(CmdFrame).checked, 1);
 
-  // Tool bar buttons take the update handlers' state at idle time.
-  frame.UpdateToolBars();
+  // Tool bar buttons take the update handlers' state at idle time: the
+  // application's own idle work brings them up to date.
+  TApplication::Instance()->RestartIdle();
+  QEventLoop loop;
+  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  loop.exec();
   EXPECT_TRUE(MenuAction(frame, CmdFrame)->isChecked());
   EXPECT_FALSE(MenuAction(frame, CmdNobody)->isEnabled());
   // Menu items take it when their menu opens.
