@@ -97,6 +97,15 @@ TEST(DCSelection, ABitmapDeletedWhileSelectedLeavesTheContextSafe) {
   delete bitmap;
   EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 0));
   EXPECT_EQ(dc.GetPixel(3, 3), CLR_INVALID);
+
+  // A plain bitmap going out of scope while selected leaves the same way.
+  {
+    CBitmap plain;
+    ASSERT_TRUE(plain.CreateBitmap(4, 4, 1, 16));
+    ASSERT_NE(dc.SelectObject(&plain), nullptr);
+  }
+  EXPECT_EQ(dc.GetPixel(3, 3), CLR_INVALID);
+  EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 0));
 }
 
 // A context that is deleted or goes gives its bitmap back, so that another may
