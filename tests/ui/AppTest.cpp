@@ -259,6 +259,14 @@ TEST_F(AppTest, ProfileValuesRoundTripUnderTheUsersConfigFolder) {
   ASSERT_EQ(third.GetRecentFileList()->GetSize(), 4u);
   EXPECT_EQ((*third.GetRecentFileList())[0], "/c");
   EXPECT_EQ((*third.GetRecentFileList())[3], "/b");
+
+  // A list edited by hand to name one file twice shows it once, where it comes first.
+  third.WriteProfileString("Recent File List", "File3", "/c");
+  third.LoadStdProfileSettings(4);
+  ASSERT_EQ(third.GetRecentFileList()->GetSize(), 3u);
+  EXPECT_EQ((*third.GetRecentFileList())[0], "/c");
+  EXPECT_EQ((*third.GetRecentFileList())[1], "/e");
+  EXPECT_EQ((*third.GetRecentFileList())[2], "/b");
 }
 
 TEST_F(AppTest, DamagedWindowPlacementIsIgnored) {
