@@ -67,8 +67,9 @@ TEST_F(PlacementTest, EveryRefusalHasItsClassAndData) {
       {"the 49th town",
        [&](TGameMap& m) {
          for (int i = 0; i < 48; ++i) Add(m, Town(), 2 + (i % 12) * 3, 2 + (i / 12) * 3, 0);
-         return Outcome([&] { Create(m, Town(), 0); });
-       }, "create:towns"},
+         return Outcome([&] { Create(m, Town(), 0); }) + " / " +
+                Outcome([&] { m.AddObject(false, factory.CreateTown(Town(), 0), 30, 30); });
+       }, "create:towns / place:towns"},
       {"the 33rd object of a class limited to 32",
        [&](TGameMap& m) {
          for (int i = 0; i < 32; ++i) Add(m, Limited(41), i, 1);
@@ -320,6 +321,11 @@ TEST_F(PlacementTest, PrisonTakesTheLowestClassWithAFreeHero) {
   auto prison = map.CreateObject(Prison(), -1);
   const int heroId = dynamic_cast<const TBasicHero&>(*prison).GetHeroId();
   EXPECT_EQ(map.GetHeroPrototype(heroId).GetHeroClass(), 2);
+
+  // A pasted prison whose hero's class has none free does the same.
+  const int pasted = map.AddObject(false, factory.CreatePrison(Prison(), *HeroClassInfos[0].heroIds.begin()), 5, 5).index;
+  const int pastedId = dynamic_cast<const TBasicHero&>(*map.FindObject(false, pasted)).GetHeroId();
+  EXPECT_EQ(map.GetHeroPrototype(pastedId).GetHeroClass(), 2);
 }
 
 TEST_F(PlacementTest, TerrainChangesRemoveUnfitObjects) {
@@ -333,12 +339,15 @@ TEST_F(PlacementTest, TerrainChangesRemoveUnfitObjects) {
   EXPECT_EQ(map.FindObject(false, hut), nullptr);
   EXPECT_EQ(client.removed.size(), 1u);
 
-  // Painting away the last water near a class-87 object removes it.
+  // Painting away the last water near a class-87 object removes it; an object of
+  // another class beside that water stays.
   map.GetMutableLevel(0).GetMutableTile(11, 11).SetTerrain(WaterTerrain);
   const int yard = Add(map, Shipyard(), 10, 10);
+  const int monster = Add(map, Monster(), 12, 12);
   map.GetMutableLevel(0).GetMutableTile(11, 11).SetTerrain(2);
   EXPECT_TRUE(map.RemoveObjectsUnfitForTerrain(false, 11, 11, WaterTerrain, rect));
   EXPECT_EQ(map.FindObject(false, yard), nullptr);
+  EXPECT_NE(map.FindObject(false, monster), nullptr);
   EXPECT_FALSE(map.RemoveObjectsUnfitForTerrain(false, 11, 11, 2, rect));
 }
 
@@ -371,7 +380,8 @@ TEST_F(PlacementTest, LiftAndDropFollowTheRules) {
   TGameMap map = LandMap();
   const int grail = Add(map, Grail(), 12, 12);
   map.LiftObject(false, grail);
-  EXPECT_THROW(map.DropObject(false, 27, 12), TPlaceObjFailureHolyGrailTooCloseToEdge);
+  for (const auto& [x, y] : {std::pair{27, 12}, {8, 12}, {12, 8}, {12, 27}})
+    EXPECT_THROW(map.DropObject(false, x, y), TPlaceObjFailureHolyGrailTooCloseToEdge) << x << "," << y;
   EXPECT_EQ(map.GetLevel(0).GetLiftedObject(), grail) << "stays lifted after a failure";
   EXPECT_EQ(map.DropObject(false, 26, 12), (TRect{26, 12, 1, 1}));
   EXPECT_TRUE(map.IsHolyGrailPlaced());
