@@ -27,6 +27,14 @@ TEST_F(ObjectTextTest, MessagesExportAndImport) {
   Import(b, "Row 147:\n" + std::string(400, 'a') + "\n", 0);
   EXPECT_EQ(b.GetMessage().size(), 300u);
 
+  // A quest's messages each take a line: a text that ends before the last one fails.
+  auto hut = factory.CreateSeersHut(Type(83));
+  As<TSeersHut>(hut).SetMessage(0, "Bring");
+  As<TSeersHut>(hut).SetMessage(1, "Thanks");
+  Import(*hut, "Row 147:\nBring more\nThanks a lot\n", 2);
+  EXPECT_EQ(As<TSeersHut>(hut).GetMessage(1), "Thanks a lot");
+  EXPECT_THROW(Import(*hut, "Row 147:\nBring more\n", 2), TGameObject::TImportTextFailure);
+
   auto sign = factory.CreateSign(Type(59));
   Import(*sign, "Row 147:\n" + std::string(200, 's') + "\n", 2);
   EXPECT_EQ(As<TSign>(sign).GetMessage().size(), 150u);

@@ -45,6 +45,8 @@ TEST_F(OldRecordTest, OlderCodesReadTheirOwnForms) {
          EXPECT_TRUE(e.GetContents().GetArtifacts().empty());
          EXPECT_EQ(e.GetPlayers().to_ulong(), 3u);
        }},
+      {"event at code 5 with an artifact", 26, 0, 5, Str("") + std::string(4 * 7, '\0') + U8(9) + Bytes({1, 0, 0}) + Zeros(16),
+       [](const TGameObject& o) { EXPECT_EQ(Is<TEvent>(o).GetContents().GetArtifacts(), std::vector<int>{9}); }},
       {"event at code 6", 26, 0, 6, U8(0) + std::string(4 * 2 + 2 + 28 + 4, '\0') + Zeros(4) + Zeros(8) +
                                         Bytes({0xff, 0, 1}) + Zeros(4),
        [](const TGameObject& o) { EXPECT_FALSE(Is<TEvent>(o).IsCustomized()); }},
@@ -195,6 +197,11 @@ TEST_F(OldRecordTest, FormatsThatCannotHoldTheDataRefuseToWrite) {
   EXPECT_NO_THROW(WriteRecord(t, 1));
   t.SetAlignment(2);
   EXPECT_THROW(WriteRecord(t, 1), TFormatLossFailure);
+  // The refusal names every part that does not fit, its events' parts as well.
+  TTownEvent humansLeftOut;
+  humansLeftOut.appliesToHuman = false;
+  t.SetEvents({humansLeftOut});
+  EXPECT_EQ(t.DescribeFormatLoss(1), "the alignment, an event that leaves out human players");
 
   auto monster = f.CreateMonster(Type(54, 1));
   As<TMonster>(monster).SetMessage(std::string(301, 'x'));
