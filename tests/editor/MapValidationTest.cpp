@@ -479,6 +479,9 @@ TEST_F(MapValidationTest, SinglePlayerAndConditionsAlreadyDecided) {
     auto lines = Check(map);
     EXPECT_TRUE(Has(lines, EditorText::Row<109>.c_str()));
     EXPECT_TRUE(Has(lines, EditorText::Row<124>.c_str())) << "no mine to flag";
+    // Without the standard victory beside it the special condition alone decides.
+    map.SetVictoryCondition(std::make_unique<TVCFlagAllMines>(false, false));
+    EXPECT_EQ(Check(map), std::vector<std::string>{EditorText::Row<124>.c_str()});
   }
   {
     // The first player to own anything can be human; the town to capture is already theirs.
@@ -753,6 +756,11 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
        map.SetVictoryCondition(std::make_unique<TVCBuildHolyGrailStruct>(false, false, town(map, 0)));
      },
      FormatCString(EditorText::Row<116>.c_str(), town0.c_str())},
+    {"grail structure still to build in the named town",
+     [&](TGameMap& map) {
+       map.SetVictoryCondition(std::make_unique<TVCBuildHolyGrailStruct>(false, false, town(map, 0)));
+     },
+     ""},
     {"grail structure forbidden in the named town",
      [&](TGameMap& map) {
        setBuilding(map, 1, 17, BuildingDisabled);
@@ -1160,13 +1168,16 @@ TEST_F(MapValidationTest, QuestArtifactsAreSoughtInEveryHolder) {
     EXPECT_EQ(Check(map), c.expected.empty() ? std::vector<std::string>{EditorText::Row<110>.c_str()} : c.expected)
         << c.what;
   }
-  // The grail counts as found while an obelisk stands.
+  // The grail counts as found while an obelisk stands, or while it is buried on the map.
   TGameMap map = CleanMap();
   hut(map, 30, asks(2));
   EXPECT_EQ(Check(map), std::vector<std::string>{FormatCString(EditorText::Row<107>.c_str(), asking.c_str(),
                                                                ArtifactTraits[2].name.c_str())});
+  TGameMap buried = map;
   Add(map, Thing(57), 12, 30);
   EXPECT_EQ(Check(map), std::vector<std::string>{EditorText::Row<110>.c_str()});
+  Add(buried, Grail(), 14, 14);
+  EXPECT_EQ(Check(buried), std::vector<std::string>{EditorText::Row<98>.c_str()}) << "only the missing obelisk";
 }
 
 // The artifacts the game may hand out at random: those the map allows, less the
