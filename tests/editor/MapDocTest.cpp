@@ -148,8 +148,12 @@ TEST_F(MapDocTest, HistoryKeepsThirtyTwoStatesAndDropsTheOldest) {
   EXPECT_EQ(undone, 32);
   EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(0, 0).GetTerrain(), 2) << "the first edit cannot be undone any more";
   EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(1, 0).GetTerrain(), 8);
+  doc->Undo();  // one more, as a key press may ask: nothing left to undo, nothing happens
+  EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(0, 0).GetTerrain(), 2);
+  EXPECT_EQ(view.Count(TUpdateHint::UndoDone), 32);
   while (doc->CanRedo())
     doc->Redo();
+  doc->Redo();
   EXPECT_EQ(doc->GetMap()->GetLevel(0).GetTile(32, 0).GetTerrain(), 2);
   EXPECT_EQ(view.Count(TUpdateHint::UndoDone), 32);
   EXPECT_EQ(view.Count(TUpdateHint::RedoDone), 32);

@@ -448,6 +448,7 @@ TEST_F(MapEditorAppTest, SettingsAreCorrectedOnReadingAndWrittenAsIntegers) {
   EXPECT_EQ(EditorSettings().specialTileFreq, 4u);
   EditorSettings().passability = true;
   EditorSettings().autosave = 12;
+  EditorSettings().cycling = true;
   TProfile profile = EditorProfile();
   SaveEditorSettings(profile);
   EditorSettings() = TEditorSettings();
@@ -456,8 +457,10 @@ TEST_F(MapEditorAppTest, SettingsAreCorrectedOnReadingAndWrittenAsIntegers) {
   EXPECT_TRUE(EditorSettings().passability);
   EXPECT_FALSE(EditorSettings().grid);
   EXPECT_EQ(EditorSettings().autosave, 12u);
+  EXPECT_TRUE(EditorSettings().cycling);
   EXPECT_EQ(EditorProfile().GetInt("Settings", "Passability", -1), 1);
-  EXPECT_EQ(EditorProfile().GetInt("Settings", "Cycling", -1), 0);
+  EXPECT_EQ(EditorProfile().GetInt("Settings", "Grid", -1), 0);
+  EXPECT_EQ(EditorProfile().GetInt("Settings", "Cycling", -1), 1);
 }
 
 TEST_F(MapEditorAppTest, IdleStepsEvery180MillisecondsWhileAnimating) {
