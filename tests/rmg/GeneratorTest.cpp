@@ -1467,6 +1467,44 @@ TEST_F(RandomMapTest, ZonesJoinedAcrossTheLevelsMeetAtGuardedGatesOrMonoliths) {
   }
 }
 
+// With only one-way monoliths in the catalogue (no gate, no two-way monolith), zones
+// joined across the levels each get an entrance and an exit of one kind, so a hero can
+// go both ways.
+TEST_F(RandomMapTest, ZonesJoinedByOneWayMonolithsGetAnEntranceAndAnExitEach) {
+  set_generator_clock(SweepClock);
+  tables.types.clear();
+  for (const TObjectType& t : WorldTypes())
+    if (t.GetObjectClass() != 103 && t.GetObjectClass() != 45) tables.types.push_back(t);
+  tables.types.push_back(MakeType({.def = "monoin.def", .objectClass = 43}));
+  tables.types.push_back(MakeType({.def = "monoout.def", .objectClass = 44}));
+  TTableRows rows(3, std::vector<std::string>{"heading", ""});
+  auto first = ZoneRow(1, 0, 10, 0, 3, 2);
+  StartTemplate(first, "Across");
+  rows.push_back(first);
+  auto second = ZoneRow(2, 0, 10, 1, 4, 0);
+  AddConnection(second, 1, 2, 20000);
+  rows.push_back(second);
+  tables.templates = rows;
+  int across = 0;
+  for (const TSweepCase& c : {TSweepCase{36, 2, 2, 0, 0, 1, 2}, TSweepCase{72, 2, 2, 0, 0, 0, 1}})
+    Sweep(c, 800u, 7919u, "one-way: ", true, [&](type_random_map_generator& gen) {
+      ASSERT_GE(gen.zones.size(), 2u);
+      const type_zone& a = *gen.zones[0];
+      const type_zone& b = *gen.zones[1];
+      if (a.level == b.level) return;
+      ++across;
+      std::map<int, std::multiset<int>> classesByZone;
+      for (const auto& o : gen.objects()) {
+        const int k = o->object_class();
+        if (k == 43 || k == 44)
+          classesByZone[gen.zone_at(o->entrance_x(), o->entrance_y() + 1, o->level)].insert(k);
+      }
+      const std::multiset<int> pair{43, 44};
+      EXPECT_EQ(classesByZone, (std::map<int, std::multiset<int>>{{a.id(), pair}, {b.id(), pair}}));
+    });
+  EXPECT_GT(across, 0) << "maps with the zones on two levels";
+}
+
 // A land zone that the layout links to a sea, and whose walkable shore touches it, can put
 // to sea: a shipyard's sea (the water joined to the water beside the shipyard) reaches its
 // shore, the zone's own shipyard or one a zone on the same sea already had.
