@@ -1127,8 +1127,9 @@ TEST_F(RandomMapTest, CataloguesOfOddShapesStillGiveMapsThatKeepTheirRules) {
 
 
 // Catalogues without whole classes (obstacles, with or without their table rows, towns,
-// mines, monsters, treasure, anything at all, or key tents): each map is made, keeps its rules and
-// holds nothing of the missing classes.
+// mines, monsters, treasure, anything at all, or key tents), or obstacle rows naming a class
+// or terrain past the tables: each map is made, keeps its rules and holds nothing of the
+// missing classes.
 TEST_F(RandomMapTest, CataloguesWithoutWholeClassesStillGiveMapsThatKeepTheirRules) {
   set_generator_clock(SweepClock);
   tables.templates = EightPlayerTemplate();
@@ -1136,7 +1137,7 @@ TEST_F(RandomMapTest, CataloguesWithoutWholeClassesStillGiveMapsThatKeepTheirRul
   struct TVariant {
     const char* what;
     std::set<int> missing;  // classes; empty with `nothing`
-    bool nothing = false, noObstacleRows = false;
+    bool nothing = false, noObstacleRows = false, rowsPastTables = false;
   } variants[] = {
       {"no obstacles ", {114}},
       {"no obstacles and no obstacle rows ", {114}, false, true},
@@ -1146,6 +1147,7 @@ TEST_F(RandomMapTest, CataloguesWithoutWholeClassesStillGiveMapsThatKeepTheirRul
       {"no treasure ", treasure},
       {"nothing at all ", {}, true},
       {"no key tents ", {10}},
+      {"obstacle rows past the tables ", {}, false, false, true},
   };
   const TSweepCase settings[] = {{36, 2, 2, 2, 1, 1, 2}, {72, 1, 1, 3, 2, 0, 0}};
   int k = 0;
@@ -1155,6 +1157,12 @@ TEST_F(RandomMapTest, CataloguesWithoutWholeClassesStillGiveMapsThatKeepTheirRul
       if (!v.nothing && !v.missing.count(t.GetObjectClass())) tables.types.push_back(t);
     tables.obstacles = ObstacleRows();
     if (v.noObstacleRows) tables.obstacles.resize(3);
+    if (v.rowsPastTables) {
+      tables.obstacles[3][3] = "999";
+      tables.obstacles[4][3] = "-1";
+      tables.obstacles[5][6] = "10";
+      tables.obstacles[6][6] = "-1";
+    }
     Sweep(settings[k++ % 2], 900u, 31u, v.what, false, [&](type_random_map_generator& gen) {
       if (v.nothing) {
         EXPECT_TRUE(gen.objects().empty());
