@@ -94,6 +94,26 @@ TEST_F(ConditionsTest, Equivalence) {
   EXPECT_FALSE(VictoryConditionsAreEquivalent(upgrade, upgradeOther));
   EXPECT_FALSE(VictoryConditionsAreEquivalent(transport, transportElsewhere));
   EXPECT_FALSE(VictoryConditionsAreEquivalent(gold, wood));
+  // Each field alone tells two conditions of one kind apart: the condition pages note a
+  // change by this test.
+  const std::pair<std::unique_ptr<TVictoryCondition>, std::unique_ptr<TVictoryCondition>> differing[] = {
+      {std::make_unique<TVCFlagAllMines>(true, false), std::make_unique<TVCFlagAllMines>(false, false)},
+      {std::make_unique<TVCAccumulateCreature>(false, false, 5, 10), std::make_unique<TVCAccumulateCreature>(false, false, 6, 10)},
+      {std::make_unique<TVCAccumulateCreature>(false, false, 5, 10), std::make_unique<TVCAccumulateCreature>(false, false, 5, 11)},
+      {std::make_unique<TVCAccumulateResource>(false, false, 6, 100), std::make_unique<TVCAccumulateResource>(false, false, 6, 101)},
+      {std::make_unique<TVCUpgradeTown>(false, false, a, 1, 2), std::make_unique<TVCUpgradeTown>(false, false, b, 1, 2)},
+      {std::make_unique<TVCUpgradeTown>(false, false, a, 1, 2), std::make_unique<TVCUpgradeTown>(false, false, a, 2, 2)},
+      {std::make_unique<TVCBuildHolyGrailStruct>(false, false, a), std::make_unique<TVCBuildHolyGrailStruct>(false, false, b)},
+      {std::make_unique<TVCDefeatHero>(false, false, a), std::make_unique<TVCDefeatHero>(false, false, b)},
+      {std::make_unique<TVCDefeatMonster>(false, false, a), std::make_unique<TVCDefeatMonster>(false, false, b)},
+      {std::make_unique<TVCCaptureTown>(false, false, a), std::make_unique<TVCCaptureTown>(false, false, b)},
+      {std::make_unique<TVCTransportArtifact>(false, false, 4, a), std::make_unique<TVCTransportArtifact>(false, false, 5, a)},
+      {std::make_unique<TVCAquireArtifact>(false, false, 3), std::make_unique<TVCAquireArtifact>(false, false, 4)},
+  };
+  for (std::size_t i = 0; i < std::size(differing); ++i) {
+    EXPECT_FALSE(VictoryConditionsAreEquivalent(*differing[i].first, *differing[i].second)) << i;
+    EXPECT_FALSE(VictoryConditionsAreEquivalent(*differing[i].second, *differing[i].first)) << i;
+  }
 
   TLCLoseTown loseTown(a);
   TLCLoseHero loseHero(a);
@@ -101,6 +121,7 @@ TEST_F(ConditionsTest, Equivalence) {
   EXPECT_TRUE(LossConditionsAreEquivalent(loseTown, TLCLoseTown(a)));
   EXPECT_FALSE(LossConditionsAreEquivalent(loseTown, TLCLoseTown(b)));
   EXPECT_FALSE(LossConditionsAreEquivalent(loseTown, loseHero));
+  EXPECT_FALSE(LossConditionsAreEquivalent(loseHero, TLCLoseHero(b)));
   EXPECT_FALSE(LossConditionsAreEquivalent(days, TLCTimeExpires(8)));
   EXPECT_TRUE(LossConditionsAreEquivalent(days, days));
 }
