@@ -187,8 +187,12 @@ TEST_F(OldRecordTest, FormatsThatCannotHoldTheDataRefuseToWrite) {
   EXPECT_THROW(WriteRecord(s, 0), TFormatLossFailure);
   s.SetQuest(std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{3}));
   EXPECT_EQ(WriteRecord(s, 0), Bytes({3, 0, 0, 0}));
-  s.SetMessage(0, "Bring it");
-  EXPECT_THROW(WriteRecord(s, 0), TFormatLossFailure);
+  for (int message = 0; message < 3; ++message) {
+    auto one = f.CreateSeersHut(Type(83));
+    As<TSeersHut>(one).SetQuest(std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{3}));
+    As<TSeersHut>(one).SetMessage(message, "Bring it");
+    EXPECT_THROW(WriteRecord(*one, 0), TFormatLossFailure) << "message " << message << " alone";
+  }
 
   auto town = f.CreateTown(Type(98), 0);
   auto& t = As<TTown>(town);

@@ -150,6 +150,9 @@ TEST_F(QuestTest, LocationsAndHuts) {
   EXPECT_EQ(g.GetMessage(2), "last");
   EXPECT_THROW(Import(g, "Row 146:\nz\n", 2), TGameObject::TImportTextFailure);
   EXPECT_EQ(g.GetMessage(0), "new\none");
+  g.SetMessage(0, "");
+  EXPECT_TRUE(g.HasText()) << "the last message alone";
+  EXPECT_EQ(Export(g, 2), "Row 147:\nlast\n");
 
   auto hut = factory.CreateSeersHut(Type(83));
   auto& h = As<TSeersHut>(hut);
