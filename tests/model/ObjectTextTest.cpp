@@ -172,6 +172,21 @@ TEST_F(ObjectTextTest, RumoursAndTimedEvents) {
   EXPECT_TRUE(event.IsPlayerSet(6));
   EXPECT_THROW(event.SetPlayer(8, true), std::out_of_range);
   EXPECT_THROW(event.IsPlayerSet(8), std::out_of_range);
+
+  // A town's events page notes a change by this test: the buildings and creatures count.
+  TTownEvent fair;
+  fair.buildings.set(30);
+  fair.creatures[2] = 4;
+  TTownEvent other = fair;
+  EXPECT_TRUE(TownEventsEqual(fair, other));
+  other.buildings.set(31);
+  EXPECT_FALSE(TownEventsEqual(fair, other));
+  other = fair;
+  other.creatures[2] = 5;
+  EXPECT_FALSE(TownEventsEqual(fair, other));
+  other = fair;
+  other.name = "Other";
+  EXPECT_FALSE(TownEventsEqual(fair, other));
 }
 
 TEST_F(ObjectTextTest, BoxCopiesShareContentsUntilOneChanges) {
