@@ -1475,6 +1475,31 @@ TEST_F(RandomMapTest, ZonesJoinedAcrossTheLevelsMeetAtGuardedGatesOrMonoliths) {
   }
 }
 
+// Zones whose monsters match their town take every guard from that town's creatures.
+TEST_F(RandomMapTest, GuardsOfZonesMatchingTheirTownAreTheTownsCreatures) {
+  set_generator_clock(SweepClock);
+  TTableRows rows(3, std::vector<std::string>{"heading", ""});
+  auto first = ZoneRow(1, 0, 10, 0, 2, 2);
+  StartTemplate(first, "Matching");
+  first[56] = "x";
+  rows.push_back(first);
+  auto second = ZoneRow(2, 0, 10, 1, 2, 0);
+  second[56] = "x";
+  AddConnection(second, 1, 2, 20000);
+  rows.push_back(second);
+  tables.templates = rows;
+  int guards = 0;
+  for (const TSweepCase& c : {TSweepCase{36, 1, 2, 0, 0, 2, 2}, TSweepCase{72, 1, 2, 0, 0, 2, 2}})
+    Sweep(c, 600u, 7919u, "matching: ", true, [&](type_random_map_generator& gen) {
+      for (const auto& o : gen.objects())
+        if (o->object_class() == 54) {
+          ++guards;
+          EXPECT_EQ(CreatureTraits[o->get_template().subclass()].townType, 2) << "creature " << o->get_template().subclass();
+        }
+    });
+  EXPECT_GT(guards, 0);
+}
+
 // With only one-way monoliths in the catalogue (no gate, no two-way monolith), zones
 // joined across the levels each get an entrance and an exit of one kind, so a hero can
 // go both ways.
