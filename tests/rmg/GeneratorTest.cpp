@@ -1475,6 +1475,24 @@ TEST_F(RandomMapTest, ZonesJoinedAcrossTheLevelsMeetAtGuardedGatesOrMonoliths) {
   }
 }
 
+// A mine the catalogue offers only for other terrains is still placed in a zone that asks
+// for it, rather than none.
+TEST_F(RandomMapTest, AMineOfferedOnlyForOtherTerrainsIsStillPlaced) {
+  set_generator_clock(SweepClock);
+  tables.types.clear();
+  for (const TObjectType& t : WorldTypes())
+    if (t.GetObjectClass() != 53) tables.types.push_back(t);
+  tables.types.push_back(MakeType({.def = "mine0.def", .objectClass = 53, .objectSubclass = 0, .width = 2,
+                                   .terrains = 1u << 5}));
+  Sweep({36, 1, 2, 0, 0, 1, 2}, 500u, 7919u, "mines elsewhere: ", true, [&](type_random_map_generator& gen) {
+    std::set<int> zonesWithMines;
+    for (const auto& o : gen.objects())
+      if (o->object_class() == 53 && o->get_template().subclass() == 0)
+        zonesWithMines.insert(gen.zone_at(o->entrance_x(), o->entrance_y() + 1, o->level));
+    EXPECT_EQ(zonesWithMines, (std::set<int>{gen.zones[0]->id(), gen.zones[1]->id()}));
+  });
+}
+
 // Zones whose monsters match their town take every guard from that town's creatures.
 TEST_F(RandomMapTest, GuardsOfZonesMatchingTheirTownAreTheTownsCreatures) {
   set_generator_clock(SweepClock);
