@@ -200,6 +200,22 @@ TEST_F(ObjectTextTest, BoxCopiesShareContentsUntilOneChanges) {
   EXPECT_EQ(b.GetContents().GetExperience(), 0);
   EXPECT_TRUE(a.IsCustomized());
   EXPECT_FALSE(b.IsCustomized());
+  // Any one content marks a box as customised (its check mark on the map).
+  const std::function<void(TBlackBoxContents&)> contents[] = {
+      [](TBlackBoxContents& c) { c.SetMana(1); },
+      [](TBlackBoxContents& c) { c.SetMorale(1); },
+      [](TBlackBoxContents& c) { c.SetLuck(-1); },
+      [](TBlackBoxContents& c) { c.SetSecondarySkills({TSecondarySkillLevel{1, 1}}); },
+      [](TBlackBoxContents& c) { c.SetArtifacts({7}); },
+      [](TBlackBoxContents& c) { c.SetSpells({3}); },
+      [](TBlackBoxContents& c) { c.SetCreatures({TArmyStack{2, 5}}); },
+      [](TBlackBoxContents& c) { TResourceAmounts r{}; r[6] = 10; c.SetResources(r); },
+  };
+  for (std::size_t i = 0; i < std::size(contents); ++i) {
+    auto one = factory.CreateBlackBox(Type(6));
+    contents[i](As<TBlackBox>(one).GetMutableContents());
+    EXPECT_TRUE(one->IsCustomized()) << i;
+  }
 
   auto event = factory.CreateEvent(Type(26));
   auto& e = As<TEvent>(event);
