@@ -189,6 +189,55 @@ TEST_F(ObjectTextTest, RumoursAndTimedEvents) {
   EXPECT_FALSE(TownEventsEqual(fair, other));
 }
 
+// A text file that ends right after any label line fails the import of every holder.
+TEST_F(ObjectTextTest, TextsEndingAfterALabelFailTheImport) {
+  auto hero = factory.CreateNonRandomHero(Type(34), 0, 7);
+  auto& h = As<TNonRandomHero>(hero);
+  h.SetCustom(CustomName, true);
+  h.SetCustom(CustomBiography, true);
+  h.SetName("Ann");
+  h.SetBiography("Born");
+  auto town = factory.CreateTown(Type(98, 2), 1);
+  auto& t = As<TTown>(town);
+  t.SetFlag(TownCustomName, true);
+  t.SetName("Home");
+  TTownEvent fair;
+  fair.name = "Fair";
+  fair.message = "Gold";
+  t.SetEvents({fair});
+  auto box = factory.CreateBlackBox(Type(6));
+  TRumor rumor;
+  rumor.Assign("Old", "Tale");
+  TTimedEvent event = fair;
+  struct THolder {
+    const char* name;
+    std::function<std::string()> exported;
+    std::function<void(const std::string&)> import;
+  };
+  const THolder holders[] = {
+      {"hero", [&] { return Export(h, 2); }, [&](const std::string& text) { Import(h, text, 2); }},
+      {"town", [&] { return Export(t, 2); }, [&](const std::string& text) { Import(t, text, 2); }},
+      {"box", [&] { return Export(*box, 2); }, [&](const std::string& text) { Import(*box, text, 2); }},
+      {"rumour", [&] { std::ostringstream out; rumor.ExportText(out); return out.str(); },
+       [&](const std::string& text) { std::istringstream in(text); rumor.ImportText(in); }},
+      {"timed event", [&] { std::ostringstream out; event.ExportText(out, 2); return out.str(); },
+       [&](const std::string& text) { std::istringstream in(text); event.ImportText(in, 2); }},
+  };
+  for (const THolder& holder : holders) {
+    const std::string text = holder.exported();
+    EXPECT_NO_THROW(holder.import(text)) << holder.name;
+    int labels = 0;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = text.substr(start, end - start);
+      if (line.rfind("Row ", 0) != 0 || line.back() != ':')
+        continue;
+      ++labels;
+      EXPECT_ANY_THROW(holder.import(text.substr(0, end + 1))) << holder.name << " ending after " << line;
+    }
+    EXPECT_GT(labels, 0) << holder.name;
+  }
+}
+
 TEST_F(ObjectTextTest, BoxCopiesShareContentsUntilOneChanges) {
   auto box = factory.CreateBlackBox(Type(6));
   auto copy = box->Clone();
