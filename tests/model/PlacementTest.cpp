@@ -328,6 +328,27 @@ TEST_F(PlacementTest, PrisonTakesTheLowestClassWithAFreeHero) {
   EXPECT_EQ(map.GetHeroPrototype(pastedId).GetHeroClass(), 2);
 }
 
+// The game data withhold some heroes by default: a new hero of the class is one of the
+// others while any is free, and a withheld one only after them.
+TEST_F(PlacementTest, NewHeroesTakeHeroesTheDataDoNotWithholdFirst) {
+  const std::vector<int> ids(HeroClassInfos[0].heroIds.begin(), HeroClassInfos[0].heroIds.end());
+  ASSERT_GE(ids.size(), 3u);
+  for (int id : ids)
+    HeroTraits[id].withheldByDefault = id == ids[1] ? 0 : 1;
+  TTextLines heroTypes(20), bios(HeroCount);
+  heroTypes[0] = "19";
+  BuildHeroPrototypes(heroTypes, bios);
+  TGameMap map = LandMap();
+  map.SetAllowedHeroes(TAllowedHeroes());
+  const auto idOf = [](const TGameMap::TObjectPtr& hero) { return dynamic_cast<const TBasicHero&>(*hero).GetHeroId(); };
+  for (int round = 0; round < 4; ++round)
+    EXPECT_EQ(idOf(Create(map, Hero(0), 0)), ids[1]) << "the one not withheld, whatever the draw";
+  map.AddObject(false, Create(map, Hero(0), 0), 5, 5);
+  const int next = idOf(Create(map, Hero(0), 0));
+  EXPECT_NE(next, ids[1]);
+  EXPECT_EQ(map.GetHeroPrototype(next).GetHeroClass(), 0) << "then a withheld one of the class";
+}
+
 TEST_F(PlacementTest, TerrainChangesRemoveUnfitObjects) {
   TGameMap map = LandMap();
   const TObjectType landOnly = MakeType({.def = "hut.def", .terrains = 1u << 2});
