@@ -914,6 +914,29 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
        map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
      },
      ""},
+    {"creatures of the human's town visitor, its army customised",
+     [&](TGameMap& map) {
+       TGameMap::TObjectPtr object = map.CreateObject(Hero(), 0);
+       std::unique_ptr<THero> visitor(dynamic_cast<THero*>(object.release()));
+       TArmy army;
+       army.SetStack(0, 5, 30);
+       visitor->SetArmy(army);
+       visitor->SetCustom(CustomArmy, true);
+       map.PutHeroInTown(std::move(visitor), false, town(map, 0).index);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
+     },
+     FormatCString(EditorText::Row<113>.c_str(), 30, "Imps", "P0", 30, "Imps")},
+    {"creatures of the human's town visitor, its army not customised",
+     [&](TGameMap& map) {
+       TGameMap::TObjectPtr object = map.CreateObject(Hero(), 0);
+       std::unique_ptr<THero> visitor(dynamic_cast<THero*>(object.release()));
+       TArmy army;
+       army.SetStack(0, 5, 30);
+       visitor->SetArmy(army);
+       map.PutHeroInTown(std::move(visitor), false, town(map, 0).index);
+       map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
+     },
+     ""},
     {"creatures gathered by a computer's hero, humans only",
      [&](TGameMap& map) {
        heroWith(map, 1, true);
