@@ -394,6 +394,7 @@ TEST_F(MapValidationTest, UnpairedObjectsAreReportedByKindAndSubtype) {
      {FormatCString(EditorText::Row<241>.c_str(), "Colour6", "Colour6"),
       FormatCString(EditorText::Row<242>.c_str(), "Colour6", "Colour6")}},
     {{{10, 6}, {9, 6}}, {}},
+    {{{10, 3}, {212, 3}}, {}},
     {{{37, 0}}, {EditorText::Row<243>.c_str()}},
     {{{27, 0}}, {EditorText::Row<244>.c_str()}},
     {{{45, 0}}, {FormatCString(EditorText::Row<101>.c_str(), "Two0")}},
