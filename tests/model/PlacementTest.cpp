@@ -1,6 +1,7 @@
 #include "TestObjects.h"
 
 #include "foundation/tables/GameTables.h"
+#include "model/Generator.h"
 #include "model/Hero.h"
 #include "model/Monster.h"
 #include "model/Town.h"
@@ -347,6 +348,29 @@ TEST_F(PlacementTest, NewHeroesTakeHeroesTheDataDoNotWithholdFirst) {
   const int next = idOf(Create(map, Hero(0), 0));
   EXPECT_NE(next, ids[1]);
   EXPECT_EQ(map.GetHeroPrototype(next).GetHeroClass(), 0) << "then a withheld one of the class";
+}
+
+// A pasted random dwelling keeps its link only to a random town of the map; a link to
+// a town of fixed type, to another object or to nothing on the map is dropped.
+TEST_F(PlacementTest, APastedRandomDwellingKeepsOnlyALinkToARandomTown) {
+  TGameMap map = LandMap();
+  const auto identifier = [&](int index) {
+    return dynamic_cast<const TLinkableObject&>(*map.FindObject(false, index)).GetIdentifier();
+  };
+  const std::uint32_t fixed = identifier(Add(map, Town(0), 10, 10, 0));
+  const std::uint32_t random = identifier(Add(map, Town(0, true), 14, 10, 0));
+  const std::uint32_t monster = identifier(Add(map, Monster(), 20, 20));
+  const TObjectType dwelling = MakeType({.def = "rnddwell.def", .objectClass = 216, .terrains = 0xff});
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {{fixed, 0}, {random, random}, {monster, 0}, {99999, 0}};
+  int x = 5;
+  for (const auto& [linked, kept] : cases) {
+    auto object = factory.CreateRandomGenerator(dwelling, -1);
+    dynamic_cast<TAbstractRandomlyAlignedGenerator&>(*object).SetLinkedTown(linked);
+    const int index = map.AddObject(false, std::move(object), x += 2, 30).index;
+    EXPECT_EQ(dynamic_cast<const TAbstractRandomlyAlignedGenerator&>(*map.FindObject(false, index)).GetLinkedTown(),
+              kept)
+        << linked;
+  }
 }
 
 TEST_F(PlacementTest, TerrainChangesRemoveUnfitObjects) {
