@@ -384,6 +384,19 @@ TEST_F(PlacementTest, TerrainChangesRemoveUnfitObjects) {
   EXPECT_EQ(map.FindObject(false, hut), nullptr);
   EXPECT_EQ(client.removed.size(), 1u);
 
+  // Only a cell the object stands on counts: a passable one of a blocking object does
+  // not, and every covered one of an overlay does.
+  const TObjectType porch = MakeType({.def = "porch.def", .width = 2, .blocked = Tiles({{0, 0}}), .terrains = 1u << 2});
+  const TObjectType overlay =
+      MakeType({.def = "overlay.def", .width = 2, .blocked = Tiles({{0, 0}}), .terrains = 1u << 2, .overlay = true});
+  for (const auto& [type, name] : {std::pair{porch, "porch"}, {overlay, "overlay"}}) {
+    TGameMap painted = LandMap();
+    const int index = Add(painted, type, 8, 8);
+    painted.GetMutableLevel(0).GetMutableTile(7, 8).SetTerrain(3);
+    EXPECT_EQ(painted.RemoveObjectsUnfitForTerrain(false, 7, 8, 2, rect), type.IsOverlay()) << name;
+    EXPECT_EQ(painted.FindObject(false, index) == nullptr, type.IsOverlay()) << name;
+  }
+
   // Painting away the last water near a class-87 object removes it; an object of
   // another class beside that water stays.
   map.GetMutableLevel(0).GetMutableTile(11, 11).SetTerrain(WaterTerrain);
