@@ -66,6 +66,18 @@ TEST_F(ObjectTextTest, HeroAndTownTexts) {
   EXPECT_EQ(h.GetName(), "Abcdefghij k");
   EXPECT_EQ(h.GetBiography(), "New\nlife");
   EXPECT_THROW(Import(h, "Row 146:\n   \n", 2), TGameObject::TImportTextFailure);
+  // A biography alone: only its lines, and no text at all in format 0.
+  auto writer = factory.CreateNonRandomHero(Type(34), 0, 8);
+  auto& w = As<TNonRandomHero>(writer);
+  w.SetCustom(CustomBiography, true);
+  w.SetBiography("Quiet");
+  EXPECT_TRUE(w.HasText());
+  EXPECT_EQ(Export(w, 2), "Row 211:\nQuiet\n");
+  EXPECT_EQ(Export(w, 0), "");
+  const std::string name = w.GetName();
+  Import(w, "Row 211:\nLoud\n", 2);
+  EXPECT_EQ(w.GetBiography(), "Loud");
+  EXPECT_EQ(w.GetName(), name) << "the name untouched";
 
   auto town = factory.CreateTown(Type(98, 2), 1);
   auto& t = As<TTown>(town);
