@@ -1475,6 +1475,40 @@ TEST_F(RandomMapTest, ZonesJoinedAcrossTheLevelsMeetAtGuardedGatesOrMonoliths) {
   }
 }
 
+// A zone whose template names no town type gets towns of random types, only of the
+// eight the oldest format knows when the map is made in that format.
+TEST_F(RandomMapTest, TownsOfAZoneWithoutTownTypesKeepToTheMapsFormat) {
+  set_generator_clock(SweepClock);
+  TTableRows rows(3, std::vector<std::string>{"heading", ""});
+  auto first = ZoneRow(1, 0, 10, 0, 0, 2);
+  StartTemplate(first, "Untyped");
+  rows.push_back(first);
+  auto second = ZoneRow(2, 2, 20, -1, -1, 0);
+  second[14] = "";
+  second[19] = "4";
+  AddConnection(second, 1, 2, 0);
+  rows.push_back(second);
+  tables.templates = rows;
+  for (int format : {0, 2}) {
+    std::set<int> types;
+    for (std::uint32_t seed = 300; seed < 308; ++seed) {
+      SCOPED_TRACE(testing::Message() << "format " << format << " seed " << seed);
+      sweepSeed = seed;
+      type_random_map_generator gen(72, 72, 1, 1, 2, 0, 8, 0, 3, nullptr, format);
+      ASSERT_TRUE(gen.generate());
+      const type_zone& untyped = *gen.zones[1];
+      for (const auto& o : gen.objects())
+        if (o->object_class() == 98 && gen.zone_at(o->entrance_x(), o->entrance_y() + 1, o->level) == untyped.id())
+          types.insert(o->get_template().subclass());
+    }
+    ASSERT_FALSE(types.empty()) << "format " << format;
+    EXPECT_LT(*types.rbegin(), format == 0 ? 8 : 9) << "format " << format;
+    if (format == 2) {
+      EXPECT_EQ(types.count(8), 1u) << "the ninth type is drawn in the newer formats";
+    }
+  }
+}
+
 // A mine the catalogue offers only for other terrains is still placed in a zone that asks
 // for it, rather than none.
 TEST_F(RandomMapTest, AMineOfferedOnlyForOtherTerrainsIsStillPlaced) {
