@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -67,6 +68,15 @@ TEST_F(CampaignDocTest, FileNewAsksForTypeAndEditionOrIsAbandoned) {
   // The choice holds for one new campaign only.
   EXPECT_EQ(doc.GetNextEdition(), 2);
   EXPECT_EQ(doc.GetNextCampaignType(), 1);
+
+  // Cancel to "Save changes?" ends File New before the type is asked for.
+  doc.SetModifiedFlag(true);
+  doc.SetAskForNewCampaign();
+  TModalScript::PushMessageBox(IDCANCEL);
+  EXPECT_FALSE(doc.SaveModified());
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(Campaign().GetType(), 4);
 }
 
 // Also under a name as long as a folder entry may be.
@@ -267,6 +277,62 @@ TEST_F(CampaignDocTest, WritesOfUsersFilesNeverDestroyTheEarlierFile) {
     EXPECT_FALSE(ReadBytes(target) == earlier) << "the linked file was not written";
     fs::remove(path);
     fs::remove(target);
+  }
+}
+
+// A write whose file cannot be made (its folder is gone) or cannot take the place of
+// what has the name (a folder), and an import whose file went after it was chosen,
+// are reported naming the file; nothing is written, and the folder stays as it was.
+TEST_F(CampaignDocTest, FilesThatCannotBeWrittenOrReadAreReported) {
+  namespace fs = std::filesystem;
+  Campaign().SetName("Mine");
+  Campaign().SetScenarioMap(0, DemoScenarioMap("first.ztm", "First"));
+  doc.SetModifiedFlag(false);
+  TScopedCurrentFolder here(temp.Path().string());
+  const std::string folder = temp.File("first.ztm");
+  fs::create_directory(folder);
+  WriteBytes(folder + "/inside", {'i'});
+  const std::string missing = temp.File("gone") + "/texts.txt";
+  const auto names = [&] {
+    std::set<std::string> all;
+    for (const auto& entry : fs::directory_iterator(temp.Path()))
+      all.insert(entry.path().filename().string());
+    return all;
+  };
+  const std::set<std::string> before = names();
+  struct TCase {
+    const char* what;
+    std::string named;
+    std::function<void()> run;
+  } cases[] = {
+      {"extract over a folder", folder,
+       [&] {
+         TModalScript::PushMessageBox(IDOK);
+         doc.OnExtractScenarioMaps();
+       }},
+      {"export into a missing folder", missing,
+       [&] {
+         TModalScript::PushFileDialog(missing);
+         TModalScript::PushMessageBox(IDOK);
+         doc.OnExportTexts();
+       }},
+      {"import of a missing file", missing,
+       [&] {
+         TModalScript::PushFileDialog(missing);
+         TModalScript::PushMessageBox(IDOK);
+         doc.OnImportTexts();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t seen = SeenBoxTexts().size();
+    c.run();
+    ASSERT_EQ(SeenBoxTexts().size(), seen + 1);
+    EXPECT_NE(SeenBoxTexts().back().find(c.named), std::string::npos) << SeenBoxTexts().back();
+    EXPECT_EQ(names(), before) << "nothing was written beside";
+    EXPECT_EQ(ReadBytes(folder + "/inside"), std::vector<char>{'i'});
+    EXPECT_EQ(Campaign().GetName(), "Mine");
+    EXPECT_FALSE(doc.IsModified());
   }
 }
 
