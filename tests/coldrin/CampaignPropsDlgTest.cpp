@@ -151,6 +151,34 @@ TEST_F(CampaignPropsDlgTest, ChangesReachTheDocumentOnOkOnly) {
   EXPECT_EQ(doc.GetCampaign()->GetMusic(), 48);
 }
 
+// The option flag or the music changed alone is a change: stored, and the campaign
+// marked modified.
+TEST_F(CampaignPropsDlgTest, TheFlagOrTheMusicAloneIsAChange) {
+  struct TCase {
+    const char* what;
+    int flag;
+    int music;
+  } cases[] = {{"flag", 1, 0}, {"music", 0, 30}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc.GetCampaign()->SetOptionFlag(0);
+    doc.GetCampaign()->SetMusic(0);
+    doc.SetModifiedFlag(false);
+    TCampaignPropsDlg dialog(nullptr, doc);
+    TModalScript::PushDialog([&](CDialog& d) {
+      d.GetDlgItemAs<CButton>(TCampaignPropsDlg::IdOptionFlag)->SetCheck(c.flag ? BST_CHECKED : BST_UNCHECKED);
+      auto* music = d.GetDlgItemAs<CComboBox>(TCampaignPropsDlg::IdMusic);
+      music->SetCurSel(FindItem(*music, c.music));
+      d.PressButton(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(dialog.IsChanged());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.GetCampaign()->GetOptionFlag(), c.flag);
+    EXPECT_EQ(doc.GetCampaign()->GetMusic(), c.music);
+  }
+}
+
 TEST_F(CampaignPropsDlgTest, EarlierEditionsCanBeRaised) {
   struct TCase {
     int edition;
