@@ -69,6 +69,10 @@ TEST_F(CampaignMapWndTest, ClicksSelectOnceAndDoubleClicksEditTheSelection) {
   wnd->OnLButtonDblClk(0, centre1);
   ASSERT_TRUE(wnd->OnCmdMsg(ColdrinCmd::ScenarioProperties, nullptr));
   EXPECT_EQ(client.edited, (std::vector<int>{1, 1}));
+  // Enter opens the selection as well; other keys do nothing.
+  wnd->OnKeyDown(VK_SPACE, 1, 0);
+  wnd->OnKeyDown(VK_RETURN, 1, 0);
+  EXPECT_EQ(client.edited, (std::vector<int>{1, 1, 1}));
 }
 
 TEST_F(CampaignMapWndTest, WithoutACampaignNothingHappens) {
@@ -291,6 +295,17 @@ TEST_F(CampaignMapWndTest, ScrollingStaysInsideTheMap) {
   wnd->OnHScroll(SB_LINEUP, 0);
   wnd->OnHScroll(SB_LINEUP, 0);
   EXPECT_EQ(wnd->GetScrollPos(SB_HORZ), 0);
+  // The thumb dragged and released, a page up that stops at the top, the end of a
+  // scroll that moves nothing.
+  wnd->OnVScroll(SB_THUMBTRACK, 120);
+  EXPECT_EQ(wnd->GetScrollPos(SB_VERT), 120);
+  wnd->OnVScroll(SB_THUMBPOSITION, 150);
+  EXPECT_EQ(wnd->GetScrollPos(SB_VERT), 150);
+  wnd->OnVScroll(SB_PAGEUP, 0);
+  EXPECT_EQ(wnd->GetScrollPos(SB_VERT), 0);
+  wnd->OnVScroll(SB_THUMBPOSITION, 150);
+  wnd->OnVScroll(SB_ENDSCROLL, 0);
+  EXPECT_EQ(wnd->GetScrollPos(SB_VERT), 150);
 }
 
 // Every campaign type: each region is selected, opened and named by a click on its
