@@ -91,6 +91,10 @@ TEST_F(ScenarioPropsSheetTest, ChoosingAMapFileTakesItOnOkOnly) {
         EXPECT_FALSE(Show(sheet, other).IsWindowEnabled()) << other;
       CPropertyPage& page = Show(sheet, General);
       EXPECT_EQ(mapButtons(page), (std::vector<bool>{true, false, false, false}));
+      // A cancelled file dialog takes nothing.
+      TModalScript::PushFileDialog(std::nullopt);
+      Item<CButton>(page, TScenarioPropsGeneralPage::IdChoose).Click();
+      EXPECT_EQ(mapButtons(page), (std::vector<bool>{true, false, false, false}));
       TModalScript::PushFileDialog(path);
       Item<CButton>(page, TScenarioPropsGeneralPage::IdChoose).Click();
       EXPECT_EQ(mapButtons(page), (std::vector<bool>{false, true, true, true}));
@@ -112,6 +116,11 @@ TEST_F(ScenarioPropsSheetTest, ChoosingAMapFileTakesItOnOkOnly) {
   Run(0, [&](CPropertySheet& sheet) {
     CPropertyPage& page = Show(sheet, General);
     EXPECT_EQ(mapButtons(page), (std::vector<bool>{false, true, true, true}));
+    // Save with its file dialog cancelled writes nothing.
+    const auto before = std::distance(std::filesystem::directory_iterator(temp.Path()), {});
+    TModalScript::PushFileDialog(std::nullopt);
+    Item<CButton>(page, TScenarioPropsGeneralPage::IdSave).Click();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), before);
     Item<CButton>(page, TScenarioPropsGeneralPage::IdRemove).Click();
     EXPECT_EQ(mapButtons(page), (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(Item<CStatic>(page, TScenarioPropsGeneralPage::IdFileName).GetWindowText(), (CampaignText::Text<1, 25>.c_str()));
