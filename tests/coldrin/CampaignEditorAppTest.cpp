@@ -208,6 +208,38 @@ TEST_F(CampaignEditorAppTest, BothEnterKeysReachScenarioAndCampaignProperties) {
     }
 }
 
+// The scenario sheet opened by the command marks the campaign modified only when OK
+// takes a change: an untouched OK, or Cancel after a change, leaves it as saved.
+TEST_F(CampaignEditorAppTest, TheScenarioSheetMarksTheCampaignModifiedOnlyForAChangeTaken) {
+  auto app = Start({});
+  ASSERT_TRUE(app->InitInstance());
+  CFrameWnd* frame = app->m_pMainWnd;
+  TCampaignDoc& doc = *Document(*app);
+  const struct {
+    const char* what;
+    bool change;
+    int button;
+    bool modified;
+  } cases[] = {{"untouched OK", false, IDOK, false}, {"Cancel after a change", true, IDCANCEL, false},
+               {"OK after a change", true, IDOK, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc.SetModifiedFlag(false);
+    TModalScript::PushDialog([&](CDialog& d) {
+      auto& sheet = static_cast<CPropertySheet&>(d);
+      if (c.change) {
+        auto* colour = sheet.GetPage(0)->GetDlgItemAs<CComboBox>(TScenarioPropsGeneralPage::IdColour);
+        colour->SetCurSel(FindItem(*colour, 5));
+        sheet.GetPage(0)->OnChildNotify(TScenarioPropsGeneralPage::IdColour, TNotifyInfo{CBN_SELCHANGE});
+      }
+      sheet.PressButton(c.button);
+    });
+    frame->ExecuteCommand(ColdrinCmd::ScenarioProperties);
+    EXPECT_EQ(doc.IsModified(), c.modified);
+    EXPECT_EQ(doc.GetCampaign()->GetScenario(0).GetRegionColour(), c.modified ? 5 : 0);
+  }
+}
+
 TEST_F(CampaignEditorAppTest, HelpContentsAndF1AskForTheHelpContents) {
   auto app = Start({});
   ASSERT_TRUE(app->InitInstance());
