@@ -172,6 +172,16 @@ TEST_F(MapViewTest, ScrollingStaysWithinTheMap) {
   EXPECT_EQ(wnd->GetOrigin().y, size - page.cy);
   wnd->OnVScroll(SB_PAGEUP, 0);
   EXPECT_EQ(wnd->GetOrigin().y, size - 2 * page.cy);
+  // The thumb released past either end, and the bar's own "scroll to top".
+  wnd->OnVScroll(SB_THUMBPOSITION, -5);
+  EXPECT_EQ(wnd->GetOrigin().y, 0);
+  wnd->OnVScroll(SB_THUMBPOSITION, 1000);
+  EXPECT_EQ(wnd->GetOrigin().y, size - page.cy);
+  wnd->OnVScroll(SB_TOP, 0);
+  EXPECT_EQ(wnd->GetOrigin().y, 0);
+  controller.origins.clear();
+  wnd->OnVScroll(SB_ENDSCROLL, 7);
+  EXPECT_TRUE(controller.origins.empty()) << "the end of a scroll moves nothing";
   wnd->ScrollBy(-1000, -1000);
   EXPECT_EQ(wnd->GetOrigin(), CPoint(0, 0));
   controller.origins.clear();
