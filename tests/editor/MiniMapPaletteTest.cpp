@@ -146,10 +146,20 @@ TEST_F(MiniMapPaletteTest, PaletteSortsTypesAndStillOffersUnavailableOnes) {
     palette.IdleUpdate();
     EXPECT_TRUE(palette.IsCellAvailable(0));
 
+    // A right click on a cell shows the help of its type, elsewhere nothing.
+    std::vector<unsigned> shown;
+    SetObjectTypeHelpHandler([&shown](unsigned id) { shown.push_back(id); });
+    palette.OnRButtonDown(0, CPoint(TObjectPaletteWnd::CellWidth + 3, 3));
+    palette.OnRButtonDown(0, CPoint(2 * TObjectPaletteWnd::CellWidth + 3, 3));
+    EXPECT_EQ(shown, std::vector<unsigned>{196608 + 11});
+
     // An empty category offers nothing.
     palette.SetCategory(8);
     palette.OnLButtonDown(0, CPoint(3, 3));
+    palette.OnRButtonDown(0, CPoint(3, 3));
+    SetObjectTypeHelpHandler(nullptr);
     EXPECT_EQ(client.chosen.size(), 1u);
+    EXPECT_EQ(shown.size(), 1u);
   }
   EditorObjectTypes = saved;
 }
@@ -160,8 +170,10 @@ TEST_F(MiniMapPaletteTest, HelpIdsByClassAndSubtype) {
     int objectClass, subclass;
     unsigned id;
   };
-  const TCase cases[] = {{5, 7, 197632 + 7}, {54, 100, 202240 + 100}, {98, 3, 203776 + 3},
-                         {218, 2, 204800 + 2}, {219, 1, 200704 + 1}, {42, 9, 196608 + 42}};
+  const TCase cases[] = {{5, 7, 197632 + 7},     {16, 1, 198656 + 1},     {17, 2, 199168 + 2},
+                         {20, 0, 199680},         {34, 5, 201216 + 5},     {53, 3, 201728 + 3},
+                         {54, 100, 202240 + 100}, {98, 3, 203776 + 3},     {217, 4, 204288 + 4},
+                         {218, 2, 204800 + 2},    {219, 1, 200704 + 1},    {42, 9, 196608 + 42}};
   for (const TCase& c : cases)
     EXPECT_EQ(ObjectTypeHelpId(TypeOf(c.objectClass, c.subclass, 0, 0)), c.id) << c.objectClass;
   unsigned shown = 0;
