@@ -73,6 +73,12 @@ TEST_F(MapViewSearchTest, FindSelectsTheMatchAndShowsItsLevel) {
   const int under = Insert(2, 5, 5, true);
   Insert(4, 9, 9, false);
   ASSERT_NE(under, 0);
+  // Cancel keeps the pattern held before and searches nothing.
+  view.SetFindPattern(121);
+  TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDCANCEL); });
+  EXPECT_TRUE(view.OnCmdMsg(ID_EDIT_FIND, nullptr));
+  EXPECT_EQ(view.GetFindPattern(), 121);
+  EXPECT_TRUE(TModalScript::SeenMessageBoxes().empty());
   // The user picks the class 2 pattern and searches forwards.
   TModalScript::PushDialog([](CDialog& d) {
     auto& list = *d.GetDlgItemAs<CListBox>(TFindDlg::IdList);
