@@ -209,6 +209,18 @@ TEST_F(PannerTest, TrackingScrollsTowardsTheMouseFasterFartherAway) {
   EXPECT_LT(near, middle);
   EXPECT_LT(middle, far);
   EXPECT_EQ(far, 1 + 500 / 30) << "at the fastest, a step every 30 ms";
+
+  // Moved farther out between two ticks, the mouse scrolls at once by the steps the
+  // faster pace has already made due; moved closer, it waits for the next tick.
+  wnd->SetOrigin(CPoint(0, 10));
+  Panner().Track(CPoint(w - 1 + 40, c.y), now);
+  Panner().Tick(CPoint(w - 1 + 40, c.y), now + 100, true);
+  const int afterTick = wnd->GetOrigin().x;
+  Panner().Track(CPoint(w - 1 + 250, c.y), now + 150);
+  const int afterMove = wnd->GetOrigin().x;
+  EXPECT_GT(afterMove, afterTick);
+  Panner().Track(CPoint(w - 1 + 40, c.y), now + 160);
+  EXPECT_EQ(wnd->GetOrigin().x, afterMove);
 }
 
 TEST_F(PannerTest, TheModeLimitsTheAxis) {
