@@ -862,6 +862,76 @@ TEST_F(MapViewWindowsTest, PaletteChoicesTheMapCannotTakeSayWhy) {
   }
 }
 
+// A paste the map cannot take says why, as the palette does, and places nothing: a
+// second grail, a ninth hero for one player, a hero of a class with no free hero
+// left, one more of a type at its limit. The object copied is the map's first.
+TEST_F(MapViewWindowsTest, PastesTheMapCannotTakeSayWhy) {
+  const auto typeOf = [](int objectClass) -> const TObjectType* {
+    for (const TObjectType& type : EditorObjectTypes)
+      if (type.GetObjectClass() == objectClass && GetMinimumFormat(type) == 0 && type.AllowsTerrain(Grass) &&
+          type.GetWidth() <= 3 && type.GetHeight() <= 3)
+        return &type;
+    return nullptr;
+  };
+  const TObjectType* grail = typeOf(36);
+  const TObjectType* hero = typeOf(34);
+  const TObjectType* limited = nullptr;
+  unsigned limit = 0;
+  int limitedClass = -1;
+  for (const TInstanceLimit& l : InstanceLimitTable())
+    if (!limited && l.limit <= 64 && typeOf(l.classes[0])) {
+      limited = typeOf(l.classes[0]);
+      limit = l.limit;
+      limitedClass = l.classes[0];
+    }
+  ASSERT_TRUE(grail && hero && limited) << "the demo data has a grail, a hero and a limited type";
+  const int heroClass = hero->GetObjectSubclass();
+  const auto put = [](TGameMap& map, const TObjectType& type, int owner, unsigned count) {
+    for (unsigned i = 0; i < count; ++i)
+      map.AddObject(false, map.CreateObject(type, owner), 4 + static_cast<int>(i % 8) * 4,
+                    12 + static_cast<int>(i / 8) * 4);
+  };
+  struct TCase {
+    const char* what;
+    std::function<void(TGameMap&)> setUp;
+    std::string text;
+  };
+  const TCase cases[] = {
+      {"second grail", [&](TGameMap& map) { map.AddObject(false, map.CreateObject(*grail, -1), 18, 18); },
+       EditorText::Row<47>.c_str()},
+      {"ninth hero", [&](TGameMap& map) { put(map, *hero, 0, 8); }, FormatCString(EditorText::Row<46>, 8)},
+      {"class without a free hero",
+       [&](TGameMap& map) {
+         put(map, *hero, 0, 1);
+         TAllowedHeroes withheld = map.GetAllowedHeroes();
+         for (int id : HeroClassInfos[heroClass].heroIds)
+           withheld.set(static_cast<std::size_t>(id));
+         map.SetAllowedHeroes(withheld);
+       },
+       EditorText::Row<44>.c_str()},
+      {"type at its limit", [&](TGameMap& map) { put(map, *limited, -1, limit); },
+       FormatCString(EditorText::Row<43>, limit, GetObjectClassName(limitedClass))},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->SetNewMapParameters(TNewMapParameters(2, 0, false));
+    ASSERT_TRUE(doc->OnNewDocument());
+    view->OnInitialUpdate();
+    PaintGrass(36);
+    ASSERT_NO_THROW(c.setUp(*doc->GetMap()));
+    const std::size_t objects = ObjectCount();
+    Edit().SetSelectMode();
+    Edit().SetSelection(doc->GetMap()->GetLevel(0).GetFirstObject());
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+    const std::size_t seen = SeenBoxTexts().size();
+    TModalScript::PushMessageBox(IDOK);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_PASTE));
+    ASSERT_EQ(SeenBoxTexts().size(), seen + 1);
+    EXPECT_EQ(SeenBoxTexts().back(), c.text);
+    EXPECT_EQ(ObjectCount(), objects) << "nothing was placed";
+  }
+}
+
 // Cut and Paste from the menu reach the editing window: the cut is one undo
 // step, each paste places a copy in the visible tiles as another.
 TEST_F(MapViewWindowsTest, CutAndPasteCommandsMoveAnObjectThroughTheClipboard) {
