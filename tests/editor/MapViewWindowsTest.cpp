@@ -1923,6 +1923,34 @@ TEST_F(MapViewWindowsTest, ContextMenuOffersTheEnabledCommands) {
   EXPECT_EQ(doc->GetMap()->FindObject(false, index), nullptr);
 }
 
+// A right click in select mode selects the object under the pointer, or nothing on
+// empty ground, so that the context menu acts on what was clicked; a double click
+// with nothing selected opens no editor.
+TEST_F(MapViewWindowsTest, RightClickSelectsWhatTheContextMenuActsOn) {
+  PaintGrass(40);
+  const int index = PlaceTreasure(10, 10);
+  ASSERT_NE(index, 0);
+  Edit().SetSelectMode();
+  ASSERT_EQ(Edit().HitTest(PointOf(10, 10)), index);
+  Edit().OnRButtonDown(MK_RBUTTON, PointOf(10, 10));
+  EXPECT_EQ(Edit().GetSelection(), index);
+  Edit().OnRButtonDown(MK_RBUTTON, PointOf(20, 20));
+  EXPECT_EQ(Edit().GetSelection(), 0);
+  bool edited = false;
+  TMapView::SetObjectEditor([&edited](CWnd*, TGameMap&, std::uint8_t, int) {
+    edited = true;
+    return false;
+  });
+  Edit().OnLButtonDblClk(MK_LBUTTON, PointOf(20, 20));
+  InstallObjectEditDispatch();
+  EXPECT_FALSE(edited);
+
+  Edit().OnRButtonDown(MK_RBUTTON, PointOf(10, 10));
+  TModalScript::PushPopupMenu(DeleteObject);
+  Edit().OnContextMenu(PointOf(10, 10));
+  EXPECT_EQ(doc->GetMap()->FindObject(false, index), nullptr);
+}
+
 // The mini map's frame of the visible area survives whatever hands the windows
 // the map again without resizing them: a level switch, an undo, a redo.
 TEST_F(MapViewWindowsTest, MiniMapKeepsFramingTheVisibleAreaWhenTheMapIsHandedAgain) {
