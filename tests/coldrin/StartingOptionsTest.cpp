@@ -709,6 +709,20 @@ TEST_F(StartingOptionsPageTest, AnEarlierScenarioCanCrossOver) {
   auto* crossover = dynamic_cast<const TScenarioOptionsCrossoverScenario*>(Stored(1));
   ASSERT_NE(crossover, nullptr);
   EXPECT_EQ(crossover->GetEntries(), (std::vector<TScenarioOptionsCrossoverScenario::TEntry>{{0, 0}}));
+
+  // Its only entry removed, the scenario falls back to no bonuses for the first human.
+  Run(1, [](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    EXPECT_EQ(page.GetKind(), 1);
+    auto* list = page.Option(1).GetDlgItemAs<CListBox>(TScenarioOptionsCrossoverScenarioDlg::IdList);
+    list->SetCurSel(0);
+    page.Option(1).OnChildNotify(TScenarioOptionsCrossoverScenarioDlg::IdList, TNotifyInfo{LBN_SELCHANGE});
+    page.Option(1).GetDlgItemAs<CButton>(TScenarioStartingOptionsTypeDlg::IdRemove)->Click();
+    sheet.PressButton(IDOK);
+  });
+  auto* bonus = dynamic_cast<const TScenarioOptionsBonus*>(Stored(1));
+  ASSERT_NE(bonus, nullptr);
+  EXPECT_EQ(bonus->GetPlayer(), 0);
+  EXPECT_TRUE(bonus->GetBonuses().empty());
 }
 
 // Another player chosen for the bonuses: what the list keeps is what the player can
