@@ -164,6 +164,31 @@ TEST_F(MiniMapPaletteTest, PaletteSortsTypesAndStillOffersUnavailableOnes) {
   EditorObjectTypes = saved;
 }
 
+// A palette cell's tool tip names its type by the table of its class; a subtype
+// beyond that table, or a class without one, is named by its class.
+TEST_F(MiniMapPaletteTest, PaletteNamesTakeTheClassNameBeyondTheirTable) {
+  const auto savedClasses = ObjectClassTraits;
+  const auto savedArtifacts = ArtifactTraits;
+  const auto savedCreatures = CreatureTraits;
+  ObjectClassTraits[5].name = "Artifact";
+  ObjectClassTraits[54].name = "Monster";
+  ObjectClassTraits[42].name = "Lighthouse";
+  ArtifactTraits[3].name = "Third artifact";
+  CreatureTraits[7].singular = "Seventh creature";
+  struct TCase {
+    int objectClass, subclass;
+    const char* name;
+  };
+  const TCase cases[] = {{5, 3, "Third artifact"}, {5, ArtifactCount, "Artifact"}, {5, -1, "Artifact"},
+                         {54, 7, "Seventh creature"}, {54, CreatureCount, "Monster"}, {42, 3, "Lighthouse"}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(ObjectTypePaletteName(TypeOf(c.objectClass, c.subclass, 0, 0)), c.name)
+        << c.objectClass << " " << c.subclass;
+  ObjectClassTraits = savedClasses;
+  ArtifactTraits = savedArtifacts;
+  CreatureTraits = savedCreatures;
+}
+
 TEST_F(MiniMapPaletteTest, HelpIdsByClassAndSubtype) {
   ResetObjectClassTraits();
   struct TCase {
