@@ -161,6 +161,20 @@ TEST_F(MouseToolsTest, RectanglePressOutsideTheMapDoesNothing) {
   wnd->OnMouseMove(MK_LBUTTON, CPoint(5000, 5000));
   wnd->OnLButtonUp(0, CPoint(5000, 5000));
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"rect", "once"}));
+
+  // A map smaller than the window: presses right of it, below it and beyond both.
+  TGameMap small(nullptr, 2, 0, false);
+  wnd->SetMap(&small, 0);
+  wnd->SetZoom(2);
+  wnd->MoveWindow(CRect(0, 0, 330, 330));
+  wnd->OnSize(330, 330);
+  ASSERT_GT(wnd->GetClientRect().Height(), 36 * 8 + 3);
+  for (CPoint p : {CPoint(36 * 8 + 3, 10), CPoint(10, 36 * 8 + 3), CPoint(36 * 8 + 3, 36 * 8 + 3)}) {
+    recorder.calls.clear();
+    wnd->OnLButtonDown(MK_LBUTTON, p);
+    EXPECT_TRUE(recorder.calls.empty()) << p.x << "," << p.y;
+  }
+  wnd->SetMap(map.get(), 0);
 }
 
 TEST_F(MouseToolsTest, AutoScrollStepsFasterFurtherOutAndRestartsOnReversal) {
