@@ -513,9 +513,12 @@ TEST_F(CampaignDocTest, TextsOfAnotherCampaignChangeNothing) {
   EXPECT_EQ(Campaign().GetName(), "Mine");
   EXPECT_FALSE(doc.IsModified());
   EXPECT_EQ(SeenBoxTexts().back(), "The texts in " + textPath + " do not belong to this campaign.");
-  // Cancelling the file dialog ends the command.
+  // Cancelling the file dialog ends either command.
   TModalScript::PushFileDialog(std::nullopt);
   doc.OnImportTexts();
+  TModalScript::PushFileDialog(std::nullopt);
+  doc.OnExportTexts();
+  EXPECT_EQ(SeenBoxTexts().back(), "The texts in " + textPath + " do not belong to this campaign.");
 }
 
 // An export edited outside (texts changed, emptied, lengthened past their limits,
