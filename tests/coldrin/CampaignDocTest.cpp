@@ -329,6 +329,7 @@ TEST_F(CampaignDocTest, FilesThatCannotBeWrittenOrReadAreReported) {
     c.run();
     ASSERT_EQ(SeenBoxTexts().size(), seen + 1);
     EXPECT_NE(SeenBoxTexts().back().find(c.named), std::string::npos) << SeenBoxTexts().back();
+    EXPECT_EQ(SeenBoxTexts().back().find("already exists"), std::string::npos) << "a failure, not a question";
     EXPECT_EQ(names(), before) << "nothing was written beside";
     EXPECT_EQ(ReadBytes(folder + "/inside"), std::vector<char>{'i'});
     EXPECT_EQ(Campaign().GetName(), "Mine");
