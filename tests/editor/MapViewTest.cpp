@@ -230,6 +230,12 @@ TEST_F(MapViewTest, PaintedTilesShowTheirMiniMapColours) {
   EXPECT_NE(water, 0);
   EXPECT_NE(blocked, water) << "a blocking object colours its tile";
   EXPECT_EQ(MiniMapColour(*doc->GetMap(), 0, 2, 0), water);
+  // A covered cell that can be walked over keeps the colour of its ground.
+  TObjectType gate = BlockType("gate", 2, 1);
+  gate.SetPassability(gate.GetPassability() | (TTileMask(1) << TObjectType::BitNumber(0, 0)));
+  ASSERT_NE(doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(gate, -1), 6, 0).index, 0);
+  EXPECT_EQ(MiniMapColour(*doc->GetMap(), 0, 6, 0), water);
+  EXPECT_EQ(MiniMapColour(*doc->GetMap(), 0, 5, 0), blocked);
 
   auto wnd = MakeWnd(2);
   T16bppDIBSection picture(64, 64);
