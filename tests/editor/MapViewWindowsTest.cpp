@@ -716,6 +716,29 @@ TEST_F(MapViewWindowsTest, PaletteFollowsTheWindowToVerySmallAndVeryLargeSizes) 
                   ? (client.Height() - 1 + scroll) / TObjectPaletteWnd::CellHeight * 3
                   : -1);
   }
+
+  // The bar's steps: a line is one cell, a page the window's height, top the start;
+  // each stops at the ends, and the end of a scroll moves nothing.
+  const int page = palette.GetClientRect().Height();
+  const int last = std::max(contentHeight - page, 0);
+  ASSERT_GT(last, 0);
+  const struct {
+    int code;
+    int to;
+  } steps[] = {{SB_TOP, 0},
+               {SB_LINEDOWN, std::min(TObjectPaletteWnd::CellHeight, last)},
+               {SB_LINEUP, 0},
+               {SB_LINEUP, 0},
+               {SB_PAGEDOWN, std::min(page, last)},
+               {SB_PAGEUP, 0},
+               {SB_BOTTOM, last},
+               {SB_LINEDOWN, last},
+               {SB_PAGEDOWN, last},
+               {SB_ENDSCROLL, last}};
+  for (const auto& step : steps) {
+    palette.OnVScroll(step.code, 0);
+    EXPECT_EQ(palette.GetScrollPosition(), step.to) << step.code;
+  }
 }
 
 TEST_F(MapViewWindowsTest, PaletteCellPlacesItsObjectOnTheMap) {
