@@ -240,6 +240,31 @@ TEST_F(CampaignEditorAppTest, TheScenarioSheetMarksTheCampaignModifiedOnlyForACh
   }
 }
 
+// A right click on a region selects it, and the context menu's one command opens the
+// sheet of that scenario.
+TEST_F(CampaignEditorAppTest, TheRegionMapsContextMenuOpensTheScenarioClicked) {
+  auto app = Start({});
+  ASSERT_TRUE(app->InitInstance());
+  auto* view = dynamic_cast<TCampaignView*>(app->m_pMainWnd->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  TCampaignMapWnd* wnd = view->GetMapWnd();
+  const CPoint centre1{225, 94};
+  wnd->OnRButtonDown(0, centre1);
+  ASSERT_EQ(wnd->GetSelectedSlot(), 1);
+  TModalScript::PushPopupMenu(ColdrinCmd::ScenarioProperties);
+  TModalScript::PushDialog([&](CDialog& d) {
+    auto& sheet = static_cast<CPropertySheet&>(d);
+    auto* colour = sheet.GetPage(0)->GetDlgItemAs<CComboBox>(TScenarioPropsGeneralPage::IdColour);
+    colour->SetCurSel(FindItem(*colour, 5));
+    sheet.GetPage(0)->OnChildNotify(TScenarioPropsGeneralPage::IdColour, TNotifyInfo{CBN_SELCHANGE});
+    sheet.PressButton(IDOK);
+  });
+  wnd->OnContextMenu(centre1);
+  EXPECT_EQ(TModalScript::Pending(), 0u);
+  EXPECT_EQ(Document(*app)->GetCampaign()->GetScenario(1).GetRegionColour(), 5);
+  EXPECT_EQ(Document(*app)->GetCampaign()->GetScenario(0).GetRegionColour(), 0);
+}
+
 TEST_F(CampaignEditorAppTest, HelpContentsAndF1AskForTheHelpContents) {
   auto app = Start({});
   ASSERT_TRUE(app->InitInstance());
