@@ -254,6 +254,32 @@ TEST_F(QuestLocationPropsDlgTest, RewardNeedsAQuest) {
   EXPECT_TRUE(RewardsAreEquivalent(*hut.GetReward(), TSeersHut::TRewardMana(50)));
 }
 
+// With the quest kept: a message left at its default follows a new quest, and a
+// reward changed to none goes from the hut.
+TEST_F(QuestLocationPropsDlgTest, NewQuestRefreshesDefaultMessageAndNoRewardClearsIt) {
+  TGameMap map = LandMap();
+  const int index = Place(map, std::make_unique<TQuestAchieveExperienceLevel>(10));
+  dynamic_cast<TSeersHut&>(*map.GetMutableObject(false, index))
+      .SetReward(std::make_unique<TSeersHut::TRewardLuck>(1));
+  EXPECT_TRUE(Run(map, index, [&](Dlg& d) {
+    EditQuest(d, [](TEditQuestDlg& q) {
+      ChooseQuestKind(q, 9);
+      Choose(q.GetKindDialog(9), TQuestBelongToASpecificPlayerDlg::IdPlayer, 3);
+    });
+    EXPECT_EQ(Text(d, Dlg::IdMessage), Default(map, TQuestBelongToASpecificPlayer(3), 0));
+    TModalScript::PushDialog([](CDialog& r) {
+      Click(r, TEditRewardDlg::KindIds[0]);
+      r.PressButton(IDOK);
+    });
+    Click(d, TSeersHutPropsDlg::IdEditReward);
+    EXPECT_EQ(Text(d, TSeersHutPropsDlg::IdRewardDesc), GetRewardDescription(nullptr));
+  }));
+  const TSeersHut& hut = Hut(map, index);
+  ASSERT_NE(dynamic_cast<const TQuestBelongToASpecificPlayer*>(hut.GetQuest()), nullptr);
+  EXPECT_EQ(hut.GetReward(), nullptr);
+  EXPECT_EQ(hut.GetMessage(0), "");
+}
+
 TEST_F(QuestLocationPropsDlgTest, CancelChangesNothing) {
   TGameMap map = LandMap();
   const int index = Place(map, std::make_unique<TQuestAchieveExperienceLevel>(10));
