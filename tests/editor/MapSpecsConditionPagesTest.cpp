@@ -209,6 +209,23 @@ TEST_F(MapSpecsConditionPagesTest, OnlyTheSelectedKindIsStored) {
   EXPECT_EQ(map.GetVictoryCondition(), nullptr);
 }
 
+// A stored monster or generators condition opens on its kind, and an untouched OK keeps it.
+TEST_F(MapSpecsConditionPagesTest, StoredMonsterAndGeneratorKindsOpenShown) {
+  TGameMap map = PopulatedMap();
+  map.SetVictoryCondition(std::make_unique<TVCDefeatMonster>(false, true, TObjectKey{false, 4}));
+  EXPECT_FALSE(RunVictory(map, [](VPage& page) {
+    EXPECT_EQ(page.GetSelectedKind(), 8);
+    EXPECT_EQ(List(page.Child(8), TDefeatMonsterDlg::IdMonsters).GetCurSel(), 0);
+  }));
+  auto* monster = dynamic_cast<const TVCDefeatMonster*>(map.GetVictoryCondition());
+  ASSERT_NE(monster, nullptr);
+  EXPECT_EQ(monster->monster, (TObjectKey{false, 4}));
+
+  map.SetVictoryCondition(std::make_unique<TVCFlagAllCreatureGenerators>(false, false));
+  EXPECT_FALSE(RunVictory(map, [](VPage& page) { EXPECT_EQ(page.GetSelectedKind(), 9); }));
+  EXPECT_NE(dynamic_cast<const TVCFlagAllCreatureGenerators*>(map.GetVictoryCondition()), nullptr);
+}
+
 // A key the sheet does not list selects nothing and is kept.
 TEST_F(MapSpecsConditionPagesTest, UnlistedKeysAreKept) {
   TGameMap map = PopulatedMap();

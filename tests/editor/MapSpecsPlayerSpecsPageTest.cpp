@@ -83,6 +83,10 @@ TEST_F(MapSpecsPlayerSpecsPageTest, CustomTownTypesWithoutATypeHoldOK) {
   EXPECT_TRUE(RunPlayers(map, [](Page& page) {
     Click(page, Page::IdCustom);
     EXPECT_FALSE(OKEnabled(page));
+    Click(page, Page::IdCustom);
+    EXPECT_TRUE(OKEnabled(page)) << "unticked, the empty choice no longer holds OK";
+    Click(page, Page::IdCustom);
+    EXPECT_FALSE(OKEnabled(page));
     Click(page, Page::IdFirstType + 3);
     EXPECT_TRUE(OKEnabled(page));
     Click(page, Page::IdFirstType + 3);
