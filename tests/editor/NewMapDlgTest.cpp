@@ -14,7 +14,9 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -157,6 +159,45 @@ TEST_F(NewMapDlgTest, PlayerCountsLimitTheOtherListsAndTheResult) {
     EXPECT_EQ(o.humanTeams, c.expected.humanTeams) << c.humans;
     EXPECT_EQ(o.computers, c.expected.computers) << c.humans;
     EXPECT_EQ(o.computerTeams, c.expected.computerTeams) << c.humans;
+  }
+}
+
+// Random teams are drawn from one team up to one per player, for each side.
+TEST_F(NewMapDlgTest, RandomTeamsAreDrawnUpToThePlayerCount) {
+  std::set<int> humanTeams, computerTeams;
+  for (int run = 0; run < 30; ++run) {
+    TNewMapParameters out;
+    Run(DefaultNewMapParameters(), [&](CDialog& d) {
+      Click(d, Dlg::IdRandomMap);
+      Choose(d, Dlg::IdHumans, 4);
+      Choose(d, Dlg::IdHumanTeams, -1);
+      Choose(d, Dlg::IdComputers, 3);
+      Choose(d, Dlg::IdComputerTeams, -1);
+      d.PressButton(IDOK);
+    }, out);
+    ASSERT_NE(out.randomOptions, nullptr);
+    EXPECT_EQ(out.randomOptions->humans, 4);
+    EXPECT_EQ(out.randomOptions->computers, 3);
+    humanTeams.insert(out.randomOptions->humanTeams);
+    computerTeams.insert(out.randomOptions->computerTeams);
+  }
+  EXPECT_EQ(humanTeams, (std::set<int>{1, 2, 3, 4}));
+  EXPECT_EQ(computerTeams, (std::set<int>{1, 2, 3}));
+
+  // Fixed team counts above the players drawn mean one team each.
+  for (int run = 0; run < 10; ++run) {
+    TNewMapParameters out;
+    Run(DefaultNewMapParameters(), [&](CDialog& d) {
+      Click(d, Dlg::IdRandomMap);
+      Choose(d, Dlg::IdHumanTeams, 7);
+      Choose(d, Dlg::IdComputers, -1);
+      Choose(d, Dlg::IdComputerTeams, 6);
+      d.PressButton(IDOK);
+    }, out);
+    ASSERT_NE(out.randomOptions, nullptr);
+    const TRandomMapOptions& o = *out.randomOptions;
+    EXPECT_EQ(o.humanTeams, std::min(o.humans, 7));
+    EXPECT_EQ(o.computerTeams, std::min(o.computers, 6));
   }
 }
 
