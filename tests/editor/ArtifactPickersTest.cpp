@@ -271,6 +271,18 @@ TEST_F(ArtifactPickersTest, FullEditorDisablesAddUntilARowGoes) {
     EXPECT_EQ(dlg.GetArtifacts(), THeroArtifacts());
     EXPECT_FALSE(Enabled(dlg, TArtifactsDlg::IdRemoveAll));
   });
+  // Adding the entry that fills the last place disables Add as well.
+  THeroArtifacts oneShort = record;
+  oneShort.RemoveFromBackpack(2);
+  InOwner([&](CDialog& owner) {
+    TArtifactsDlg dlg(&owner, 1, ChildEditorPlaceholderId);
+    dlg.SetArtifacts(oneShort);
+    ASSERT_TRUE(Enabled(dlg, TArtifactsDlg::IdAdd));
+    QueueEntry(TArtifactsDlg::BackpackPosition, 50);
+    dlg.PressButton(TArtifactsDlg::IdAdd);
+    EXPECT_EQ(Rows(dlg).GetItemCount(), 16 + TArtifactsDlg::MaxBackpack);
+    EXPECT_FALSE(Enabled(dlg, TArtifactsDlg::IdAdd));
+  });
 }
 
 TEST_F(ArtifactPickersTest, EditPutsTheChoiceOrOnCancelTheSameEntryBackInPlace) {
@@ -385,6 +397,14 @@ TEST_F(ArtifactPickersTest, SelectHeroClassOffersOnlyWhatTheFormatKnows) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.chosenEntry, 1);
   }
+  // A double click on an entry picks it as well.
+  TSelectHeroClassDlg picked(nullptr, offered, 2);
+  TModalScript::PushDialog([&](CDialog& d) {
+    d.GetDlgItemAs<CListBox>(TSelectHeroClassDlg::IdList)->SetCurSel(2);
+    d.OnChildNotify(TSelectHeroClassDlg::IdList, TNotifyInfo{LBN_DBLCLK});
+  });
+  EXPECT_EQ(picked.DoModal(), IDOK);
+  EXPECT_EQ(picked.chosenEntry, 17);
 }
 
 // Seeded sessions over records a file may give (any artifact in any worn position,

@@ -401,9 +401,10 @@ TEST_F(BlackBoxContentsPageTest, SpellsLeaveTheOfferedSetAndComeBack) {
       e.PressButton(IDOK);
     });
     Click(d, buttons[0]);
+    // A double click picks the entry as OK does.
     TModalScript::PushDialog([](CDialog& e) {
       Select(e, TSelectSpellDlg::IdList, 0);
-      e.PressButton(IDOK);
+      e.OnChildNotify(TSelectSpellDlg::IdList, TNotifyInfo{LBN_DBLCLK});
     });
     Click(d, buttons[0]);
     EXPECT_FALSE(Enabled(d, buttons[0]));

@@ -396,6 +396,32 @@ TEST_F(EditQuestDlgTest, SpecificHeroByClassAndSpecificPlayer) {
   EXPECT_EQ(player->GetPlayer(), 5);
 }
 
+// A new quest: choosing a class offers that class's heroes, and OK stores the one chosen.
+TEST_F(EditQuestDlgTest, SpecificHeroFollowsTheChosenClass) {
+  int hero = -1;
+  for (int id = HeroCount - 1; id >= 0 && hero < 0; --id)
+    if (HeroPrototypes[id].ExistsInFormat(2) && HeroPrototypes[id].GetHeroClass() > 0 &&
+        HeroPrototypes[id].GetHeroClass() < HeroClassCount)
+      hero = id;
+  ASSERT_GE(hero, 0);
+  const int heroClass = HeroPrototypes[hero].GetHeroClass();
+  TGameMap map = LandMap(2);
+  std::unique_ptr<TQuest> result;
+  Run(map, nullptr, [&](Dlg& d) {
+    SelectKind(d, 8);
+    CDialog& k = Kind(d, 8);
+    Choose(k, TQuestBeASpecificHeroDlg::IdClass, static_cast<std::uintptr_t>(heroClass));
+    const std::vector<std::uintptr_t> offered = ComboData(k, TQuestBeASpecificHeroDlg::IdHero);
+    ASSERT_FALSE(offered.empty());
+    for (std::uintptr_t id : offered)
+      EXPECT_EQ(HeroPrototypes[id].GetHeroClass(), heroClass);
+    Choose(k, TQuestBeASpecificHeroDlg::IdHero, static_cast<std::uintptr_t>(hero));
+  }, &result);
+  auto* chosen = dynamic_cast<TQuestBeASpecificHero*>(result.get());
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->GetHero(), hero);
+}
+
 // A loaded hero the lists lack (one the map's edition does not have, from a file)
 // selects no hero, and an OK that chose none keeps it.
 TEST_F(EditQuestDlgTest, SpecificHeroTheListsLackIsKept) {

@@ -285,6 +285,10 @@ TEST_F(HeroSheetsTest, BlankNameAndEmptyArmyAreCountedAndCancelKeepsTheMap) {
         Click(general, Identified::IdCustomName);
         general.GetDlgItem(Identified::IdName)->SetWindowText("   ");
         EXPECT_FALSE(s.IsOKEnabled());
+        general.GetDlgItem(Identified::IdName)->SetWindowText("Bob");
+        EXPECT_TRUE(s.IsOKEnabled());
+        general.GetDlgItem(Identified::IdName)->SetWindowText(" ");
+        EXPECT_FALSE(s.IsOKEnabled()) << "a name typed and then cleared";
         CDialog& armyDlg = s.CreaturesPage().Army();
         CComboBox& stack = *armyDlg.GetDlgItemAs<CComboBox>(TArmyDlg::IdCreature0);
         stack.SetCurSel(FindValueItem(stack, -1));
