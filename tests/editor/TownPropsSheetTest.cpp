@@ -176,6 +176,35 @@ TEST_F(TownPropsSheetTest, OwnerChangeThatLosesTheHeroAsksFirst) {
   EXPECT_EQ(TownOf(map).GetHeldHero(), nullptr);
 }
 
+// A player with eight heroes can take neither the town's hero nor a new one.
+TEST_F(TownPropsSheetTest, OwnerWithEightHeroesTakesTheTownWithoutAHero) {
+  using G = TTownPropsGeneralPage;
+  TGameMap map = MapWithTown(2, 0, 1);
+  for (int i = 0; i < 8; ++i)
+    Add(map, Hero(), 10 + 2 * i, 20, 5);
+  auto hero = map.CreateObject(Hero(), 1);
+  map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(hero.release())), false, townIndex);
+  const std::size_t boxes = TModalScript::SeenMessageBoxes().size();
+  EXPECT_TRUE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    TModalScript::PushMessageBox(IDYES);
+    Choose(p, G::IdOwner, 5);
+    EXPECT_FALSE(Enabled(p, G::IdRemove));
+    EXPECT_FALSE(Enabled(p, G::IdCreate));
+  }));
+  ASSERT_EQ(TModalScript::SeenMessageBoxes().size(), boxes + 1);
+  EXPECT_NE(TModalScript::SeenMessageBoxes().back().text.find(EditorText::Shared<86>.c_str()), std::string::npos);
+  EXPECT_EQ(TownOf(map).GetOwner(), 5);
+  EXPECT_EQ(TownOf(map).GetHeldHero(), nullptr);
+  // Without a hero in the town nothing is asked, and Create stays off.
+  RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    Choose(p, G::IdOwner, 2);
+    EXPECT_TRUE(Enabled(p, G::IdCreate));
+    Choose(p, G::IdOwner, 5);
+    EXPECT_FALSE(Enabled(p, G::IdCreate));
+  });
+  EXPECT_EQ(TModalScript::SeenMessageBoxes().size(), boxes + 1);
+}
+
 // The owner chosen away and back leaves the player's record, the teams and the
 // heroes' player masks as they were, even when the player had nothing else on the
 // map and the sheet stores other changes; a real owner change still lets the
