@@ -241,10 +241,19 @@ TEST_F(MapSpecsConditionPagesTest, UnlistedKeysAreKept) {
 
 TEST_F(MapSpecsConditionPagesTest, ObjectItemsNameTownsHeroesAndMonsters) {
   TGameMap map = PopulatedMap();
-  RunVictory(map, [](VPage& page) {
+  // A placeholder for a chosen hero is named after that hero.
+  const int placeholder = Add(map, Placeholder(), 30, 30, 1);
+  map.SetPlaceholderHeroId(false, placeholder, 20);
+  const std::string heroName = map.GetHeroPrototype(20).GetName();
+  ASSERT_FALSE(heroName.empty());
+  RunVictory(map, [&](VPage& page) {
     CListBox& heroes = List(page.Child(6), TDefeatHeroDlg::IdHeroes);
-    ASSERT_EQ(heroes.GetCount(), 1);
-    EXPECT_NE(heroes.GetText(0).find(" at (20, 10, 0)"), std::string::npos) << heroes.GetText(0);
+    ASSERT_EQ(heroes.GetCount(), 2);
+    const int first = heroes.GetItemData(0) == 0 ? 0 : 1;
+    EXPECT_NE(heroes.GetText(first).find(" at (20, 10, 0)"), std::string::npos) << heroes.GetText(first);
+    const std::string placed = heroes.GetText(1 - first);
+    EXPECT_EQ(placed.rfind(heroName, 0), 0u) << placed;
+    EXPECT_NE(placed.find(" at (30, 30, 0)"), std::string::npos) << placed;
     CListBox& monsters = List(page.Child(8), TDefeatMonsterDlg::IdMonsters);
     ASSERT_EQ(monsters.GetCount(), 1);
     EXPECT_NE(monsters.GetText(0).find(" at (25, 20, 0)"), std::string::npos) << monsters.GetText(0);
