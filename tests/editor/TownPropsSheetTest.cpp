@@ -119,6 +119,24 @@ TEST_F(TownPropsSheetTest, CustomNameBlankHoldsOkAndTheNameLimitFollowsTheFormat
   }
 }
 
+// A blank custom name from a file holds OK back from the start; Cancel keeps it.
+TEST_F(TownPropsSheetTest, BlankCustomNameFromAFileHoldsOkAtOpening) {
+  using G = TTownPropsGeneralPage;
+  TGameMap map = MapWithTown(2);
+  auto* town = dynamic_cast<TTown*>(map.GetMutableObject(false, townIndex));
+  town->SetFlag(TownCustomName, true);
+  town->SetName("  ");
+  const TGameMap before = map;
+  EXPECT_FALSE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet& sheet) {
+    EXPECT_TRUE(Enabled(p, G::IdName));
+    EXPECT_FALSE(sheet.IsOKEnabled());
+    Type(p, G::IdName, "Named");
+    EXPECT_TRUE(sheet.IsOKEnabled());
+    sheet.PressButton(IDCANCEL);
+  }, IDCANCEL));
+  EXPECT_TRUE(map.SharesStorageWith(before));
+}
+
 // A stored name longer than the oldest format's edit limit is shown whole and
 // kept by an OK that changed nothing.
 TEST_F(TownPropsSheetTest, LongerStoredNameSurvivesAnUntouchedOk) {
