@@ -410,6 +410,19 @@ TEST_F(HeroSheetsTest, HeroListOffersFreeHeroesOfTheClassAndPrisonChangesClass) 
     s.PressButton(IDOK);
   });
   EXPECT_EQ(dynamic_cast<const TIdentifiedHero&>(HeroAt(map, prison)).GetHeroId(), 24);
+  // Back to its own class: the prison's own hero is among those offered again.
+  TPrisonPropsSheet again(nullptr, &map, 0, prison);
+  Run<TPrisonPropsSheet>(again, [&](TPrisonPropsSheet& s) {
+    Identified& page = s.GeneralPage();
+    for (int id : map.GetAvailableHeroes(3))
+      ASSERT_NE(id, 24) << "taken by the prison itself";
+    Choose(page, TPrisonPropsGeneralPage::IdClass, 2);
+    Choose(page, TPrisonPropsGeneralPage::IdClass, 3);
+    const std::vector<int> offered = Values(page, Identified::IdHero);
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), 24), 1);
+    EXPECT_EQ(page.ChosenHeroId(), std::min(24, *map.GetAvailableHeroes(3).begin()));
+    s.PressButton(IDCANCEL);
+  }, IDCANCEL);
 }
 
 TEST_F(HeroSheetsTest, CustomiseBoxesKeepOrDropEditsAsEachPageSays) {
