@@ -118,6 +118,30 @@ TEST_F(HeroSheetsTest, OKWithoutVisitingAppliesEveryPageAndUnchangedIsNoChange) 
   EXPECT_TRUE(map.SharesStorageWith(before));
 }
 
+// A stored tight formation shows and is kept by an untouched OK; Loose stores loose.
+TEST_F(HeroSheetsTest, StoredTightFormationShowsAndIsKept) {
+  using C = THeroPropsCreaturesPage;
+  TGameMap map = LandMap();
+  const int index = AddSpecificHero(map);
+  HeroAt(map, index).SetFormation(true);
+  const TGameMap before = map;
+  TNonRandomHeroPropsSheet untouched(nullptr, &map, 0, index, true);
+  EXPECT_FALSE(Run<TNonRandomHeroPropsSheet>(untouched, [](TNonRandomHeroPropsSheet& s) {
+    s.SetActivePage(&s.CreaturesPage());
+    EXPECT_EQ(s.CreaturesPage().GetDlgItemAs<CButton>(C::IdTight)->GetCheck(), BST_CHECKED);
+    EXPECT_EQ(s.CreaturesPage().GetDlgItemAs<CButton>(C::IdLoose)->GetCheck(), BST_UNCHECKED);
+    s.PressButton(IDOK);
+  }));
+  EXPECT_TRUE(map.SharesStorageWith(before));
+  TNonRandomHeroPropsSheet loosened(nullptr, &map, 0, index, true);
+  EXPECT_TRUE(Run<TNonRandomHeroPropsSheet>(loosened, [](TNonRandomHeroPropsSheet& s) {
+    s.SetActivePage(&s.CreaturesPage());
+    Click(s.CreaturesPage(), C::IdLoose);
+    s.PressButton(IDOK);
+  }));
+  EXPECT_FALSE(HeroAt(map, index).GetFormation());
+}
+
 // A stored custom name or experience longer than its edit's limit is shown
 // whole and kept by an OK that changed nothing.
 TEST_F(HeroSheetsTest, LongerCustomNameAndExperienceSurviveAnUntouchedOK) {
