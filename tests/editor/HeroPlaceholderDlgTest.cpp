@@ -84,6 +84,9 @@ TEST_F(HeroPlaceholderDlgTest, BackToARatingLosesTheHeroAndClampsTheRating) {
     Click(d, Dlg::IdByRating);
     EXPECT_EQ(d.GetDlgItem(Dlg::IdRating)->GetWindowText(), "1");
     EXPECT_EQ(d.GetDlgItemAs<CComboBox>(Dlg::IdHero)->GetCount(), 0);
+    d.GetDlgItem(Dlg::IdRating)->SetWindowText("0");
+    d.OnChildNotify(Dlg::IdRating, TNotifyInfo{EN_KILLFOCUS});
+    EXPECT_EQ(d.GetDlgItem(Dlg::IdRating)->GetWindowText(), "1");
     d.GetDlgItem(Dlg::IdRating)->SetWindowText("9");
     d.OnChildNotify(Dlg::IdRating, TNotifyInfo{EN_KILLFOCUS});
     EXPECT_EQ(d.GetDlgItem(Dlg::IdRating)->GetWindowText(), "8");
