@@ -115,6 +115,10 @@ TEST_F(QuestDescriptionsTest, HeroesOnTheMapAndVisitingTowns) {
                                         5 - type.GetEntranceColumn(), 6 - type.GetEntranceRow(), 0)
                               .c_str()));
   EXPECT_EQ(GetDefaultQuestMessage(map, quest, 0, 1), FormatCString(Cell(3, 0, 1), heroName.c_str()));
+  // A specific hero's custom name is the one its message uses.
+  hero.SetName("Zed");
+  hero.SetCustom(CustomName, true);
+  EXPECT_EQ(GetDefaultQuestMessage(map, quest, 2, 4), FormatCString(Cell(3, 2, 4), "Zed"));
 
   // A random hero with a custom name; visiting a town, placed where the town is.
   auto random = map.CreateObject(RandomHero(), 1);
