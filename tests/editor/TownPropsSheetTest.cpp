@@ -194,6 +194,22 @@ TEST_F(TownPropsSheetTest, OwnerChangeThatLosesTheHeroAsksFirst) {
   EXPECT_EQ(TownOf(map).GetHeldHero(), nullptr);
 }
 
+// A visiting random hero's custom name shows on the town's page.
+TEST_F(TownPropsSheetTest, VisitingRandomHeroShowsItsCustomName) {
+  using G = TTownPropsGeneralPage;
+  TGameMap map = MapWithTown(2, 0, 1);
+  auto random = map.CreateObject(RandomHero(), 1);
+  auto* hero = dynamic_cast<THero*>(random.release());
+  ASSERT_NE(hero, nullptr);
+  hero->SetName("Wanderer");
+  hero->SetCustom(CustomName, true);
+  map.PutHeroInTown(std::unique_ptr<THero>(hero), false, townIndex);
+  EXPECT_FALSE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    EXPECT_EQ(Text(p, G::IdHeroName), "Wanderer");
+    EXPECT_EQ(Text(p, G::IdHeroClass), EditorText::Shared<9>.c_str());
+  }));
+}
+
 // A player with eight heroes can take neither the town's hero nor a new one.
 TEST_F(TownPropsSheetTest, OwnerWithEightHeroesTakesTheTownWithoutAHero) {
   using G = TTownPropsGeneralPage;
