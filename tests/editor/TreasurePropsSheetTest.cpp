@@ -267,6 +267,12 @@ TEST_F(TreasurePropsSheetTest, MonsterCountDispositionAndFlags) {
   });
   EXPECT_EQ(monster.GetCount(), 0);
   EXPECT_EQ(monster.GetBehaviour(), 0) << "the first disposition is one like the others";
+
+  // The second flag alone is a change too.
+  TMonsterPropsSheet flagOnly(nullptr, &monster, 2);
+  RunPage(flagOnly, 0, [&](CPropertyPage& p) { Click(p, Page::IdFlag1); });
+  EXPECT_TRUE(flagOnly.IsModified());
+  EXPECT_FALSE(monster.GetFlag(1));
 }
 
 TEST_F(TreasurePropsSheetTest, MonsterTreasureArtifactsFollowTheFormat) {
