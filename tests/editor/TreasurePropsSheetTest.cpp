@@ -202,6 +202,12 @@ TEST_F(TreasurePropsSheetTest, EventPlayersOfAbsentPlayersAreKept) {
   EXPECT_EQ(event.GetPlayers(), std::bitset<8>(0b11011101));
   EXPECT_TRUE(event.GetComputerFlag());
   EXPECT_FALSE(event.GetCancelAfterVisit());
+
+  // A player's box alone is a change too.
+  TEventPropsSheet playerOnly(nullptr, &event, &present, 2);
+  RunPage(playerOnly, 0, [&](CPropertyPage& p) { Click(p, Page::IdPlayer0 + 2); });
+  EXPECT_TRUE(playerOnly.IsModified());
+  EXPECT_EQ(event.GetPlayers(), std::bitset<8>(0b11011001));
 }
 
 TEST_F(TreasurePropsSheetTest, SheetsWriteOnlyTheirOwnPagesAndCaptionTheirClass) {
