@@ -206,3 +206,32 @@ TEST_F(MapSpecsTimedEventsPageTest, ResourcesPageWritesOnlyWhatChanged) {
   EXPECT_EQ(sheet.result.repeatInterval, 9);
   EXPECT_EQ(sheet.result.name, "e");
 }
+
+// The message, the computer box and the repeat interval each count as a change alone.
+TEST_F(MapSpecsTimedEventsPageTest, EachGeneralFieldChangedAloneIsTaken) {
+  struct TCase {
+    const char* what;
+    std::function<void(General&)> act;
+    std::function<bool(const TTimedEvent&, const TTimedEvent&)> taken;
+  } cases[] = {
+    {"message", [](General& g) { SetText(g, General::IdMessage, "News"); },
+     [](const TTimedEvent&, const TTimedEvent& now) { return now.message == "News"; }},
+    {"computer", [](General& g) { Click(g, General::IdComputer); },
+     [](const TTimedEvent& was, const TTimedEvent& now) { return now.appliesToComputer != was.appliesToComputer; }},
+    {"repeat",
+     [](General& g) { ChooseCombo(g, General::IdRepeat, g.GetDlgItemAs<CComboBox>(General::IdRepeat)->GetCount() - 1); },
+     [](const TTimedEvent& was, const TTimedEvent& now) { return now.repeatInterval != was.repeatInterval; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TTimedEvent event = Event("e", 1);
+    TEditTimedEventSheet sheet(nullptr, 0xff, 2, event);
+    TModalScript::PushDialog([&](CDialog& d) {
+      c.act(static_cast<TEditTimedEventSheet&>(d).GeneralPage());
+      d.PressButton(IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(c.taken(event, sheet.result));
+    EXPECT_EQ(sheet.result.name, "e");
+  }
+}
