@@ -361,6 +361,45 @@ TEST_F(HeroSheetsTest, PortraitRangeAndSexFollowTheFormat) {
   }
 }
 
+// Each of these values changed alone is a change the sheet stores.
+TEST_F(HeroSheetsTest, EachValueChangedAloneIsStored) {
+  using Bio = THeroPropsBiographyPage;
+  struct TCase {
+    const char* what;
+    std::function<void(TNonRandomHeroPropsSheet&)> act;
+    std::function<bool(const THero&)> stored;
+  } cases[] = {
+    {"portrait",
+     [](TNonRandomHeroPropsSheet& s) { s.GeneralPage().GetDlgItemAs<CSpinButtonCtrl>(Identified::IdPortraitSpin)->Step(1); },
+     [](const THero& h) { return h.GetPortrait() == 6; }},
+    {"sex", [](TNonRandomHeroPropsSheet& s) { Click(s.GeneralPage(), Identified::IdSex1); },
+     [](const THero& h) { return h.GetSex() == 1; }},
+    {"experience",
+     [](TNonRandomHeroPropsSheet& s) { s.GeneralPage().GetDlgItem(Identified::IdExperience)->SetWindowText("200"); },
+     [](const THero& h) { return h.GetExperience() == 200; }},
+    {"biography", [](TNonRandomHeroPropsSheet& s) { s.BiographyPage().GetDlgItem(Bio::IdText)->SetWindowText("b"); },
+     [](const THero& h) { return h.GetBiography() == "b"; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TGameMap map = LandMap();
+    const int index = AddSpecificHero(map);
+    THero& hero = HeroAt(map, index);
+    hero.SetCustom(CustomPortrait, true);
+    hero.SetPortrait(5);
+    hero.SetCustom(CustomExperience, true);
+    hero.SetExperience(100);
+    hero.SetCustom(CustomBiography, true);
+    hero.SetBiography("a");
+    TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+    EXPECT_TRUE(Run<TNonRandomHeroPropsSheet>(sheet, [&](TNonRandomHeroPropsSheet& s) {
+      c.act(s);
+      s.PressButton(IDOK);
+    }));
+    EXPECT_TRUE(c.stored(HeroAt(map, index)));
+  }
+}
+
 TEST_F(HeroSheetsTest, ExperienceBoxOffAndOnStartsFromZeroAndPatrolIsStored) {
   TGameMap map = LandMap();
   const int index = AddSpecificHero(map);
