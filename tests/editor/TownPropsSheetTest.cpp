@@ -116,6 +116,12 @@ TEST_F(TownPropsSheetTest, CustomNameBlankHoldsOkAndTheNameLimitFollowsTheFormat
     }));
     EXPECT_FALSE(TownOf(map).HasFlag(TownCustomName));
     EXPECT_EQ(TownOf(map).GetName(), "Keep");
+    // Ticking the box alone over the kept name is a change.
+    EXPECT_TRUE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+      Click(p, G::IdCustomName);
+      EXPECT_EQ(Text(p, G::IdName), "Keep");
+    }));
+    EXPECT_TRUE(TownOf(map).HasFlag(TownCustomName));
   }
 }
 
