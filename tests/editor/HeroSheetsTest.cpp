@@ -293,6 +293,25 @@ TEST_F(HeroSheetsTest, AVisitingHerosSheetThatCannotBeBuiltIsReportedAndTheTownS
   EXPECT_TRUE(map.SharesStorageWith(before));
 }
 
+// Customise off and on again over an army with a stack leaves OK enabled.
+TEST_F(HeroSheetsTest, CustomiseAgainOverAFilledArmyKeepsOK) {
+  TGameMap map = LandMap();
+  const int index = AddSpecificHero(map);
+  HeroAt(map, index).SetCustom(CustomArmy, true);
+  TArmy army;
+  army.SetStack(0, 3, 10);
+  HeroAt(map, index).SetArmy(army);
+  TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+  EXPECT_FALSE(Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
+    Click(s.CreaturesPage(), THeroPropsCreaturesPage::IdCustomise);
+    EXPECT_TRUE(s.IsOKEnabled());
+    Click(s.CreaturesPage(), THeroPropsCreaturesPage::IdCustomise);
+    EXPECT_TRUE(s.IsOKEnabled());
+    s.PressButton(IDOK);
+  }));
+  EXPECT_EQ(HeroAt(map, index).GetArmy().GetStack(0), (TArmyStack{3, 10}));
+}
+
 TEST_F(HeroSheetsTest, BlankNameAndEmptyArmyAreCountedAndCancelKeepsTheMap) {
   TGameMap map = LandMap();
   const int index = AddSpecificHero(map);
