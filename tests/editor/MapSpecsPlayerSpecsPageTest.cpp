@@ -285,3 +285,18 @@ TEST_F(MapSpecsPlayerSpecsPageTest, PlayersAndTeamsShowTheStoredSetUpAndKeepIt) 
     EXPECT_EQ(map.GetTeams(), before.GetTeams());
   }
 }
+
+// A player with eight heroes gets a main town but cannot have a hero generated there.
+TEST_F(MapSpecsPlayerSpecsPageTest, PlayerWithEightHeroesCannotGenerateAHero) {
+  TGameMap map = PopulatedMap(1);
+  for (int i = 0; i < 7; ++i)
+    Add(map, Hero(), 8 + 3 * i, 30, 0);
+  EXPECT_TRUE(RunPlayers(map, [](Page& page) {
+    Click(page, Page::IdMainTownOn);
+    EXPECT_FALSE(Enabled(page, Page::IdGenerateHero));
+    EXPECT_FALSE(Checked(page, Page::IdGenerateHero));
+  }));
+  const TMapPlayer& stored = map.GetPlayers()[0];
+  EXPECT_TRUE(stored.HasFlag(TMapPlayer::HasMainTown));
+  EXPECT_FALSE(stored.HasFlag(TMapPlayer::MainTownOption));
+}
