@@ -144,6 +144,20 @@ TEST_F(MapSpecsConditionPagesTest, UpgradeTownStoresTheChosenTownAndLevels) {
   ASSERT_NE(upgrade, nullptr);
   EXPECT_EQ(upgrade->hallLevel, 2);
   EXPECT_EQ(upgrade->castleLevel, 1);
+
+  // Levels from a file that no button shows select none and are kept.
+  map.SetVictoryCondition(std::make_unique<TVCUpgradeTown>(false, true, TObjectKey{false, 2}, 5, 3));
+  EXPECT_FALSE(RunVictory(map, [](VPage& page) {
+    CDialog& child = page.Child(4);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(Checked(child, TUpgradeTownDlg::IdFirstLevel0 + i)) << i;
+      EXPECT_FALSE(Checked(child, TUpgradeTownDlg::IdSecondLevel0 + i)) << i;
+    }
+  }));
+  upgrade = dynamic_cast<const TVCUpgradeTown*>(map.GetVictoryCondition());
+  ASSERT_NE(upgrade, nullptr);
+  EXPECT_EQ(upgrade->hallLevel, 5);
+  EXPECT_EQ(upgrade->castleLevel, 3);
 }
 
 TEST_F(MapSpecsConditionPagesTest, AccumulateCountsAreClamped) {
