@@ -70,6 +70,17 @@ protected:
     });
   }
 
+  // A hero of the newest format whose class is not the first: the lowest id, or the highest.
+  static int HeroOfALaterClass(bool highest) {
+    for (int i = 0; i < HeroCount; ++i) {
+      const int id = highest ? HeroCount - 1 - i : i;
+      if (HeroPrototypes[id].ExistsInFormat(2) && HeroPrototypes[id].GetHeroClass() > 0 &&
+          HeroPrototypes[id].GetHeroClass() < HeroClassCount)
+        return id;
+    }
+    return -1;
+  }
+
   std::deque<std::optional<int>> picks;
   std::vector<std::pair<int, int>> pickerCalls;
 };
@@ -371,11 +382,7 @@ TEST_F(EditQuestDlgTest, DefeatTargetsOnBothLevels) {
 
 TEST_F(EditQuestDlgTest, SpecificHeroByClassAndSpecificPlayer) {
   // Which heroes each class offers comes from the hero tables.
-  int hero = -1;
-  for (int id = 0; id < HeroCount && hero < 0; ++id)
-    if (HeroPrototypes[id].ExistsInFormat(2) && HeroPrototypes[id].GetHeroClass() > 0 &&
-        HeroPrototypes[id].GetHeroClass() < HeroClassCount)
-      hero = id;
+  const int hero = HeroOfALaterClass(false);
   ASSERT_GE(hero, 0);
   const int heroClass = HeroPrototypes[hero].GetHeroClass();
   TGameMap map = LandMap(2);
@@ -398,11 +405,7 @@ TEST_F(EditQuestDlgTest, SpecificHeroByClassAndSpecificPlayer) {
 
 // A new quest: choosing a class offers that class's heroes, and OK stores the one chosen.
 TEST_F(EditQuestDlgTest, SpecificHeroFollowsTheChosenClass) {
-  int hero = -1;
-  for (int id = HeroCount - 1; id >= 0 && hero < 0; --id)
-    if (HeroPrototypes[id].ExistsInFormat(2) && HeroPrototypes[id].GetHeroClass() > 0 &&
-        HeroPrototypes[id].GetHeroClass() < HeroClassCount)
-      hero = id;
+  const int hero = HeroOfALaterClass(true);
   ASSERT_GE(hero, 0);
   const int heroClass = HeroPrototypes[hero].GetHeroClass();
   TGameMap map = LandMap(2);

@@ -41,6 +41,15 @@ protected:
     return index;
   }
   THero& HeroAt(TGameMap& map, int index) { return *FindEditedHero(map, 0, index); }
+  // The specific hero with a customised army of one stack: 10 of creature 3.
+  int AddHeroWithAStack(TGameMap& map) {
+    const int index = AddSpecificHero(map);
+    HeroAt(map, index).SetCustom(CustomArmy, true);
+    TArmy army;
+    army.SetStack(0, 3, 10);
+    HeroAt(map, index).SetArmy(army);
+    return index;
+  }
 
   template <class Sheet>
   bool Run(Sheet& sheet, const std::function<void(Sheet&)>& act, int expected = IDOK) {
@@ -296,11 +305,7 @@ TEST_F(HeroSheetsTest, AVisitingHerosSheetThatCannotBeBuiltIsReportedAndTheTownS
 // Customise off and on again over an army with a stack leaves OK enabled.
 TEST_F(HeroSheetsTest, CustomiseAgainOverAFilledArmyKeepsOK) {
   TGameMap map = LandMap();
-  const int index = AddSpecificHero(map);
-  HeroAt(map, index).SetCustom(CustomArmy, true);
-  TArmy army;
-  army.SetStack(0, 3, 10);
-  HeroAt(map, index).SetArmy(army);
+  const int index = AddHeroWithAStack(map);
   TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
   EXPECT_FALSE(Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
     Click(s.CreaturesPage(), THeroPropsCreaturesPage::IdCustomise);
@@ -314,11 +319,7 @@ TEST_F(HeroSheetsTest, CustomiseAgainOverAFilledArmyKeepsOK) {
 
 TEST_F(HeroSheetsTest, BlankNameAndEmptyArmyAreCountedAndCancelKeepsTheMap) {
   TGameMap map = LandMap();
-  const int index = AddSpecificHero(map);
-  HeroAt(map, index).SetCustom(CustomArmy, true);
-  TArmy army;
-  army.SetStack(0, 3, 10);
-  HeroAt(map, index).SetArmy(army);
+  const int index = AddHeroWithAStack(map);
   const TGameMap before = map;
   TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
   Run<TNonRandomHeroPropsSheet>(

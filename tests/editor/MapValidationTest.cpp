@@ -698,6 +698,16 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
     h->SetArmy(army);
     h->SetCustom(CustomArmy, customArmy);
   };
+  // A visiting hero of player 0's town with 30 of creature 5, its army customised or not.
+  auto visitorWith = [&](TGameMap& map, bool customArmy) {
+    TGameMap::TObjectPtr object = map.CreateObject(Hero(), 0);
+    std::unique_ptr<THero> visitor(dynamic_cast<THero*>(object.release()));
+    TArmy army;
+    army.SetStack(0, 5, 30);
+    visitor->SetArmy(army);
+    visitor->SetCustom(CustomArmy, customArmy);
+    map.PutHeroInTown(std::move(visitor), false, town(map, 0).index);
+  };
   auto teams = [](TGameMap& map) {
     TMapTeams t;
     t.teamsOn = true;
@@ -917,24 +927,13 @@ TEST_F(MapValidationTest, ConditionFindingsNameTheirTownHeroAndSide) {
      ""},
     {"creatures of the human's town visitor, its army customised",
      [&](TGameMap& map) {
-       TGameMap::TObjectPtr object = map.CreateObject(Hero(), 0);
-       std::unique_ptr<THero> visitor(dynamic_cast<THero*>(object.release()));
-       TArmy army;
-       army.SetStack(0, 5, 30);
-       visitor->SetArmy(army);
-       visitor->SetCustom(CustomArmy, true);
-       map.PutHeroInTown(std::move(visitor), false, town(map, 0).index);
+       visitorWith(map, true);
        map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
      },
      FormatCString(EditorText::Row<113>.c_str(), 30, "Imps", "P0", 30, "Imps")},
     {"creatures of the human's town visitor, its army not customised",
      [&](TGameMap& map) {
-       TGameMap::TObjectPtr object = map.CreateObject(Hero(), 0);
-       std::unique_ptr<THero> visitor(dynamic_cast<THero*>(object.release()));
-       TArmy army;
-       army.SetStack(0, 5, 30);
-       visitor->SetArmy(army);
-       map.PutHeroInTown(std::move(visitor), false, town(map, 0).index);
+       visitorWith(map, false);
        map.SetVictoryCondition(std::make_unique<TVCAccumulateCreature>(false, false, 5, 30));
      },
      ""},

@@ -814,10 +814,19 @@ TEST_F(MapViewWindowsTest, PaletteFollowsTheMapsFormat) {
   EXPECT_EQ(SeenBoxTexts().size(), 2u) << "nothing else to report";
 }
 
-// A palette choice the map cannot take says why and leaves nothing in the hand: a
-// second grail, a hero for no owner, for an owner who has eight already, of a class
-// whose heroes are all taken, and one more of a type at its limit.
-TEST_F(MapViewWindowsTest, PaletteChoicesTheMapCannotTakeSayWhy) {
+namespace {
+
+// Types a map refuses one more of, from the demo data: the grail, a hero, and the first
+// type of a class with a small instance limit; each fits a grass tile of every format.
+struct TRefusedTypes {
+  const TObjectType* grail = nullptr;
+  const TObjectType* hero = nullptr;
+  const TObjectType* limited = nullptr;
+  unsigned limit = 0;
+  int limitedClass = -1;
+};
+
+TRefusedTypes RefusedTypes() {
   const auto typeOf = [](int objectClass) -> const TObjectType* {
     for (const TObjectType& type : EditorObjectTypes)
       if (type.GetObjectClass() == objectClass && GetMinimumFormat(type) == 0 && type.AllowsTerrain(Grass) &&
@@ -825,23 +834,42 @@ TEST_F(MapViewWindowsTest, PaletteChoicesTheMapCannotTakeSayWhy) {
         return &type;
     return nullptr;
   };
-  const TObjectType* grail = typeOf(36);
-  const TObjectType* hero = typeOf(34);
-  const TObjectType* limited = nullptr;
-  unsigned limit = 0;
-  int limitedClass = -1;
+  TRefusedTypes t{typeOf(36), typeOf(34)};
   for (const TInstanceLimit& l : InstanceLimitTable())
-    if (!limited && l.limit <= 64 && typeOf(l.classes[0])) {
-      limited = typeOf(l.classes[0]);
-      limit = l.limit;
-      limitedClass = l.classes[0];
+    if (!t.limited && l.limit <= 64 && typeOf(l.classes[0])) {
+      t.limited = typeOf(l.classes[0]);
+      t.limit = l.limit;
+      t.limitedClass = l.classes[0];
     }
-  ASSERT_TRUE(grail && hero && limited) << "the demo data has a grail, a hero and a limited type";
-  const int heroClass = hero->GetObjectSubclass();
+  return t;
+}
+
+// Adds `count` objects of a type, eight to a row four tiles apart, from row `top`.
+void PutInRows(TGameMap& map, const TObjectType& type, int owner, unsigned count, int top) {
+  for (unsigned i = 0; i < count; ++i)
+    map.AddObject(false, map.CreateObject(type, owner), 4 + static_cast<int>(i % 8) * 4,
+                  top + static_cast<int>(i / 8) * 4);
+}
+
+// Withholds every hero of a class from the map.
+void WithholdHeroClass(TGameMap& map, int heroClass) {
+  TAllowedHeroes withheld = map.GetAllowedHeroes();
+  for (int id : HeroClassInfos[heroClass].heroIds)
+    withheld.set(static_cast<std::size_t>(id));
+  map.SetAllowedHeroes(withheld);
+}
+
+}  // namespace
+
+// A palette choice the map cannot take says why and leaves nothing in the hand: a
+// second grail, a hero for no owner, for an owner who has eight already, of a class
+// whose heroes are all taken, and one more of a type at its limit.
+TEST_F(MapViewWindowsTest, PaletteChoicesTheMapCannotTakeSayWhy) {
+  const TRefusedTypes t = RefusedTypes();
+  ASSERT_TRUE(t.grail && t.hero && t.limited) << "the demo data has a grail, a hero and a limited type";
+  const TObjectType *grail = t.grail, *hero = t.hero, *limited = t.limited;
   const auto put = [](TGameMap& map, const TObjectType& type, int owner, unsigned count) {
-    for (unsigned i = 0; i < count; ++i)
-      map.AddObject(false, map.CreateObject(type, owner), 4 + static_cast<int>(i % 8) * 4,
-                    4 + static_cast<int>(i / 8) * 4);
+    PutInRows(map, type, owner, count, 4);
   };
   struct TCase {
     const char* what;
@@ -857,15 +885,10 @@ TEST_F(MapViewWindowsTest, PaletteChoicesTheMapCannotTakeSayWhy) {
       {"hero without owner", hero, -1, [](TGameMap&) {}, EditorText::Row<45>.c_str()},
       {"ninth hero", hero, 0, [&](TGameMap& map) { put(map, *hero, 0, 8); }, FormatCString(EditorText::Row<46>, 8)},
       {"class without a free hero", hero, 0,
-       [&](TGameMap& map) {
-         TAllowedHeroes withheld = map.GetAllowedHeroes();
-         for (int id : HeroClassInfos[heroClass].heroIds)
-           withheld.set(static_cast<std::size_t>(id));
-         map.SetAllowedHeroes(withheld);
-       },
+       [&](TGameMap& map) { WithholdHeroClass(map, hero->GetObjectSubclass()); },
        EditorText::Row<44>.c_str()},
-      {"type at its limit", limited, -1, [&](TGameMap& map) { put(map, *limited, -1, limit); },
-       FormatCString(EditorText::Row<43>, limit, GetObjectClassName(limitedClass))},
+      {"type at its limit", limited, -1, [&](TGameMap& map) { put(map, *limited, -1, t.limit); },
+       FormatCString(EditorText::Row<43>, t.limit, GetObjectClassName(t.limitedClass))},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -889,30 +912,11 @@ TEST_F(MapViewWindowsTest, PaletteChoicesTheMapCannotTakeSayWhy) {
 // second grail, a ninth hero for one player, a hero of a class with no free hero
 // left, one more of a type at its limit. The object copied is the map's first.
 TEST_F(MapViewWindowsTest, PastesTheMapCannotTakeSayWhy) {
-  const auto typeOf = [](int objectClass) -> const TObjectType* {
-    for (const TObjectType& type : EditorObjectTypes)
-      if (type.GetObjectClass() == objectClass && GetMinimumFormat(type) == 0 && type.AllowsTerrain(Grass) &&
-          type.GetWidth() <= 3 && type.GetHeight() <= 3)
-        return &type;
-    return nullptr;
-  };
-  const TObjectType* grail = typeOf(36);
-  const TObjectType* hero = typeOf(34);
-  const TObjectType* limited = nullptr;
-  unsigned limit = 0;
-  int limitedClass = -1;
-  for (const TInstanceLimit& l : InstanceLimitTable())
-    if (!limited && l.limit <= 64 && typeOf(l.classes[0])) {
-      limited = typeOf(l.classes[0]);
-      limit = l.limit;
-      limitedClass = l.classes[0];
-    }
-  ASSERT_TRUE(grail && hero && limited) << "the demo data has a grail, a hero and a limited type";
-  const int heroClass = hero->GetObjectSubclass();
+  const TRefusedTypes t = RefusedTypes();
+  ASSERT_TRUE(t.grail && t.hero && t.limited) << "the demo data has a grail, a hero and a limited type";
+  const TObjectType *grail = t.grail, *hero = t.hero, *limited = t.limited;
   const auto put = [](TGameMap& map, const TObjectType& type, int owner, unsigned count) {
-    for (unsigned i = 0; i < count; ++i)
-      map.AddObject(false, map.CreateObject(type, owner), 4 + static_cast<int>(i % 8) * 4,
-                    12 + static_cast<int>(i / 8) * 4);
+    PutInRows(map, type, owner, count, 12);
   };
   struct TCase {
     const char* what;
@@ -926,14 +930,11 @@ TEST_F(MapViewWindowsTest, PastesTheMapCannotTakeSayWhy) {
       {"class without a free hero",
        [&](TGameMap& map) {
          put(map, *hero, 0, 1);
-         TAllowedHeroes withheld = map.GetAllowedHeroes();
-         for (int id : HeroClassInfos[heroClass].heroIds)
-           withheld.set(static_cast<std::size_t>(id));
-         map.SetAllowedHeroes(withheld);
+         WithholdHeroClass(map, hero->GetObjectSubclass());
        },
        EditorText::Row<44>.c_str()},
-      {"type at its limit", [&](TGameMap& map) { put(map, *limited, -1, limit); },
-       FormatCString(EditorText::Row<43>, limit, GetObjectClassName(limitedClass))},
+      {"type at its limit", [&](TGameMap& map) { put(map, *limited, -1, t.limit); },
+       FormatCString(EditorText::Row<43>, t.limit, GetObjectClassName(t.limitedClass))},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
