@@ -197,6 +197,28 @@ TEST_F(ScenarioPropsSheetTest, ThePrerequisiteWhoseBoxIsClickedIsTaken) {
   EXPECT_FALSE(Campaign().IsPrerequisite(2, 0));
 }
 
+// Checking a prerequisite also gives it to the slots that require this one, and
+// unchecking it takes it from this slot only: the copy keeps the other slot's flag, but
+// with nothing changed OK leaves the campaign as it was.
+TEST_F(ScenarioPropsSheetTest, APrerequisiteCheckedAndUncheckedAgainLeavesTheCampaignAsItWas) {
+  for (int slot = 0; slot < 3; ++slot)
+    Campaign().SetScenarioMap(slot, DemoScenarioMap("m" + std::to_string(slot) + ".ztm", "Map " + std::to_string(slot)));
+  Campaign().SetPrerequisite(0, 1, true);
+  Run(1, [&](CPropertySheet& sheet) {
+    CPropertyPage& page = Show(sheet, General);
+    auto& list = Item<CCheckListBox>(page, TScenarioPropsGeneralPage::IdPrerequisites);
+    ASSERT_EQ(list.GetCount(), 1);
+    ASSERT_EQ(ItemData(list, 0), 2);
+    list.List()->item(0)->setCheckState(Qt::Checked);
+    list.List()->item(0)->setCheckState(Qt::Unchecked);
+    sheet.PressButton(IDOK);
+  });
+  EXPECT_FALSE(modified);
+  EXPECT_TRUE(Campaign().IsPrerequisite(0, 1));
+  EXPECT_FALSE(Campaign().IsPrerequisite(0, 2));
+  EXPECT_FALSE(Campaign().IsPrerequisite(1, 2));
+}
+
 TEST_F(ScenarioPropsSheetTest, PrologueListsFollowTheEditionAndTheBoxMakesADefaultRecord) {
   Campaign().SetScenarioMap(0, DemoScenarioMap("p.ztm"));
   struct TCase {
