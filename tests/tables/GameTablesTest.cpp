@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "foundation/RuntimeError.h"
 #include "foundation/tables/GameTables.h"
@@ -86,6 +90,100 @@ TEST_F(GameTablesTest, ObjectClassFixedListsAndNames) {
   EXPECT_THROW(ParseObjectClassNames(lines), TRuntimeError);
   for (int c : {0, 98, 231})
     EXPECT_EQ(GetObjectClassName(c), "") << "a refused table reads as empty: " << c;
+}
+
+// The built-in lists, class by class: validation and the generator decide which tiles
+// around an object stay free by these flags, and the object palette and the generator
+// group classes by their substitute. A class moved from one list to another keeps the
+// counts above.
+TEST_F(GameTablesTest, EveryClassHasExactlyTheFlagsAndSubstituteOfTheGame) {
+  using TRanges = std::vector<std::pair<int, int>>;
+  auto members = [](const TRanges& ranges) {
+    std::set<int> classes;
+    for (auto [first, last] : ranges)
+      for (int c = first; c <= last; ++c)
+        classes.insert(c);
+    return classes;
+  };
+  const std::set<int> flag1 = members({{3, 3},   {5, 6},   {8, 9},   {11, 12}, {22, 22},   {26, 26},   {29, 29},
+                                       {34, 34}, {36, 36}, {52, 52}, {54, 54}, {59, 59},   {62, 62},   {65, 76},
+                                       {79, 79}, {81, 82}, {85, 86}, {92, 93}, {95, 95},   {101, 101}, {162, 164},
+                                       {214, 215}});
+  const std::set<int> flag2 = members({{3, 3},   {5, 6},     {8, 9},     {11, 12},   {22, 22},   {26, 26},
+                                       {29, 29}, {33, 34},   {36, 36},   {54, 54},   {59, 59},   {65, 76},
+                                       {79, 79}, {81, 82},   {85, 86},   {93, 93},   {101, 101}, {111, 111},
+                                       {162, 164}, {212, 212}, {214, 215}, {219, 219}});
+  const std::set<int> flag3 = members({{5, 6},   {9, 9},   {12, 12},  {26, 26},   {29, 29},   {34, 34},
+                                       {54, 54}, {59, 59}, {62, 62},  {65, 76},   {79, 79},   {81, 82},
+                                       {86, 86}, {93, 93}, {101, 101}, {162, 164}, {212, 212}, {214, 215}});
+  const std::set<int> flag4 = members({{114, 161}, {165, 211}});
+  std::map<int, int> substitutes;
+  for (int c = 165; c <= 189; ++c)
+    substitutes[c] = 114 + (c - 165);
+  substitutes[190] = 143;
+  for (int c = 191; c <= 205; ++c)
+    substitutes[c] = 147 + (c - 191);
+  for (auto [c, s] : {std::pair{219, 33}, {220, 53}, {221, 99}, {223, 21}, {230, 46}})
+    substitutes[c] = s;
+  ASSERT_EQ(substitutes.size(), 46u);
+
+  ResetObjectClassTraits();
+  for (int c = 0; c < ObjectClassCount; ++c) {
+    SCOPED_TRACE(c);
+    const TObjectClassTraits& t = ObjectClassTraits[std::size_t(c)];
+    EXPECT_EQ(t.flag1 != 0, flag1.count(c) != 0);
+    EXPECT_EQ(t.flag2 != 0, flag2.count(c) != 0);
+    EXPECT_EQ(t.flag3 != 0, flag3.count(c) != 0);
+    EXPECT_EQ(t.flag4 != 0, flag4.count(c) != 0);
+    EXPECT_EQ(t.substitute, substitutes.count(c) ? substitutes.at(c) : c);
+  }
+}
+
+// Which artifacts a combination is made of, and the equipment slots of each slot kind,
+// are built in; the hero dialogs and the slot lists read them.
+TEST(GameTablesBuiltIn, CombinationsSlotKindsAndNeighboursAreTheGamesOwn) {
+  const std::vector<std::pair<int, std::vector<int>>> combinations = {
+      {129, {31, 32, 33, 34, 35, 36}},
+      {130, {54, 55, 56}},
+      {131, {94, 95, 96}},
+      {132, {8, 14, 20, 26}},
+      {133, {118, 119, 120, 121, 122}},
+      {134, {37, 38, 39, 40, 41, 42, 43, 44, 45}},
+      {135, {12, 18, 24, 30}},
+      {136, {71, 123}},
+      {137, {60, 61, 62}},
+      {138, {73, 74, 75}},
+      {139, {76, 77, 78}},
+      {140, {109, 110, 111, 113}},
+  };
+  ASSERT_EQ(combinations.size(), std::size_t(CombinationArtifactCount));
+  for (std::size_t k = 0; k < combinations.size(); ++k) {
+    SCOPED_TRACE(k);
+    const TCombination& c = CombinationArtifacts[k];
+    EXPECT_EQ(c.artifact, combinations[k].first);
+    ASSERT_GE(c.componentCount, 0);
+    ASSERT_LE(std::size_t(c.componentCount), c.components.size());
+    std::vector<int> components(c.components.begin(), c.components.begin() + c.componentCount);
+    std::sort(components.begin(), components.end());
+    EXPECT_EQ(components, combinations[k].second);
+  }
+
+  const std::vector<std::vector<int>> slotKinds = {
+      {},  {0},  {1},  {2},  {3},  {4},  {5},  {6, 7},
+      {8}, {9, 10, 11, 12, 18}, {13}, {14}, {15}, {16}, {17}};
+  ASSERT_EQ(slotKinds.size(), std::size_t(ArtifactSlotKindCount));
+  for (std::size_t k = 0; k < slotKinds.size(); ++k) {
+    std::uint32_t slots = 0;
+    for (int s : slotKinds[k])
+      slots |= std::uint32_t(1) << s;
+    EXPECT_EQ(ArtifactSlotKinds[k], slots) << "slot kind " << k;
+  }
+
+  const std::pair<int, int> offsets[8] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+  for (int d = 0; d < 8; ++d) {
+    EXPECT_EQ(NeighbourOffsets[std::size_t(d)].dx, offsets[d].first) << "direction " << d;
+    EXPECT_EQ(NeighbourOffsets[std::size_t(d)].dy, offsets[d].second) << "direction " << d;
+  }
 }
 
 TEST_F(GameTablesTest, ArtifactSlotsCostsAndCombinations) {
