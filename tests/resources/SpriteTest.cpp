@@ -183,6 +183,13 @@ TEST_F(SpriteTest, GroupsFollowTheSlotsOfTheKind) {
 }
 
 TEST_F(SpriteTest, MissingSpritesShowTheBoxTwice) {
+  // Sprites come from the sprite archives only: a whole definition lying loose in the
+  // data folder is not one.
+  TIndexImage image(4, 2);
+  image.At(1, 1) = 9;
+  gamedata::TDefWriter loose(0x40, 4, 2, gamedata::MakeGreyPalette());
+  loose.AddFrame(0, "ghost0", image, 0);
+  data.AddLooseFile("ghost.def", loose.Build());
   OpenData();
   EXPECT_EQ(GetSprite("ghost.def"), nullptr);
   ASSERT_EQ(boxes.texts.size(), 2u);
