@@ -1945,6 +1945,41 @@ TEST_F(MapViewWindowsTest, ContextMenuOffersTheEnabledCommands) {
   TModalScript::PushPopupMenu(DeleteObject);
   Edit().OnContextMenu(CPoint(10, 10));
   EXPECT_EQ(doc->GetMap()->FindObject(false, index), nullptr);
+
+  // Each command carries its own label in whatever state offers it; the last two
+  // rows of the menu's texts go to properties and fill in the other order.
+  const std::map<unsigned, std::string> labels = {
+      {ObjectHelp, EditorText::Row<859>.c_str()},    {ID_EDIT_UNDO, EditorText::Row<860>.c_str()},
+      {ID_EDIT_REDO, EditorText::Row<861>.c_str()},  {ID_EDIT_CUT, EditorText::Row<862>.c_str()},
+      {ID_EDIT_COPY, EditorText::Row<863>.c_str()},  {ID_EDIT_PASTE, EditorText::Row<864>.c_str()},
+      {DeleteObject, EditorText::Row<865>.c_str()},  {ID_EDIT_FIND, EditorText::Row<866>.c_str()},
+      {FindNext, EditorText::Row<867>.c_str()},      {FindPrevious, EditorText::Row<868>.c_str()},
+      {FillObstacles, EditorText::Row<870>.c_str()}, {ObjectProperties, EditorText::Row<869>.c_str()}};
+  std::set<unsigned> offered;
+  auto checkLabels = [&] {
+    const std::unique_ptr<CMenu> shown = Edit().BuildContextMenu();
+    for (int pos = 0; pos < shown->GetMenuItemCount(); ++pos) {
+      if (shown->IsSeparator(pos))
+        continue;
+      const auto id = static_cast<unsigned>(shown->GetMenuItemID(pos));
+      ASSERT_EQ(labels.count(id), 1u) << id;
+      EXPECT_EQ(shown->GetMenuString(pos), labels.at(id)) << id;
+      offered.insert(id);
+    }
+  };
+  // Undo and redo, the object back on the clipboard, and a find to repeat.
+  doc->Undo();
+  ASSERT_NE(doc->GetMap()->FindObject(false, index), nullptr);
+  Edit().SetSelection(index);
+  ASSERT_TRUE(CopyObjectToClipboard(nullptr, *doc->GetMap()->FindObject(false, index)));
+  view->SetFindPattern(0);
+  checkLabels();
+  // Fill with obstacles, in the obstacle tool over tagged tiles.
+  ASSERT_TRUE(frame->ExecuteCommand(ToolObstacles));
+  ASSERT_TRUE(frame->ExecuteCommand(ObstacleMark1));
+  ClickTile(20, 20);
+  checkLabels();
+  EXPECT_EQ(offered.size(), labels.size());
 }
 
 // A right click in select mode selects the object under the pointer, or nothing on
