@@ -3534,6 +3534,19 @@ TEST_F(MapViewWindowsTest, ObjectToolTipsGoWithTheMapShown) {
   Edit().OnMouseMove(0, PointOf(10, 10));
   ASSERT_EQ(Edit().GetHovered(), index);
   EXPECT_EQ(tipAt(PointOf(10, 10)), name);
+  // A name from the tables longer than 200 characters shows its first 200.
+  {
+    const auto objectClass = static_cast<std::size_t>(doc->GetMap()->FindObject(false, index)->GetObjectClass());
+    const std::string keep = ObjectClassTraits[objectClass].name;
+    ObjectClassTraits[objectClass].name = std::string(199, 'a') + "bc";
+    const bool named = doc->GetMap()->FindObject(false, index)->GetTypeName() == ObjectClassTraits[objectClass].name;
+    Edit().OnMouseMove(0, PointOf(20, 20));
+    Edit().OnMouseMove(0, PointOf(10, 10));
+    const std::string tip = tipAt(PointOf(10, 10));
+    ObjectClassTraits[objectClass].name = keep;
+    ASSERT_TRUE(named) << "the treasure is named after its class";
+    EXPECT_EQ(tip, std::string(199, 'a') + "b");
+  }
   ASSERT_TRUE(frame->ExecuteCommand(ToggleLevel));
   Edit().OnMouseMove(0, PointOf(10, 10));
   EXPECT_EQ(Edit().GetHovered(), 0);
