@@ -9,6 +9,8 @@
 #include "model/PlainObjects.h"
 #include "QuietController.h"
 
+#include <QWidget>
+
 namespace {
 
 class TToolRecorder : public TQuietController {
@@ -150,6 +152,33 @@ TEST_F(MouseToolsTest, PressAndHoldDragsAndDropsOutsideTheVisibleTilesCancel) {
   wnd->OnMouseMove(MK_LBUTTON, CPoint(-200, -200));
   wnd->OnLButtonUp(0, CPoint(-200, -200));
   EXPECT_EQ(recorder.calls.back(), "cancel");
+}
+
+// While an object is dragged the cursor tells whether the map takes it there: the
+// "no" cursor over a terrain its type refuses, the drop cursor on ground it takes and
+// outside the visible tiles (a drop there is cancelled, not refused), the arrow after.
+TEST_F(MouseToolsTest, TheDragCursorShowsWhereTheMapRefusesTheObject) {
+  TObjectType notOnSand = type;
+  notOnSand.SetTerrains(0x3ff & ~(1 << 2));
+  map->GetMutableLevel(0).GetMutableTile(3, 3).SetTerrain(2);
+  TGameMap::TObjectPtr held = map->CreateObject(notOnSand, -1);
+  ASSERT_TRUE(held);
+  auto shape = [this] { return wnd->GetWidget()->cursor().shape(); };
+  wnd->BeginDrag(held.get());
+  wnd->OnMouseMove(MK_LBUTTON, Middle(6, 5));
+  ASSERT_EQ(wnd->GetDragTile(), CPoint(6, 5));
+  ASSERT_TRUE(map->CanPlaceObject(false, *held, 6, 5));
+  const Qt::CursorShape taken = shape();
+  EXPECT_NE(taken, Qt::ForbiddenCursor);
+  wnd->OnMouseMove(MK_LBUTTON, Middle(3, 3));
+  ASSERT_EQ(wnd->GetDragTile(), CPoint(3, 3));
+  ASSERT_FALSE(map->CanPlaceObject(false, *held, 3, 3));
+  EXPECT_EQ(shape(), Qt::ForbiddenCursor);
+  wnd->OnMouseMove(MK_LBUTTON, CPoint(-200, -200));
+  EXPECT_EQ(shape(), taken);
+  wnd->OnLButtonUp(0, CPoint(-200, -200));
+  EXPECT_EQ(recorder.calls, std::vector<std::string>{"cancel"});
+  EXPECT_EQ(shape(), Qt::ArrowCursor);
 }
 
 TEST_F(MouseToolsTest, RectanglePressOutsideTheMapDoesNothing) {
