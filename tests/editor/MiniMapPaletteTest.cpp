@@ -10,6 +10,11 @@
 #include "model/GameMap.h"
 #include "model/ObjectType.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
+#include <QWidget>
+
 namespace {
 
 class TOriginRecorder : public TMapViewingWnd::TController {
@@ -115,6 +120,40 @@ TEST_F(MiniMapPaletteTest, RulerMarksClampToTheMapAndResetWithTheSize) {
   ruler.SetMapSize(36);
   EXPECT_EQ(ruler.GetCursorTile(), 36);
   EXPECT_EQ(ruler.GetOrigin(), 0);
+}
+
+// Both rulers show tile t's number in t's cell whatever the origin (a cell's picture
+// follows its number), end each cell with a line, and mark the cursor's tile in the
+// same way at every origin.
+TEST_F(MiniMapPaletteTest, RulerNumbersFollowTheOriginAndTheMarkItsTile) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreatePopup("rulers", CRect(0, 0, 800, 600)));
+  const QColor text = QApplication::palette().color(QPalette::Text);
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    TTileRuler ruler(&parent, 72, 0, vertical);
+    ruler.MoveTo(0, 0, 8 * 32);
+    const int t = ruler.GetThickness();
+    auto cell = [&](int k) {
+      const QImage all = ruler.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      return vertical ? all.copy(0, k * 32, t, 32) : all.copy(k * 32, 0, 32, t);
+    };
+    ruler.SetOrigin(10);
+    const QImage eleven = cell(1), twelve = cell(2);
+    ASSERT_FALSE(eleven.isNull());
+    EXPECT_NE(eleven, twelve);
+    EXPECT_EQ(vertical ? eleven.pixelColor(t / 2, 31) : eleven.pixelColor(31, t / 2), text) << "the cell's last pixel";
+    ruler.SetOrigin(11);
+    EXPECT_EQ(cell(0), eleven);
+    EXPECT_EQ(cell(1), twelve);
+    // The mark: the same picture wherever the origin puts tile 12.
+    ruler.SetCursorTile(12);
+    const QImage marked = cell(1);
+    EXPECT_NE(marked, twelve);
+    ruler.SetOrigin(9);
+    EXPECT_EQ(cell(3), marked);
+    EXPECT_EQ(cell(2), eleven) << "the mark is on its own tile only";
+  }
 }
 
 TEST_F(MiniMapPaletteTest, PaletteSortsTypesAndStillOffersUnavailableOnes) {
