@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "CatalogueObjects.h"
 #include "Editor/GUIGameObject.h"
@@ -335,6 +336,67 @@ TEST_F(MapDrawingTest, MiniMapTilesTakeTheBlockingObjectsMiniMapColour) {
   }
   const auto* town = dynamic_cast<const TGUIGameObject*>(level.GetObject(placed[0]));
   EXPECT_EQ(town->GetMiniMapColour(2), PlayerColors[1]) << "player 0 is the entry after the colour of no owner";
+}
+
+// The passability view marks each tile after the first object of its list that marks
+// it: its trigger cell yellow, else its blocked cell red (a quarter tint and an
+// outline of the cell), one mark a tile; objects laid over each other make their
+// triggers and blocked cells meet. Unmarked tiles stay as drawn.
+TEST_F(MapDrawingTest, PassabilityMarksFollowTheFirstMarkingObjectOfEachTile) {
+  UseShapedTypes();
+  for (CPoint at : {CPoint(8, 6), CPoint(9, 6), CPoint(10, 7), CPoint(14, 8), CPoint(15, 8)}) {
+    Place<TGUITown>(at.x, at.y, 0);
+    Place<TGUIOwnableSpecializedObject<TMine>>(at.x, at.y, 1);
+    Place<TGUIStandardSpecializedObject<TSign>>(at.x + 1, at.y, 0);
+  }
+  constexpr int Wide = 20, High = 12;
+  const TMapLevel& level = map.GetLevel(0);
+  auto draw = [&](bool passability) {
+    auto dib = std::make_unique<T16bppDIBSection>(Wide * 32, High * 32);
+    TMapDrawParams params;
+    params.showPassability = passability;
+    Draw(*dib, CRect(0, 0, Wide * 32, High * 32), params);
+    return dib;
+  };
+  const auto plain = draw(false), marked = draw(true);
+  const std::uint16_t yellow = PackColor555(255, 255, 0), red = PackColor555(255, 0, 0);
+  int meetings = 0, marks = 0;
+  for (int y = 0; y < High; ++y)
+    for (int x = 0; x < Wide; ++x) {
+      SCOPED_TRACE(testing::Message() << "tile " << x << "," << y);
+      std::vector<std::uint16_t> candidates;
+      for (int i = 0; i < level.GetObjectCountAt(x, y); ++i) {
+        const int slot = level.GetObjectAt(x, y, i);
+        int ax = 0, ay = 0;
+        ASSERT_TRUE(level.GetObjectPosition(slot, ax, ay));
+        const TObjectType& type = level.GetObject(slot)->GetObjectType();
+        const int dx = ax - x, dy = ay - y;
+        if (dx < 0 || dy < 0 || dx >= TypeBlockWidth || dy >= TypeBlockHeight)
+          continue;
+        if (type.IsTriggerAt(dx, dy))
+          candidates.push_back(yellow);
+        else if (!type.IsPassableAt(dx, dy))
+          candidates.push_back(red);
+      }
+      meetings += candidates.size() > 1 &&
+                  std::find(candidates.begin(), candidates.end(), candidates[0] == red ? yellow : red) != candidates.end();
+      const int left = x * 32, top = y * 32;
+      if (candidates.empty()) {
+        for (int py = top; py < top + 32; ++py)
+          ASSERT_EQ(std::memcmp(plain->GetRow(py) + left, marked->GetRow(py) + left, 32 * 2), 0) << "row " << py;
+        continue;
+      }
+      ++marks;
+      const std::uint16_t colour = candidates[0];
+      for (CPoint edge : {CPoint(left, top + 9), CPoint(left + 31, top + 20), CPoint(left + 9, top), CPoint(left + 20, top + 31)})
+        EXPECT_EQ(At(*marked, edge.x, edge.y), colour) << "outline at " << edge.x << "," << edge.y;
+      T16bppDIBSection tinted(1, 1);
+      tinted.FillRect(0, 0, 1, 1, At(*plain, left + 16, top + 16));
+      tinted.BlendRect25(0, 0, 1, 1, colour);
+      EXPECT_EQ(At(*marked, left + 16, top + 16), At(tinted, 0, 0)) << "a quarter of the colour inside";
+    }
+  EXPECT_GT(marks, 20);
+  EXPECT_GT(meetings, 0) << "a trigger and a blocked cell of two objects meet on some tile";
 }
 
 // The object palette draws every type in the colour of the owner it offers (the
