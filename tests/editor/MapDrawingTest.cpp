@@ -399,6 +399,52 @@ TEST_F(MapDrawingTest, PassabilityMarksFollowTheFirstMarkingObjectOfEachTile) {
   EXPECT_GT(meetings, 0) << "a trigger and a blocked cell of two objects meet on some tile";
 }
 
+// Where objects laid over each other block one tile, the mini map shows the last of
+// them in the tile's list, except that an object showing an owner, once chosen, gives
+// way only to another one showing an owner.
+TEST_F(MapDrawingTest, MiniMapCellsTakeTheLastBlockingObjectOwnersFirst) {
+  UseShapedTypes();
+  for (CPoint at : {CPoint(8, 6), CPoint(9, 6), CPoint(10, 7), CPoint(14, 8), CPoint(15, 8)}) {
+    Place<TGUIStandardSpecializedObject<TSign>>(at.x, at.y, 0);
+    Place<TGUITown>(at.x, at.y, 0);
+    Place<TGUIOwnableSpecializedObject<TMine>>(at.x, at.y, 1);
+    Place<TGUIStandardSpecializedObject<TSign>>(at.x + 1, at.y, 0);
+    Place<TGUIAbandonedMine>(at.x, at.y - 1, -1);
+    Place<TGUIGenericObject>(at.x, at.y + 1, -1);
+    Place<TGUIGenericObject>(at.x - 2, at.y + 1, -1);
+  }
+  const TMapLevel& level = map.GetLevel(0);
+  int ownerKept = 0, lastTaken = 0;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 20; ++x) {
+      std::vector<const TGUIGameObject*> blocking;
+      for (int i = 0; i < level.GetObjectCountAt(x, y); ++i) {
+        const int slot = level.GetObjectAt(x, y, i);
+        int ax = 0, ay = 0;
+        ASSERT_TRUE(level.GetObjectPosition(slot, ax, ay));
+        const auto* object = dynamic_cast<const TGUIGameObject*>(level.GetObject(slot));
+        ASSERT_NE(object, nullptr);
+        const int dx = ax - x, dy = ay - y;
+        if (dx >= 0 && dy >= 0 && dx < TypeBlockWidth && dy < TypeBlockHeight &&
+            !object->GetObjectType().IsPassableAt(dx, dy))
+          blocking.push_back(object);
+      }
+      const int terrain = level.GetTile(x, y).GetTerrain();
+      const TGUIGameObject* chosen = nullptr;
+      for (const TGUIGameObject* object : blocking)
+        if (!chosen || object->IsOwnable() || !chosen->IsOwnable())
+          chosen = object;
+      const std::uint16_t expected = chosen ? chosen->GetMiniMapColour(terrain) : TerrainMapColors[std::size_t(terrain)][0];
+      EXPECT_EQ(MiniMapColour(map, 0, x, y), expected) << "tile " << x << "," << y;
+      if (blocking.size() > 1) {
+        ownerKept += blocking.back()->GetMiniMapColour(terrain) != expected;
+        lastTaken += blocking.front()->GetMiniMapColour(terrain) != expected;
+      }
+    }
+  EXPECT_GT(ownerKept, 0) << "a tile whose last blocking object shows no owner after one that does";
+  EXPECT_GT(lastTaken, 0) << "a tile whose first and last blocking objects differ in colour";
+}
+
 // The object palette draws every type in the colour of the owner it offers (the
 // colour of no owner for none): a town picture's highlight band takes that colour.
 TEST_F(MapDrawingTest, ObjectPaletteDrawsTypesInTheOwnersColour) {
