@@ -257,11 +257,21 @@ TEST_F(MapViewTest, DroppingALiftedObjectOffTheMapRemovesItAndUndoBringsItBack) 
 }
 
 // An object editor that reports a change leaves a modified document, one undo
-// step, and an undo that brings the object's old state back.
+// step, and an undo that brings the object's old state back; one that reports none
+// (a cancelled dialog) leaves the document as it was, whatever it did to its copy.
 TEST_F(MapViewTest, AnEditedObjectMarksTheDocumentModified) {
   const int index = AddRock(4, 4);
   doc->SetModifiedFlag(false);
   const std::size_t undo = doc->GetUndoCount();
+  const std::string name = doc->GetMap()->GetName();
+  TMapView::SetObjectEditor([](CWnd*, TGameMap& copy, std::uint8_t, int) {
+    copy.SetName("cancelled");
+    return false;
+  });
+  view.EditObject(nullptr, index);
+  EXPECT_EQ(doc->GetMap()->GetName(), name);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->GetUndoCount(), undo);
   TMapView::SetObjectEditor([index](CWnd*, TGameMap& copy, std::uint8_t level, int i) {
     EXPECT_EQ(level, 0);
     EXPECT_EQ(i, index);
