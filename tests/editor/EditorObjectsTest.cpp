@@ -313,6 +313,11 @@ TEST_F(EditorObjectsTest, TownPictureFollowsFortAndBuildingTwo) {
   states[3] = 0;
   town.SetBuildingStates(states);
   EXPECT_EQ(town.GetTownSpriteColumn(), 0);
+  states[2] |= BuildingBuilt;
+  town.SetBuildingStates(states);
+  EXPECT_EQ(town.GetTownSpriteColumn(), 2) << "building 2 without the fort";
+  states[2] = 0;
+  town.SetBuildingStates(states);
   const auto& sprite = town.GetTownSprite();
   ResourceManager::CSprite* named = ResourceManager::GetSprite(TownSpriteNames[std::size_t(town.GetTownType())][0]);
   EXPECT_EQ(&sprite, named);
