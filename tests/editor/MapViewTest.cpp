@@ -194,6 +194,28 @@ TEST_F(MapViewTest, ScrollingStaysWithinTheMap) {
   EXPECT_GT(wnd->GetOrigin().x, 0);
 }
 
+// An object out of sight (a find) is brought to the middle of the window, as far as
+// the map allows; one wholly in sight leaves the view where it is.
+TEST_F(MapViewTest, AnObjectOutOfSightIsCentredAsFarAsTheMapAllows) {
+  const TObjectType crag = BlockType("crag", 3, 2);
+  auto add = [&](int x, int y) {
+    return doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(crag, -1), x, y).index;
+  };
+  const int inSight = add(4, 3), far = add(40, 30), corner = add(70, 71);
+  auto wnd = MakeWnd(0);
+  const CSize page = wnd->GetPageSize();
+  const int size = doc->GetMap()->GetSize();
+  ASSERT_LT(page.cx, 20);
+  wnd->EnsureObjectVisible(inSight);
+  EXPECT_EQ(wnd->GetOrigin(), CPoint(0, 0));
+  EXPECT_TRUE(controller.origins.empty());
+  // The crag's tiles run from (38, 29) to (40, 30).
+  wnd->EnsureObjectVisible(far);
+  EXPECT_EQ(wnd->GetOrigin(), CPoint(38 + (3 - page.cx) / 2, 29 + (2 - page.cy) / 2));
+  wnd->EnsureObjectVisible(corner);
+  EXPECT_EQ(wnd->GetOrigin(), CPoint(size - page.cx, size - page.cy));
+}
+
 TEST_F(MapViewTest, SelectionHitTestAndRemovedObjects) {
   const int first = AddRock(2, 2);
   auto wnd = MakeWnd(0);
