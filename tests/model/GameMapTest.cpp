@@ -81,6 +81,23 @@ TEST_F(GameMapTest, RaisingTheFormatConvertsOnceAndRenumbersHeroFour) {
   EXPECT_TRUE(map.GetAllowedHeroes()[150]);
 }
 
+// Hero 4 is missing from the newer editions wherever it stands: the search reaches the
+// underground and the hero standing in a town there.
+TEST_F(GameMapTest, RaisingTheFormatRenumbersHeroFourStandingInATownUnderground) {
+  TGameMap map = LandMap(0, true);
+  Add(map, Rock(), 5, 5);
+  const int town = Add(map, Town(), 10, 10, 3, true);
+  auto hero = factory.CreateNonRandomHero(Hero(0), 3, 4);
+  map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(hero.release())), true, town);
+  map.SetFormat(1);
+  const auto* held = dynamic_cast<const TTown*>(map.FindObject(true, town))->GetHeldHero();
+  EXPECT_EQ(dynamic_cast<const TBasicHero*>(held)->GetHeroId(), 144);
+  EXPECT_FALSE(map.GetUsedHeroes()[4]);
+  EXPECT_TRUE(map.GetUsedHeroes()[144]);
+  EXPECT_EQ(*map.PlayerStatistics(3).heroIds, std::set<int>{144});
+  EXPECT_EQ(map.GetStatistics().heroIndex->at(144), (TObjectKey{true, town}));
+}
+
 TEST_F(GameMapTest, FindObjectOnMissingSlots) {
   TGameMap map = LandMap();
   const int a = Add(map, Rock(), 3, 3);
