@@ -226,23 +226,35 @@ TEST(MapPlayerTest, RecordsDifferInEveryFieldThePlayerPageEdits) {
   }
 }
 
+// Removed, or picked up and dropped off the map: either way the town is gone.
 TEST_F(PlayersTest, RemovingATownClearsMainTownAndGeneratorLinks) {
-  TGameMap map = LandMap();
-  const int town = Add(map, Town(0, true), 4, 4, 1);
-  const int generator = Add(map, MakeType({.def = "dwelling.def", .objectClass = 217, .terrains = 0xff}), 9, 9, 1);
-  map.LinkGeneratorToTown({false, generator}, {false, town});
-  const auto* g = dynamic_cast<const TAbstractRandomlyAlignedGenerator*>(map.FindObject(false, generator));
-  const auto* t = dynamic_cast<const TTown*>(map.FindObject(false, town));
-  EXPECT_EQ(g->GetLinkedTown(), t->GetIdentifier());
-  TMapPlayers players = map.GetPlayers();
-  players[1].SetMainTown({false, town});
-  players[1].SetMainTownOption(true);
-  map.SetPlayers(players);
-  EXPECT_EQ(map.GetPlayersThatCanTakeHero() & 2, 2);
-  map.RemoveObject(false, town);
-  g = dynamic_cast<const TAbstractRandomlyAlignedGenerator*>(map.FindObject(false, generator));
-  EXPECT_EQ(g->GetLinkedTown(), 0u);
-  EXPECT_FALSE(map.GetPlayers()[1].HasFlag(TMapPlayer::HasMainTown));
+  for (const bool discarded : {false, true}) {
+    SCOPED_TRACE(discarded ? "lifted and discarded" : "removed");
+    TGameMap map = LandMap();
+    Add(map, Town(), 20, 20, 1);
+    const int town = Add(map, Town(0, true), 4, 4, 1);
+    const int generator = Add(map, MakeType({.def = "dwelling.def", .objectClass = 217, .terrains = 0xff}), 9, 9, 1);
+    map.LinkGeneratorToTown({false, generator}, {false, town});
+    const auto* g = dynamic_cast<const TAbstractRandomlyAlignedGenerator*>(map.FindObject(false, generator));
+    const auto* t = dynamic_cast<const TTown*>(map.FindObject(false, town));
+    EXPECT_EQ(g->GetLinkedTown(), t->GetIdentifier());
+    TMapPlayers players = map.GetPlayers();
+    players[1].SetMainTown({false, town});
+    players[1].SetMainTownOption(true);
+    map.SetPlayers(players);
+    EXPECT_EQ(map.GetPlayersThatCanTakeHero() & 2, 2);
+    if (discarded) {
+      map.LiftObject(false, town);
+      map.DiscardLiftedObject(false);
+    } else {
+      map.RemoveObject(false, town);
+    }
+    g = dynamic_cast<const TAbstractRandomlyAlignedGenerator*>(map.FindObject(false, generator));
+    EXPECT_EQ(g->GetLinkedTown(), 0u);
+    EXPECT_FALSE(map.GetPlayers()[1].HasFlag(TMapPlayer::HasMainTown));
+    EXPECT_FALSE(map.GetPlayers()[1].HasFlag(TMapPlayer::MainTownOption));
+    EXPECT_EQ(map.GetTownCount(), 1u);
+  }
 }
 
 // A town that changed hands stays its old owner's main-town choice; once it is removed,
