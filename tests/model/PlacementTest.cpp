@@ -4,6 +4,7 @@
 #include "model/Generator.h"
 #include "model/Hero.h"
 #include "model/Monster.h"
+#include "model/Quest.h"
 #include "model/Town.h"
 
 #include <functional>
@@ -370,6 +371,41 @@ TEST_F(PlacementTest, APastedRandomDwellingKeepsOnlyALinkToARandomTown) {
     EXPECT_EQ(dynamic_cast<const TAbstractRandomlyAlignedGenerator&>(*map.FindObject(false, index)).GetLinkedTown(),
               kept)
         << linked;
+  }
+}
+
+// A pasted hut or guard keeps a defeat quest only while its target, of the kind the
+// quest asks for, is on the map; a hero standing in a town counts.
+TEST_F(PlacementTest, APastedQuestLocationKeepsADefeatQuestOnlyForATargetOfItsKind) {
+  TGameMap map = LandMap();
+  const auto identifier = [&](const TGameObject* object) {
+    return dynamic_cast<const TLinkableObject&>(*object).GetIdentifier();
+  };
+  const std::uint32_t hero = identifier(map.FindObject(false, Add(map, Hero(), 10, 10, 0)));
+  const std::uint32_t monster = identifier(map.FindObject(false, Add(map, Monster(), 20, 20)));
+  const int town = Add(map, Town(), 14, 14, 1);
+  auto visitor = map.CreateObject(Hero(), 1);
+  map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(visitor.release())), false, town);
+  const std::uint32_t visiting = identifier(dynamic_cast<const TTown*>(map.FindObject(false, town))->GetHeldHero());
+  const std::uint32_t townId = identifier(map.FindObject(false, town));
+  const TObjectType hut = MakeType({.def = "hut.def", .objectClass = 83, .terrains = 0xff});
+  const struct {
+    bool defeatHero;
+    std::uint32_t target;
+    bool kept;
+  } cases[] = {{true, hero, true},      {true, visiting, true}, {true, monster, false}, {true, townId, false},
+               {true, 99999, false},    {false, monster, true}, {false, hero, false},   {false, 99999, false}};
+  int x = 3;
+  for (const auto& c : cases) {
+    auto object = factory.CreateSeersHut(hut);
+    auto& location = dynamic_cast<TQuestLocation&>(*object);
+    if (c.defeatHero)
+      location.SetQuest(std::make_unique<TQuestDefeatHero>(c.target));
+    else
+      location.SetQuest(std::make_unique<TQuestDefeatMonster>(c.target));
+    const int index = map.AddObject(false, std::move(object), x += 2, 30).index;
+    EXPECT_EQ(dynamic_cast<const TQuestLocation&>(*map.FindObject(false, index)).GetQuest() != nullptr, c.kept)
+        << (c.defeatHero ? "defeat hero " : "defeat monster ") << c.target;
   }
 }
 
