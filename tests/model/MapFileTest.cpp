@@ -1254,6 +1254,7 @@ TEST_F(MapHeaderFromModelTest, WriterDerivesPlayersHeroesAndPlayability) {
 // towns owned, the main town's type, the names of heroes visiting towns, open placeholders.
 TEST_F(MapHeaderFromModelTest, PlayersTownsAndHeroesComeFromWhatTheyOwn) {
   TGameMap map = LandMap(2);
+  const int firstHero = Add(map, Hero(1), 6, 6, 1);  // first in the walk, another player's
   Add(map, Town(3), 10, 10, 1);
   Add(map, Town(5), 14, 10, 1);
   const int fixed = Add(map, Town(4), 10, 16, 2);
@@ -1288,7 +1289,8 @@ TEST_F(MapHeaderFromModelTest, PlayersTownsAndHeroesComeFromWhatTheyOwn) {
   EXPECT_TRUE(h.players[3].hasMainTown);
   EXPECT_EQ(h.players[3].mainTownType, -1) << "a random town's type is not known yet";
   EXPECT_EQ(h.players[4].heroes, (std::vector<TMapHeaderHero>{{heroId, "Held"}}));
-  EXPECT_EQ(h.players[4].mainHeroId, heroId);
+  EXPECT_EQ(h.players[4].mainHeroId, heroId) << "the first hero of the player's own";
+  EXPECT_EQ(h.players[1].mainHeroId, dynamic_cast<const TBasicHero*>(map.FindObject(false, firstHero))->GetHeroId());
   EXPECT_EQ(h.players[4].mainHeroPortrait, -1) << "the hero's portrait is not its own";
   EXPECT_EQ(h.players[5].openPlaceholders, 2);
   EXPECT_EQ(h.players[1].openPlaceholders, 0);
