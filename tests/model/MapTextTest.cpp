@@ -61,6 +61,31 @@ TEST_F(MapTextTest, ImportedTextsReplaceTheMapsTexts) {
   EXPECT_NE(Export(map).find("A new message"), std::string::npos);
 }
 
+// Timed events go out by first day, one day's events in their stored order, and each
+// block comes back to the event it came from.
+TEST_F(MapTextTest, TimedEventsGoOutByFirstDayAndComeBackToTheirOwnEvents) {
+  TGameMap map = LandMap(2);
+  std::vector<TTimedEvent> events(3);
+  const std::pair<int, const char*> stored[] = {{5, "Fifth A"}, {2, "Second"}, {5, "Fifth B"}};
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    events[i].firstDay = stored[i].first;
+    events[i].name = stored[i].second;
+    events[i].message = std::string("Said ") + stored[i].second;
+  }
+  map.SetTimedEvents(events);
+  std::string text = Export(map);
+  const std::size_t second = text.find("Second"), fifthA = text.find("Fifth A"), fifthB = text.find("Fifth B");
+  ASSERT_NE(fifthB, std::string::npos);
+  EXPECT_LT(second, fifthA);
+  EXPECT_LT(fifthA, fifthB);
+  text = Replace(text, "Said Second", "Heard first");
+  text = Replace(text, "Said Fifth B", "Heard last");
+  Import(map, text);
+  EXPECT_EQ(map.GetTimedEvents()[0].message, "Said Fifth A");
+  EXPECT_EQ(map.GetTimedEvents()[1].message, "Heard first");
+  EXPECT_EQ(map.GetTimedEvents()[2].message, "Heard last");
+}
+
 TEST_F(MapTextTest, MismatchesFailTheImport) {
   TGameMap map = SeededMap(2, 11);
   const std::string text = Export(map);
