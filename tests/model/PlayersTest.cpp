@@ -179,6 +179,29 @@ TEST_F(PlayersTest, StatisticsFollowObjectsAndOwners) {
   EXPECT_EQ(map.GetPlayerCount(), 2u);
 }
 
+// A player without towns takes its town types from its heroes, unless one is random; the
+// oldest format has no type 8 to report.
+TEST_F(PlayersTest, TownTypesComeFromTownsElseFromHeroes) {
+  TGameMap map = LandMap(1);
+  map.AddObject(false, factory.CreateNonRandomHero(Hero(2), 1, 17), 12, 4);
+  EXPECT_EQ(map.GetPlayerTownTypes(1).types.to_ulong(), 1u << 1) << "class 2 belongs to town type 1";
+  EXPECT_FALSE(map.GetPlayerTownTypes(1).any);
+  const int randomHero = Add(map, RandomHero(), 16, 4, 1);
+  EXPECT_TRUE(map.GetPlayerTownTypes(1).types.all());
+  EXPECT_TRUE(map.GetPlayerTownTypes(1).any) << "a random hero may be of any class";
+  Add(map, Town(3), 20, 10, 1);
+  EXPECT_EQ(map.GetPlayerTownTypes(1).types.to_ulong(), 1u << 3) << "towns decide, not heroes";
+  map.RemoveObject(false, randomHero);
+  EXPECT_EQ(map.GetPlayerTownTypes(1).types.to_ulong(), 1u << 3);
+
+  Add(map, Town(8), 20, 20, 3);
+  EXPECT_EQ(map.GetPlayerTownTypes(3).types.to_ulong(), 1u << 8);
+  EXPECT_FALSE(map.GetPlayerTownTypes(3).any);
+  map.SetFormat(0);
+  EXPECT_TRUE(map.GetPlayerTownTypes(3).types.all());
+  EXPECT_TRUE(map.GetPlayerTownTypes(3).any);
+}
+
 TEST_F(PlayersTest, PlayerMasksKeepAPresentPlayer) {
   TGameMap map = LandMap();
   Add(map, Town(), 2, 3, 0);
