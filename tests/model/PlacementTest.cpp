@@ -102,6 +102,14 @@ TEST_F(PlacementTest, EveryRefusalHasItsClassAndData) {
          return Outcome([&] { Create(m, Hero(1), 0); }) + " / " +
                 Outcome([&] { m.AddObject(false, factory.CreateNonRandomHero(Hero(1), 0, 9), 5, 5); });
        }, "create:no hero / place:no hero"},
+      {"a prison with every hero withheld",
+       [&](TGameMap& m) {
+         TAllowedHeroes withheld;
+         withheld.set();
+         m.SetAllowedHeroes(withheld);
+         return Outcome([&] { Create(m, Prison()); }) + " / " +
+                Outcome([&] { m.AddObject(false, factory.CreatePrison(Prison(), 3), 20, 20); });
+       }, "create:heroes / place:no hero"},
       {"the 157th hero",
        [&](TGameMap& m) {
          for (int i = 0; i < 156; ++i)
