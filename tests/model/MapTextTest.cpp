@@ -86,6 +86,22 @@ TEST_F(MapTextTest, TimedEventsGoOutByFirstDayAndComeBackToTheirOwnEvents) {
   EXPECT_EQ(map.GetTimedEvents()[2].message, "Heard last");
 }
 
+// An object's block is headed by its entrance tile, or by its position when its type
+// has no entrance, and by its level.
+TEST_F(MapTextTest, ObjectsAreHeadedByTheirEntranceTileAndLevel) {
+  TGameMap map = LandMap(2, true);
+  const TObjectType entered = MakeType(
+      {.def = "sign2.def", .objectClass = 91, .width = 2, .height = 2, .trigger = Tiles({{1, 1}}), .terrains = 0xff});
+  const TObjectType open = MakeType({.def = "sign3.def", .objectClass = 91, .terrains = 0xff});
+  Add(map, entered, 10, 8);
+  Add(map, open, 20, 12, -1, true);
+  const std::string text = Export(map);
+  EXPECT_NE(text.find("\n(9, 7, 0) ***Sign***\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n(20, 12, 1) ***Sign***\n"), std::string::npos) << text;
+  TGameMap copy = map;
+  EXPECT_NO_THROW(Import(copy, text));
+}
+
 TEST_F(MapTextTest, MismatchesFailTheImport) {
   TGameMap map = SeededMap(2, 11);
   const std::string text = Export(map);
