@@ -916,7 +916,35 @@ TEST_F(MapFileBodyTest, EachCustomHeroPartAloneReadsBack) {
     EXPECT_EQ(read.GetName(), hero.GetName());
     EXPECT_EQ(read.GetPortrait(), hero.GetPortrait());
     EXPECT_EQ(read.GetPlayerMask(), hero.GetPlayerMask());
+    // The header names only what differs: 255 and an empty name stand for the defaults.
+    const bool name = hero.GetName() != HeroPrototypes[5].GetName();
+    const bool portrait = hero.GetPortrait() != HeroPrototypes[5].GetPortrait();
+    EXPECT_EQ(BuildMapHeader(map).customHeroes,
+              (std::vector<TMapHeaderCustomHero>{{.heroId = 5,
+                                                  .portrait = portrait ? hero.GetPortrait() : -1,
+                                                  .name = name ? hero.GetName() : "",
+                                                  .players = hero.GetPlayerMask()}}));
   }
+}
+
+// A hero record flags only the parts that differ from the hero's defaults; its sex is -1
+// unless that differs.
+TEST_F(MapFileBodyTest, AHeroRecordHoldsOnlyThePartsThatDiffer) {
+  const TGameMap plain = LandMap(2);
+  TGameMap map = plain;
+  THeroPrototype hero = map.GetHeroPrototype(5);
+  hero.SetBiography("Own story");
+  map.SetHeroPrototype(5, hero);
+  const std::string before = Write(plain), after = Write(map);
+  const std::size_t at = static_cast<std::size_t>(
+      std::mismatch(before.begin(), before.end(), after.begin()).first - before.begin());
+  using objtest::U8;
+  // customised; no experience, skills or artifacts; the biography; sex -1; no spells or
+  // primary skills
+  const std::string record =
+      U8(1) + U8(0) + U8(0) + U8(0) + U8(1) + objtest::Str("Own story") + U8(0xff) + U8(0) + U8(0);
+  EXPECT_EQ(after.substr(at, record.size()), record);
+  EXPECT_TRUE(after.substr(at + record.size()) == before.substr(at + 1)) << "in place of hero 5's byte";
 }
 
 TEST_F(MapFileBodyTest, UnsaveableValuesRefuseBeforeWriting) {
