@@ -51,6 +51,72 @@ TEST_F(ObjectTextTest, MessagesExportAndImport) {
   EXPECT_TRUE(monster->IsCustomized());
 }
 
+// Which objects the map's text export lists: a sign, box or event always (so that an
+// empty one can be given its message in the text file), the others only with a text.
+TEST_F(ObjectTextTest, EachKindIsListedForTheTextExportByItsOwnRule) {
+  using TMake = std::function<TGameMap::TObjectPtr()>;
+  auto named = [this](int heroId) {
+    auto hero = factory.CreateNonRandomHero(Type(34), 0, heroId);
+    As<THero>(hero).SetCustom(CustomName, true);
+    As<THero>(hero).SetName("Ann");
+    return hero;
+  };
+  auto withMessage = [](TGameMap::TObjectPtr object) {
+    dynamic_cast<TTreasure&>(*object).SetMessage("Take me");
+    return object;
+  };
+  auto town = [this](const std::function<void(TTown&)>& change) {
+    auto object = factory.CreateTown(Type(98, 2), 1);
+    change(As<TTown>(object));
+    return object;
+  };
+  const std::tuple<const char*, TMake, bool> cases[] = {
+      {"empty sign", [&] { return factory.CreateSign(Type(59)); }, true},
+      {"empty event", [&] { return factory.CreateEvent(Type(26)); }, true},
+      {"spell scroll without message", [&] { return factory.CreateSpellScroll(Type(93)); }, false},
+      {"spell scroll with message", [&] { return withMessage(factory.CreateSpellScroll(Type(93))); }, true},
+      {"resource without message", [&] { return factory.CreateGameResource(Type(79, 1)); }, false},
+      {"resource with message", [&] { return withMessage(factory.CreateGameResource(Type(79, 1))); }, true},
+      {"artifact with message", [&] { return withMessage(factory.CreateGameArtifact(Type(5, 1))); }, true},
+      {"new town", [&] { return town([](TTown&) {}); }, false},
+      {"town with an event only", [&] { return town([](TTown& t) { t.SetEvents({TTownEvent()}); }); }, true},
+      {"town holding a hero without text",
+       [&] {
+         auto hero = factory.CreateNonRandomHero(Type(34), 0, 7);
+         return town([&](TTown& t) { t.SetHeldHero(&As<THero>(hero)); });
+       },
+       false},
+      {"town holding a named hero",
+       [&] {
+         auto hero = named(7);
+         return town([&](TTown& t) { t.SetHeldHero(&As<THero>(hero)); });
+       },
+       true},
+      {"new hero", [&] { return factory.CreateNonRandomHero(Type(34), 0, 8); }, false},
+      {"named hero", [&] { return named(8); }, true},
+      {"guard with messages but no quest",
+       [&] {
+         auto guard = factory.CreateQuestGuard(Type(215));
+         As<TQuestGuard>(guard).SetMessage(0, "Halt");
+         return guard;
+       },
+       false},
+      {"hut with a quest but no message",
+       [&] {
+         auto hut = factory.CreateSeersHut(Type(83));
+         As<TSeersHut>(hut).SetQuest(std::make_unique<TQuestAchieveExperienceLevel>(2));
+         return hut;
+       },
+       false},
+  };
+  for (const auto& [name, make, listed] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(make()->HasText(), listed);
+  }
+  auto sign = factory.CreateSign(Type(59));
+  EXPECT_EQ(Export(*sign, 2), "Row 147:\n\n");
+}
+
 TEST_F(ObjectTextTest, HeroAndTownTexts) {
   auto hero = factory.CreateNonRandomHero(Type(34), 0, 7);
   auto& h = As<TNonRandomHero>(hero);
