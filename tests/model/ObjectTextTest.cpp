@@ -352,6 +352,78 @@ TEST_F(ObjectTextTest, BoxCopiesShareContentsUntilOneChanges) {
   EXPECT_THROW(e.SetPlayerAllowed(8, false), std::out_of_range);
 }
 
+// A new object shows no check mark on the map; each value its kind's rule names, changed
+// alone, shows one, and the values the rule leaves out show none.
+TEST_F(ObjectTextTest, EachKindIsMarkedCustomisedByItsOwnRule) {
+  using TMake = std::function<TGameMap::TObjectPtr()>;
+  using TChange = std::function<void(TGameObject&)>;
+  const TMake town = [this] { return factory.CreateTown(Type(98, 2), 1); };
+  const TMake hero = [this] { return factory.CreateNonRandomHero(Type(34), 0, 7); };
+  const TMake event = [this] { return factory.CreateEvent(Type(26)); };
+  const TMake placeholder = [this] { return factory.CreateHeroPlaceholder(Type(214), 1); };
+  auto townChange = [](std::function<void(TTown&)> f) { return [f](TGameObject& o) { f(dynamic_cast<TTown&>(o)); }; };
+  auto heroChange = [](std::function<void(THero&)> f) { return [f](TGameObject& o) { f(dynamic_cast<THero&>(o)); }; };
+  TArmy army;
+  army.SetStack(2, 1, 5);
+  const std::tuple<const char*, TMake, TChange, bool> cases[] = {
+      {"mine with an owner", [&] { return factory.CreateMine(Type(53, 2), 3); }, [](TGameObject&) {}, false},
+      {"abandoned mine with another resource", [&] { return factory.CreateAbandonedMine(Type(220, 7)); },
+       [](TGameObject& o) { dynamic_cast<TAbandonedMine&>(o).SetResource(0, true); }, true},
+      {"garrison that keeps its units", [&] { return factory.CreateGarrison(Type(33), 1); },
+       [](TGameObject& o) { dynamic_cast<TGarrison&>(o).SetRemovableUnits(false); }, true},
+      {"garrison with a stack", [&] { return factory.CreateGarrison(Type(33), 1); },
+       [&](TGameObject& o) { dynamic_cast<TGarrison&>(o).SetArmy(army); }, true},
+      {"guarded artifact", [&] { return factory.CreateGameArtifact(Type(5, 1)); },
+       [](TGameObject& o) { dynamic_cast<TTreasure&>(o).SetHasGuards(true); }, true},
+      {"spell scroll of another spell", [&] { return factory.CreateSpellScroll(Type(93)); },
+       [](TGameObject& o) { dynamic_cast<TSpellScroll&>(o).SetSpell(16); }, true},
+      {"resource with an amount", [&] { return factory.CreateGameResource(Type(79, 1)); },
+       [](TGameObject& o) { dynamic_cast<TGameResource&>(o).SetAmount(5); }, true},
+      {"scholar of a chosen kind", [&] { return factory.CreateScholar(Type(81)); },
+       [](TGameObject& o) { dynamic_cast<TScholar&>(o).SetBonusKind(TScholar::PrimarySkillBonus); }, true},
+      {"grail with a radius", [&] { return factory.CreateHolyGrail(Type(36)); },
+       [](TGameObject& o) { dynamic_cast<THolyGrail&>(o).SetRadius(3); }, true},
+      {"shrine with a spell", [&] { return factory.CreateShrine(Type(88)); },
+       [](TGameObject& o) { dynamic_cast<TShrine&>(o).SetSpell(2); }, true},
+      {"witch hut with all skills", [&] { return factory.CreateWitchHut(Type(113)); },
+       [](TGameObject& o) { dynamic_cast<TWitchHut&>(o).SetSkills(TWitchHutSkills().set()); }, true},
+      {"event for fewer players", event, [](TGameObject& o) { dynamic_cast<TEvent&>(o).SetPlayerAllowed(3, false); }, true},
+      {"event for computers", event, [](TGameObject& o) { dynamic_cast<TEvent&>(o).SetComputerFlag(true); }, true},
+      {"town without building 3", town,
+       townChange([](TTown& t) {
+         TTownBuildingStates states = t.GetBuildingStates();
+         states[3] = 0;
+         t.SetBuildingStates(states);
+       }),
+       true},
+      {"town with a forbidden spell", town, townChange([](TTown& t) { t.SetForbiddenSpells(TTownSpells().set(1)); }), true},
+      {"town with a required spell only", town,
+       townChange([](TTown& t) { t.SetRequiredSpells(TTownSpells().set(1)); }), false},
+      {"town in formation", town, townChange([](TTown& t) { t.SetFlag(TownFormation, true); }), true},
+      {"town with an alignment", town, townChange([](TTown& t) { t.SetAlignment(2); }), true},
+      {"town with an event", town, townChange([](TTown& t) { t.SetEvents({TTownEvent()}); }), true},
+      {"hero in formation", hero, heroChange([](THero& h) { h.SetFormation(true); }), true},
+      {"hero on patrol", hero, heroChange([](THero& h) { h.SetPatrolRadius(0); }), true},
+      {"hero of a chosen sex", hero, heroChange([](THero& h) { h.SetSex(0); }), true},
+      {"hero with a custom experience", hero, heroChange([](THero& h) { h.SetCustom(CustomExperience, true); }), true},
+      {"hero with a value but no custom flag", hero, heroChange([](THero& h) { h.SetExperience(500); }), false},
+      {"placeholder of a hero", placeholder, [](TGameObject& o) { dynamic_cast<THeroPlaceholder&>(o).SetHeroId(7); }, true},
+      {"placeholder of another rating", placeholder,
+       [](TGameObject& o) { dynamic_cast<THeroPlaceholder&>(o).SetRating(2); }, true},
+      {"leveled dwelling of another minimum", [&] { return factory.CreateRandomGenerator(Type(216), -1); },
+       [](TGameObject& o) { dynamic_cast<TRandomGenerator&>(o).SetMinimumLevel(1); }, true},
+      {"aligned dwelling with fewer alignments", [&] { return factory.CreateRandomGenerator(Type(216), -1); },
+       [](TGameObject& o) { dynamic_cast<TRandomGenerator&>(o).SetAllowedAlignments(TAlignmentSet(0x0ff)); }, true},
+  };
+  for (const auto& [name, make, change, customised] : cases) {
+    SCOPED_TRACE(name);
+    auto object = make();
+    EXPECT_FALSE(object->IsCustomized());
+    change(*object);
+    EXPECT_EQ(object->IsCustomized(), customised);
+  }
+}
+
 TEST_F(ObjectTextTest, GeneratorsAndOwners) {
   OneCreatureGeneratorInfos[3].ownable = 0;
   auto unowned = factory.CreateGenerator(Type(17, 3), 4);
