@@ -483,6 +483,28 @@ TEST_F(ObjectTextTest, CreatureBanksAreNamedByTheirSubtype) {
   EXPECT_EQ(f.CreateGenericObject(Type(16, 7))->GetTypeName(), GetObjectClassName(16));
 }
 
+// The random and other kinds without a subtype name go by their object class name (in
+// the text export's headings, Find and the status bar), even where their subclass
+// would index a name table.
+TEST_F(ObjectTextTest, KindsWithoutASubtypeNameGoByTheirClassName) {
+  const std::pair<int, TGameMap::TObjectPtr> objects[] = {
+      {65, factory.CreateGameArtifact(Type(65, 7))},
+      {77, factory.CreateTown(Type(77, 2), 1)},
+      {71, factory.CreateMonster(Type(71, 12))},
+      {76, factory.CreateGameResource(Type(76, 2))},
+      {70, factory.CreateRandomHero(Type(70, 1), 1)},
+      {62, factory.CreatePrison(Type(62, 1), 7)},
+      {214, factory.CreateHeroPlaceholder(Type(214, 1), 1)},
+      {42, factory.CreateMine(Type(42, 2), 1)},
+      {216, factory.CreateRandomGenerator(Type(216, 3), -1)},
+      {93, factory.CreateSpellScroll(Type(93, 4))},
+  };
+  for (const auto& [objectClass, object] : objects)
+    ObjectClassTraits[std::size_t(objectClass)].name = "Class name " + std::to_string(objectClass);
+  for (const auto& [objectClass, object] : objects)
+    EXPECT_EQ(object->GetTypeName(), "Class name " + std::to_string(objectClass));
+}
+
 // Each name table of the start-up loads with the entries it names and is refused with
 // the loaders' error when one is missing; a table that is refused leaves the names.
 TEST_F(ObjectTextTest, NameTablesOneEntryShortAreRefused) {
