@@ -268,6 +268,28 @@ TEST_F(ObjectTextTest, RumoursAndTimedEvents) {
 }
 
 // A text file that ends right after any label line fails the import of every holder.
+// An imported text longer than the map file's reader keeps is cut on import, so that a
+// saved map reads back as imported.
+TEST_F(ObjectTextTest, ImportedTextsAreCutToWhatTheFileReadsBack) {
+  TRumor rumor;
+  std::istringstream rumorText("Row 146:\nTavern\nRow 148:\n" + std::string(400, 'r') + "\n");
+  rumor.ImportText(rumorText);
+  EXPECT_EQ(rumor.text, std::string(300, 'r'));
+
+  for (int f = 0; f < 3; ++f) {
+    auto monster = factory.CreateMonster(Type(54, 12));
+    Import(*monster, "Row 147:\n" + std::string(400, 'm') + "\n", f);
+    EXPECT_EQ(As<TMonster>(monster).GetMessage().size(), f == 0 ? 300u : 400u) << "format " << f;
+  }
+
+  auto town = factory.CreateTown(Type(98, 2), 1);
+  auto& t = As<TTown>(town);
+  t.SetFlag(TownCustomName, true);
+  t.SetName("Old");
+  Import(t, "Row 146:\n" + std::string(20, 'n') + "\n", 2);
+  EXPECT_EQ(t.GetName(), std::string(14, 'n'));
+}
+
 TEST_F(ObjectTextTest, TextsEndingAfterALabelFailTheImport) {
   auto hero = factory.CreateNonRandomHero(Type(34), 0, 7);
   auto& h = As<TNonRandomHero>(hero);
