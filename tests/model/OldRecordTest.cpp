@@ -50,6 +50,9 @@ TEST_F(OldRecordTest, OlderCodesReadTheirOwnForms) {
       {"event at code 6", 26, 0, 6, U8(0) + std::string(4 * 2 + 2 + 28 + 4, '\0') + Zeros(4) + Zeros(8) +
                                         Bytes({0xff, 0, 1}) + Zeros(4),
        [](const TGameObject& o) { EXPECT_FALSE(Is<TEvent>(o).IsCustomized()); }},
+      {"event message cut at code 5", 26, 0, 5,
+       Str(longMessage) + std::string(4 * 7, '\0') + U8(255) + Bytes({255, 0, 1}) + Zeros(16),
+       [](const TGameObject& o) { EXPECT_EQ(Is<TEvent>(o).GetMessage(), std::string(300, 'm')); }},
       {"monster without identifier at code 14", 54, 12, 14, I16(5000) + U8(2) + U8(0) + U8(0) + U8(0) + Zeros(2),
        [](const TGameObject& o) {
          EXPECT_EQ(Is<TMonster>(o).GetCount(), 4000);
@@ -63,6 +66,12 @@ TEST_F(OldRecordTest, OlderCodesReadTheirOwnForms) {
          EXPECT_EQ(Is<TMonster>(o).GetResource(0), 0);
          EXPECT_EQ(Is<TMonster>(o).GetResource(1), 99999);
        }},
+      {"monster message cut at code 14", 54, 12, 14,
+       I16(1) + U8(2) + U8(1) + Str(longMessage) + Zeros(28) + U8(255) + U8(0) + U8(0) + Zeros(2),
+       [](const TGameObject& o) { EXPECT_EQ(Is<TMonster>(o).GetMessage(), std::string(300, 'm')); }},
+      {"monster message whole at code 21", 54, 12, 21,
+       I32(5) + I16(1) + U8(2) + U8(1) + Str(longMessage) + Zeros(28) + I16(-1) + U8(0) + U8(0) + Zeros(2),
+       [](const TGameObject& o) { EXPECT_EQ(Is<TMonster>(o).GetMessage(), std::string(400, 'm')); }},
       {"alignment byte at code 15", 216, 0, 15, U8(0) + Zeros(3) + I32(0) + U8(0x03) + Bytes({0, 6}),
        [](const TGameObject& o) {
          EXPECT_EQ(Is<TRandomGenerator>(o).GetAllowedAlignments(), TAlignmentSet(0x103));
