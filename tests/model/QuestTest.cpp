@@ -83,6 +83,50 @@ TEST_F(QuestTest, NineQuestsAndTenRewardsRoundTripInEveryFormat) {
   }
 }
 
+// Each kind's data in the file's own layout (field order and widths), which a round trip
+// through the program's own reader could not tell from a mirrored one.
+TEST_F(QuestTest, EachKindWritesTheFileLayout) {
+  auto written = [](auto write, const auto& item, int f) {
+    std::stringbuf buffer;
+    TRawOStream out(&buffer);
+    write(out, &item, f);
+    return buffer.str();
+  };
+  const std::string questBytes[] = {
+      U8(1) + I32(12),
+      U8(2) + Bytes({1, 0xfe, 3, 4}),
+      U8(3) + I32(0xdeadbeef),
+      U8(4) + I32(77),
+      U8(5) + U8(3) + I16(3) + I16(3) + I16(9),
+      U8(6) + U8(2) + I16(1) + I16(2) + I16(5) + I16(10),
+      U8(7) + Resources(6, 9),
+      U8(8) + U8(150),
+      U8(9) + U8(7),
+  };
+  const auto quests = AllQuests();
+  for (std::size_t i = 0; i < quests.size(); ++i)
+    EXPECT_EQ(Hex(written(WriteQuest, *quests[i], 2)), Hex(questBytes[i])) << "quest kind " << i + 1;
+  EXPECT_EQ(Hex(written(WriteQuest, *quests[4], 0)), Hex(U8(5) + U8(3) + Bytes({3, 3, 9})));
+
+  const std::string rewardBytes[] = {
+      U8(1) + I32(99999999),
+      U8(2) + I32(999),
+      U8(3) + U8(-3),
+      U8(4) + U8(3),
+      U8(5) + U8(6) + I32(5000),
+      U8(6) + U8(2) + U8(99),
+      U8(7) + U8(27) + U8(3),
+      U8(8) + I16(100),
+      U8(9) + U8(69),
+      U8(10) + I16(-3) + I16(7),
+  };
+  const auto rewards = AllRewards();
+  for (std::size_t i = 0; i < rewards.size(); ++i)
+    EXPECT_EQ(Hex(written(WriteReward, *rewards[i], 2)), Hex(rewardBytes[i])) << "reward kind " << i + 1;
+  EXPECT_EQ(Hex(written(WriteReward, *rewards[7], 0)), Hex(U8(8) + U8(100)));
+  EXPECT_EQ(Hex(written(WriteReward, *rewards[9], 0)), Hex(U8(10) + U8(-3) + I16(7)));
+}
+
 TEST_F(QuestTest, BadKindCodesAreRefused) {
   for (int kind : {10, 11, 200, 255}) {
     std::stringbuf q(U8(kind) + Zeros(16));
