@@ -245,6 +245,18 @@ TEST_F(ObjectTextTest, RumoursAndTimedEvents) {
   EXPECT_EQ(back.message.size(), 300u);
   EXPECT_TRUE(back.appliesToHuman);
   EXPECT_EQ(back.firstDay, -1);
+  // A rumour's record: the name, then the text, cut to 300 characters when read.
+  TRumor tavern;
+  tavern.Assign("Tavern", "Ale");
+  std::stringbuf rumorOut;
+  TRawOStream rumorWriter(&rumorOut);
+  WriteRumor(rumorWriter, tavern);
+  EXPECT_EQ(rumorOut.str(), Str("Tavern") + Str("Ale"));
+  std::stringbuf rumorIn(Str("Inn") + Str(std::string(400, 'r')));
+  TRawIStream rumorReader(&rumorIn);
+  ReadRumor(rumorReader, tavern);
+  EXPECT_EQ(tavern.name, "Inn");
+  EXPECT_EQ(tavern.text, std::string(300, 'r'));
   event.SetPlayer(7, false);
   EXPECT_FALSE(event.IsPlayerSet(7));
   EXPECT_TRUE(event.IsPlayerSet(6));
