@@ -47,7 +47,12 @@ TEST_F(ObjectTypeTest, CatalogueLineParsesAndWritesBackByteForByte) {
 
   const std::string bytes = Bytes(type);
   ASSERT_EQ(bytes.size(), 46u + 8u);
-  EXPECT_EQ(bytes.substr(bytes.size() - 16), std::string(16, '\0'));
+  // Name, passability, trigger, terrains, editor terrains, class, subclass, group,
+  // overlay and 16 zero bytes, as the game reads a map's type table.
+  const std::string expected = std::string("\x08\0\0\0ship.def", 12) + std::string(5, '\xff') + "\x3f" +
+                               std::string(5, '\0') + "\x80" + std::string("\0\x01\x01\0", 4) +
+                               std::string("\x57\0\0\0\x03\0\0\0\x02\x01", 10) + std::string(16, '\0');
+  EXPECT_EQ(bytes, expected);
   std::stringbuf in(bytes);
   TRawIStream stream(&in);
   TObjectType read;
