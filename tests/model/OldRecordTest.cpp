@@ -89,6 +89,12 @@ TEST_F(OldRecordTest, OlderCodesReadTheirOwnForms) {
        I32(1) + U8(0) + U8(255) + U8(0) + U8(0) + I32(777) + Zeros(5) + U8(255) + U8(0) + U8(255) + U8(0) + U8(0) +
            Zeros(16),
        [](const TGameObject& o) { EXPECT_FALSE(Is<TRandomHero>(o).IsCustom(CustomExperience)); }},
+      {"hero of code 21 with a negative experience", 70, 0, 21,
+       I32(1) + U8(0) + U8(255) + U8(0) + I32(-5) + Zeros(5) + U8(255) + U8(0) + U8(255) + U8(0xfe) + Zeros(16),
+       [](const TGameObject& o) {
+         EXPECT_TRUE(Is<TRandomHero>(o).IsCustom(CustomExperience)) << "any value but 0 is a custom experience";
+         EXPECT_EQ(Is<TRandomHero>(o).GetExperience(), -5);
+       }},
       {"hero portrait 128 of code 14", 34, 0, 14,
        U8(0) + U8(7) + U8(0) + I32(0) + U8(1) + U8(128) + Zeros(4) + U8(255) + Zeros(16),
        [](const TGameObject& o) { EXPECT_EQ(Is<TNonRandomHero>(o).GetPortrait(), 146); }},
