@@ -4667,6 +4667,34 @@ TEST_F(MapViewWindowsTest, ScreenShowsTheMapAfterOpenNewAndSaveAs) {
   TMapDoc::SetNewMapDialog(nullptr);
 }
 
+// The map's file dialogs name map files with the text table's filter name, and a
+// name typed without an extension is saved, titled and opened again as a map file.
+TEST_F(MapViewWindowsTest, FileDialogsOfferMapFilesAndANameWithoutExtensionBecomesAMapFile) {
+  const std::string maps = std::string(EditorText::Row<5>.c_str()) + " (*.ztm)";
+  PaintGrass(72);
+  TModalScript::PushFileDialog(temp.File("Forest"));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE_AS));
+  ASSERT_FALSE(TModalScript::SeenFileDialogs().empty());
+  EXPECT_FALSE(TModalScript::SeenFileDialogs().back().open);
+  EXPECT_EQ(TModalScript::SeenFileDialogs().back().filter, maps);
+  const std::string saved = temp.File("Forest.ztm");
+  EXPECT_EQ(doc->GetPathName(), saved);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(frame->MainWindow()->windowTitle().toStdString(),
+            std::string("Forest.ztm - ") + EditorText::Row<2>.c_str());
+  const std::string bytes = MapBytes(*doc->GetMap());
+
+  TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+  TModalScript::PushFileDialog(temp.File("Forest"));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+  ASSERT_FALSE(TModalScript::SeenFileDialogs().empty());
+  EXPECT_TRUE(TModalScript::SeenFileDialogs().back().open);
+  EXPECT_EQ(TModalScript::SeenFileDialogs().back().filter, maps + ";;All files (*.*) (*.*)");
+  EXPECT_EQ(doc->GetPathName(), saved);
+  EXPECT_TRUE(MapBytes(*doc->GetMap()) == bytes);
+}
+
 // The squares that neither ruler nor the editing window's picture covers show a
 // background, never what the memory behind the screen held: the rulers' corner and
 // their ends take the rulers' background, the square between the scroll bars the
