@@ -3,6 +3,7 @@
 #include "EditorTest.h"
 #include "ScopedLocale.h"
 
+#include "Editor/AboutDlg.h"
 #include "Editor/EditorIds.h"
 #include "Editor/EditorSettings.h"
 #include "Editor/MainFrame.h"
@@ -150,6 +151,27 @@ TEST_F(MapEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
   EXPECT_EQ(EditorProfile().GetInt("Settings", "Grid", -7), 1);
   TMapDoc::SetAutosaveInterval(0);
   TMapDoc::SetSpecialTileFrequency(4);
+}
+
+// The About box: its caption, texts and OK from the text table, the product version
+// completed into its format.
+TEST_F(MapEditorAppTest, AboutBoxShowsTheTextTablesTextsAndTheVersion) {
+  auto app = std::make_unique<TMapEditorApp>();
+  app->SetModuleFolder(QV_BIN_DIR);
+  app->SetArguments({"/Embedding"});
+  ASSERT_TRUE(app->InitInstance());
+  TModalScript::PushDialog([](CDialog& d) {
+    EXPECT_EQ(d.GetWindowText(), EditorText::Row<177>.c_str());
+    EXPECT_EQ(d.GetDlgItem(CAboutDlg::IdTitle)->GetWindowText(), EditorText::Row<2>.c_str());
+    EXPECT_EQ(d.GetDlgItem(CAboutDlg::IdVersion)->GetWindowText(), "Version 1.0");
+    EXPECT_EQ(d.GetDlgItem(CAboutDlg::IdNote)->GetWindowText(), EditorText::Row<51>.c_str());
+    EXPECT_EQ(d.GetDlgItem(CAboutDlg::IdCopyright)->GetWindowText(), EditorText::Row<3>.c_str());
+    EXPECT_EQ(d.GetDlgItem(IDOK)->GetWindowText(), EditorText::Row<157>.c_str());
+    d.PressButton(IDOK);
+  });
+  EXPECT_TRUE(app->m_pMainWnd->ExecuteCommand(ID_APP_ABOUT));
+  EXPECT_EQ(TModalScript::Pending(), 0u);
+  app->ExitInstance();
 }
 
 // An editor ended without closing and left its autosave copy: the copy holds a water
