@@ -1278,7 +1278,7 @@ TEST_F(MapValidationTest, TheArtifactPoolKeepsWhatTheGameMayHandOut) {
   }
 }
 
-TEST_F(MapValidationTest, DialogShowsOneFindingPerLine) {
+TEST_F(MapValidationTest, DialogShowsItsTextsAndOneFindingPerLine) {
   TModalScript::Start([](const std::string& message) { ADD_FAILURE() << message; });
   TGameMap map = LandMap();
   std::string report = TMapValidationFunc(map).Validate();
@@ -1286,6 +1286,10 @@ TEST_F(MapValidationTest, DialogShowsOneFindingPerLine) {
   // Each line keeps its own CR LF and gains another CR.
   EXPECT_NE(dialog.GetReport().find("\r\r\n"), std::string::npos);
   TModalScript::PushDialog([&](CDialog& d) {
+    EXPECT_EQ(d.GetWindowText(), EditorText::Row<183>.c_str());
+    EXPECT_EQ(d.GetDlgItem(TMapValidationDlg::IdLabel)->GetWindowText(), EditorText::Row<206>.c_str());
+    EXPECT_EQ(d.GetDlgItem(IDOK)->GetWindowText(), EditorText::Row<157>.c_str());
+    EXPECT_EQ(d.GetDlgItem(IDHELP)->GetWindowText(), EditorText::Row<159>.c_str());
     std::string shown = d.GetDlgItem(TMapValidationDlg::IdReport)->GetWindowText();
     std::istringstream in(shown);
     std::vector<std::string> lines;
