@@ -95,6 +95,41 @@ TEST_F(NewMapDlgTest, OpensCollapsedAndTheRandomBoxShowsTheGeneratorOptions) {
   }, out);
 }
 
+// Each choice is labelled with its own row of the text table, so that the label a map
+// maker picks is the value the map gets.
+TEST_F(NewMapDlgTest, EveryControlShowsItsOwnText) {
+  TNewMapParameters out;
+  Run(DefaultNewMapParameters(), [](CDialog& d) {
+    const std::pair<int, const char*> texts[] = {
+        {Dlg::IdFormatGroup, EditorText::Row<519>.c_str()}, {Dlg::IdFormat0, EditorText::Row<520>.c_str()},
+        {Dlg::IdFormat1, EditorText::Row<521>.c_str()},     {Dlg::IdFormat2, EditorText::Row<537>.c_str()},
+        {Dlg::IdSizeGroup, EditorText::Row<513>.c_str()},   {Dlg::IdSize0, EditorText::Row<514>.c_str()},
+        {Dlg::IdSize1, EditorText::Row<515>.c_str()},       {Dlg::IdSize2, EditorText::Row<516>.c_str()},
+        {Dlg::IdSize3, EditorText::Row<517>.c_str()},       {Dlg::IdTwoLevels, EditorText::Row<518>.c_str()},
+        {Dlg::IdRandomMap, EditorText::Row<522>.c_str()},   {Dlg::IdPlayersGroup, EditorText::Row<523>.c_str()},
+        {Dlg::IdHumanLabel, EditorText::Row<524>.c_str()},  {Dlg::IdComputerLabel, EditorText::Row<525>.c_str()},
+        {Dlg::IdTeamsGroup, EditorText::Row<526>.c_str()},  {Dlg::IdHumanTeamsLabel, EditorText::Row<524>.c_str()},
+        {Dlg::IdComputerTeamsLabel, EditorText::Row<525>.c_str()},
+        {Dlg::IdWaterGroup, EditorText::Row<527>.c_str()},  {Dlg::IdWaterRandom, EditorText::Row<528>.c_str()},
+        {Dlg::IdWaterNone, EditorText::Row<529>.c_str()},   {Dlg::IdWaterNormal, EditorText::Row<530>.c_str()},
+        {Dlg::IdWaterIslands, EditorText::Row<531>.c_str()}, {Dlg::IdMonstersGroup, EditorText::Row<532>.c_str()},
+        {Dlg::IdMonstersRandom, EditorText::Row<533>.c_str()}, {Dlg::IdMonstersWeak, EditorText::Row<534>.c_str()},
+        {Dlg::IdMonstersNormal, EditorText::Row<535>.c_str()}, {Dlg::IdMonstersStrong, EditorText::Row<536>.c_str()},
+        {IDOK, EditorText::Row<157>.c_str()},               {IDCANCEL, EditorText::Row<158>.c_str()},
+        {IDHELP, EditorText::Row<159>.c_str()}};
+    EXPECT_EQ(d.GetWindowText(), EditorText::Row<184>.c_str());
+    for (const auto& [id, text] : texts)
+      EXPECT_EQ(d.GetDlgItem(id)->GetWindowText(), text) << id;
+    // Random first in every list, then "as many as players" for the teams.
+    for (int id : {Dlg::IdHumans, Dlg::IdComputers, Dlg::IdHumanTeams, Dlg::IdComputerTeams})
+      EXPECT_EQ(Combo(d, id).GetLBText(0), EditorText::Row<11>.c_str()) << id;
+    for (int id : {Dlg::IdHumanTeams, Dlg::IdComputerTeams})
+      EXPECT_EQ(Combo(d, id).GetLBText(1), EditorText::Row<10>.c_str()) << id;
+    EXPECT_EQ(Combo(d, Dlg::IdHumans).GetLBText(1), "1");
+    d.PressButton(IDCANCEL);
+  }, out);
+}
+
 TEST_F(NewMapDlgTest, BasicChoicesWithoutTheRandomBoxKeepTheCallersOptions) {
   struct TCase {
     int format, size;
