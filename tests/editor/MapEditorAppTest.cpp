@@ -520,12 +520,21 @@ TEST_F(MapEditorAppTest, IdleStepsEvery180MillisecondsWhileAnimating) {
   TMapEditorApp::SetTilePaletteCycler(nullptr);
 }
 
-TEST_F(MapEditorAppTest, OptionsDialogProposesFiveMinutesAndLimitsTheEdit) {
+TEST_F(MapEditorAppTest, OptionsDialogShowsItsTextsProposesFiveMinutesAndLimitsTheEdit) {
   LoadDemoTexts();
   EditorSettings().autosave = 0;
   EditorSettings().specialTileFreq = 4;
   TMapEditorApp app;
   TModalScript::PushDialog([](CDialog& d) {
+    const std::pair<int, const char*> texts[] = {
+        {TOptionsDlg::IdFrequencyGroup, EditorText::Row<539>.c_str()}, {TOptionsDlg::IdFrequencyRare, EditorText::Row<540>.c_str()},
+        {TOptionsDlg::IdFrequencyOften, EditorText::Row<541>.c_str()}, {TOptionsDlg::IdApplyNow, EditorText::Row<542>.c_str()},
+        {TOptionsDlg::IdAutosaveGroup, EditorText::Row<543>.c_str()},  {TOptionsDlg::IdAutosave, EditorText::Row<544>.c_str()},
+        {TOptionsDlg::IdEvery, EditorText::Row<545>.c_str()},          {TOptionsDlg::IdMinutesUnit, EditorText::Row<546>.c_str()},
+        {IDOK, EditorText::Row<157>.c_str()}, {IDCANCEL, EditorText::Row<158>.c_str()}, {IDHELP, EditorText::Row<159>.c_str()}};
+    EXPECT_EQ(d.GetWindowText(), EditorText::Row<185>.c_str());
+    for (const auto& [id, text] : texts)
+      EXPECT_EQ(d.GetDlgItem(id)->GetWindowText(), text) << id;
     auto* autosave = d.GetDlgItemAs<CButton>(TOptionsDlg::IdAutosave);
     auto* minutes = d.GetDlgItemAs<CEdit>(TOptionsDlg::IdMinutes);
     EXPECT_FALSE(minutes->IsWindowEnabled());
