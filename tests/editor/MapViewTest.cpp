@@ -423,6 +423,24 @@ TEST_F(MapViewTest, PasteSearchesTheVisibleAreaAndReportsWhenNothingFits) {
   EXPECT_EQ(doc->GetUndoCount(), undo + 2) << "the checkpoint stays";
 }
 
+// A grail's positions too close to the edge are skipped like occupied ones: nothing
+// says so on its own, the search goes on to the first position far enough inside.
+TEST_F(MapViewTest, PastedGrailSkipsPositionsTooCloseToTheEdgeSilently) {
+  TObjectType grailType = BlockType("grail", 1, 1);
+  grailType.SetObjectClass(36);
+  auto grail = doc->GetMap()->CreateObject(grailType, -1);
+  TModalScript::PushMessageBox(IDOK);
+  view.DropObjectAt(nullptr, *grail, CRect(0, 0, 9, 9));
+  ASSERT_EQ(SeenBoxTexts().size(), 1u);
+  EXPECT_EQ(SeenBoxTexts().back(), std::string(EditorText::Row<49>.c_str())) << "nothing fits, said once";
+  EXPECT_FALSE(doc->GetMap()->IsHolyGrailPlaced());
+
+  view.DropObjectAt(nullptr, *grail, CRect(0, 0, 20, 20));
+  EXPECT_EQ(SeenBoxTexts().size(), 1u) << "no word about the positions skipped";
+  EXPECT_TRUE(doc->GetMap()->IsHolyGrailPlaced());
+  EXPECT_EQ(doc->GetMap()->GetLevel(0).GetObjectCountAt(9, 9), 1) << "the first position nine tiles inside";
+}
+
 // An object copied in a map of the newest format and pasted into one of the oldest:
 // data that format cannot store is refused like a type it lacks (placed, it would make
 // every later save of the map fail).
