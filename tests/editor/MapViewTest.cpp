@@ -278,6 +278,34 @@ TEST_F(MapViewTest, DroppingALiftedObjectOffTheMapRemovesItAndUndoBringsItBack) 
 
 }
 
+// A grail moved or placed too close to the edge is refused with the distance it must
+// keep; a moved one goes back where it stood, a new one is not placed.
+TEST_F(MapViewTest, GrailDroppedTooCloseToTheEdgeSaysHowFarItMustStay) {
+  TObjectType grailType = BlockType("grail", 1, 1);
+  grailType.SetObjectClass(36);
+  const int index = doc->GetMap()->AddObject(false, doc->GetMap()->CreateObject(grailType, -1), 20, 20).index;
+  ASSERT_NE(index, 0);
+  const std::string keep = FormatCString(EditorText::Row<48>, 9);
+
+  view.PickUpObject(nullptr, index);
+  TModalScript::PushMessageBox(IDOK);
+  view.PlaceObject(nullptr, nullptr, 3, 30);
+  ASSERT_EQ(SeenBoxTexts().size(), 1u);
+  EXPECT_EQ(SeenBoxTexts().back(), keep);
+  EXPECT_EQ(doc->GetMap()->GetLevel(0).GetLiftedObject(), 0);
+  EXPECT_EQ(doc->GetMap()->GetLevel(0).GetObjectCountAt(20, 20), 1) << "back where it stood";
+
+  // A grail taken from the palette onto a map without one.
+  doc->GetMap()->RemoveObject(false, index);
+  view.OnObjectTypeChosen(nullptr, grailType);
+  TModalScript::PushMessageBox(IDOK);
+  view.PlaceObject(nullptr, nullptr, 30, 66);
+  ASSERT_EQ(SeenBoxTexts().size(), 2u);
+  EXPECT_EQ(SeenBoxTexts().back(), keep);
+  EXPECT_EQ(doc->GetMap()->GetLevel(0).GetObjectCountAt(30, 66), 0);
+  EXPECT_FALSE(doc->GetMap()->IsHolyGrailPlaced());
+}
+
 // An object editor that reports a change leaves a modified document, one undo
 // step, and an undo that brings the object's old state back; one that reports none
 // (a cancelled dialog) leaves the document as it was, whatever it did to its copy.
