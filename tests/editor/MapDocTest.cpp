@@ -371,6 +371,39 @@ TEST_F(MapDocTest, AutosaveIntervalStartsAgainAtEachNewOpenAndSave) {
   doc->RemoveView(&view);
 }
 
+// The copy is written beside, never over, the user's file: the map keeps its file,
+// name and title, and its modified flag as it was, clear or set.
+TEST_F(MapDocTest, AutosaveLeavesTheMapsFileTitleAndModifiedFlag) {
+  THintView view;
+  auto doc = NewDocument(view);
+  ASSERT_TRUE(doc->IsAutosaveOwner());
+  SetMapObjectTemplates(TObjectTypeList());
+  const std::string path = temp.File("mine.ztm");
+  ASSERT_TRUE(doc->DoSave(path, true));
+  const std::string saved = ReadFile(path);
+  const std::string title = doc->GetTitle();
+  ASSERT_FALSE(doc->IsModified());
+
+  RunDueAutosave(*doc);
+  ASSERT_TRUE(std::filesystem::exists(doc->GetAutosavePath()));
+  EXPECT_FALSE(doc->IsModified()) << "a saved map stays saved";
+
+  Edit(*doc, 3);
+  std::filesystem::remove(doc->GetAutosavePath());
+  RunDueAutosave(*doc);
+  ASSERT_TRUE(std::filesystem::exists(doc->GetAutosavePath()));
+  EXPECT_TRUE(doc->IsModified()) << "the copy is not the user's save";
+  EXPECT_EQ(doc->GetPathName(), path);
+  EXPECT_EQ(doc->GetTitle(), title);
+  EXPECT_EQ(ReadFile(path), saved) << "the user's file holds what the user saved";
+  {
+    TMapDoc copy;
+    ASSERT_TRUE(copy.OnOpenDocument(doc->GetAutosavePath()));
+    EXPECT_EQ(copy.GetMap()->GetLevel(0).GetTile(3, 0).GetTerrain(), 2);
+  }
+  doc->RemoveView(&view);
+}
+
 // The idle-time check reaches every live document, and only live ones.
 TEST_F(MapDocTest, IdleTimeAutosaveWritesTheCopyOfEachLiveDocument) {
   THintView view;
