@@ -517,6 +517,21 @@ TEST_F(MapEditorAppTest, IdleStepsEvery180MillisecondsWhileAnimating) {
   std::uint32_t clock = app.GetLastStepTick();
   app.OnToggleAnimation();
   EXPECT_EQ(app.GetLastStepTick(), clock);
+
+  // A minimised main window: the autosave check still runs, nothing steps or repaints.
+  CFrameWnd main;
+  ASSERT_TRUE(main.CreatePopup("main", CRect(0, 0, 100, 100)));
+  main.ShowWindow(SW_SHOWMINIMIZED);
+  app.m_pMainWnd = &main;
+  EXPECT_FALSE(app.OnIdleAt(1, clock + 5 * 180));
+  EXPECT_EQ(app.GetLastIdleTick(), clock + 5 * 180);
+  EXPECT_EQ(app.GetLastStepTick(), clock);
+  EXPECT_EQ(view.GetAnimationPhase(), 5u);
+  EXPECT_EQ(cycled, 4);
+  main.ShowWindow(SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(app.OnIdleAt(1, clock + 5 * 180));
+  EXPECT_EQ(view.GetAnimationPhase(), 10u) << "the steps missed are taken at once";
+  app.m_pMainWnd = nullptr;
   TMapEditorApp::SetTilePaletteCycler(nullptr);
 }
 
