@@ -5199,6 +5199,27 @@ TEST_F(MapViewWindowsTest, OptionsApplyNowEndsTheHeldStrokeOrObjectFirst) {
   }
 }
 
+// The box for applying the frequency now rechooses the frames even when the frequency
+// stays; an untouched OK takes no step.
+TEST_F(MapViewWindowsTest, OptionsApplyNowRechoosesWithTheFrequencyUnchanged) {
+  PaintGrass(72);
+  const unsigned position = doc->GetUndoPosition();
+  const unsigned frequency = TMapDoc::GetSpecialTileFrequency();
+  doc->SetModifiedFlag(false);
+  TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+  ASSERT_TRUE(frame->ExecuteCommand(Options));
+  EXPECT_EQ(doc->GetUndoPosition(), position);
+  EXPECT_FALSE(doc->IsModified());
+  TModalScript::PushDialog([](CDialog& d) {
+    d.GetDlgItemAs<CButton>(TOptionsDlg::IdApplyNow)->SetCheck(1);
+    d.PressButton(IDOK);
+  });
+  ASSERT_TRUE(frame->ExecuteCommand(Options));
+  EXPECT_EQ(TMapDoc::GetSpecialTileFrequency(), frequency);
+  EXPECT_EQ(doc->GetUndoPosition(), position + 1);
+  EXPECT_TRUE(doc->IsModified());
+}
+
 }  // namespace
 
 // A map file holding values beyond what the map specifications offer (a difficulty
