@@ -1,5 +1,6 @@
 // The mini map's geometry and clicks, the rulers' marks and the object palette's
 // cells, help ids and clicks on unavailable types.
+#include "EditorDemoData.h"
 #include "EditorTest.h"
 
 #include "Editor/MapDrawing.h"
@@ -8,6 +9,10 @@
 #include "Editor/TileRuler.h"
 #include "foundation/tables/GameTables.h"
 #include "model/GameMap.h"
+#include "model/Generator.h"
+#include "model/HeroTables.h"
+#include "model/MapObjects.h"
+#include "model/TownTraits.h"
 #include "model/ObjectType.h"
 
 #include <QApplication>
@@ -226,6 +231,38 @@ TEST_F(MiniMapPaletteTest, PaletteNamesTakeTheClassNameBeyondTheirTable) {
   ObjectClassTraits = savedClasses;
   ArtifactTraits = savedArtifacts;
   CreatureTraits = savedCreatures;
+}
+
+// A palette cell's tip names the type by the table of its kind: classes 219 and 220
+// share the tables of 33 and 53, and every other class takes its class name.
+using PaletteNamesTest = TDemoDataTest;
+
+TEST_F(PaletteNamesTest, EveryKindOfTypeIsNamedByItsOwnTable) {
+  const struct TCase {
+    int objectClass, subclass;
+    std::string name;
+  } cases[] = {
+      {5, 7, ArtifactTraits[7].name},
+      {16, 6, CreatureBankNames[6]},
+      {17, 79, OneCreatureGeneratorInfos[79].name},
+      {20, 1, FourCreatureGeneratorInfos[1].name},
+      {33, 1, GarrisonNames[1]},
+      {219, 0, GarrisonNames[0]},
+      {34, 15, HeroClassTraits[15].name},
+      {53, 7, MineNames[7]},
+      {220, 0, MineNames[0]},
+      {54, 144, CreatureTraits[144].singular},
+      {79, 6, ResourceTypeNames[6]},
+      {98, 8, TownTypeTraitsTable()[8].name},
+      {217, 6, GeneratorLevelNames[6]},
+      {218, 8, GeneratorAlignmentNames[8]},
+      {70, 3, GetObjectClassName(70)},
+      {214, 0, GetObjectClassName(214)},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_FALSE(c.name.empty()) << c.objectClass << ": the demo data names every entry";
+    EXPECT_EQ(ObjectTypePaletteName(TypeOf(c.objectClass, c.subclass, 0, 0)), c.name) << c.objectClass;
+  }
 }
 
 TEST_F(MiniMapPaletteTest, HelpIdsByClassAndSubtype) {
