@@ -160,6 +160,15 @@ TEST_F(MainFrameTest, FrameShowsPromptsTipsAndPanes) {
 
   ASSERT_NE(frame.GetToolBar(MainToolBarId), nullptr);
   EXPECT_EQ(frame.GetToolBar(ToolsToolBarId)->GetButtons().size(), 21u);
+  // The bars' captions, shown when a bar floats, and the main bar's buttons in order
+  // (0 a separator).
+  EXPECT_EQ(frame.GetToolBar(MainToolBarId)->GetWindowText(), Text(153));
+  EXPECT_EQ(frame.GetToolBar(ToolsToolBarId)->GetWindowText(), Text(154));
+  const std::vector<unsigned> mainButtons = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY,
+                                             ID_EDIT_PASTE, 0, ID_EDIT_UNDO, ID_EDIT_REDO, 0, DeleteObject,
+                                             ObjectProperties, 0, ZoomOut, ZoomIn, 0, ToggleLevel, ToggleGrid,
+                                             TogglePassability};
+  EXPECT_EQ(frame.GetToolBar(MainToolBarId)->GetButtons(), mainButtons);
 }
 
 TEST_F(MainFrameTest, LayoutIsSavedInSectionLayoutAndRestoredOnce) {
