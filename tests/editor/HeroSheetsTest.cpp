@@ -11,6 +11,7 @@
 #include "Editor/dialogs/SpellsDlg.h"
 #include "Editor/dialogs/TownPropsGeneralPage.h"
 #include "Editor/dialogs/TownPropsSheet.h"
+#include "foundation/tables/EditorTextTable.h"
 #include "model/MapFile.h"
 #include "model/Town.h"
 #include "platform/ui/Controls.h"
@@ -442,6 +443,33 @@ TEST_F(HeroSheetsTest, ExperienceBoxOffAndOnStartsFromZeroAndPatrolIsStored) {
   EXPECT_EQ(HeroAt(map, index).GetExperience(), 1234);
   EXPECT_TRUE(HeroAt(map, index).IsCustom(CustomExperience));
   EXPECT_EQ(HeroAt(map, index).GetPatrolRadius(), 4);
+}
+
+// Each experience preset and each patrol choice is stored as listed.
+TEST_F(HeroSheetsTest, ExperiencePresetsAndPatrolChoicesAreStoredAsListed) {
+  static constexpr int Presets[] = {0, 1000, 2000, 3200, 4500, 6000, 7700, 9000, 11000, 13200, 15500, 18500};
+  TGameMap map = LandMap();
+  const int index = AddSpecificHero(map);
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+    Run<TNonRandomHeroPropsSheet>(sheet, [i](TNonRandomHeroPropsSheet& s) {
+      Identified& page = s.GeneralPage();
+      if (page.GetDlgItemAs<CButton>(Identified::IdCustomExperience)->GetCheck() != BST_CHECKED)
+        Click(page, Identified::IdCustomExperience);
+      CComboBox& experience = *page.GetDlgItemAs<CComboBox>(Identified::IdExperience);
+      ASSERT_EQ(experience.GetCount(), 12);
+      experience.SetCurSel(i);
+      CComboBox& patrol = *page.GetDlgItemAs<CComboBox>(Identified::IdPatrol);
+      ASSERT_EQ(patrol.GetCount(), 12);
+      // "None" first, then one text per radius from 0 to 10.
+      EXPECT_EQ(patrol.GetLBText(i), EditorTextRow(2 + (i == 0 ? 8 : 193 + static_cast<unsigned>(i) - 1)).c_str());
+      patrol.SetCurSel(i);
+      s.PressButton(IDOK);
+    });
+    EXPECT_EQ(HeroAt(map, index).GetExperience(), Presets[i]);
+    EXPECT_EQ(HeroAt(map, index).GetPatrolRadius(), i - 1);
+  }
 }
 
 // The first two formats store a hero's experience only when it is not 0 and

@@ -294,6 +294,26 @@ TEST_F(MapSpecsConditionPagesTest, TimeExpiresChoices) {
   EXPECT_EQ(map.GetLossCondition(), nullptr);
 }
 
+// Each of the 23 choices shows its own text and stores its own number of days.
+TEST_F(MapSpecsConditionPagesTest, EveryTimeChoiceStoresItsDays) {
+  static constexpr int Days[] = {2,  3,   4,   5,   6,   7,   14,  21,  28,  35,  42, 49,
+                                 56, 84, 112, 140, 168, 196, 224, 252, 280, 308, 336};
+  TGameMap map = LandMap();
+  for (int i = 0; i < 23; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(RunLoss(map, [i](LPage& page) {
+      Kind(page, 3);
+      CListBox& times = List(page.Child(3), TTimeExpiresDlg::IdTimes);
+      ASSERT_EQ(times.GetCount(), 23);
+      EXPECT_EQ(times.GetText(i), EditorTextRow(2 + 53 + static_cast<unsigned>(i)).c_str());
+      times.SetCurSel(i);
+    }));
+    auto* time = dynamic_cast<const TLCTimeExpires*>(map.GetLossCondition());
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->days, Days[i]);
+  }
+}
+
 TEST_F(MapSpecsConditionPagesTest, LoseTownAndHeroStoreTheChosenKey) {
   TGameMap map = PopulatedMap();
   EXPECT_TRUE(RunLoss(map, [](LPage& page) {

@@ -6,6 +6,7 @@
 #include "Editor/dialogs/EditTimedEventSheet.h"
 #include "Editor/dialogs/MapSpecsTimedEventsPage.h"
 #include "Editor/dialogs/ResourceQuantitiesDlg.h"
+#include "foundation/tables/EditorTextTable.h"
 
 namespace {
 
@@ -233,5 +234,24 @@ TEST_F(MapSpecsTimedEventsPageTest, EachGeneralFieldChangedAloneIsTaken) {
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_TRUE(c.taken(event, sheet.result));
     EXPECT_EQ(sheet.result.name, "e");
+  }
+}
+
+// Each of the eleven repeat choices shows its own text and stores its own interval.
+TEST_F(MapSpecsTimedEventsPageTest, EveryRepeatChoiceStoresItsInterval) {
+  static constexpr int Days[] = {0, 1, 2, 3, 4, 5, 6, 7, 14, 21, 28};
+  for (int i = 0; i < 11; ++i) {
+    SCOPED_TRACE(i);
+    TEditTimedEventSheet sheet(nullptr, 0xff, 2, Event("e", 1));
+    TModalScript::PushDialog([i](CDialog& d) {
+      General& general = static_cast<TEditTimedEventSheet&>(d).GeneralPage();
+      const CComboBox& repeat = *general.GetDlgItemAs<CComboBox>(General::IdRepeat);
+      ASSERT_EQ(repeat.GetCount(), 11);
+      EXPECT_EQ(repeat.GetLBText(i), EditorTextRow(2 + 30 + static_cast<unsigned>(i)).c_str());
+      ChooseCombo(general, General::IdRepeat, i);
+      d.PressButton(IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(sheet.result.repeatInterval, Days[i]);
   }
 }
