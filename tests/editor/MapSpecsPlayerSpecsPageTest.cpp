@@ -187,6 +187,23 @@ TEST_F(MapSpecsPlayerSpecsPageTest, ComputerClickSelectsTheFirstBehaviour) {
   EXPECT_EQ(map.GetPlayers()[0].aiTactic, 0);
 }
 
+// The four behaviours in their order, each stored as its own value.
+TEST_F(MapSpecsPlayerSpecsPageTest, EveryBehaviourIsStoredAsListed) {
+  static constexpr unsigned Texts[] = {9, 81, 82, 83};
+  TGameMap map = PopulatedMap();
+  ASSERT_TRUE(map.GetPlayers()[0].HasFlag(TMapPlayer::CanBeComputer));
+  for (int b = 3; b >= 0; --b) {
+    SCOPED_TRACE(b);
+    EXPECT_TRUE(RunPlayers(map, [b](Page& page) {
+      CComboBox& behaviour = Combo(page, Page::IdBehaviour);
+      ASSERT_EQ(behaviour.GetCount(), 4);
+      EXPECT_EQ(behaviour.GetLBText(b), EditorTextRow(2 + Texts[b]).c_str());
+      ChooseCombo(page, Page::IdBehaviour, b);
+    }));
+    EXPECT_EQ(map.GetPlayers()[0].aiTactic, b);
+  }
+}
+
 TEST(MapPlayerTest, MainTownFlagAloneIsNoDifference) {
   TMapPlayer a, b;
   b.flags = TMapPlayer::HasMainTown;
