@@ -5,6 +5,15 @@
 #include "Editor/dialogs/MapSpecsLossCondPage.h"
 #include "Editor/dialogs/MapSpecsVictoryCondPage.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
+#include "foundation/tables/GameTables.h"
+#include "model/Hero.h"
+#include "model/HeroTables.h"
+#include "model/Monster.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -330,6 +339,77 @@ TEST_F(MapSpecsConditionPagesTest, LoseTownAndHeroStoreTheChosenKey) {
   auto* hero = dynamic_cast<const TLCLoseHero*>(map.GetLossCondition());
   ASSERT_NE(hero, nullptr);
   EXPECT_EQ(hero->hero, (TObjectKey{false, 3}));
+}
+
+// What the object lists call each object: a hero by its own name or else its
+// prototype's in this map, with its class; a placeholder without a hero and a random
+// hero by their kind; a monster by its creature's name for its count, or by the
+// shared words for one or many when it stands for no one creature.
+TEST_F(MapSpecsConditionPagesTest, ObjectItemsNameWhatTheyStandFor) {
+  ObjectClassTraits[70].name = "Wanderer";
+  ObjectClassTraits[214].name = "Stand-in";
+  CreatureTraits[0].singular = "Imp";
+  CreatureTraits[0].plural = "Imps";
+  const std::vector<int> ids(HeroClassInfos[1].heroIds.begin(), HeroClassInfos[1].heroIds.end());
+  ASSERT_GE(ids.size(), 3u);
+  const std::string className = HeroClassInfos[1].name;
+  TGameMap map = LandMap();
+  THeroPrototype prototype = map.GetHeroPrototype(ids[1]);
+  prototype.SetName("Proto");
+  map.SetHeroPrototype(ids[1], prototype);
+  const int own = Add(map, Hero(1), 3, 3, 0);
+  map.SetHeroId(false, own, ids[0]);
+  auto& ownHero = dynamic_cast<THero&>(*map.GetMutableObject(false, own));
+  ownHero.SetCustom(CustomName, true);
+  ownHero.SetName("Zed");
+  const int plain = Add(map, Hero(1), 5, 3, 0);
+  map.SetHeroId(false, plain, ids[1]);
+  const int nameless = Add(map, RandomHero(), 7, 3, 1);
+  const int named = Add(map, RandomHero(), 9, 3, 1);
+  dynamic_cast<THero&>(*map.GetMutableObject(false, named)).SetName("Rover");
+  const int anyone = Add(map, Placeholder(), 11, 3, 0);
+  const int someone = Add(map, Placeholder(), 13, 3, 0);
+  map.SetPlaceholderHeroId(false, someone, ids[2]);
+  const TObjectType randomMonster =
+    MakeType({.def = "monster.def", .objectClass = 71, .trigger = Tiles({{0, 0}}), .terrains = 0xff});
+  const auto monster = [&](const TObjectType& type, int x, int count) {
+    const int index = Add(map, type, x, 9);
+    dynamic_cast<TMonster&>(*map.GetMutableObject(false, index)).SetCount(count);
+    return index;
+  };
+  const int one = monster(Monster(), 3, 1), many = monster(Monster(), 5, 7);
+  const int oneOf = monster(randomMonster, 7, 1), someOf = monster(randomMonster, 9, 0);
+
+  const auto hero = [](const std::string& name, const std::string& kind) {
+    return FormatCString(EditorText::Shared<78>.c_str(), name.c_str(), kind.c_str());
+  };
+  const std::map<int, std::string> expected = {
+    {own, hero("Zed", className)},
+    {plain, hero("Proto", className)},
+    {nameless, "Wanderer"},
+    {named, hero("Rover", "Wanderer")},
+    {anyone, "Stand-in"},
+    {someone, hero(map.GetHeroPrototype(ids[2]).GetName(), className)},
+    {one, "Imp"},
+    {many, "Imps"},
+    {oneOf, EditorText::Shared<79>.c_str()},
+    {someOf, EditorText::Shared<80>.c_str()},
+  };
+  TMapSpecsSheet sheet(nullptr, &map, 0);
+  const std::vector<TObjectKey> heroes = sheet.GetHeroes(), monsters = sheet.GetMonsters();
+  RunVictory(map, [&](VPage& page) {
+    const auto check = [&](CListBox& list, const std::vector<TObjectKey>& keys) {
+      ASSERT_EQ(static_cast<std::size_t>(list.GetCount()), keys.size());
+      for (int i = 0; i < list.GetCount(); ++i) {
+        const TObjectKey& key = keys.at(list.GetItemData(i));
+        int x = 0, y = 0;
+        ASSERT_TRUE(map.GetObjectPosition(false, key.index, x, y));
+        EXPECT_EQ(list.GetText(i), FormatCString(EditorText::Shared<77>.c_str(), expected.at(key.index).c_str(), x, y, 0));
+      }
+    };
+    check(List(page.Child(6), TDefeatHeroDlg::IdHeroes), heroes);
+    check(List(page.Child(8), TDefeatMonsterDlg::IdMonsters), monsters);
+  });
 }
 
 TEST_F(MapSpecsConditionPagesTest, ArtifactsFollowTheEdition) {
