@@ -4,6 +4,7 @@
 
 #include "EditorTest.h"
 #include "ObjectTestSupport.h"
+#include "UserTyping.h"
 
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/HeroPortraits.h"
@@ -199,6 +200,18 @@ TEST_F(HeroPrototypeSheetTest, LongerNameAndExperienceSurviveAnUntouchedOK) {
   }));
   EXPECT_EQ(map.GetHeroPrototype(Hero).GetName(), "A name of twenty chars");
   EXPECT_EQ(map.GetHeroPrototype(Hero).GetExperience(), 123456789);
+}
+
+// A pasted name is held to 12 characters and a pasted experience to 8 digits.
+TEST_F(HeroPrototypeSheetTest, PastedNameAndExperienceAreHeldToTheirLengths) {
+  TGameMap map = LandMap();
+  EXPECT_TRUE(Run(map, [](THeroPrototypePropsSheet& s) {
+    PasteOver(*s.GeneralPage().GetDlgItem(General::IdName), "A name of twenty chars");
+    PasteOver(*s.GeneralPage().GetDlgItem(General::IdExperience), "123456789");
+    s.PressButton(IDOK);
+  }));
+  EXPECT_EQ(map.GetHeroPrototype(Hero).GetName(), "A name of tw");
+  EXPECT_EQ(map.GetHeroPrototype(Hero).GetExperience(), 12345678);
 }
 
 TEST_F(HeroPrototypeSheetTest, BlankNameAndNoPlayerEachHoldOKDisabled) {

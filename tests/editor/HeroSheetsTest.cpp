@@ -4,6 +4,7 @@
 
 #include "EditorTest.h"
 #include "ObjectTestSupport.h"
+#include "UserTyping.h"
 
 #include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/EditRumorDlg.h"
@@ -169,6 +170,22 @@ TEST_F(HeroSheetsTest, LongerCustomNameAndExperienceSurviveAnUntouchedOK) {
   }));
   EXPECT_EQ(HeroAt(map, index).GetName(), "A name of twenty chars");
   EXPECT_EQ(HeroAt(map, index).GetExperience(), 123456789);
+}
+
+// A pasted custom name is held to 12 characters and a pasted experience to 8 digits.
+TEST_F(HeroSheetsTest, PastedNameAndExperienceAreHeldToTheirLengths) {
+  TGameMap map = LandMap();
+  const int index = AddSpecificHero(map);
+  TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+  EXPECT_TRUE(Run<TNonRandomHeroPropsSheet>(sheet, [](TNonRandomHeroPropsSheet& s) {
+    Click(s.GeneralPage(), Identified::IdCustomName);
+    Click(s.GeneralPage(), Identified::IdCustomExperience);
+    PasteOver(*s.GeneralPage().GetDlgItem(Identified::IdName), "A name of twenty chars");
+    PasteOver(*s.GeneralPage().GetDlgItem(Identified::IdExperience), "123456789");
+    s.PressButton(IDOK);
+  }));
+  EXPECT_EQ(HeroAt(map, index).GetName(), "A name of tw");
+  EXPECT_EQ(HeroAt(map, index).GetExperience(), 12345678);
 }
 
 TEST_F(HeroSheetsTest, UncustomisedHeroShowsItsMapPrototypeAndFollowsAnotherChoice) {

@@ -1,6 +1,7 @@
 // The general page of the map specifications: edition, limits, levels.
 #include "EditorTest.h"
 #include "MapSpecsFixture.h"
+#include "UserTyping.h"
 
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/MapSpecsGeneralPage.h"
@@ -99,6 +100,18 @@ TEST_F(MapSpecsGeneralPageTest, EveryByteOfTheTextsPassesThePage) {
     EXPECT_EQ(typed.GetName(), name);
     EXPECT_EQ(typed.GetDescription(), description);
   }
+}
+
+// What the user pastes is held to each text's length: 30 for the name, 300 for the
+// description.
+TEST_F(MapSpecsGeneralPageTest, PastedTextsAreHeldToTheirLengths) {
+  TGameMap map = LandMap(2);
+  EXPECT_TRUE(RunGeneral(map, [](Page& page) {
+    PasteOver(*page.GetDlgItem(Page::IdName), std::string(40, 'n'));
+    PasteOver(*page.GetDlgItem(Page::IdDescription), std::string(400, 'd'));
+  }));
+  EXPECT_EQ(map.GetName(), std::string(30, 'n'));
+  EXPECT_EQ(map.GetDescription(), std::string(300, 'd'));
 }
 
 TEST_F(MapSpecsGeneralPageTest, LevelLimitIsClampedOnLeavingTheFieldAndOnOK) {

@@ -1,5 +1,6 @@
 // The map specifications sheet and its rumours page, driven as the user would.
 #include "EditorTest.h"
+#include "UserTyping.h"
 
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/MapSpecsRumorsPage.h"
@@ -287,6 +288,19 @@ TEST_F(MapSpecsSheetTest, FullRumorWithLineBreaksIsNotCut) {
   TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(dlg.result.text, text);
+}
+
+// A pasted rumour text is held to 300 characters; the name has no limit of its own.
+TEST_F(MapSpecsSheetTest, PastedRumorTextIsHeldTo300Characters) {
+  TEditRumorDlg dlg(nullptr, TRumor{});
+  TModalScript::PushDialog([](CDialog& d) {
+    PasteOver(*d.GetDlgItem(TEditRumorDlg::IdName), std::string(400, 'n'));
+    PasteOver(*d.GetDlgItem(TEditRumorDlg::IdText), std::string(400, 't'));
+    d.PressButton(IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.result.name, std::string(400, 'n'));
+  EXPECT_EQ(dlg.result.text, std::string(300, 't'));
 }
 
 TEST(EditLineBreaksTest, RoundTrip) {

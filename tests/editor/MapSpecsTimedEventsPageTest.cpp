@@ -1,6 +1,7 @@
 // The timed events page and the timed-event sheet.
 #include "EventListSession.h"
 #include "MapSpecsFixture.h"
+#include "UserTyping.h"
 
 #include "Editor/dialogs/EditTimedEventResourcesPage.h"
 #include "Editor/dialogs/EditTimedEventSheet.h"
@@ -253,5 +254,20 @@ TEST_F(MapSpecsTimedEventsPageTest, EveryRepeatChoiceStoresItsInterval) {
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_EQ(sheet.result.repeatInterval, Days[i]);
+  }
+}
+
+// A pasted message is held to 300 characters in the first edition only.
+TEST_F(MapSpecsTimedEventsPageTest, PastedMessageIsHeldTo300CharactersInTheFirstEditionOnly) {
+  for (int format : {0, 1, 2}) {
+    SCOPED_TRACE(format);
+    TEditTimedEventSheet sheet(nullptr, 0xff, format, Event("e", 1));
+    TModalScript::PushDialog([](CDialog& d) {
+      General& general = static_cast<TEditTimedEventSheet&>(d).GeneralPage();
+      PasteOver(*general.GetDlgItem(General::IdMessage), std::string(400, 'm'));
+      d.PressButton(IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(sheet.result.message, std::string(format == 0 ? 300 : 400, 'm'));
   }
 }
