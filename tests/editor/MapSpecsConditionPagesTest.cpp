@@ -377,6 +377,11 @@ TEST_F(MapSpecsConditionPagesTest, ObjectItemsNameWhatTheyStandFor) {
     dynamic_cast<TMonster&>(*map.GetMutableObject(false, index)).SetCount(count);
     return index;
   };
+  // A town stands in the hero lists for the hero visiting it.
+  const int town = Add(map, Town(), 15, 3, 1);
+  auto visitor = map.CreateObject(Hero(1), 1);
+  map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(visitor.release())), false, town);
+  const int visitorId = dynamic_cast<const TIdentifiedHero&>(*dynamic_cast<const TTown&>(*map.FindObject(false, town)).GetHeldHero()).GetHeroId();
   const int one = monster(Monster(), 3, 1), many = monster(Monster(), 5, 7);
   const int oneOf = monster(randomMonster, 7, 1), someOf = monster(randomMonster, 9, 0);
 
@@ -390,6 +395,7 @@ TEST_F(MapSpecsConditionPagesTest, ObjectItemsNameWhatTheyStandFor) {
     {named, hero("Rover", "Wanderer")},
     {anyone, "Stand-in"},
     {someone, hero(map.GetHeroPrototype(ids[2]).GetName(), className)},
+    {town, hero(map.GetHeroPrototype(visitorId).GetName(), className)},
     {one, "Imp"},
     {many, "Imps"},
     {oneOf, EditorText::Shared<79>.c_str()},
@@ -397,19 +403,22 @@ TEST_F(MapSpecsConditionPagesTest, ObjectItemsNameWhatTheyStandFor) {
   };
   TMapSpecsSheet sheet(nullptr, &map, 0);
   const std::vector<TObjectKey> heroes = sheet.GetHeroes(), monsters = sheet.GetMonsters();
+  const auto check = [&](CListBox& list, const std::vector<TObjectKey>& keys) {
+    ASSERT_EQ(static_cast<std::size_t>(list.GetCount()), keys.size());
+    for (int i = 0; i < list.GetCount(); ++i) {
+      const TObjectKey& key = keys.at(list.GetItemData(i));
+      const TObjectType& type = map.FindObject(key)->GetObjectType();
+      int x = 0, y = 0;
+      ASSERT_TRUE(map.GetObjectPosition(false, key.index, x, y));
+      EXPECT_EQ(list.GetText(i), FormatCString(EditorText::Shared<77>.c_str(), expected.at(key.index).c_str(),
+                                               x - type.GetEntranceColumn(), y - type.GetEntranceRow(), 0));
+    }
+  };
   RunVictory(map, [&](VPage& page) {
-    const auto check = [&](CListBox& list, const std::vector<TObjectKey>& keys) {
-      ASSERT_EQ(static_cast<std::size_t>(list.GetCount()), keys.size());
-      for (int i = 0; i < list.GetCount(); ++i) {
-        const TObjectKey& key = keys.at(list.GetItemData(i));
-        int x = 0, y = 0;
-        ASSERT_TRUE(map.GetObjectPosition(false, key.index, x, y));
-        EXPECT_EQ(list.GetText(i), FormatCString(EditorText::Shared<77>.c_str(), expected.at(key.index).c_str(), x, y, 0));
-      }
-    };
     check(List(page.Child(6), TDefeatHeroDlg::IdHeroes), heroes);
     check(List(page.Child(8), TDefeatMonsterDlg::IdMonsters), monsters);
   });
+  RunLoss(map, [&](LPage& page) { check(List(page.Child(2), TLoseHeroDlg::IdHeroes), heroes); });
 }
 
 TEST_F(MapSpecsConditionPagesTest, ArtifactsFollowTheEdition) {
