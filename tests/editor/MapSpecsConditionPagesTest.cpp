@@ -2,7 +2,9 @@
 #include "MapSpecsFixture.h"
 #include "UserTyping.h"
 
+#include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/MapSpecsLossCondPage.h"
+#include "Editor/dialogs/MapSpecsPlayerSpecsPage.h"
 #include "Editor/dialogs/MapSpecsVictoryCondPage.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/FormatCString.h"
@@ -10,6 +12,7 @@
 #include "model/Hero.h"
 #include "model/HeroTables.h"
 #include "model/Monster.h"
+#include "model/TownTraits.h"
 
 #include <map>
 #include <string>
@@ -419,6 +422,37 @@ TEST_F(MapSpecsConditionPagesTest, ObjectItemsNameWhatTheyStandFor) {
     check(List(page.Child(8), TDefeatMonsterDlg::IdMonsters), monsters);
   });
   RunLoss(map, [&](LPage& page) { check(List(page.Child(2), TLoseHeroDlg::IdHeroes), heroes); });
+
+  // In the town lists, and in the players page's choice of a main town, a town is
+  // named by its type, whoever visits it.
+  ParseTownTypeTexts({"T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7", "T8"}, "Anywhere", {}, TTextLines(14, "G"));
+  struct TResetTownTypes {
+    ~TResetTownTypes() { ResetTownTypeTraits(); }
+  } resetTownTypes;
+  const int random = Add(map, Town(0, true), 19, 3, 1);
+  const TObjectType& townType = map.FindObject(false, town)->GetObjectType();
+  int x = 0, y = 0;
+  ASSERT_TRUE(map.GetObjectPosition(false, town, x, y));
+  const std::string visited = FormatCString(EditorText::Shared<77>.c_str(), "T0", x - townType.GetEntranceColumn(),
+                                            y - townType.GetEntranceRow(), 0);
+  ASSERT_TRUE(map.GetObjectPosition(false, random, x, y));
+  const std::string anywhere = FormatCString(EditorText::Shared<77>.c_str(), "Anywhere",
+                                             x - townType.GetEntranceColumn(), y - townType.GetEntranceRow(), 0);
+  RunVictory(map, [&](VPage& page) {
+    CListBox& towns = List(page.Child(7), TCaptureTownDlg::IdTowns);
+    ASSERT_EQ(towns.GetCount(), 2);
+    EXPECT_EQ(towns.GetText(0), visited);
+    EXPECT_EQ(towns.GetText(1), anywhere);
+  });
+  Run<TMapSpecsPlayerSpecsPage>(map, &TMapSpecsSheet::PlayerSpecsPage, [&](TMapSpecsPlayerSpecsPage& page) {
+    CComboBox& list = *page.GetDlgItemAs<CComboBox>(TMapSpecsPlayerSpecsPage::IdPlayer);
+    list.SetCurSel(FindValueItem(list, 1));
+    page.OnChildNotify(TMapSpecsPlayerSpecsPage::IdPlayer, TNotifyInfo{CBN_SELCHANGE});
+    const CComboBox& mainTowns = *page.GetDlgItemAs<CComboBox>(TMapSpecsPlayerSpecsPage::IdMainTown);
+    ASSERT_EQ(mainTowns.GetCount(), 2);
+    EXPECT_EQ(mainTowns.GetLBText(0), visited);
+    EXPECT_EQ(mainTowns.GetLBText(1), anywhere);
+  });
 }
 
 TEST_F(MapSpecsConditionPagesTest, ArtifactsFollowTheEdition) {
