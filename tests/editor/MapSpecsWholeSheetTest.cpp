@@ -3,7 +3,9 @@
 
 #include "Editor/dialogs/MapSpecsGeneralPage.h"
 #include "Editor/dialogs/MapSpecsLossCondPage.h"
+#include "Editor/dialogs/MapSpecsPlayerSpecsPage.h"
 #include "Editor/dialogs/MapSpecsRumorsPage.h"
+#include "Editor/dialogs/MapSpecsTeamsPage.h"
 #include "Editor/dialogs/MapSpecsTimedEventsPage.h"
 #include "Editor/dialogs/MapSpecsVictoryCondPage.h"
 #include "foundation/tables/EditorTextTable.h"
@@ -276,6 +278,79 @@ TEST_F(MapSpecsWholeSheetTest, ListPagesLabelTheListAndEachButton) {
     };
     for (const auto& c : cases) {
       EXPECT_FALSE(std::string(c.text.c_str()).empty()) << c.id;
+      EXPECT_EQ(c.page.GetDlgItem(c.id)->GetWindowText(), c.text.c_str()) << c.id;
+    }
+    d.PressButton(IDCANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+// Each choice that decides a stored value carries its own text: difficulties,
+// editions and levels; who may play a player and the town types; teams; the kinds
+// of victory and loss and the flags and levels of their dialogs.
+TEST_F(MapSpecsWholeSheetTest, ChoicePagesLabelEachChoice) {
+  using General = TMapSpecsGeneralPage;
+  using Players = TMapSpecsPlayerSpecsPage;
+  TGameMap map = RichMap(2);
+  TMapSpecsSheet sheet(nullptr, &map, 0);
+  TModalScript::PushDialog([](CDialog& d) {
+    auto& s = static_cast<TMapSpecsSheet&>(d);
+    for (int p = s.GetPageCount() - 1; p >= 0; --p)
+      s.SetActivePage(p);
+    CDialog& accumulate = *s.VictoryCondPage().Child(2).General();
+    CDialog& upgrade = s.VictoryCondPage().Child(4);
+    const struct {
+      CDialog& page;
+      int id;
+      const TTextRef& text;
+    } cases[] = {
+      {s.GeneralPage(), General::IdDifficulty0, EditorText::Entry<23, 1>},
+      {s.GeneralPage(), General::IdDifficulty1, EditorText::Entry<23, 2>},
+      {s.GeneralPage(), General::IdDifficulty2, EditorText::Entry<23, 3>},
+      {s.GeneralPage(), General::IdDifficulty3, EditorText::Entry<23, 4>},
+      {s.GeneralPage(), General::IdDifficulty4, EditorText::Entry<23, 5>},
+      {s.GeneralPage(), General::IdTwoLevels, EditorText::Entry<23, 6>},
+      {s.GeneralPage(), General::IdLimitOn, EditorText::Entry<23, 9>},
+      {s.GeneralPage(), General::IdEdition0, EditorText::Entry<23, 11>},
+      {s.GeneralPage(), General::IdEdition1, EditorText::Entry<23, 12>},
+      {s.GeneralPage(), General::IdEdition2, EditorText::Entry<23, 13>},
+      {s.PlayerSpecsPage(), Players::IdGenerateHero, EditorText::Entry<24, 1>},
+      {s.PlayerSpecsPage(), Players::IdHuman, EditorText::Entry<24, 3>},
+      {s.PlayerSpecsPage(), Players::IdComputer, EditorText::Entry<24, 4>},
+      {s.PlayerSpecsPage(), Players::IdMainTownOn, EditorText::Entry<24, 6>},
+      {s.PlayerSpecsPage(), Players::IdCustom, EditorText::Entry<24, 8>},
+      {s.PlayerSpecsPage(), Players::IdAny, EditorText::Entry<24, 9>},
+      {s.PlayerSpecsPage(), 1947, EditorText::Entry<24, 10>},
+      {s.PlayerSpecsPage(), 1955, EditorText::Entry<24, 18>},
+      {s.TeamsPage(), TMapSpecsTeamsPage::IdTeamsOn, EditorText::Entry<25, 0>},
+      {s.VictoryCondPage(), 1207, EditorText::Entry<28, 1>},
+      {s.VictoryCondPage(), 1206, EditorText::Entry<28, 2>},
+      {s.VictoryCondPage(), 1208, EditorText::Entry<28, 3>},
+      {s.VictoryCondPage(), 1209, EditorText::Entry<28, 4>},
+      {s.VictoryCondPage(), 1214, EditorText::Entry<28, 5>},
+      {s.VictoryCondPage(), 1210, EditorText::Entry<28, 6>},
+      {s.VictoryCondPage(), 1211, EditorText::Entry<28, 7>},
+      {s.VictoryCondPage(), 1212, EditorText::Entry<28, 8>},
+      {s.VictoryCondPage(), 1213, EditorText::Entry<28, 9>},
+      {s.VictoryCondPage(), 1215, EditorText::Entry<28, 10>},
+      {s.VictoryCondPage(), 1216, EditorText::Entry<28, 11>},
+      {s.VictoryCondPage(), 1217, EditorText::Entry<28, 12>},
+      {accumulate, TVictoryConditionGeneralDlg::IdNormal, EditorText::Entry<28, 13>},
+      {accumulate, TVictoryConditionGeneralDlg::IdComputer, EditorText::Entry<28, 14>},
+      {upgrade, 1235, EditorText::Entry<28, 21>},
+      {upgrade, 1236, EditorText::Entry<28, 22>},
+      {upgrade, 1237, EditorText::Entry<28, 23>},
+      {upgrade, 1241, EditorText::Entry<28, 25>},
+      {upgrade, 1242, EditorText::Entry<28, 26>},
+      {upgrade, 1243, EditorText::Entry<28, 27>},
+      {s.LossCondPage(), 1207, EditorText::Entry<29, 1>},
+      {s.LossCondPage(), 1317, EditorText::Entry<29, 2>},
+      {s.LossCondPage(), 1318, EditorText::Entry<29, 3>},
+      {s.LossCondPage(), 1319, EditorText::Entry<29, 4>},
+    };
+    for (const auto& c : cases) {
+      EXPECT_FALSE(std::string(c.text.c_str()).empty()) << c.id;
+      ASSERT_NE(c.page.GetDlgItem(c.id), nullptr) << c.id;
       EXPECT_EQ(c.page.GetDlgItem(c.id)->GetWindowText(), c.text.c_str()) << c.id;
     }
     d.PressButton(IDCANCEL);
