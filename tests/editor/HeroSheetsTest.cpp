@@ -13,6 +13,7 @@
 #include "Editor/dialogs/TownPropsGeneralPage.h"
 #include "Editor/dialogs/TownPropsSheet.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
 #include "model/MapFile.h"
 #include "model/Town.h"
 #include "platform/ui/Controls.h"
@@ -186,6 +187,53 @@ TEST_F(HeroSheetsTest, PastedNameAndExperienceAreHeldToTheirLengths) {
   }));
   EXPECT_EQ(HeroAt(map, index).GetName(), "A name of tw");
   EXPECT_EQ(HeroAt(map, index).GetExperience(), 12345678);
+}
+
+// Each box and choice that decides a stored value carries its own text; the default
+// sex names the sex of the hero's prototype.
+TEST_F(HeroSheetsTest, EachChoiceCarriesItsOwnText) {
+  for (int sex : {0, 1}) {
+    SCOPED_TRACE(sex);
+    TGameMap map = LandMap();
+    const int index = AddSpecificHero(map);
+    THeroPrototype prototype = map.GetHeroPrototype(9);
+    prototype.SetSex(sex);
+    map.SetHeroPrototype(9, prototype);
+    TNonRandomHeroPropsSheet sheet(nullptr, &map, 0, index, true);
+    Run<TNonRandomHeroPropsSheet>(
+      sheet,
+      [sex](TNonRandomHeroPropsSheet& s) {
+        const std::string defaultSex = FormatCString(
+          EditorText::Entry<19, 10>.c_str(), (sex == 0 ? EditorText::Entry<19, 12> : EditorText::Entry<19, 11>).c_str());
+        const struct {
+          CDialog& page;
+          int id;
+          std::string text;
+        } cases[] = {
+          {s.GeneralPage(), Identified::IdCustomExperience, EditorText::Entry<19, 15>.c_str()},
+          {s.GeneralPage(), Identified::IdCustomName, EditorText::Entry<19, 7>.c_str()},
+          {s.GeneralPage(), Identified::IdCustomPortrait, EditorText::Entry<19, 8>.c_str()},
+          {s.GeneralPage(), Identified::IdSexDefault, defaultSex},
+          {s.GeneralPage(), Identified::IdSex0, EditorText::Entry<19, 13>.c_str()},
+          {s.GeneralPage(), Identified::IdSex1, EditorText::Entry<19, 14>.c_str()},
+          {s.CreaturesPage(), 1258, EditorText::Shared<187>.c_str()},
+          {s.CreaturesPage(), 1122, EditorText::Entry<20, 1>.c_str()},
+          {s.CreaturesPage(), 1123, EditorText::Entry<20, 2>.c_str()},
+          {s.BiographyPage(), 1833, EditorText::Entry<47, 1>.c_str()},
+          {s.PriSkillsPage(), 1258, EditorText::Entry<52, 1>.c_str()},
+          {s.SecSkillsPage(), 1258, EditorText::Shared<187>.c_str()},
+          {s.ArtifactsPage(), 1258, EditorText::Shared<187>.c_str()},
+          {s.SpellsPage(), 1925, EditorText::Entry<53, 1>.c_str()},
+        };
+        for (const auto& c : cases) {
+          EXPECT_FALSE(c.text.empty()) << c.id;
+          ASSERT_NE(c.page.GetDlgItem(c.id), nullptr) << c.id;
+          EXPECT_EQ(c.page.GetDlgItem(c.id)->GetWindowText(), c.text) << c.id;
+        }
+        s.PressButton(IDCANCEL);
+      },
+      IDCANCEL);
+  }
 }
 
 TEST_F(HeroSheetsTest, UncustomisedHeroShowsItsMapPrototypeAndFollowsAnotherChoice) {
