@@ -4,6 +4,7 @@
 
 #include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/HeroPlaceholderPropsDlg.h"
+#include "foundation/tables/EditorTextTable.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 #include "platform/ui/ModalScript.h"
@@ -196,4 +197,29 @@ TEST_F(HeroPlaceholderDlgTest, ChoicesSurviveSaveReopenAndARaise) {
     }
   }
   ResetMapObjectTemplates();
+}
+
+// The two ways of naming the hero, and the fields of each, carry their own texts.
+TEST_F(HeroPlaceholderDlgTest, EachChoiceCarriesItsOwnText) {
+  TGameMap map = LandMap();
+  const int index = Add(map, Placeholder(), 5, 5, 0);
+  Run(
+    map, index,
+    [](CDialog& d) {
+      const struct {
+        int id;
+        const TTextRef& text;
+      } cases[] = {
+        {Dlg::IdOwnerLabel, EditorText::Entry<46, 0>}, {Dlg::IdGroup, EditorText::Entry<46, 1>},
+        {Dlg::IdByRating, EditorText::Entry<46, 2>},   {Dlg::IdSpecificHero, EditorText::Entry<46, 3>},
+        {Dlg::IdRatingLabel, EditorText::Entry<46, 4>}, {Dlg::IdClassLabel, EditorText::Entry<46, 5>},
+        {Dlg::IdHeroLabel, EditorText::Entry<46, 6>},
+      };
+      for (const auto& c : cases) {
+        EXPECT_FALSE(std::string(c.text.c_str()).empty()) << c.id;
+        EXPECT_EQ(d.GetDlgItem(c.id)->GetWindowText(), c.text.c_str()) << c.id;
+      }
+      d.PressButton(IDCANCEL);
+    },
+    IDCANCEL);
 }

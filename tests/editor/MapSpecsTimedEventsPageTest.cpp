@@ -8,6 +8,7 @@
 #include "Editor/dialogs/MapSpecsTimedEventsPage.h"
 #include "Editor/dialogs/ResourceQuantitiesDlg.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
 
 namespace {
 
@@ -270,4 +271,20 @@ TEST_F(MapSpecsTimedEventsPageTest, PastedMessageIsHeldTo300CharactersInTheFirst
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_EQ(sheet.result.message, std::string(format == 0 ? 300 : 400, 'm'));
   }
+}
+
+// Whom the event applies to carries its own texts: each player by number, humans and computers.
+TEST_F(MapSpecsTimedEventsPageTest, EachChoiceCarriesItsOwnText) {
+  TEditTimedEventSheet sheet(nullptr, 0xff, 2, Event("e", 1));
+  TModalScript::PushDialog([](CDialog& d) {
+    General& general = static_cast<TEditTimedEventSheet&>(d).GeneralPage();
+    EXPECT_EQ(general.GetDlgItem(General::IdComputer)->GetWindowText(), (EditorText::Entry<12, 4>.c_str()));
+    EXPECT_EQ(general.GetDlgItem(General::IdHuman)->GetWindowText(), (EditorText::Entry<12, 7>.c_str()));
+    for (int p = 0; p < 8; ++p)
+      EXPECT_EQ(general.GetDlgItem(General::IdFirstPlayer + p)->GetWindowText(),
+                FormatCString((EditorText::Entry<12, 3>.c_str()), p + 1))
+        << p;
+    d.PressButton(IDCANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
