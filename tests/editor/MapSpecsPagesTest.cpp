@@ -6,6 +6,8 @@
 #include "model/Town.h"
 #include "Editor/dialogs/MapSpecsTeamsPage.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
+#include "foundation/tables/GameTables.h"
 #include "tools/gamedata/EditorTexts.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
@@ -65,6 +67,21 @@ protected:
 };
 
 }  // namespace
+
+// Each row of the team grid names its player by number and colour.
+TEST_F(MapSpecsPagesTest, TeamRowsNameTheirPlayers) {
+  const auto saved = PlayerColorNames;
+  for (int p = 0; p < 8; ++p)
+    PlayerColorNames[static_cast<std::size_t>(p)] = "Colour" + std::to_string(p);
+  TGameMap map = MapWithPlayers(3);
+  Run(map, [](Page& page) {
+    for (int p = 0; p < 8; ++p)
+      EXPECT_EQ(page.GetDlgItem(Page::IdFirstRow + p)->GetWindowText(),
+                FormatCString((EditorText::Entry<25, 4>.c_str()), p + 1, ("Colour" + std::to_string(p)).c_str()))
+        << p;
+  });
+  PlayerColorNames = saved;
+}
 
 TEST_F(MapSpecsPagesTest, TwoPlayersCannotSwitchTeamsOn) {
   TGameMap map = MapWithPlayers(2);
