@@ -245,6 +245,41 @@ TEST_F(TownPropsSheetTest, OwnerWithEightHeroesTakesTheTownWithoutAHero) {
   EXPECT_EQ(TModalScript::SeenMessageBoxes().size(), boxes + 1);
 }
 
+// A town that is its owner's main town with a hero generated there never offers to
+// create one, whatever owner is chosen meanwhile; the record's main town decides,
+// not its "has a main town" bit.
+TEST_F(TownPropsSheetTest, MainTownThatGeneratesAHeroOffersNoHeroToCreate) {
+  using G = TTownPropsGeneralPage;
+  struct Case {
+    const char* what;
+    bool option;
+    bool chosenBit;
+    bool create;
+  } cases[] = {{"hero generated", true, true, false},
+               {"hero generated, bit clear", true, false, false},
+               {"no hero generated", false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TGameMap map = MapWithTown(2, 0, 1);
+    TMapPlayers players = map.GetPlayers();
+    players[1].SetMainTown({false, townIndex});
+    players[1].SetMainTownOption(c.option);
+    if (!c.chosenBit)
+      players[1].flags &= static_cast<std::uint8_t>(~TMapPlayer::HasMainTown);
+    map.SetPlayers(players);
+    RunTown(
+      map, GeneralTab,
+      [&](CPropertyPage& p, TTownPropsSheet&) {
+        EXPECT_EQ(Enabled(p, G::IdCreate), c.create) << "at opening";
+        Choose(p, G::IdOwner, 2);
+        EXPECT_EQ(Enabled(p, G::IdCreate), c.create) << "another owner";
+        Choose(p, G::IdOwner, 1);
+        EXPECT_EQ(Enabled(p, G::IdCreate), c.create) << "owner back";
+      },
+      IDCANCEL);
+  }
+}
+
 // The owner chosen away and back leaves the player's record, the teams and the
 // heroes' player masks as they were, even when the player had nothing else on the
 // map and the sheet stores other changes; a real owner change still lets the
