@@ -87,6 +87,33 @@ TEST_F(RandomGeneratorPropsDlgTest, LinkingToATownSetsEveryAlignmentAndLinksOnOk
   EXPECT_EQ(At<TRandomlyAlignedGenerator>(map, generator).GetAllowedAlignments(), TAlignmentSet().set(0));
 }
 
+// A dwelling linked to one town and pointed at another in the list follows the
+// choice; the same town chosen again is no change.
+TEST_F(RandomGeneratorPropsDlgTest, AnotherTownChosenMovesTheLink) {
+  TGameMap map = LandMap(2);
+  const int generator = Add(map, Dwelling(216), 10, 10);
+  const int near = Add(map, Town(0, true), 13, 12);
+  const int far = Add(map, Town(0, true), 30, 30);
+  map.LinkGeneratorToTown({false, generator}, {false, near});
+  struct Case {
+    int item;
+    int town;
+    bool modified;
+  } cases[] = {{0, near, false}, {1, far, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    TGameMap edited = map;
+    TRandomGeneratorPropsDlg dlg(nullptr, &edited, 0, generator);
+    Run(dlg, [&](CDialog&) {
+      CListBox& towns = *dlg.AlignmentPart()->GetDlgItemAs<CListBox>(Align::IdTowns);
+      EXPECT_EQ(towns.GetCurSel(), 0) << "the linked town is shown";
+      towns.SetCurSel(c.item);
+    });
+    EXPECT_EQ(dlg.modified, c.modified);
+    EXPECT_EQ(At<TRandomGenerator>(edited, generator).GetLinkedTown(), At<TTown>(edited, c.town).GetIdentifier());
+  }
+}
+
 TEST_F(RandomGeneratorPropsDlgTest, NoRandomTownDisablesLinking) {
   TGameMap map = LandMap(2);
   const int generator = Add(map, Dwelling(216), 10, 10);
