@@ -21,6 +21,7 @@
 #include "Editor/dialogs/TownPropsTimedEventsPage.h"
 #include "foundation/Random.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
 #include "foundation/tables/GameTables.h"
 #include "model/Town.h"
 
@@ -390,9 +391,13 @@ TEST_F(TownPropsSheetTest, CreateWithoutAnyHeroClassBeepsAndChangesNothing) {
 
 TEST_F(TownPropsSheetTest, AlignmentOnlyForRandomTownsAndFromTheNewestFormat) {
   using G = TTownPropsGeneralPage;
+  ObjectClassTraits[77].name = "Random Town";
+  ObjectClassTraits[98].name = "Town";
   for (int format : {1, 2}) {
     TGameMap map = MapWithTown(format, 0, 0, true);
-    RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) {
+    RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet& sheet) {
+      EXPECT_EQ(sheet.GetWindowText(), FormatCString(EditorText::Shared<6>.c_str(), "Town"))
+          << "a random town's sheet names the town class";
       EXPECT_TRUE(p.GetDlgItem(G::IdAlignment)->IsWindowVisible());
       EXPECT_EQ(Enabled(p, G::IdAlignment), format == 2);
       EXPECT_EQ(ComboValues(p, G::IdAlignment).size(), 9u);

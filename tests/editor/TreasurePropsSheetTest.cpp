@@ -12,6 +12,8 @@
 #include "Editor/dialogs/ResourcePropsSheet.h"
 #include "Editor/dialogs/SpellScrollPropsSheet.h"
 #include "Editor/dialogs/TreasurePropsGuardiansPage.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
 #include "foundation/tables/GameTables.h"
 
 #include <algorithm>
@@ -237,6 +239,11 @@ TEST_F(TreasurePropsSheetTest, SheetsWriteOnlyTheirOwnPagesAndCaptionTheirClass)
   auto pile = Make<TGameResource>(76);
   TResourcePropsSheet pileSheet(nullptr, &pile, 2);
   EXPECT_NE(caption(pileSheet).find("Resource"), std::string::npos);
+  ObjectClassTraits[54].name = "Monster";
+  ObjectClassTraits[71].name = "Random Monster";
+  auto monster = Make<TMonster>(71);  // a random monster shows the monster class
+  TMonsterPropsSheet monsterSheet(nullptr, &monster, 2);
+  EXPECT_EQ(caption(monsterSheet), FormatCString(EditorText::Shared<6>.c_str(), "Monster"));
 }
 
 // The monster sheet ----------------------------------------------------------------------
