@@ -928,6 +928,7 @@ TEST_F(TownPropsSheetTest, TownEventTimedPartComesFromTheTimedEventPages) {
   event.SetPlayer(3, false);  // absent: kept
   TEditTownEventSheet sheet(nullptr, &present, 0, 2, event);
   RunPage(sheet, 0, [&](CPropertyPage& p) {
+    EXPECT_EQ(sheet.GetWindowText(), EditorText::Shared<7>.c_str()) << "the timed-event sheet's caption";
     Type(p, T::IdName, " ");
     EXPECT_FALSE(sheet.IsOKEnabled());
     Type(p, T::IdName, "new");
