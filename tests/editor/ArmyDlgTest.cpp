@@ -6,6 +6,7 @@
 #include "Editor/dialogs/CreatureList.h"
 #include "Editor/dialogs/EditCreatureStackDlg.h"
 #include "foundation/RawIStream.h"
+#include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
 #include "model/TownTraits.h"
 #include "platform/ui/Controls.h"
@@ -300,6 +301,7 @@ TEST_F(EditCreatureStackDlgTest, NewStackStartsAtLowestAllowedByNumber) {
   EXPECT_EQ(dlg.creature, 20);
   EXPECT_EQ(dlg.count, 1);
   TModalScript::PushDialog([](CDialog& d) {
+    EXPECT_EQ(d.GetWindowText(), EditorText::Shared<177>.c_str());
     auto& list = *d.GetDlgItemAs<CComboBox>(TEditCreatureStackDlg::IdCreature);
     EXPECT_EQ(list.GetCount(), 2) << "no empty item, only allowed listed creatures";
     list.SetCurSel(FindValueItem(list, 90));

@@ -293,6 +293,7 @@ TEST_F(BlackBoxContentsPageTest, SecondarySkillsOfferEachSkillOnceUpToEight) {
     EXPECT_EQ(d.GetDlgItemAs<CListBox>(D::IdList)->GetText(0), "Skill5\tAdvanced");
     // A new entry starts at the lowest skill left, level 1; skill 5 is not offered.
     TModalScript::PushDialog([](CDialog& e) {
+      EXPECT_EQ(e.GetWindowText(), EditorText::Shared<179>.c_str());
       EXPECT_EQ(ComboValue(e, TEditSecondarySkillDlg::IdSkill), 0);
       EXPECT_TRUE(Checked(e, TEditSecondarySkillDlg::IdLevel1));
       const std::vector<int> offered = ComboValues(e, TEditSecondarySkillDlg::IdSkill);
@@ -393,6 +394,7 @@ TEST_F(BlackBoxContentsPageTest, SpellsLeaveTheOfferedSetAndComeBack) {
     auto& spells = dynamic_cast<D&>(d);
     EXPECT_EQ(spells.Allowed(), TContentsSpellSet().set(1).set(6));
     TModalScript::PushDialog([](CDialog& e) {
+      EXPECT_EQ(e.GetWindowText(), EditorText::Shared<186>.c_str());
       // Sorted by name: the higher number first.
       EXPECT_EQ(Items(e, TSelectSpellDlg::IdList), (std::vector<std::uintptr_t>{6, 1}));
       EXPECT_FALSE(Enabled(e, IDOK));

@@ -5,6 +5,7 @@
 #include "Editor/dialogs/EditQuestDlg.h"
 #include "Editor/dialogs/PickArtifact.h"
 #include "Editor/dialogs/SelectArtifactDlg.h"
+#include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
 #include "model/Hero.h"
 #include "model/HeroTables.h"
@@ -111,6 +112,7 @@ TEST_F(EditQuestDlgTest, FormatAndMapDecideWhichKindsCanBeChosen) {
     if (c.monster)
       Add(map, Monster(), 20, 20);
     Run(map, nullptr, [&](Dlg& d) {
+      EXPECT_EQ(d.GetWindowText(), (EditorText::Entry<44, 0>.c_str()));
       for (int k = 0; k < Dlg::KindCount; ++k)
         EXPECT_EQ(Enabled(d, Dlg::KindIds[k]), c.available[k]) << "format " << c.format << " kind " << k;
       EXPECT_EQ(d.GetSelectedKind(), 0);

@@ -2,6 +2,7 @@
 #include "QuestTest.h"
 
 #include "Editor/dialogs/EditRewardDlg.h"
+#include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
 #include "platform/ui/ModalScript.h"
 
@@ -77,6 +78,7 @@ TEST_F(EditRewardDlgTest, AmountsAreHeldToTheirRanges) {
   }
   // Leaving the field writes the held value back.
   Run(nullptr, 2, [](Dlg& d) {
+    EXPECT_EQ(d.GetWindowText(), (EditorText::Entry<45, 0>.c_str()));
     SelectKind(d, 2);
     Type(Kind(d, 2), TRewardManaDlg::IdAmount, "0");
     Leave(Kind(d, 2), TRewardManaDlg::IdAmount);

@@ -8,6 +8,7 @@
 #include "Editor/dialogs/QuestDescriptions.h"
 #include "Editor/dialogs/QuestLocationPropsDlg.h"
 #include "Editor/dialogs/EditRumorDlg.h"
+#include "Editor/dialogs/PropsSheet.h"
 #include "ObjectTestSupport.h"
 #include "platform/ui/ModalScript.h"
 
@@ -88,6 +89,7 @@ TEST_F(QuestLocationPropsDlgTest, OKWithoutChangesKeepsTheMap) {
   hut.SetReward(std::make_unique<TSeersHut::TRewardMana>(5));
   const TGameMap before = map;
   EXPECT_FALSE(Run(map, index, [&](Dlg& d) {
+    EXPECT_EQ(d.GetWindowText(), DialogCaption(Location(map, index)));
     EXPECT_EQ(Text(d, Dlg::IdQuestDesc), GetQuestDescription(map, Location(map, index).GetQuest()));
     EXPECT_EQ(Text(d, TSeersHutPropsDlg::IdRewardDesc), GetRewardDescription(Hut(map, index).GetReward()));
     EXPECT_EQ(d.GetDlgItemAs<CButton>(Dlg::IdDeadline)->GetCheck(), BST_CHECKED);

@@ -3,7 +3,10 @@
 
 #include "Editor/dialogs/ObjectPropsHelpers.h"
 #include "Editor/dialogs/RandomGeneratorPropsDlg.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
 #include "foundation/tables/GameTables.h"
+#include "model/TownTraits.h"
 #include "model/Generator.h"
 
 #include <memory>
@@ -46,6 +49,12 @@ TEST_F(RandomGeneratorPropsDlgTest, TownsAreListedByLevelThenDistance) {
     EXPECT_TRUE(Enabled(part, Align::IdSameAsTown));
     CListBox& towns = *part.GetDlgItemAs<CListBox>(Align::IdTowns);
     EXPECT_EQ(towns.GetCount(), 3);
+    // Each town by its type name, the tile it is entered from and its level.
+    const TObjectType& type = At<TTown>(map, near).GetObjectType();
+    EXPECT_EQ(towns.GetText(0), FormatCString(EditorText::Shared<77>.c_str(), TownTypeTraitsTable()[RandomTownType].name.c_str(),
+                                              13 - type.GetEntranceColumn(), 12 - type.GetEntranceRow(), 0));
+    EXPECT_EQ(towns.GetText(2), FormatCString(EditorText::Shared<77>.c_str(), TownTypeTraitsTable()[RandomTownType].name.c_str(),
+                                              10 - type.GetEntranceColumn(), 11 - type.GetEntranceRow(), 1));
   }, IDCANCEL);
 }
 

@@ -18,6 +18,8 @@
 #include "Editor/dialogs/SpellScrollPropsSheet.h"
 #include "Editor/dialogs/TreasurePropsGuardiansPage.h"
 #include "Editor/dialogs/WitchHutPropsDlg.h"
+#include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
 #include "foundation/tables/GameTables.h"
 #include "model/HeroTables.h"
 
@@ -124,7 +126,12 @@ TEST_F(SimpleObjectDlgsTest, AbandonedMineKeepsOneResource) {
 TEST_F(SimpleObjectDlgsTest, FlaggableOwnerIsWrittenOnOk) {
   auto object = Make<TMine>(53, 2, 3);
   TFlaggablePropsDlg same(nullptr, &object);
-  EXPECT_EQ(Run(same, [&](CDialog& d) { EXPECT_TRUE(Checked(d, TOwnerRadios::IdPlayer0 + 3)); }), IDOK);
+  EXPECT_EQ(Run(same, [&](CDialog& d) {
+    EXPECT_TRUE(Checked(d, TOwnerRadios::IdPlayer0 + 3));
+    EXPECT_EQ(Text(d, TOwnerRadios::IdPlayer0 + 3),
+              FormatCString(EditorText::Entry<18, 2>.c_str(), 4, PlayerColorNames[3].c_str()))
+        << "players are counted from 1";
+  }), IDOK);
   EXPECT_FALSE(same.modified);
   EXPECT_EQ(object.GetOwner(), 3);
 
@@ -242,6 +249,7 @@ TEST_F(SimpleObjectDlgsTest, ShrineOffersSpellsOfItsLevel) {
   auto shrine = Make<TShrine>(89);  // level 2
   TShrinePropsDlg dlg(nullptr, &shrine);
   Run(dlg, [&](CDialog& d) {
+    EXPECT_EQ(Text(d, TShrinePropsDlg::IdGroup), FormatCString(EditorText::Entry<37, 0>.c_str(), 2));
     CListBox& list = *d.GetDlgItemAs<CListBox>(TShrinePropsDlg::IdList);
     EXPECT_FALSE(list.IsWindowEnabled());
     for (int i = 0; i < list.GetCount(); ++i) {
