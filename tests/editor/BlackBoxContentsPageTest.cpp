@@ -103,7 +103,19 @@ TEST_F(BlackBoxContentsPageTest, LoadedValuesShowAndOkOrCancelChangeNothing) {
       CDialog& mana = page.Category(1);
       EXPECT_EQ(Text(mana, TManaBonusDlg::IdEdit), "25");
       EXPECT_TRUE(Checked(mana, TManaBonusDlg::IdLoss));
+      EXPECT_EQ(Text(mana, TManaBonusDlg::IdGain), (EditorText::Entry<8, 18>.c_str()));
+      EXPECT_EQ(Text(mana, TManaBonusDlg::IdLoss), (EditorText::Entry<8, 19>.c_str()));
       EXPECT_TRUE(Checked(page.Category(2), TBonusRadiosDlg::RadioIds[3 - 1]));  // +2: third button
+      // The buttons stand for 0, +1, +2, +3, -1, -2, -3, each with its own text.
+      static constexpr TTextRef bonusTexts[7] = {EditorText::Entry<8, 10>, EditorText::Entry<8, 11>,
+                                                 EditorText::Entry<8, 12>, EditorText::Entry<8, 13>,
+                                                 EditorText::Entry<8, 14>, EditorText::Entry<8, 15>,
+                                                 EditorText::Entry<8, 16>};
+      for (int category : {2, 3})
+        for (int i = 0; i < 7; ++i)
+          EXPECT_EQ(Text(page.Category(category), TBonusRadiosDlg::RadioIds[static_cast<std::size_t>(i)]),
+                    bonusTexts[i].c_str())
+              << "category " << category << " button " << i;
       EXPECT_TRUE(Checked(page.Category(3), TBonusRadiosDlg::RadioIds[6]));
       EXPECT_EQ(Text(page.Category(5), TPrimarySkillBonusesDlg::EditIds[3]), "4");
       EXPECT_EQ(Items(page.Category(7), TContentsArtifactsDlg::IdList), (std::vector<std::uintptr_t>{3, 3, 1}));

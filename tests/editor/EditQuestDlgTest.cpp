@@ -113,6 +113,12 @@ TEST_F(EditQuestDlgTest, FormatAndMapDecideWhichKindsCanBeChosen) {
       Add(map, Monster(), 20, 20);
     Run(map, nullptr, [&](Dlg& d) {
       EXPECT_EQ(d.GetWindowText(), (EditorText::Entry<44, 0>.c_str()));
+      static constexpr TTextRef kindTexts[Dlg::KindCount] = {
+        EditorText::Entry<44, 2>, EditorText::Entry<44, 3>, EditorText::Entry<44, 4>,  EditorText::Entry<44, 5>,
+        EditorText::Entry<44, 6>, EditorText::Entry<44, 7>, EditorText::Entry<44, 8>,  EditorText::Entry<44, 9>,
+        EditorText::Entry<44, 31>, EditorText::Entry<44, 32>};
+      for (int k = 0; k < Dlg::KindCount; ++k)
+        EXPECT_EQ(Text(d, Dlg::KindIds[k]), kindTexts[k].c_str()) << "kind " << k;
       for (int k = 0; k < Dlg::KindCount; ++k)
         EXPECT_EQ(Enabled(d, Dlg::KindIds[k]), c.available[k]) << "format " << c.format << " kind " << k;
       EXPECT_EQ(d.GetSelectedKind(), 0);

@@ -137,6 +137,8 @@ TEST_F(RandomGeneratorPropsDlgTest, LevelEditsHoldTheirRange) {
   TRandomGeneratorPropsDlg dlg(nullptr, &map, 0, generator);
   Run(dlg, [&](CDialog&) {
     CDialog& part = *dlg.LevelPart();
+    EXPECT_EQ(Text(part, Level::IdMinLabel), (EditorText::Entry<50, 2>.c_str()));
+    EXPECT_EQ(Text(part, Level::IdMaxLabel), (EditorText::Entry<50, 3>.c_str()));
     EXPECT_EQ(Text(part, Level::IdMin), "1");
     EXPECT_EQ(Text(part, Level::IdMax), "7");
     Type(part, Level::IdMax, "9");

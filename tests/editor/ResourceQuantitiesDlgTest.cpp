@@ -2,6 +2,7 @@
 #include "EditorTest.h"
 
 #include "Editor/dialogs/ResourceQuantitiesDlg.h"
+#include "foundation/tables/EditorTextTable.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 
@@ -43,6 +44,9 @@ TEST_F(ResourceQuantitiesDlgTest, RowsShowSizeAndSign) {
     EXPECT_EQ(Amount(d, 1).GetWindowText(), "20");
     EXPECT_EQ(Take(d, 1).GetCheck(), BST_CHECKED);
     EXPECT_EQ(Give(d, 1).GetCheck(), BST_UNCHECKED);
+    // The first button stores the amount as typed, the second negated.
+    EXPECT_EQ(Give(d, 3).GetWindowText(), (EditorText::Entry<9, 7>.c_str()));
+    EXPECT_EQ(Take(d, 3).GetWindowText(), (EditorText::Entry<9, 8>.c_str()));
     EXPECT_EQ(Amount(d, 2).GetWindowText(), "0");
     int lower = -1, upper = -1;
     d.GetDlgItemAs<CSpinButtonCtrl>(TResourceQuantitiesDlg::IdSpin0)->GetRange32(lower, upper);

@@ -420,6 +420,8 @@ TEST_F(TownPropsSheetTest, GarrisonCustomArmyAndFormation) {
     EXPECT_FALSE(Enabled(army, TArmyDlg::IdCreature0));
     // Random towns offer the random creature choices.
     EXPECT_EQ(ComboValues(army, TArmyDlg::IdCreature0).back(), -15);
+    EXPECT_EQ(Text(p, P::IdSpread), (EditorText::Entry<40, 1>.c_str()));
+    EXPECT_EQ(Text(p, P::IdGrouped), (EditorText::Entry<40, 2>.c_str()));
     Click(p, P::IdGrouped);
     Click(p, P::IdCustom);
     Choose(army, TArmyDlg::IdCreature0, -3);
@@ -514,6 +516,8 @@ TEST_F(TownPropsSheetTest, BuildingTreeBuildsPrerequisitesAndForbidsDependents) 
   TGameMap map = MapWithTown(2);
   EXPECT_TRUE(RunTown(map, BuildingsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
     EXPECT_FALSE(Enabled(p, B::IdTree));
+    EXPECT_EQ(Text(p, B::IdAllowed), (EditorText::Entry<41, 2>.c_str()));
+    EXPECT_EQ(Text(p, B::IdBuilt), (EditorText::Entry<41, 3>.c_str()));
     Click(p, B::IdCustom);
     CTreeCtrl& tree = Tree(p, B::IdTree);
     tree.SelectItem(ItemOf(tree, leaf));
@@ -685,6 +689,8 @@ TEST_F(TownPropsSheetTest, SpellsRespectTheGuildCapacityAndTheTownsChances) {
     TGameMap map = MapWithTown(format);
     RunTown(map, SpellsTab, [&](CPropertyPage& p, TTownPropsSheet&) {
       EXPECT_EQ(ComboValues(p, S::IdLevel).size(), static_cast<std::size_t>(guildLevels));
+      EXPECT_EQ(Text(p, S::IdRequiredLabel), (EditorText::Entry<42, 1>.c_str()));
+      EXPECT_EQ(Text(p, S::IdAllowedLabel), (EditorText::Entry<42, 2>.c_str()));
       Choose(p, S::IdLevel, 3);
       CCheckListBox& required = *p.GetDlgItemAs<CCheckListBox>(S::IdRequired);
       CCheckListBox& allowed = *p.GetDlgItemAs<CCheckListBox>(S::IdAllowed);

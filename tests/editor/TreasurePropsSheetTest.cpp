@@ -126,6 +126,8 @@ TEST_F(TreasurePropsSheetTest, ResourceAmountIsRandomOrGiven) {
     int expected;
   } cases[] = {
     {0, [](CDialog& p) {
+       EXPECT_EQ(Text(p, Page::IdRandom), (EditorText::Entry<34, 2>.c_str()));
+       EXPECT_EQ(Text(p, Page::IdGiven), (EditorText::Entry<34, 3>.c_str()));
        EXPECT_TRUE(Checked(p, Page::IdRandom));
        EXPECT_EQ(Text(p, Page::IdAmount), "");
        EXPECT_FALSE(Enabled(p, Page::IdAmount));
@@ -196,6 +198,9 @@ TEST_F(TreasurePropsSheetTest, EventPlayersOfAbsentPlayersAreKept) {
       EXPECT_EQ(Enabled(p, Page::IdPlayer0 + k), present[k]) << k;
     }
     EXPECT_FALSE(Checked(p, Page::IdPlayer0 + 6)) << "absent players show unchecked";
+    EXPECT_EQ(Text(p, Page::IdPlayer0 + 6), FormatCString(EditorText::Entry<7, 1>.c_str(), 7));
+    EXPECT_EQ(Text(p, Page::IdComputer), (EditorText::Entry<7, 2>.c_str()));
+    EXPECT_EQ(Text(p, Page::IdCancelAfterVisit), (EditorText::Entry<7, 3>.c_str()));
     Click(p, Page::IdPlayer0 + 1);
     Click(p, Page::IdComputer);
     Click(p, Page::IdCancelAfterVisit);
@@ -257,6 +262,14 @@ TEST_F(TreasurePropsSheetTest, MonsterCountDispositionAndFlags) {
     EXPECT_TRUE(Checked(p, Page::IdRandom));
     EXPECT_EQ(Text(p, Page::IdCount), "");
     EXPECT_TRUE(Checked(p, Page::IdDisposition0 + 2));
+    // Each box and disposition by its own text: the two flags are stored apart.
+    EXPECT_EQ(Text(p, Page::IdFlag0), (EditorText::Entry<30, 11>.c_str()));
+    EXPECT_EQ(Text(p, Page::IdFlag1), (EditorText::Entry<30, 4>.c_str()));
+    static constexpr TTextRef dispositions[5] = {EditorText::Entry<30, 6>, EditorText::Entry<30, 7>,
+                                                 EditorText::Entry<30, 8>, EditorText::Entry<30, 9>,
+                                                 EditorText::Entry<30, 10>};
+    for (int d = 0; d < 5; ++d)
+      EXPECT_EQ(Text(p, Page::IdDisposition0 + d), dispositions[d].c_str()) << d;
     Click(p, Page::IdGiven);
     EXPECT_EQ(Text(p, Page::IdCount), "1");
     TypeAndLeave(p, Page::IdCount, "5000");
