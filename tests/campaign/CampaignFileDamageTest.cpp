@@ -91,6 +91,22 @@ TEST(CampaignFileDamage, TheValidFileLoads) {
   EXPECT_FALSE(campaign.GetScenario(2).HasMap());
 }
 
+// A record with a map but starting option kind 0 keeps the option that taking its map
+// gave it: an empty bonus choice for the map's first human player.
+TEST(CampaignFileDamage, AMappedRecordWithoutAnOptionGetsAnEmptyBonusChoice) {
+  TFileSpec layout = ValidSpec();
+  TMapHeader header = DemoMapHeader("B");
+  header.players[2] = header.players[0];
+  header.players[0] = TMapHeaderPlayer();
+  layout.records[1].map = MapFileBytes(header, 28, 2, false);
+  ASSERT_EQ(layout.records[1].option, TByteVector{0});
+  auto [campaign, edition] = ReadCampaignBytes(Build(layout));
+  const auto* choice = dynamic_cast<const TScenarioOptionsBonus*>(campaign.GetScenario(1).GetStartingOptions());
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->GetPlayer(), 2);
+  EXPECT_TRUE(choice->GetBonuses().empty());
+}
+
 TEST(CampaignFileDamage, AnotherVersionGivesTheVersionFailure) {
   for (const int version : {4, 0, 7, -1}) {
     TFileSpec layout = ValidSpec();
