@@ -746,19 +746,21 @@ TEST_F(StartingOptionsPageTest, AnotherBonusPlayerKeepsOnlyTheBonusesItCanBeGive
   human(4, 4, false, {});
   const TByteVector bytes = MapFileBytes(header, 28, 2);
   WriteBytes(temp.File("start.ztm"), bytes);
+  // From a player without a main town no building bonus goes: there was no town type
+  // for it to belong to.
   const struct {
-    int player;
+    int from, player;
     std::vector<Kind> kept;
-  } cases[] = {{1, {Creature, Building}}, {2, {}}, {4, {}}};
+  } cases[] = {{0, 1, {Creature, Building}}, {0, 2, {}}, {0, 4, {}}, {2, 1, {Creature, Building}}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.player);
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.player));
     TCampaign& campaign = *doc.GetCampaign();
     campaign.SetScenarioMap(0, std::make_shared<TGzDeflatedScenarioMap>("start.ztm", bytes, 2, false));
     TScenarioBonusList bonuses;
     bonuses.push_back(std::make_unique<TScenarioBonusArtifact>(5, 9));
     bonuses.push_back(std::make_unique<TScenarioBonusCreature>(MainTownHero, 3, 20));
     bonuses.push_back(std::make_unique<TScenarioBonusBuilding>(5));
-    campaign.SetScenarioStartingOptions(0, std::make_unique<TScenarioOptionsBonus>(0, std::move(bonuses)));
+    campaign.SetScenarioStartingOptions(0, std::make_unique<TScenarioOptionsBonus>(c.from, std::move(bonuses)));
     std::vector<std::string> shown;
     Run(0, [&](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
       CDialog& option = page.Option(0);
@@ -777,7 +779,10 @@ TEST_F(StartingOptionsPageTest, AnotherBonusPlayerKeepsOnlyTheBonusesItCanBeGive
     ASSERT_EQ(shown.size(), c.kept.size());
     for (std::size_t i = 0; i < c.kept.size(); ++i) {
       const TScenarioStartingBonus& bonus = *stored->GetBonuses()[i];
-      EXPECT_EQ(shown[i], TGetScenarioStartingBonusNameFunc(*campaign.GetScenario(0).GetMap(), c.player)(bonus));
+      // The texts are those built for the player shown first (player 0's and 1's towns are of one type).
+      if (c.from == 0) {
+        EXPECT_EQ(shown[i], TGetScenarioStartingBonusNameFunc(*campaign.GetScenario(0).GetMap(), c.player)(bonus));
+      }
       const TScenarioBonusCreature creature(MainTownHero, 3, 20);
       const TScenarioBonusBuilding building(5);
       EXPECT_TRUE(BonusesAreEquivalent(bonus, c.kept[i] == Creature ? static_cast<const TScenarioStartingBonus&>(creature)
