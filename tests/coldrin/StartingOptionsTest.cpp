@@ -14,6 +14,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 enum Kind { Spell, Creature, Building, Artifact, Scroll, Primary, Secondary, Resource };
@@ -237,6 +240,53 @@ TEST_F(StartingBonusDlgTest, OnlyOneSpecialArtifactIsOffered) {
       EXPECT_TRUE(ArtifactTraits[std::size_t(a)].classBit != 1 || a == 6) << a;
     d.PressButton(IDCANCEL);
   });
+}
+
+// The artifact list follows the campaign's edition; the spell lists leave out a spell
+// the spell table marks as not to be given; creatures come by town (those of no town
+// last), then level, then index.
+TEST_F(StartingBonusDlgTest, ListsOfferWhatTheEditionAndTheTablesAllowInTheirOrder) {
+  int marked = -1;
+  for (int s = 0; s < 70 && marked < 0; ++s)
+    if (SpellTraits[std::size_t(s)].schools != 0 && s != 15)
+      marked = s;
+  ASSERT_GE(marked, 0);
+  struct TRestore {
+    int spell;
+    unsigned flags;
+    ~TRestore() { SpellTraits[std::size_t(spell)].flags = flags; }
+  } restore{marked, SpellTraits[std::size_t(marked)].flags};
+  SpellTraits[std::size_t(marked)].flags |= 0x2000;
+  const auto creatureKey = [](int c) {
+    const TCreatureTraits& t = CreatureTraits[std::size_t(c)];
+    return std::tuple(t.townType < 0 ? 99 : t.townType, t.level, c);
+  };
+  for (int edition : {0, 1, 2}) {
+    SCOPED_TRACE(edition);
+    const int last = edition == 0 ? 126 : edition == 1 ? 128 : 143;
+    std::vector<int> artifacts;
+    for (int a = 0; a <= last; ++a)
+      if (ArtifactTraits[std::size_t(a)].hidden == 0 && (ArtifactTraits[std::size_t(a)].classBit != 1 || a == 6))
+        artifacts.push_back(a);
+    TEditStartingBonusDlg dialog(nullptr, *map, 0, edition, nullptr);
+    TModalScript::PushDialog([&](CDialog& d) {
+      for (Kind kind : {Spell, Scroll}) {
+        Pick(dialog, kind);
+        const std::vector<int> spells = Values(*dialog.Child(kind).GetDlgItemAs<CComboBox>(1429));
+        EXPECT_FALSE(spells.empty());
+        EXPECT_EQ(std::count(spells.begin(), spells.end(), marked), 0) << kind;
+      }
+      Pick(dialog, Artifact);
+      EXPECT_EQ(Values(*dialog.Child(Artifact).GetDlgItemAs<CComboBox>(1134)), artifacts);
+      Pick(dialog, Creature);
+      const std::vector<int> creatures = Values(*dialog.Child(Creature).GetDlgItemAs<CComboBox>(1537));
+      ASSERT_FALSE(creatures.empty());
+      for (std::size_t i = 1; i < creatures.size(); ++i)
+        EXPECT_LT(creatureKey(creatures[i - 1]), creatureKey(creatures[i])) << i;
+      d.PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
 }
 
 // coldrin's start-up reads the skill table without the hero tables that vexmere builds.
