@@ -373,6 +373,14 @@ TEST(CampaignMaps, ReplacingAMapFitsCrossoverAndStartingHeroOptions) {
   const auto* first = dynamic_cast<const THero*>(campaign.GetScenario(2).GetStartingOptions());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetEntries(), (std::vector<THero::TEntry>{{41, 0}}));
+
+  // A random hero is a hero on offer too: a player with only that takes the pairs.
+  campaign.SetScenarioStartingOptions(2, std::make_unique<THero>(std::vector<THero::TEntry>{{41, 1}, {43, 6}}));
+  campaign.SetScenarioMap(
+      2, TestMap("g.ztm")->Human(1).Human(5, -1, false, true).Human(6, -1, false, true).shared_from_this());
+  const auto* random = dynamic_cast<const THero*>(campaign.GetScenario(2).GetStartingOptions());
+  ASSERT_NE(random, nullptr);
+  EXPECT_EQ(random->GetEntries(), (std::vector<THero::TEntry>{{41, 5}, {43, 6}}));
 }
 
 TEST(CampaignMaps, RemovingAMapResetsTheRecordAndUnlinksIt) {
