@@ -33,13 +33,14 @@ struct TFileSpec {
   int version = 6;
   int type = 1;
   int music = 34;
+  int optionFlag = 0;
   std::vector<TRecordSpec> records = std::vector<TRecordSpec>(3);
   bool plainPartOne = false;
 };
 
 TLayoutWriter PartOne(const TFileSpec& layout) {
   TLayoutWriter part1;
-  part1.I32(layout.version).I8(layout.type).Str(layout.name).Str("Description").U8(0);
+  part1.I32(layout.version).I8(layout.type).Str(layout.name).Str("Description").U8(layout.optionFlag);
   if (layout.version >= 5)
     part1.I8(layout.music);
   for (const TRecordSpec& r : layout.records) {
@@ -292,7 +293,9 @@ TEST(CampaignFileDamage, HarmlessOddValuesAreNeutralised) {
   layout.records[0].option = BonusChoice(0, {TLayoutWriter().U8(9).I8(3).I32(77).bytes});  // kind 9 reads as resource
   layout.records[2].choice = 4;
   layout.records[2].text = "ignored without a map";
+  layout.optionFlag = 0x80;  // a flag: any value but 0 is set
   auto [campaign, edition] = ReadCampaignBytes(Build(layout));
+  EXPECT_EQ(campaign.GetOptionFlag(), 1);
   const TCampaignScenario& s0 = campaign.GetScenario(0);
   EXPECT_EQ(s0.GetCrossover().flags.to_ulong(), 0x1fu);
   EXPECT_TRUE(s0.GetCrossover().creatures.all());

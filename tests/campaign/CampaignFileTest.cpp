@@ -208,6 +208,31 @@ TEST(CampaignFileLayout, StartingHeroOptionEndsTheLastRecord) {
   EXPECT_EQ(TByteVector(part1.end() - static_cast<std::ptrdiff_t>(option.bytes.size()), part1.end()), option.bytes);
 }
 
+// Slot 0 requires slot 1, slot 1 requires slot 2: the file keeps only those two links,
+// not slot 0's on slot 2, which the reader gets back from them.
+TEST(CampaignFileLayout, OnlyDirectPrerequisitesAreWritten) {
+  TCampaign campaign(1);
+  for (int slot = 0; slot < 3; ++slot)
+    campaign.SetScenarioMap(slot, StoredMap("m" + std::to_string(slot) + ".ztm", "M", 2));
+  campaign.SetPrerequisite(1, 2, true);
+  campaign.SetPrerequisite(0, 1, true);
+  ASSERT_TRUE(campaign.IsPrerequisite(0, 2));
+  const TByteVector part1 = ZlibGunzip(WriteCampaignBytes(campaign, 2)).first;
+  std::stringbuf buffer(std::string(part1.begin(), part1.end()));
+  TRawIStream in(&buffer);
+  int version = 0;
+  signed char type = 0, music = 0;
+  unsigned char flag = 0;
+  std::string name, description;
+  in >> version >> type >> name >> description >> flag >> music;
+  TScenarioFileRecord records[3];
+  for (TScenarioFileRecord& record : records)
+    record.Read(in, version, 3);
+  EXPECT_EQ(records[0].prerequisites, TPrerequisites().set(1));
+  EXPECT_EQ(records[1].prerequisites, TPrerequisites().set(2));
+  EXPECT_TRUE(records[2].prerequisites.none());
+}
+
 TEST(CampaignFileLayout, CampaignOfTwelveEmptySlots) {
   const TByteVector file = WriteCampaignBytes(TCampaign(19), 2);
   TLayoutWriter expected;
