@@ -391,6 +391,29 @@ TEST_F(ScenarioPropsSheetTest, CrossoverListsOnlyRealCreaturesAndUncheckAllLeave
   EXPECT_TRUE(modified);
 }
 
+// A map removed and chosen again in one run of the sheet starts from the default
+// crossover, also when the crossover page was shown before.
+TEST_F(ScenarioPropsSheetTest, AMapRemovedAndChosenAgainStartsFromTheDefaultCrossover) {
+  const std::string path = WriteMapFile("again.ztm", "Again");
+  Campaign().SetScenarioMap(0, DemoScenarioMap("first.ztm"));
+  TScenarioCrossover record;
+  record.flags = std::bitset<CrossoverFlagCount>(0x10u);
+  record.artifacts.set(7);
+  Campaign().GetScenarioForWriting(0).SetCrossover(record);
+  Run(0, [&](CPropertySheet& sheet) {
+    Show(sheet, Crossover);
+    CPropertyPage& general = Show(sheet, General);
+    Item<CButton>(general, TScenarioPropsGeneralPage::IdRemove).Click();
+    TModalScript::PushFileDialog(path);
+    Item<CButton>(general, TScenarioPropsGeneralPage::IdChoose).Click();
+    CPropertyPage& page = Show(sheet, Crossover);
+    EXPECT_EQ(Item<CButton>(page, TScenarioPropsCrossoverPage::IdFlag0).GetCheck(), BST_CHECKED);
+    EXPECT_EQ(Item<CButton>(page, TScenarioPropsCrossoverPage::IdFlag0 + 4).GetCheck(), BST_UNCHECKED);
+    sheet.PressButton(IDOK);
+  });
+  EXPECT_EQ(Campaign().GetScenario(0).GetCrossover(), TScenarioCrossover());
+}
+
 TEST_F(ScenarioPropsSheetTest, EveryCrossoverCreatureOfferedSurvivesASaveInTheCampaignsVersion) {
   // A version-3 campaign file keeps 138 creature bits, versions 5 and 6 keep 145.
   for (int edition : {0, 1}) {
