@@ -363,6 +363,21 @@ protected:
   TCampaignDoc doc;
 };
 
+// The starting-hero kind needs a player who can be given a hero: one whose main town
+// generates one or who has a random hero.
+TEST_F(StartingOptionsPageTest, TheHeroKindNeedsAPlayerWhoCanBeGivenAHero) {
+  TMapHeader header = DemoMapHeader("No hero");
+  header.players[0].generateHeroAtMainTown = false;
+  header.players[0].hasRandomHero = false;
+  doc.GetCampaign()->SetScenarioMap(
+      1, std::make_shared<TGzDeflatedScenarioMap>("nohero.ztm", MapFileBytes(header, 28, 2), 2, false));
+  Run(1, [](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
+    EXPECT_TRUE(page.GetDlgItem(TScenarioPropsStartingOptionsPage::IdBonus)->IsWindowEnabled());
+    EXPECT_FALSE(page.GetDlgItem(TScenarioPropsStartingOptionsPage::IdHero)->IsWindowEnabled());
+    sheet.PressButton(IDCANCEL);
+  });
+}
+
 TEST_F(StartingOptionsPageTest, ThreeBonusesFillTheListAndSwitchingKindsDropsThem) {
   Run(0, [](CPropertySheet& sheet, TScenarioPropsStartingOptionsPage& page) {
     EXPECT_EQ(page.GetKind(), 0);
