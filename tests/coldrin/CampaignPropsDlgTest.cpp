@@ -51,6 +51,18 @@ TEST_F(CampaignPropsDlgTest, NewCampaignOffersTheLaterTypesOnlyForTheThirdEditio
   EXPECT_EQ(dialog.GetCampaignType(), 1);
 }
 
+TEST_F(CampaignPropsDlgTest, ADoubleClickOnATypeIsOk) {
+  TNewCampaignDlg dialog(nullptr, 2, 1);
+  TModalScript::PushDialog([](CDialog& d) {
+    auto* list = d.GetDlgItemAs<CListBox>(TNewCampaignDlg::IdTypeList);
+    list->SetCurSel(FindItem(*list, 19));
+    d.OnChildNotify(TNewCampaignDlg::IdTypeList, TNotifyInfo{LBN_DBLCLK});
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetEdition(), 2);
+  EXPECT_EQ(dialog.GetCampaignType(), 19);
+}
+
 TEST_F(CampaignPropsDlgTest, FileNewWithCancelKeepsTheCampaign) {
   doc.GetCampaign()->SetName("Still here");
   TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDCANCEL); });
