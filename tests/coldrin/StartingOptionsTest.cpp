@@ -334,6 +334,19 @@ TEST_F(StartingBonusDlgTest, DescriptionsNameTheThingAndTheHero) {
             "7 " + resources[1] + ", " + resources[3] + ", " + resources[4] + " or " + resources[5]);
   EXPECT_EQ(name(TScenarioBonusResource(3, 250)), "250 " + resources[3]);
   EXPECT_EQ(name(TScenarioBonusBuilding(11)), TownTypeTraitsTable()[2].buildings[11].name + " built");
+  // A building that only the player's town type names so: the name is that type's.
+  int own = -1;
+  for (int b = 0; b < TownBuildingCount && own < 0; ++b) {
+    const std::string& mine = TownTypeTraitsTable()[2].buildings[std::size_t(b)].name;
+    bool unique = !mine.empty();
+    for (int t = 0; t < TownTypeCount; ++t)
+      if (t != 2 && TownTypeTraitsTable()[std::size_t(t)].buildings[std::size_t(b)].name == mine)
+        unique = false;
+    if (unique)
+      own = b;
+  }
+  ASSERT_GE(own, 0);
+  EXPECT_EQ(name(TScenarioBonusBuilding(own)), TownTypeTraitsTable()[2].buildings[std::size_t(own)].name + " built");
 }
 
 // ---- The page
