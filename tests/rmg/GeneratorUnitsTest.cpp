@@ -2,6 +2,8 @@
 // table, triangulation, guard values, treasure counts and object records.
 #include <climits>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <cstring>
 #include <set>
 
@@ -1000,6 +1002,76 @@ TEST(MapTexts, DescriptionAndTeams) {
   EXPECT_EQ(sizes[0], 2);
   EXPECT_EQ(sizes[1], 1);
   ResetTownTypeTraits();
+}
+
+// Catalogue -------------------------------------------------------------------------------------
+
+// The generator offers only what the map's edition has: no class from 165 on in the oldest
+// format, none from 222 on in the first expansion, and in both only the first three
+// monolith colours.
+TEST_F(PiecesTest, TheCatalogueKeepsToTheMapsEdition) {
+  for (int c : {43, 44, 45})
+    for (int s = 0; s < 8; ++s)
+      tables.types.push_back(MakeType({.def = "link" + std::to_string(c) + "_" + std::to_string(s) + ".def",
+                                       .objectClass = c, .objectSubclass = s}));
+  for (int c : {161, 164, 165, 206, 221, 222, 231})
+    tables.types.push_back(MakeType({.def = "class" + std::to_string(c) + ".def", .objectClass = c, .entrance = false}));
+  for (int format = 0; format < 3; ++format) {
+    SCOPED_TRACE(format);
+    type_random_map_generator gen(36, 36, 1, 2, 2, 0, 8, 0, 3, nullptr, format);
+    for (int c : {43, 44, 45}) {
+      std::set<int> subclasses;
+      for (const auto& t : gen.templates(list_index_of(c)))
+        if (t->object_class() == c) subclasses.insert(t->subclass());
+      EXPECT_EQ(subclasses.size(), format == 2 ? 8u : 3u) << c;
+      EXPECT_EQ(*subclasses.rbegin(), format == 2 ? 7 : 2) << c;
+    }
+    for (int c : {161, 164, 165, 206, 221, 222, 231}) {
+      const bool kept = format == 2 || (format == 1 ? c < 222 : c < 165);
+      int found = 0;
+      for (const auto& t : gen.templates(list_index_of(c))) found += t->object_class() == c;
+      EXPECT_EQ(found, kept ? 1 : 0) << c;
+    }
+  }
+}
+
+// A catalogue type takes the obstacle row of its class, subclass and lowest terrain; of
+// two such rows the later one. A type of no terrain takes none.
+TEST_F(PiecesTest, ObstacleRowsGoToTheTypesOfTheirClassSubclassAndLowestTerrain) {
+  tables.types.clear();
+  const struct {
+    std::string def;
+    int subclass;
+    unsigned terrains;
+  } types[] = {{"first.def", 0, 1u << 0}, {"twin.def", 0, 1u << 0}, {"wide.def", 1, (1u << 2) | (1u << 5)},
+               {"other.def", 1, 1u << 3}, {"none.def", 1, 0}};
+  for (const auto& t : types)
+    tables.types.push_back(MakeType({.def = t.def, .objectClass = 114, .objectSubclass = t.subclass, .width = 2,
+                                     .height = 2, .entrance = false, .terrains = t.terrains}));
+  // Rows: (subclass, terrain) of class 114, then 115 for subclass 0 on dirt.
+  const struct {
+    int objectClass, subclass, terrain;
+  } rows[] = {{114, 0, 0}, {114, 1, 5}, {114, 0, 0}, {114, 1, 2}, {115, 0, 0}, {114, 1, 3}, {114, 0, 1}};
+  const int n = static_cast<int>(std::size(rows));
+  tables.obstacles.assign(3, std::vector<std::string>{"heading"});
+  for (const auto& r : rows) {
+    std::vector<std::string> row(static_cast<std::size_t>(16 + 2 * n), "0");
+    row[0] = "Row";
+    row[3] = std::to_string(r.objectClass);
+    row[4] = std::to_string(r.subclass);
+    row[6] = std::to_string(r.terrain);
+    tables.obstacles.push_back(row);
+  }
+  type_random_map_generator gen(36, 36, 1, 2, 2, 0, 8, 0, 3, nullptr, 2);
+  std::map<std::string, int> rowOf, terrainOf;
+  for (const auto& t : gen.templates(list_index_of(114))) {
+    rowOf[t->type().GetDefName()] = t->obstacle_def ? t->obstacle_def->index : -1;
+    terrainOf[t->type().GetDefName()] = t->terrain;
+  }
+  EXPECT_EQ(rowOf, (std::map<std::string, int>{
+                       {"first.def", 2}, {"twin.def", 2}, {"wide.def", 3}, {"other.def", 5}, {"none.def", -1}}));
+  EXPECT_EQ(terrainOf,
+            (std::map<std::string, int>{{"first.def", 0}, {"twin.def", 0}, {"wide.def", 2}, {"other.def", 3}, {"none.def", 9}}));
 }
 
 // Obstacle placer --------------------------------------------------------------------------------
