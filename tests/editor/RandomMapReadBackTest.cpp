@@ -7,9 +7,12 @@
 #include "Editor/rmg/GeneratorObjects.h"
 #include "Editor/rmg/RandomMapGenerator.h"
 #include "Libraries/ResourceManager/StreamBufFile.h"
+#include "foundation/RawIStream.h"
 #include "foundation/RawOStream.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
+#include "model/HeroTables.h"
+#include "model/MapHeader.h"
 #include "model/MapLevel.h"
 #include "model/ObjectType.h"
 #include "model/Quest.h"
@@ -169,6 +172,21 @@ TEST_F(RandomMapReadBackTest, GeneratedMapsReadAsTheGeneratorWroteThem) {
             }
           }
       EXPECT_TRUE(GeneratorRecords(gen, c.format) == MapRecords(map)) << "objects read otherwise than written";
+
+      // Every hero of the edition is offered for hire but those kept from random maps and
+      // those a prison holds; the artifacts allowed are a new map's.
+      std::set<int> prisoners;
+      for (const auto& o : gen.objects())
+        if (const auto* hero = dynamic_cast<const type_hero*>(o.get())) prisoners.insert(hero->hero);
+      std::stringbuf body(bytes.substr(4));
+      TRawIStream in(&body);
+      const TMapHeader header(in, code);
+      for (int h = 0; h < (c.format == 0 ? 128 : HeroCount); ++h) {
+        const THeroTraits& t = HeroTraits[h];
+        const bool exists = (c.format == 0 ? t.existsInFormat0 : t.existsInFormat1) != 0;
+        EXPECT_EQ(header.heroesForHire[h], exists && !t.withheldByDefault && !prisoners.count(h)) << "hero " << h;
+      }
+      EXPECT_EQ(map.GetAllowedArtifacts(), TGameMap(nullptr, c.format, 0, false).GetAllowedArtifacts());
       for (const auto& o : gen.objects()) classes.insert(o->object_class());
 
       // A hut asks for an artifact that lies on the map; a border guard's tent stands there too.
