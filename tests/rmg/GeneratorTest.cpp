@@ -2,6 +2,7 @@
 // map holds.
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <set>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include "Editor/rmg/ObjectGroup.h"
 #include "Editor/rmg/RandomMapGenerator.h"
 #include "RmgTest.h"
+#include "foundation/RawIStream.h"
+#include "model/MapHeader.h"
 #include "SettledTiles.h"
 
 namespace {
@@ -793,6 +796,44 @@ TEST_F(RandomMapTest, HumansTakeHumanStartsFirstAndComputersTheRest) {
   EXPECT_EQ(gen.start_owners[1], 3);  // the human player, lowest human start
   EXPECT_EQ(gen.start_owners[0], 0);  // computers from position 1 again
   EXPECT_EQ(gen.start_owners[2], 1);
+}
+
+// A computer player that took a human start is written as human-capable only while the map
+// has fewer such players than humans: the highest-numbered of those whose colour was not
+// chosen as human plays as a computer.
+TEST_F(RandomMapTest, SurplusHumanStartsGoToComputersFromTheHighestUnchosenColour) {
+  TTableRows rows(3, std::vector<std::string>{"h", ""});
+  auto a = ZoneRow(1, 0, 10, 0, 0, 2);
+  StartTemplate(a, "Two");
+  rows.push_back(a);
+  auto b = ZoneRow(2, 0, 10, 1, 0, 2);
+  AddConnection(b, 1, 2, 0);
+  rows.push_back(b);
+  tables.templates = rows;
+  const struct {
+    int chosen;  // colour marked human, -1 none
+    int human, computer;
+  } cases[] = {{-1, 0, 1}, {5, 5, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    type_random_map_parameters parameters(36, 36, 1);
+    parameters.humans = 1;
+    parameters.computers = 1;
+    parameters.water = 0;
+    if (c.chosen >= 0) parameters.human_flags[c.chosen] = 1;
+    TMemoryFile file;
+    ASSERT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
+    std::stringbuf body(file.bytes.substr(4));
+    TRawIStream in(&body);
+    const TMapHeader header(in, ReadInt(file.bytes, 0));
+    std::vector<int> humans, computers;
+    for (int p = 0; p < MapPlayerCount; ++p) {
+      if (header.players[p].canBeHuman) humans.push_back(p);
+      else if (header.players[p].canBeComputer) computers.push_back(p);
+    }
+    EXPECT_EQ(humans, std::vector<int>{c.human});
+    EXPECT_EQ(computers, std::vector<int>{c.computer});
+  }
 }
 
 // Each zone gets the towns and mines its row asks for: the player's towns and castles go
