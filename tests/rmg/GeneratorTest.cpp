@@ -920,6 +920,62 @@ TEST_F(RandomMapTest, EachZoneGetsTheTownsAndMinesItsRowAsksFor) {
   }
 }
 
+// A mine's guard stands on the tile below its entrance, worth what the mine is worth at the
+// zone's and the map's monster strength: 1500 for wood and ore, 7000 for gold, 3500 for the
+// rest; below 2000 no guard stands there.
+TEST_F(RandomMapTest, MinesAreGuardedByWhatTheirResourceIsWorth) {
+  TTableRows rows(3, std::vector<std::string>{"heading", ""});
+  for (int z = 0; z < 2; ++z) {
+    auto zone = ZoneRow(z + 1, 0, 12, z, z, 2);
+    for (int r = 0; r < 7; ++r) zone[32 + r] = "1";
+    zone[69] = "0";  // no treasure: no other guard stands in the zone
+    if (z == 1) AddConnection(zone, 1, 2, 0);
+    rows.push_back(zone);
+  }
+  StartTemplate(rows[3], "Mines");
+  tables.templates = rows;
+  set_generator_clock(SweepClock);
+  // Guard values by resource at the zone's average strength and the map's average
+  // (index 3) or the map's strongest (index 5).
+  const struct {
+    int mapStrength;
+    int values[7];
+  } cases[] = {{3, {0, 2500, 0, 2500, 2500, 2500, 6000}}, {5, {2250, 5250, 2250, 5250, 5250, 5250, 13500}}};
+  for (const auto& c : cases)
+    for (std::uint32_t seed : {41u, 42u}) {
+      SCOPED_TRACE(testing::Message() << "map strength " << c.mapStrength << " seed " << seed);
+      sweepSeed = seed;
+      type_random_map_generator gen(72, 72, 1, 2, 2, 0, 0, 0, c.mapStrength, nullptr, 2);
+      ASSERT_TRUE(gen.generate());
+      std::map<int, int> guarded;  // resource: mines with a guard below
+      int mines = 0;
+      for (const auto& m : gen.objects()) {
+        if (m->object_class() != 53) continue;
+        ++mines;
+        const int r = m->get_template().subclass();
+        const type_monster* guard = nullptr;
+        for (const auto& o : gen.objects())
+          if (o->object_class() == 54 && o->entrance_x() == m->entrance_x() &&
+              o->entrance_y() == m->entrance_y() + 1 && o->level == m->level)
+            guard = dynamic_cast<const type_monster*>(o.get());
+        const int value = c.values[r];
+        if (value == 0) {
+          EXPECT_EQ(guard, nullptr) << "resource " << r;
+          continue;
+        }
+        ASSERT_NE(guard, nullptr) << "resource " << r;
+        ++guarded[r];
+        const int w = creature_fight_value(guard->get_template().subclass());
+        const int n = (value + w / 2) / w;
+        EXPECT_GE(guard->count, n - n / 4) << "resource " << r;
+        EXPECT_LE(guard->count, n + n / 4) << "resource " << r;
+        EXPECT_LE(w * creature_average_group(guard->get_template().subclass()), value) << "resource " << r;
+        EXPECT_GE(w * 100, value) << "resource " << r;
+      }
+      EXPECT_EQ(mines, 14);
+    }
+}
+
 // The town types native to each land terrain, for zones the template gives no town type.
 const std::set<int> kTownTypesOfTerrain[8] = {{0, 1, 4}, {6}, {0, 1}, {2}, {7, 4}, {6, 8}, {5, 3, 4}, {3}};
 
