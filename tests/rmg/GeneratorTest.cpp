@@ -208,6 +208,33 @@ TEST_F(RandomMapTest, NoFittingTemplateAndRefusedBytesGiveTheirCodes) {
   }
 }
 
+// Random water is settled before the templates are read: a 72 by 72 surface measures 2
+// with islands and 4 otherwise, so the template chosen is the one of the water drawn.
+TEST_F(RandomMapTest, RandomWaterIsSettledBeforeTheTemplatesAreChosen) {
+  TTableRows rows = TwoZoneTemplate("Islands");
+  rows[3][1] = rows[3][2] = "2";
+  TTableRows other = TwoZoneTemplate("Mainland");
+  other[3][1] = other[3][2] = "4";
+  rows.insert(rows.end(), other.begin() + 3, other.end());
+  tables.templates = rows;
+  set_generator_clock(SweepClock);
+  std::set<bool> seen;
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    sweepSeed = seed;
+    type_random_map_parameters parameters(72, 72, 1);
+    ASSERT_EQ(parameters.water, 3);
+    TMemoryFile file;
+    ASSERT_EQ(parameters.run_random_map_generator(file, nullptr), kRandomMapWritten);
+    const std::string description = file.bytes.substr(28, static_cast<std::size_t>(ReadInt(file.bytes, 24)));
+    const bool islands = description.find("water islands") != std::string::npos;
+    seen.insert(islands);
+    EXPECT_NE(description.find(islands ? "Template was Islands," : "Template was Mainland,"), std::string::npos)
+        << description;
+  }
+  EXPECT_EQ(seen.size(), 2u) << "seeds drawing islands and other water";
+}
+
 // Cells of the template table far outside what the game's own tables hold: the map is
 // still made, without overflow and in good time.
 TEST_F(RandomMapTest, TemplateCellsFarOutOfRangeStillGiveAMap) {
