@@ -864,8 +864,9 @@ TEST_F(RandomMapTest, SurplusHumanStartsGoToComputersFromTheHighestUnchosenColou
 }
 
 // Each zone gets the towns and mines its row asks for: the player's towns and castles go
-// to the player of its start position (position 1 too) and are of the zone's town type, a
-// zone of neutral towns only gets them all, unowned; a start zone's wood and ore mines
+// to the player of its start position (position 1 too) and are of the zone's town type (a
+// castle first when the row asks for castles and towns), a zone of neutral towns only gets
+// them all, unowned; a start zone's wood and ore mines
 // stand 4 to 12 tiles from its main town. Also when no town of the
 // catalogue is made for the zone's terrain.
 TEST_F(RandomMapTest, EachZoneGetsTheTownsAndMinesItsRowAsksFor) {
@@ -876,8 +877,8 @@ TEST_F(RandomMapTest, EachZoneGetsTheTownsAndMinesItsRowAsksFor) {
   first[34] = "1";  // and an ore mine beside the wood mine
   rows.push_back(first);
   auto second = ZoneRow(2, 0, 12, 1, 4, 3);
-  second[14] = "0";
-  second[15] = "2";  // player castles
+  second[14] = "2";  // player towns
+  second[15] = "1";  // and a castle, the main town
   second[38] = "1";  // a gold mine beside the wood mine
   AddConnection(second, 1, 2, 3000);
   rows.push_back(second);
@@ -929,6 +930,10 @@ TEST_F(RandomMapTest, EachZoneGetsTheTownsAndMinesItsRowAsksFor) {
         ASSERT_GE(zone, 0);
         TCount& n = found[{zone, town->owner}];
         ++(town->fort ? n.castles : n.towns);
+        const t_map_point main = gen.zones[zone]->main_town;
+        if (zone == 1 && o->entrance_x() == main.x && o->entrance_y() == main.y) {
+          EXPECT_TRUE(town->fort) << "the castle is the main town";
+        }
         if (zone < 2 || town->fort) {
           EXPECT_EQ(o->get_template().subclass(), gen.zones[zone]->town_type) << "zone " << zone;
         }
@@ -938,7 +943,8 @@ TEST_F(RandomMapTest, EachZoneGetsTheTownsAndMinesItsRowAsksFor) {
       ASSERT_GE(blue, 0);
       EXPECT_EQ(found.size(), 3u);
       EXPECT_EQ(found[std::make_pair(0, red)].towns, 3);
-      EXPECT_EQ(found[std::make_pair(1, blue)].castles, 2);
+      EXPECT_EQ(found[std::make_pair(1, blue)].castles, 1);
+      EXPECT_EQ(found[std::make_pair(1, blue)].towns, 2);
       EXPECT_EQ(found[std::make_pair(2, -1)].towns, 1);
       EXPECT_EQ(found[std::make_pair(2, -1)].castles, 1);
       const std::map<std::pair<int, int>, int> asked = {{{0, 0}, 1}, {{0, 2}, 1}, {{1, 0}, 1}, {{1, 6}, 1}, {{2, 3}, 2}};
