@@ -1431,6 +1431,63 @@ TEST_F(RandomMapTest, MonolithsWithoutAVisitingTileAreSealedWithinTheMap) {
   EXPECT_GT(monoliths, 0);
 }
 
+// A seer's hut or a border guard goes to another zone than the one it is placed for, never
+// to a junction or a sea, and to the zones next to that one only when no farther zone
+// takes it, the nearer of those first: a chain of start, treasure and start zones with a
+// junction beside the first.
+TEST_F(RandomMapTest, DependentGroupsGoToFartherZonesBeforeNeighbours) {
+  TTableRows rows(3, std::vector<std::string>{"heading", ""});
+  auto first = ZoneRow(1, 0, 10, 0, 0, 2);
+  StartTemplate(first, "Chain");
+  rows.push_back(first);
+  auto middle = ZoneRow(2, 2, 10, -1, 0, 2);
+  AddConnection(middle, 1, 2, 0);
+  rows.push_back(middle);
+  auto far = ZoneRow(3, 0, 10, 1, 0, 2);
+  AddConnection(far, 2, 3, 0);
+  rows.push_back(far);
+  auto junction = ZoneRow(4, 3, 10, -1, -1, 2);
+  AddConnection(junction, 1, 4, 0);
+  rows.push_back(junction);
+  tables.templates = rows;
+  set_generator_clock(SweepClock);
+  type_object_template* chest = nullptr;
+  for (std::uint32_t seed : {61u, 62u}) {
+    SCOPED_TRACE(seed);
+    sweepSeed = seed;
+    type_random_map_generator gen(72, 72, 1, 2, 2, 0, 0, 0, 3, nullptr, 2);
+    ASSERT_TRUE(gen.generate());
+    ASSERT_EQ(gen.zones.size(), 4u);
+    for (auto& t : gen.templates(6)) chest = t.get();
+    ASSERT_NE(chest, nullptr);
+    // From the first zone the third is two links away, the second and the junction one;
+    // from the junction the second is two away and goes before the third, three away.
+    for (const auto& [from, to] : {std::pair{0, 2}, std::pair{3, 1}}) {
+      type_object_group group;
+      auto* object = new type_object(chest);
+      group.add(object, (type_object_group::kSize + chest->width()) / 2,
+                (type_object_group::kSize + chest->height()) / 2);
+      group.compute_bounds();
+      group.trace_ring();
+      group.reserve_ring();
+      ASSERT_TRUE(gen.place_group_in_other_zone(group, *gen.zones[static_cast<std::size_t>(from)])) << from;
+      group.give_up_objects();
+      EXPECT_EQ(gen.zone_at(object->entrance_x(), object->entrance_y(), object->level), to) << from;
+    }
+    // From the middle zone every other is one link away: a start zone, never the junction.
+    type_object_group group;
+    auto* object = new type_object(chest);
+    group.add(object, (type_object_group::kSize + chest->width()) / 2, (type_object_group::kSize + chest->height()) / 2);
+    group.compute_bounds();
+    group.trace_ring();
+    group.reserve_ring();
+    ASSERT_TRUE(gen.place_group_in_other_zone(group, *gen.zones[1]));
+    group.give_up_objects();
+    const int zone = gen.zone_at(object->entrance_x(), object->entrance_y(), object->level);
+    EXPECT_TRUE(zone == 0 || zone == 2) << zone;
+  }
+}
+
 // A quest artifact whose seer's hut has no other zone to go to, and for whose value no
 // other treasure fits in its place, leaves nothing of its pile on the map: the pile does
 // not count as placed, so the zone moves on instead of placing such piles without end.
