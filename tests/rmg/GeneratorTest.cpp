@@ -1308,7 +1308,8 @@ TEST_F(RandomMapTest, CataloguesWithoutWholeClassesStillGiveMapsThatKeepTheirRul
 // No object of a generated map stands on another's visiting tile: a gate whose way already
 // holds a guard (one that an earlier gate's seal left on a path) gets no second guard,
 // border guard or key tent, and a subterranean gate's key tent never takes the place of
-// the gate on the other level. Every connection border-guarded, and as the table gives them.
+// the gate on the other level; key colours go in order. Every connection border-guarded,
+// and as the table gives them.
 TEST_F(RandomMapTest, GuardsStandOnlyOnFreeTiles) {
   set_generator_clock(SweepClock);
   struct TCase {
@@ -1337,6 +1338,13 @@ TEST_F(RandomMapTest, GuardsStandOnlyOnFreeTiles) {
     int borderGuards = 0;
     for (const auto& o : gen.objects()) borderGuards += o->object_class() == 9;
     EXPECT_GT(borderGuards, 0);
+    // Key colours are taken in order: the colours of the map's border guards and tents
+    // are the lowest ones.
+    std::set<int> colours;
+    for (const auto& o : gen.objects())
+      if (o->object_class() == 9 || o->object_class() == 10) colours.insert(o->get_template().subclass());
+    ASSERT_FALSE(colours.empty());
+    EXPECT_EQ(*colours.rbegin() + 1, static_cast<int>(colours.size()));
   }
 }
 
