@@ -362,8 +362,9 @@ void CheckGeneratedMap(type_random_map_generator& gen, bool connected = true) {
           << t.type().GetDefName() << " at " << o->x << "," << o->y << "," << o->level;
     }
   }
-  // Roads lie on walkable land; without water the sea is only what no zone holds, and
-  // underground there is none.
+  // Roads, all of one type, lie on walkable land; without water the sea is only what no
+  // zone holds, and underground there is none.
+  std::set<int> roadTypes;
   for (int level = 0; level < grid.get_levels(); ++level)
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
@@ -372,8 +373,10 @@ void CheckGeneratedMap(type_random_map_generator& gen, bool connected = true) {
           EXPECT_TRUE(level == 0 && (gen.water != 0 || t.zone < 0)) << "water at " << x << "," << y << "," << level;
         }
         if (t.road_type() == 0) continue;
+        roadTypes.insert(t.road_type());
         EXPECT_FALSE(t.is_water() || t.is_rock()) << "road at " << x << "," << y << "," << level;
       }
+  EXPECT_LE(roadTypes.size(), 1u) << "roads of several types";
   // Monoliths come in working sets: a two-way one never alone, a one-way entrance
   // never without an exit of its kind, nor an exit without an entrance.
   std::map<std::pair<int, int>, int> monoliths;  // (class, subclass)
