@@ -785,6 +785,34 @@ TEST_F(PiecesTest, EachKindOfBoxHoldsWhatItsDefinitionGives) {
   EXPECT_EQ(box->spells, (std::vector<int>{12, 11}));
 }
 
+// A spell scroll holds a spell of its level that belongs to a school and is not excluded;
+// a level with no such spell gives no scroll.
+TEST_F(PiecesTest, SpellScrollsHoldASpellOfTheirLevel) {
+  type_random_map_generator gen(36, 36, 1, 2, 2, 0, 8, 0, 3, nullptr, 2);
+  type_zone_definition def;
+  type_zone zone(&def);
+  type_object_template tmpl(&tables.types[0]);
+  const auto kept = SpellTraits;
+  for (TSpellTraits& t : SpellTraits) t.level = 0;
+  const struct {
+    int spell, level, schools, flags;
+  } spellRows[] = {{20, 4, 1, 0}, {21, 4, 8, 32}, {22, 4, 0, 0}, {23, 3, 2, 0}, {24, 5, 0, 0}, {25, 5, 4, 32}};
+  for (const auto& r : spellRows) {
+    SpellTraits[r.spell].level = r.level;
+    SpellTraits[r.spell].schools = r.schools;
+    SpellTraits[r.spell].flags = r.flags;
+  }
+  std::map<int, std::set<int>> drawn;  // level: spells
+  for (int level = 3; level <= 5; ++level)
+    for (int k = 0; k < 20; ++k) {
+      std::unique_ptr<type_object> made(type_spell_scroll_def(level, 1000).create_object(&tmpl, gen, zone));
+      if (const auto* scroll = dynamic_cast<const type_spell_scroll*>(made.get())) drawn[level].insert(scroll->spell);
+      else EXPECT_EQ(made, nullptr);
+    }
+  SpellTraits = kept;
+  EXPECT_EQ(drawn, (std::map<int, std::set<int>>{{3, {23}}, {4, {20}}}));
+}
+
 TEST_F(PiecesTest, AverageGroupIsTheMeanOfItsTwoCellsWhateverTheirSize) {
   // Both columns are cells of the creature table: any int may come in.
   const struct {
