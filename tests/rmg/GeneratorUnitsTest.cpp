@@ -14,6 +14,7 @@
 #include "Editor/rmg/RandomMapTexts.h"
 #include "RmgTest.h"
 #include "foundation/Random.h"
+#include "model/HeroTables.h"
 #include "model/TownTraits.h"
 
 namespace {
@@ -890,6 +891,14 @@ TEST_F(PiecesTest, PrisonsStopWhenEveryHeroIsTaken) {
   gen.hero_unavailable[127] = 0;
   EXPECT_EQ(gen.pick_free_hero(), 127);
   EXPECT_EQ(gen.pick_free_hero(), -1) << "format 0 has heroes 0-127 only";
+  // The later formats take heroes 0-144, whatever the heroes after them.
+  for (int format : {1, 2}) {
+    type_random_map_generator later(36, 36, 1, 2, 2, 0, 8, 0, 3, nullptr, format);
+    for (int h = 0; h < 144; ++h) later.hero_unavailable[h] = 1;
+    for (int h = 145; h < HeroCount; ++h) later.hero_unavailable[h] = 0;
+    EXPECT_EQ(later.pick_free_hero(), 144) << format;
+    EXPECT_EQ(later.pick_free_hero(), -1) << format;
+  }
 }
 
 // Object records -------------------------------------------------------------------------------
