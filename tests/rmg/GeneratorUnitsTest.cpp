@@ -1072,6 +1072,19 @@ TEST_F(PiecesTest, TheCatalogueKeepsToTheMapsEdition) {
   }
 }
 
+// Treasure of the groups 4 and 5 suits every land terrain, whatever its terrain mask; the
+// other groups suit the terrains of their mask.
+TEST_F(PiecesTest, TreasureOfGroupsFourAndFiveSuitsEveryLandTerrain) {
+  for (int group = 0; group < 7; ++group) {
+    const TObjectType type = MakeType({.def = "grouped.def", .objectClass = 6, .terrains = 1u << 7, .group = group});
+    const type_object_template tmpl(&type);
+    for (int terrain = 0; terrain <= 8; ++terrain) {
+      const bool suits = group == 4 || group == 5 ? terrain != 8 : terrain == 7;
+      EXPECT_EQ(tmpl.suits_terrain(terrain), suits) << "group " << group << " terrain " << terrain;
+    }
+  }
+}
+
 // A catalogue type takes the obstacle row of its class, subclass and lowest terrain; of
 // two such rows the later one. A type of no terrain takes none.
 TEST_F(PiecesTest, ObstacleRowsGoToTheTypesOfTheirClassSubclassAndLowestTerrain) {
