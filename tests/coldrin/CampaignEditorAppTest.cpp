@@ -125,12 +125,25 @@ TEST_F(CampaignEditorAppTest, OpeningACampaignMakesItsFolderCurrent) {
   std::filesystem::create_directories(temp.Path() / "elsewhere");
   const std::string path = temp.File("elsewhere/saved.ztc");
   WriteBytes(path, WriteCampaignBytes(TCampaign(3), 1));
+  const std::string program = ProgramWith("program", {});
+  std::filesystem::create_directories(program + "Maps");
   auto app = Start({});
+  app->SetModuleFolder(program);
   ASSERT_TRUE(app->InitInstance());
+  EXPECT_EQ(GetCurrentFolder(), program + "Maps/") << "a run's first campaign starts in the program's maps folder";
   ASSERT_NE(app->OpenDocumentFile(path), nullptr);
   EXPECT_EQ(GetCurrentFolder(), temp.File("elsewhere") + "/");
   EXPECT_EQ(Document(*app)->GetCampaign()->GetType(), 3);
   EXPECT_EQ(Document(*app)->GetEditionIndex(), 1);
+  // A later new campaign keeps that folder: only a run's first one starts in "Maps".
+  TCampaignDoc::SetNewCampaignDialog([](CWnd*, int& edition, int& type) {
+    edition = 2;
+    type = 5;
+    return true;
+  });
+  EXPECT_TRUE(app->m_pMainWnd->ExecuteCommand(ID_FILE_NEW));
+  EXPECT_EQ(Document(*app)->GetCampaign()->GetType(), 5);
+  EXPECT_EQ(GetCurrentFolder(), temp.File("elsewhere") + "/");
 }
 
 // Every command that a menu item, tool bar button or key offers reaches a handler:
