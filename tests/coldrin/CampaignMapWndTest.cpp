@@ -58,6 +58,32 @@ TEST_F(CampaignMapWndTest, RegionsAreHitByTheirShapeOnly) {
   EXPECT_EQ(wnd->HitTestRegion(CPoint(450, 590)), 3);
 }
 
+// Colour indexes 1 to 9 of a shape are outside the region, as 0 is.
+TEST_F(CampaignMapWndTest, ShapeIndexesBelowTenAreOutsideTheRegion) {
+  using namespace ResourceManager;
+  const TCampaignRegionInfo& region = GetCampaignTypeInfo(1).regions[1];
+  for (const int index : {9, 1, 10}) {
+    SCOPED_TRACE(index);
+    // Without a campaign the window lets go of its pictures, so the cache can take ours.
+    client.campaign = nullptr;
+    wnd->LoadBitmaps();
+    client.campaign = &campaign;
+    int width = 0, height = 0;
+    {
+      TResourcePtr<Bitmap816> shape(GetBitmap816(region.SelectedPicture(0).c_str()));
+      ASSERT_TRUE(shape);
+      width = shape->GetWidth();
+      height = shape->GetHeight();
+    }
+    const std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height), std::uint8_t(index));
+    auto* flat = new Bitmap816(region.SelectedPicture(0).c_str(), width, height, pixels.data(), TPalette16(TPalette24()));
+    AddCachedResource(flat);
+    TResourcePtr<Bitmap816> held(flat);
+    wnd->LoadBitmaps();
+    EXPECT_EQ(wnd->HitTestRegion(centre1), index >= 10 ? 1 : 3);
+  }
+}
+
 TEST_F(CampaignMapWndTest, ClicksSelectOnceAndDoubleClicksEditTheSelection) {
   wnd->OnLButtonDown(0, centre0);  // already selected: nothing
   EXPECT_EQ(client.selected.size(), 1u);
