@@ -117,6 +117,36 @@ TEST_F(PiecesTest, OutlineOfOneTileIsItsNeighboursClockwiseFromBelow) {
   EXPECT_TRUE(upper.trace_outline().empty());
 }
 
+// Water and land keep their own objects: on water only a group 0 type whose terrains name
+// water, on land no such type; a visiting cell on obstacle area only when not strict; a
+// tile of another zone never.
+TEST_F(PiecesTest, FootprintsKeepWaterAndLandObjectsApart) {
+  const struct {
+    bool water;
+    int group;
+    bool waterType, entrance, obstacleArea, strict, otherZone, collides;
+  } cases[] = {
+      {false, 0, false, false, false, false, false, false}, {false, 0, true, false, false, false, false, true},
+      {false, 3, true, false, false, false, false, false},  {true, 0, true, false, false, false, false, false},
+      {true, 0, false, false, false, false, false, true},   {true, 3, true, false, false, false, false, true},
+      {false, 0, false, true, true, false, false, false},   {false, 0, false, true, true, true, false, true},
+      {false, 0, false, false, true, true, false, false},   {false, 0, false, false, false, false, true, true},
+  };
+  for (const auto& c : cases) {
+    const TObjectType type = MakeType({.def = "piece.def", .objectClass = 6, .entrance = c.entrance,
+                                       .terrains = c.waterType ? 1u << 8 | 1u << 2 : 1u << 2, .group = c.group});
+    const type_object_template tmpl(&type);
+    type_random_map grid(4, 4, 1);
+    grid.SetTile({2, 2}, TTerrainTile{c.water ? 8 : 2, 0, 0, 0});
+    type_tile& t = grid.get_tile(2, 2, 0);
+    t.zone = c.otherZone ? 1 : 0;
+    t.set_obstacle_area(c.obstacleArea);
+    EXPECT_EQ(grid.footprint_collides(tmpl, 2, 2, 0, 0, c.strict), c.collides)
+        << "water " << c.water << " group " << c.group << " water type " << c.waterType << " entrance " << c.entrance
+        << " obstacle area " << c.obstacleArea << " strict " << c.strict << " other zone " << c.otherZone;
+  }
+}
+
 TEST_F(PiecesTest, RingTestRefusesAnObjectThatCutsACorridor) {
   type_object_template tmpl(&tables.types[0]);
   type_random_map grid(9, 9, 1);
