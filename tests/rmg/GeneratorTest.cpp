@@ -89,6 +89,30 @@ TEST_F(RandomMapTest, GeneratedGridKeepsObjectsOffBlockedTilesAndGivesPlayersTow
   }
 }
 
+// The map file lists the obstacles first and then every other object, each kind in the
+// order it was placed, and ends with an empty list of timed events.
+TEST_F(RandomMapTest, ObstaclesAreWrittenBeforeEveryOtherObject) {
+  type_random_map_generator gen(72, 72, 2, 2, 2, 0, 8, 1, 3, nullptr, 1);
+  ASSERT_TRUE(gen.generate());
+  TMemoryFile file;
+  ASSERT_TRUE(gen.write_map(file));
+  TMemoryFile records;
+  t_file_writer writer(records);
+  int obstacles = 0;
+  for (const bool obstacle : {true, false})
+    for (const auto& o : gen.objects())
+      if (is_obstacle_class(o->object_class()) == obstacle) {
+        o->write(writer, 1);
+        obstacles += obstacle;
+      }
+  ASSERT_GT(obstacles, 0);
+  ASSERT_LT(obstacles, static_cast<int>(gen.objects().size()));
+  const std::string expected = records.bytes + std::string(4, '\0');
+  ASSERT_GT(file.bytes.size(), expected.size() + 4);
+  EXPECT_EQ(ReadInt(file.bytes, file.bytes.size() - expected.size() - 4), static_cast<int>(gen.objects().size()));
+  EXPECT_TRUE(file.bytes.compare(file.bytes.size() - expected.size(), expected.size(), expected) == 0);
+}
+
 std::uint32_t sweepSeed = 0;
 std::uint32_t SweepClock() { return sweepSeed; }
 
