@@ -118,6 +118,19 @@ TEST_F(BlackBoxContentsPageTest, LoadedValuesShowAndOkOrCancelChangeNothing) {
               << "category " << category << " button " << i;
       EXPECT_TRUE(Checked(page.Category(3), TBonusRadiosDlg::RadioIds[6]));
       EXPECT_EQ(Text(page.Category(5), TPrimarySkillBonusesDlg::EditIds[3]), "4");
+      static constexpr TTextRef skillTexts[4] = {EditorText::Entry<8, 21>, EditorText::Entry<8, 22>,
+                                                 EditorText::Entry<8, 23>, EditorText::Entry<8, 24>};
+      for (int s = 0; s < 4; ++s)
+        EXPECT_EQ(Text(page.Category(5), TPrimarySkillBonusesDlg::LabelIds[static_cast<std::size_t>(s)]),
+                  skillTexts[s].c_str())
+            << s;
+      static constexpr TTextRef categoryTexts[10] = {
+        EditorText::Shared<12>, EditorText::Shared<13>, EditorText::Shared<14>, EditorText::Shared<15>,
+        EditorText::Shared<17>, EditorText::Shared<19>, EditorText::Shared<27>, EditorText::Shared<21>,
+        EditorText::Shared<23>, EditorText::Shared<25>};
+      CComboBox& categories = *page.GetDlgItemAs<CComboBox>(Page::IdCategory);
+      for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(categories.GetLBText(i), categoryTexts[i].c_str()) << "category " << i;
       EXPECT_EQ(Items(page.Category(7), TContentsArtifactsDlg::IdList), (std::vector<std::uintptr_t>{3, 3, 1}));
       EXPECT_EQ(page.Category(9).GetDlgItemAs<CListBox>(TCreaturesDlg::IdList)->GetText(0), "C12\t30");
       if (button == IDCANCEL) {

@@ -180,13 +180,22 @@ TEST_F(EditQuestDlgTest, AmountsNeedOneNonZeroValue) {
     int kind;
     int firstEdit, step;
     std::string typed;
-  } cases[] = {{2, TQuestAchievePrimarySkillLevelDlg::IdLevel0, 1, "9"},
-               {7, TQuestBringResourcesDlg::IdAmount0, 2, "99999"}};
+    int firstLabel;
+    std::vector<TTextRef> labels;
+  } cases[] = {{2, TQuestAchievePrimarySkillLevelDlg::IdLevel0, 1, "9", TQuestAchievePrimarySkillLevelDlg::IdLabel0,
+                {EditorText::Entry<44, 11>, EditorText::Entry<44, 12>, EditorText::Entry<44, 13>,
+                 EditorText::Entry<44, 14>}},
+               {7, TQuestBringResourcesDlg::IdAmount0, 2, "99999", TQuestBringResourcesDlg::IdLabel0,
+                {EditorText::Entry<44, 24>, EditorText::Entry<44, 25>, EditorText::Entry<44, 26>,
+                 EditorText::Entry<44, 27>, EditorText::Entry<44, 28>, EditorText::Entry<44, 29>,
+                 EditorText::Entry<44, 30>}}};
   for (const TCase& c : cases) {
     std::unique_ptr<TQuest> result;
     Run(map, nullptr, [&](Dlg& d) {
       SelectKind(d, c.kind);
       CDialog& k = Kind(d, c.kind);
+      for (std::size_t i = 0; i < c.labels.size(); ++i)
+        EXPECT_EQ(Text(k, c.firstLabel + static_cast<int>(i)), c.labels[i].c_str()) << "row " << i;
       EXPECT_FALSE(OK(d));
       Type(k, c.firstEdit + c.step, c.typed);
       EXPECT_TRUE(OK(d));

@@ -79,6 +79,13 @@ TEST_F(EditRewardDlgTest, AmountsAreHeldToTheirRanges) {
   // Leaving the field writes the held value back.
   Run(nullptr, 2, [](Dlg& d) {
     EXPECT_EQ(d.GetWindowText(), (EditorText::Entry<45, 0>.c_str()));
+    static constexpr TTextRef kindTexts[Dlg::KindCount] = {
+      EditorText::Entry<45, 2>, EditorText::Entry<45, 3>, EditorText::Entry<45, 4>,  EditorText::Entry<45, 5>,
+      EditorText::Entry<45, 6>, EditorText::Entry<45, 7>, EditorText::Entry<45, 8>,  EditorText::Entry<45, 9>,
+      EditorText::Entry<45, 10>, EditorText::Entry<45, 11>, EditorText::Entry<45, 12>};
+    for (int k = 0; k < Dlg::KindCount; ++k)
+      EXPECT_EQ(d.GetDlgItem(Dlg::KindIds[static_cast<std::size_t>(k)])->GetWindowText(), kindTexts[k].c_str())
+          << "kind " << k;
     SelectKind(d, 2);
     Type(Kind(d, 2), TRewardManaDlg::IdAmount, "0");
     Leave(Kind(d, 2), TRewardManaDlg::IdAmount);

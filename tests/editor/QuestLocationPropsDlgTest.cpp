@@ -10,6 +10,7 @@
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/PropsSheet.h"
 #include "ObjectTestSupport.h"
+#include "foundation/tables/EditorTextTable.h"
 #include "platform/ui/ModalScript.h"
 
 #include <functional>
@@ -90,6 +91,9 @@ TEST_F(QuestLocationPropsDlgTest, OKWithoutChangesKeepsTheMap) {
   const TGameMap before = map;
   EXPECT_FALSE(Run(map, index, [&](Dlg& d) {
     EXPECT_EQ(d.GetWindowText(), DialogCaption(Location(map, index)));
+    EXPECT_EQ(Text(d, Dlg::IdMonthLabel), (EditorText::Entry<36, 3>.c_str()));
+    EXPECT_EQ(Text(d, Dlg::IdWeekLabel), (EditorText::Entry<36, 4>.c_str()));
+    EXPECT_EQ(Text(d, Dlg::IdDayLabel), (EditorText::Entry<36, 5>.c_str()));
     EXPECT_EQ(Text(d, Dlg::IdQuestDesc), GetQuestDescription(map, Location(map, index).GetQuest()));
     EXPECT_EQ(Text(d, TSeersHutPropsDlg::IdRewardDesc), GetRewardDescription(Hut(map, index).GetReward()));
     EXPECT_EQ(d.GetDlgItemAs<CButton>(Dlg::IdDeadline)->GetCheck(), BST_CHECKED);

@@ -69,6 +69,14 @@ TEST_F(RandomGeneratorPropsDlgTest, LinkingToATownSetsEveryAlignmentAndLinksOnOk
   TRandomlyAlignedGeneratorPropsDlg dlg(nullptr, &map, 0, generator);
   Run(dlg, [&](CDialog&) {
     CDialog& part = *dlg.AlignmentPart();
+    EXPECT_EQ(Text(part, Align::IdFromBoxes), (EditorText::Entry<50, 5>.c_str()));
+    EXPECT_EQ(Text(part, Align::IdSameAsTown), (EditorText::Entry<50, 6>.c_str()));
+    static constexpr TTextRef boxTexts[AlignmentCount] = {
+      EditorText::Entry<50, 7>,  EditorText::Entry<50, 8>,  EditorText::Entry<50, 9>,
+      EditorText::Entry<50, 10>, EditorText::Entry<50, 11>, EditorText::Entry<50, 12>,
+      EditorText::Entry<50, 13>, EditorText::Entry<50, 14>, EditorText::Entry<50, 15>};
+    for (int t = 0; t < AlignmentCount; ++t)
+      EXPECT_EQ(Text(part, Align::BoxId(t)), boxTexts[t].c_str()) << "town type " << t;
     Click(part, Align::IdSameAsTown);
     for (int t = 0; t < AlignmentCount; ++t) {
       EXPECT_TRUE(Checked(part, Align::BoxId(t))) << t;

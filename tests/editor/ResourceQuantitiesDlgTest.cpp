@@ -44,6 +44,11 @@ TEST_F(ResourceQuantitiesDlgTest, RowsShowSizeAndSign) {
     EXPECT_EQ(Amount(d, 1).GetWindowText(), "20");
     EXPECT_EQ(Take(d, 1).GetCheck(), BST_CHECKED);
     EXPECT_EQ(Give(d, 1).GetCheck(), BST_UNCHECKED);
+    static constexpr TTextRef rowTexts[7] = {EditorText::Entry<9, 0>, EditorText::Entry<9, 1>, EditorText::Entry<9, 2>,
+                                             EditorText::Entry<9, 3>, EditorText::Entry<9, 4>, EditorText::Entry<9, 5>,
+                                             EditorText::Entry<9, 6>};
+    for (int r = 0; r < 7; ++r)
+      EXPECT_EQ(d.GetDlgItem(TResourceQuantitiesDlg::IdLabel0 + r)->GetWindowText(), rowTexts[r].c_str()) << r;
     // The first button stores the amount as typed, the second negated.
     EXPECT_EQ(Give(d, 3).GetWindowText(), (EditorText::Entry<9, 7>.c_str()));
     EXPECT_EQ(Take(d, 3).GetWindowText(), (EditorText::Entry<9, 8>.c_str()));

@@ -105,6 +105,11 @@ TEST_F(SimpleObjectDlgsTest, AbandonedMineKeepsOneResource) {
   mine.SetResources(TResourceSet(0b0000100));
   TAbandonedMinePropsDlg dlg(nullptr, &mine);
   Run(dlg, [&](CDialog& d) {
+    static constexpr TTextRef boxTexts[6] = {EditorText::Entry<2, 1>, EditorText::Entry<2, 2>, EditorText::Entry<2, 3>,
+                                             EditorText::Entry<2, 4>, EditorText::Entry<2, 5>, EditorText::Entry<2, 6>};
+    for (int r = 0; r < 6; ++r)
+      EXPECT_EQ(Text(d, TAbandonedMinePropsDlg::BoxIds[static_cast<std::size_t>(r)]), boxTexts[r].c_str())
+          << "resource " << r + 1;
     EXPECT_TRUE(Checked(d, TAbandonedMinePropsDlg::BoxIds[1]));
     Click(d, TAbandonedMinePropsDlg::BoxIds[1]);  // the only one: the next takes its place
     EXPECT_TRUE(Checked(d, TAbandonedMinePropsDlg::BoxIds[2]));
@@ -224,6 +229,10 @@ TEST_F(SimpleObjectDlgsTest, ScholarKindEnablesItsListAndKeepsEveryValue) {
   scholar.SetSpell(10);
   TScholarPropsDlg dlg(nullptr, &scholar);
   Run(dlg, [&](CDialog& d) {
+    EXPECT_EQ(Text(d, TScholarPropsDlg::IdRandom), (EditorText::Entry<35, 1>.c_str()));
+    EXPECT_EQ(Text(d, TScholarPropsDlg::IdPrimary), (EditorText::Entry<35, 2>.c_str()));
+    EXPECT_EQ(Text(d, TScholarPropsDlg::IdSecondary), (EditorText::Entry<35, 3>.c_str()));
+    EXPECT_EQ(Text(d, TScholarPropsDlg::IdSpell), (EditorText::Entry<35, 4>.c_str()));
     EXPECT_TRUE(Checked(d, TScholarPropsDlg::IdSpell));
     EXPECT_TRUE(Enabled(d, TScholarPropsDlg::IdSpellList));
     EXPECT_FALSE(Enabled(d, TScholarPropsDlg::IdPrimaryList));

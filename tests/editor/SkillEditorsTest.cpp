@@ -7,6 +7,7 @@
 #include "Editor/dialogs/SecondarySkillsDlg.h"
 #include "Editor/dialogs/SpellsDlg.h"
 #include "foundation/tables/EditorTextTable.h"
+#include "foundation/tables/FormatCString.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 
@@ -97,6 +98,10 @@ TEST_F(SkillEditorsTest, PrimarySkillsReadBackClampedAndEmptyAsZero) {
 TEST_F(SkillEditorsTest, ASkillIsChosenInOneRowAtMostAndReturnsInOrder) {
   InOwner([](CDialog& owner) {
     TSecondarySkillsDlg dlg(&owner, ChildEditorPlaceholderId);
+    EXPECT_EQ(dlg.GetDlgItem(TSecondarySkillsDlg::IdSkillHeading)->GetWindowText(), (EditorText::Entry<21, 0>.c_str()));
+    EXPECT_EQ(dlg.GetDlgItem(TSecondarySkillsDlg::IdLevelHeading)->GetWindowText(), (EditorText::Entry<21, 1>.c_str()));
+    EXPECT_EQ(dlg.GetDlgItem(TSecondarySkillsDlg::LabelIds[4])->GetWindowText(),
+              FormatCString(EditorText::Entry<21, 2>.c_str(), 5));
     EXPECT_EQ(Values(Skills(dlg, 0)).size(), std::size_t(SecondarySkillCount + 1));
     EXPECT_FALSE(Levels(dlg, 3).IsWindowEnabled());
     Choose(dlg, TSecondarySkillsDlg::SkillIds[3], 12);

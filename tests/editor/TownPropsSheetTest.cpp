@@ -98,6 +98,9 @@ TEST_F(TownPropsSheetTest, CustomNameBlankHoldsOkAndTheNameLimitFollowsTheFormat
   for (int format : {0, 2}) {
     TGameMap map = MapWithTown(format);
     EXPECT_TRUE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet& sheet) {
+      EXPECT_EQ(Text(p, G::IdCreate), (EditorText::Entry<39, 7>.c_str()));
+      EXPECT_EQ(Text(p, G::IdEdit), (EditorText::Entry<39, 8>.c_str()));
+      EXPECT_EQ(Text(p, G::IdRemove), (EditorText::Entry<39, 9>.c_str()));
       EXPECT_FALSE(Enabled(p, G::IdName));
       EXPECT_EQ(Text(p, G::IdName), EditorText::Shared<10>.c_str());
       Click(p, G::IdCustomName);
@@ -914,6 +917,8 @@ TEST_F(TownPropsSheetTest, TownEventCreatureCounts) {
   TEditTownEventSheet sheet(nullptr, &present, RandomTownType, 2, event);
   RunPage(sheet, sheet.GetPageCount() - 1, [&](CPropertyPage& p) {
     EXPECT_EQ(Text(p, C::IdCount0 + 6), "3");
+    EXPECT_EQ(Text(p, C::IdLabelHeading), (EditorText::Entry<14, 0>.c_str()));
+    EXPECT_EQ(Text(p, C::IdCountHeading), (EditorText::Entry<14, 1>.c_str()));
     EXPECT_NE(Text(p, C::IdLabel0).find("Generic0"), std::string::npos) << Text(p, C::IdLabel0);
     Type(p, C::IdCount0, "12");
     Type(p, C::IdCount0 + 6, "");

@@ -316,6 +316,12 @@ TEST_F(TreasurePropsSheetTest, MonsterTreasureArtifactsFollowTheFormat) {
       EXPECT_EQ(std::count(values.begin(), values.end(), -1), 1);
       EXPECT_EQ(ComboValue(p, Page::IdArtifact), 9);
       EXPECT_EQ(Text(p, Page::IdAmount0 + 6), "800");
+      static constexpr TTextRef resourceTexts[7] = {EditorText::Entry<31, 1>, EditorText::Entry<31, 2>,
+                                                    EditorText::Entry<31, 3>, EditorText::Entry<31, 4>,
+                                                    EditorText::Entry<31, 5>, EditorText::Entry<31, 6>,
+                                                    EditorText::Entry<31, 7>};
+      for (int r = 0; r < 7; ++r)
+        EXPECT_EQ(Text(p, Page::IdLabel0 + r), resourceTexts[r].c_str()) << r;
       int lower = 0, upper = 0;
       p.GetDlgItemAs<CSpinButtonCtrl>(Page::IdSpin0)->GetRange32(lower, upper);
       EXPECT_EQ(upper, 32767);
