@@ -161,6 +161,23 @@ TEST_F(TownPropsSheetTest, LongerStoredNameSurvivesAnUntouchedOk) {
   EXPECT_EQ(TownOf(map).GetName(), "Fourteen chars");
 }
 
+// The tabs name their pages: general, garrison, buildings, spells, timed events; and
+// the town event sheet's own two after the timed-event pages.
+TEST_F(TownPropsSheetTest, PagesAreTitledInTheirOrder) {
+  TGameMap map = MapWithTown(2);
+  TTownPropsSheet sheet(nullptr, &map, 0, townIndex);
+  const std::vector<TTextRef> titles = {EditorText::Shared<158>, EditorText::Shared<171>, EditorText::Shared<161>,
+                                        EditorText::Shared<172>, EditorText::Shared<168>};
+  ASSERT_EQ(sheet.GetPageCount(), static_cast<int>(titles.size()));
+  for (int i = 0; i < sheet.GetPageCount(); ++i)
+    EXPECT_EQ(sheet.GetPage(i)->GetTitle(), titles[static_cast<std::size_t>(i)].c_str()) << "page " << i;
+  const std::bitset<8> present(0b1);
+  TEditTownEventSheet eventSheet(nullptr, &present, 0, 2, TTownEvent());
+  ASSERT_EQ(eventSheet.GetPageCount(), 4);
+  EXPECT_EQ(eventSheet.GetPage(2)->GetTitle(), EditorText::Shared<161>.c_str());
+  EXPECT_EQ(eventSheet.GetPage(3)->GetTitle(), EditorText::Shared<162>.c_str());
+}
+
 TEST_F(TownPropsSheetTest, OkWithoutChangesAndCancelLeaveTheMap) {
   TGameMap map = MapWithTown(2);
   const TGameMap before = map;

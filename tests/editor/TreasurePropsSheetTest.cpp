@@ -249,6 +249,15 @@ TEST_F(TreasurePropsSheetTest, SheetsWriteOnlyTheirOwnPagesAndCaptionTheirClass)
   auto monster = Make<TMonster>(71);  // a random monster shows the monster class
   TMonsterPropsSheet monsterSheet(nullptr, &monster, 2);
   EXPECT_EQ(caption(monsterSheet), FormatCString(EditorText::Shared<6>.c_str(), "Monster"));
+  // The tabs: general, guardians and contents; a monster's general and treasure.
+  TBlackBoxPropsSheet titled(nullptr, &box, 2);
+  ASSERT_EQ(titled.GetPageCount(), 3);
+  EXPECT_EQ(titled.GetPage(0)->GetTitle(), EditorText::Shared<158>.c_str());
+  EXPECT_EQ(titled.GetPage(1)->GetTitle(), EditorText::Shared<173>.c_str());
+  EXPECT_EQ(titled.GetPage(2)->GetTitle(), EditorText::Shared<159>.c_str());
+  ASSERT_EQ(monsterSheet.GetPageCount(), 2);
+  EXPECT_EQ(monsterSheet.GetPage(0)->GetTitle(), EditorText::Shared<158>.c_str());
+  EXPECT_EQ(monsterSheet.GetPage(1)->GetTitle(), EditorText::Shared<170>.c_str());
 }
 
 // The monster sheet ----------------------------------------------------------------------
