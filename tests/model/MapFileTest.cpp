@@ -96,6 +96,34 @@ TEST_F(MapFileBodyTest, EmptyMapBodyHasTheSizeOfTheLayout) {
   }
 }
 
+// A tile's flag byte holds its six mirror flags and, in bit 6, whether it is land beside
+// water; the reader takes the mirror flags only.
+TEST_F(MapFileBodyTest, TileFlagBytesMarkCoastTilesAndHoldTheMirrorFlags) {
+  TGameMap map(&client, 2, 0, false);
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 36; ++x)
+      map.GetMutableLevel(0).GetMutableTile(x, y).SetTerrain(x == 10 && y == 5 ? WaterTerrain : 2);
+  for (int which = 0; which < 6; which += 2)
+    map.GetMutableLevel(0).GetMutableTile(20, 20).SetMirrored(which, true);
+  std::string body = Write(map);
+  const std::size_t tiles = 386;  // the empty format-2 layout before the tiles, as above
+  const auto flags = [&](int x, int y) -> char& {
+    return body[tiles + 7 * static_cast<std::size_t>(36 * y + x) + 6];
+  };
+  ASSERT_EQ(body[tiles + 7 * (36 * 5 + 10)], WaterTerrain);
+  EXPECT_EQ(flags(9, 4), 0x40) << "diagonal to the water";
+  EXPECT_EQ(flags(11, 5), 0x40);
+  EXPECT_EQ(flags(10, 6), 0x40);
+  EXPECT_EQ(flags(10, 5), 0) << "water itself";
+  EXPECT_EQ(flags(12, 5), 0) << "two tiles off";
+  EXPECT_EQ(flags(20, 20), 0x15) << "the horizontal mirror flags of terrain, river and road";
+  const std::string written = body;
+  flags(10, 5) = 0x40;
+  flags(12, 5) = 0x40;
+  flags(9, 4) = 0;
+  EXPECT_TRUE(Write(Read(body, 2)) == written);
+}
+
 TEST_F(MapFileBodyTest, EverySizeWithTwoLevelsReadsBackTheSame) {
   for (int sizeIndex = 0; sizeIndex < static_cast<int>(MapSizes.size()); ++sizeIndex) {
     SCOPED_TRACE(MapSizes[static_cast<std::size_t>(sizeIndex)]);
