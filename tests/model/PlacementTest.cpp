@@ -143,6 +143,15 @@ TEST_F(PlacementTest, EveryRefusalHasItsClassAndData) {
          m.GetMutableLevel(0).GetMutableTile(6, 6).SetTerrain(WaterTerrain);
          return Outcome([&] { Add(m, boat, 5, 5); }) + " / " + Outcome([&] { Add(m, boat, 6, 6); });
        }, "place:invalid / ok"},
+      {"a passable overlay needs its terrain, a passable tile of another type does not",
+       [&](TGameMap& m) {
+         const TObjectType patch =
+             MakeType({.def = "patch.def", .blocked = Tiles({{7, 5}}), .terrains = 1u << 3, .overlay = true});
+         const TObjectType mat = MakeType({.def = "mat.def", .blocked = Tiles({{7, 5}}), .terrains = 1u << 3});
+         m.GetMutableLevel(0).GetMutableTile(8, 8).SetTerrain(3);
+         return Outcome([&] { Add(m, patch, 5, 5); }) + " / " + Outcome([&] { Add(m, mat, 5, 5); }) + " / " +
+                Outcome([&] { Add(m, patch, 8, 8); });
+       }, "place:invalid / ok / ok"},
       {"an object on another's trigger tile",
        [&](TGameMap& m) {
          Add(m, Monster(), 5, 5);
