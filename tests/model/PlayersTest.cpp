@@ -182,6 +182,26 @@ TEST_F(PlayersTest, StatisticsFollowObjectsAndOwners) {
   EXPECT_EQ(map.GetPlayerCount(), 2u);
 }
 
+// The hero standing in a town goes with it to its new owner.
+TEST_F(PlayersTest, ATownGivenAwayTakesItsVisitingHeroAlong) {
+  TGameMap map = LandMap();
+  const int town = Add(map, Town(), 10, 10, 1);
+  auto visitor = map.CreateObject(Hero(), 1);
+  const int heroId = dynamic_cast<const TBasicHero&>(*visitor).GetHeroId();
+  map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(visitor.release())), false, town);
+  Add(map, Town(), 20, 10, 2);
+  map.SetTownOwner(2, false, town);
+  const auto* held = dynamic_cast<const TTown*>(map.FindObject(false, town))->GetHeldHero();
+  EXPECT_EQ(held->GetOwner(), 2);
+  EXPECT_FALSE(map.PlayerHasTownOrHero(1));
+  EXPECT_EQ(map.PlayerStatistics(2).heroes, 1u);
+  EXPECT_EQ(*map.PlayerStatistics(2).heroIds, std::set<int>{heroId});
+  EXPECT_TRUE(map.PlayerStatistics(1).heroIds->empty());
+  const TMapHeader header = BuildMapHeader(map);
+  EXPECT_EQ(header.players[2].mainHeroId, heroId);
+  EXPECT_EQ(header.players[1].mainHeroId, -1);
+}
+
 // A player without towns takes its town types from its heroes, unless one is random; the
 // oldest format has no type 8 to report.
 TEST_F(PlayersTest, TownTypesComeFromTownsElseFromHeroes) {
