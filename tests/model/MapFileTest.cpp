@@ -318,6 +318,21 @@ TEST_F(MapFileBodyTest, HeroOnATownsCornerStaysOnTheMap) {
   }
 }
 
+// The surface's last object a town, the underground's first a hero at the same column and
+// row: the hero's record follows the town's, but on another level it is no visitor.
+TEST_F(MapFileBodyTest, AHeroBelowATownStaysUnderground) {
+  TGameMap map = LandMap(2, true);
+  Add(map, Town(1), 10, 10, 3);
+  const int hero = Add(map, Hero(1), 10, 10, 3, true);
+  ASSERT_NE(hero, 0);
+  const std::string first = Write(map);
+  const TGameMap back = Read(first, 2);
+  EXPECT_EQ(TownsAndFreeHeroes(back), std::make_pair(1, 0));
+  EXPECT_TRUE(dynamic_cast<const THero*>(back.FindObject(true, back.GetLevel(1).GetFirstObject())));
+  EXPECT_EQ(back.GetHeroCount(), 1u);
+  EXPECT_TRUE(Write(back) == first);
+}
+
 // Only a hero at the town's own place goes before it: heroes in the town's column or
 // row keep their place in the list, which is the order the objects are drawn in.
 TEST_F(MapFileBodyTest, HeroesBesideATownKeepTheirPlaceInTheList) {
