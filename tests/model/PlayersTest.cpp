@@ -301,6 +301,15 @@ TEST_F(PlayersTest, RemovingATownClearsMainTownAndGeneratorLinks) {
     EXPECT_FALSE(map.GetPlayers()[1].HasFlag(TMapPlayer::MainTownOption));
     EXPECT_EQ(map.GetTownCount(), 1u);
   }
+  // Only a random town's links go: a file may link a dwelling to a town of fixed type.
+  TGameMap map = LandMap();
+  const int fixed = Add(map, Town(2), 4, 4, 1);
+  const int generator = Add(map, MakeType({.def = "dwelling.def", .objectClass = 217, .terrains = 0xff}), 9, 9, 1);
+  map.LinkGeneratorToTown({false, generator}, {false, fixed});
+  const std::uint32_t linked = dynamic_cast<const TTown&>(*map.FindObject(false, fixed)).GetIdentifier();
+  map.RemoveObject(false, fixed);
+  EXPECT_EQ(dynamic_cast<const TAbstractRandomlyAlignedGenerator&>(*map.FindObject(false, generator)).GetLinkedTown(),
+            linked);
 }
 
 // A town that changed hands stays its old owner's main-town choice; once it is removed,
