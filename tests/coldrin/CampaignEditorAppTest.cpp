@@ -19,6 +19,7 @@
 #include "platform/gdi/Menu.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Profile.h"
 #include "tools/gamedata/CampaignEditorTexts.h"
 #include "tools/gamedata/GameTableData.h"
 #include "tools/gamedata/HeroTableData.h"
@@ -105,6 +106,28 @@ TEST_F(CampaignEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
   std::string filter;
   app->GetDocTemplate()->GetDocString(filter, CSingleDocTemplate::filterName);
   EXPECT_EQ(filter, "Quorvane Campaigns");
+}
+
+// The recent-file list is coldrin's own, apart from vexmere's: read from its profile
+// at start-up, four files long, written back four long at the end.
+TEST_F(CampaignEditorAppTest, KeepsFourRecentFilesInItsOwnProfile) {
+  TProfile profile("Varnhollow", "Quorvane Campaign Editor");
+  for (int i = 1; i <= 5; ++i)
+    profile.WriteString("Recent File List", "File" + std::to_string(i), "/campaigns/c" + std::to_string(i) + ".ztc");
+  TProfile("Varnhollow", "Quorvane Map Editor").WriteString("Recent File List", "File1", "/maps/m.ztm");
+  auto app = Start({});
+  ASSERT_TRUE(app->InitInstance());
+  const CRecentFileList* list = app->GetRecentFileList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetSize(), 4u);
+  EXPECT_EQ((*list)[0], "/campaigns/c1.ztc");
+  EXPECT_EQ((*list)[3], "/campaigns/c4.ztc");
+  app->AddToRecentFileList("/campaigns/new.ztc");
+  ASSERT_EQ(list->GetSize(), 4u);
+  app->ExitInstance();
+  EXPECT_EQ(profile.GetString("Recent File List", "File1"), "/campaigns/new.ztc");
+  EXPECT_EQ(profile.GetString("Recent File List", "File4"), "/campaigns/c3.ztc");
+  EXPECT_EQ(TProfile("Varnhollow", "Quorvane Map Editor").GetString("Recent File List", "File1"), "/maps/m.ztm");
 }
 
 TEST_F(CampaignEditorAppTest, CommandLineFileThatFailsLeavesANewCampaign) {

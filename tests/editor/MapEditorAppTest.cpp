@@ -174,6 +174,30 @@ TEST_F(MapEditorAppTest, AboutBoxShowsTheTextTablesTextsAndTheVersion) {
   app->ExitInstance();
 }
 
+// The recent-file list is the program's own: read from its profile at start-up, four
+// files long (a fifth stored entry is not offered), written back four long at the end.
+TEST_F(MapEditorAppTest, KeepsFourRecentFilesInItsOwnProfile) {
+  TProfile profile = EditorProfile();
+  for (int i = 1; i <= 5; ++i)
+    profile.WriteString("Recent File List", "File" + std::to_string(i), "/maps/m" + std::to_string(i) + ".ztm");
+  TMapEditorApp app;
+  app.SetModuleFolder(QV_BIN_DIR);
+  app.SetArguments({"/Embedding"});
+  ASSERT_TRUE(app.InitInstance());
+  const CRecentFileList* list = app.GetRecentFileList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetSize(), 4u);
+  EXPECT_EQ((*list)[0], "/maps/m1.ztm");
+  EXPECT_EQ((*list)[3], "/maps/m4.ztm");
+  app.AddToRecentFileList("/maps/new.ztm");
+  ASSERT_EQ(list->GetSize(), 4u);
+  app.ExitInstance();
+  EXPECT_EQ(EditorProfile().GetString("Recent File List", "File1"), "/maps/new.ztm");
+  EXPECT_EQ(EditorProfile().GetString("Recent File List", "File4"), "/maps/m3.ztm");
+  TMapDoc::SetAutosaveInterval(0);
+  TMapDoc::SetSpecialTileFrequency(4);
+}
+
 // An editor ended without closing and left its autosave copy: the copy holds a water
 // map with terrain 2 at (3, 4). Beside it, "plain.ztm" holds the untouched water map.
 // Returns the title a new map gets.
