@@ -2,6 +2,7 @@
 // each golden record reads to the expected object and writes back byte for byte, in
 // each of the three formats of the map file.
 #include <functional>
+#include <map>
 #include <random>
 
 #include "ObjectTestSupport.h"
@@ -408,6 +409,54 @@ TEST_F(GoldenRecordTest, EveryKindReadsItsRecordAndWritesTheSameBytes) {
     }
   }
   EXPECT_EQ(kinds.size(), 27u) << "every kind of the factory has a record";
+}
+
+// Reserved bytes of a record are skipped, whatever another tool left in them, and
+// written as zeros: each golden record with its reserved spans filled with 0xff reads
+// to the same object and writes back the golden bytes.
+TEST_F(GoldenRecordTest, ReservedBytesAreSkippedWhenReadAndWrittenAsZeros) {
+  // Spans of (first byte, count); a negative first byte counts from the record's end.
+  const std::map<std::string, std::vector<std::pair<int, int>>> reserved = {
+      {"hero, format 2", {{-16, 16}}},
+      {"random hero, format 1", {{-16, 16}}},
+      {"prison, format 0", {{-16, 16}}},
+      {"monster, format 1", {{-2, 2}}},
+      {"sign", {{-4, 4}}},
+      {"flagged object", {{1, 3}}},
+      {"mine", {{1, 3}}},
+      {"abandoned mine", {{1, 3}}},
+      {"garrison, formats 1 and 2", {{1, 3}, {-8, 8}}},
+      {"artifact, format 1", {{-4, 4}}},
+      {"spell scroll", {{-3, 3}}},
+      {"resource", {{-4, 4}}},
+      {"random scholar", {{-6, 6}}},
+      {"seer's hut, format 2", {{-2, 2}}},
+      {"grail", {{-3, 3}}},
+      {"shrine of a level-1 spell", {{-3, 3}}},
+      {"dwelling", {{1, 3}}},
+  };
+  std::size_t found = 0;
+  for (const TGolden& g : Goldens()) {
+    const auto spans = reserved.find(g.name);
+    if (spans == reserved.end())
+      continue;
+    ++found;
+    std::string bytes = g.bytes;
+    for (const auto& [first, count] : spans->second) {
+      const int at = first < 0 ? static_cast<int>(bytes.size()) + first : first;
+      ASSERT_LE(at + count, static_cast<int>(bytes.size())) << g.name;
+      bytes.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(count), std::string(count, '\xff'));
+    }
+    const TObjectType type = Type(g.objectClass, g.objectSubclass);
+    for (int code : g.codes) {
+      SCOPED_TRACE(std::string(g.name) + ", code " + std::to_string(code));
+      auto object = ReadRecord(type, bytes, code);
+      ASSERT_TRUE(object);
+      g.check(*object);
+      EXPECT_EQ(Hex(WriteRecord(*object, FormatIndexOf(code))), Hex(g.bytes));
+    }
+  }
+  EXPECT_EQ(found, reserved.size()) << "a golden record named here is missing";
 }
 
 // The record of one object read back; null when the reader refuses the bytes or leaves
