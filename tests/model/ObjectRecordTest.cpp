@@ -411,12 +411,41 @@ TEST_F(GoldenRecordTest, EveryKindReadsItsRecordAndWritesTheSameBytes) {
   EXPECT_EQ(kinds.size(), 27u) << "every kind of the factory has a record";
 }
 
+// Spans of (first byte, count) of a record; a negative first byte counts from the end.
+using TSpans = std::vector<std::pair<int, int>>;
+
+// Each golden record named, with the bytes of its spans set to `value`, reads to the
+// same object and writes back the golden bytes.
+void ExpectGoldensReadTheSameWith(const std::map<std::string, TSpans>& altered, char value,
+                                  const std::function<TObjectType(int, int)>& typeOf) {
+  std::size_t found = 0;
+  for (const TGolden& g : Goldens()) {
+    const auto spans = altered.find(g.name);
+    if (spans == altered.end())
+      continue;
+    ++found;
+    std::string bytes = g.bytes;
+    for (const auto& [first, count] : spans->second) {
+      const int at = first < 0 ? static_cast<int>(bytes.size()) + first : first;
+      ASSERT_LE(at + count, static_cast<int>(bytes.size())) << g.name;
+      bytes.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(count), std::string(count, value));
+    }
+    const TObjectType type = typeOf(g.objectClass, g.objectSubclass);
+    for (int code : g.codes) {
+      SCOPED_TRACE(std::string(g.name) + ", code " + std::to_string(code) + ", byte " + std::to_string(value & 0xff));
+      auto object = ReadRecord(type, bytes, code);
+      ASSERT_TRUE(object);
+      g.check(*object);
+      EXPECT_EQ(Hex(WriteRecord(*object, FormatIndexOf(code))), Hex(g.bytes));
+    }
+  }
+  EXPECT_EQ(found, altered.size()) << "a golden record named here is missing";
+}
+
 // Reserved bytes of a record are skipped, whatever another tool left in them, and
-// written as zeros: each golden record with its reserved spans filled with 0xff reads
-// to the same object and writes back the golden bytes.
+// written as zeros.
 TEST_F(GoldenRecordTest, ReservedBytesAreSkippedWhenReadAndWrittenAsZeros) {
-  // Spans of (first byte, count); a negative first byte counts from the record's end.
-  const std::map<std::string, std::vector<std::pair<int, int>>> reserved = {
+  const std::map<std::string, TSpans> reserved = {
       {"hero, format 2", {{-16, 16}}},
       {"random hero, format 1", {{-16, 16}}},
       {"prison, format 0", {{-16, 16}}},
@@ -435,28 +464,19 @@ TEST_F(GoldenRecordTest, ReservedBytesAreSkippedWhenReadAndWrittenAsZeros) {
       {"shrine of a level-1 spell", {{-3, 3}}},
       {"dwelling", {{1, 3}}},
   };
-  std::size_t found = 0;
-  for (const TGolden& g : Goldens()) {
-    const auto spans = reserved.find(g.name);
-    if (spans == reserved.end())
-      continue;
-    ++found;
-    std::string bytes = g.bytes;
-    for (const auto& [first, count] : spans->second) {
-      const int at = first < 0 ? static_cast<int>(bytes.size()) + first : first;
-      ASSERT_LE(at + count, static_cast<int>(bytes.size())) << g.name;
-      bytes.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(count), std::string(count, '\xff'));
-    }
-    const TObjectType type = Type(g.objectClass, g.objectSubclass);
-    for (int code : g.codes) {
-      SCOPED_TRACE(std::string(g.name) + ", code " + std::to_string(code));
-      auto object = ReadRecord(type, bytes, code);
-      ASSERT_TRUE(object);
-      g.check(*object);
-      EXPECT_EQ(Hex(WriteRecord(*object, FormatIndexOf(code))), Hex(g.bytes));
-    }
-  }
-  EXPECT_EQ(found, reserved.size()) << "a golden record named here is missing";
+  ExpectGoldensReadTheSameWith(reserved, '\xff', [this](int c, int s) { return Type(c, s); });
+}
+
+// A flag byte is true for any value but 0, and is written back as 1.
+TEST_F(GoldenRecordTest, FlagBytesOtherThanZeroReadAsSetAndAreWrittenAsOne) {
+  const std::map<std::string, TSpans> flags = {
+      {"artifact, format 1", {{0, 1}}},                  // has a message
+      {"artifact, format 2", {{0, 1}, {5, 1}}},          // has a message, has guards
+      {"treasure box, formats 1 and 2", {{0, 1}}},       // has a message
+      {"monster, format 1", {{9, 1}}},                   // the second flag bit
+  };
+  for (char value : {'\x02', '\x80', '\xff'})
+    ExpectGoldensReadTheSameWith(flags, value, [this](int c, int s) { return Type(c, s); });
 }
 
 // The record of one object read back; null when the reader refuses the bytes or leaves
