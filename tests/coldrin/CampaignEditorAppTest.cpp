@@ -130,6 +130,23 @@ TEST_F(CampaignEditorAppTest, KeepsFourRecentFilesInItsOwnProfile) {
   EXPECT_EQ(TProfile("Varnhollow", "Quorvane Map Editor").GetString("Recent File List", "File1"), "/maps/m.ztm");
 }
 
+// coldrin draws no sprites: it opens only the picture archives and starts without
+// the sprite archives that vexmere needs.
+TEST_F(CampaignEditorAppTest, StartsWithoutTheSpriteArchives) {
+  const std::string program = ProgramWith("pictures only", {});
+  for (const char* archive : {"ztsprite.lod", "ztkx_spr.lod"})
+    ASSERT_TRUE(std::filesystem::remove(program + "Data/" + archive)) << archive;
+  TCampaignEditorApp app;
+  app.SetModuleFolder(program);
+  app.SetArguments({"/Embedding"});
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(SeenBoxTexts().empty()) << SeenBoxTexts().front();
+  EXPECT_EQ(steps, StartUpOrder);
+  ASSERT_NE(Document(app), nullptr);
+  EXPECT_NE(Document(app)->GetCampaign(), nullptr);
+  app.ExitInstance();
+}
+
 TEST_F(CampaignEditorAppTest, CommandLineFileThatFailsLeavesANewCampaign) {
   const std::string bad = temp.File("broken.ztc");
   WriteBytes(bad, {'x', 'y'});
