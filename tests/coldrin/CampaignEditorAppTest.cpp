@@ -128,6 +128,13 @@ TEST_F(CampaignEditorAppTest, KeepsFourRecentFilesInItsOwnProfile) {
   EXPECT_EQ(profile.GetString("Recent File List", "File1"), "/campaigns/new.ztc");
   EXPECT_EQ(profile.GetString("Recent File List", "File4"), "/campaigns/c3.ztc");
   EXPECT_EQ(TProfile("Varnhollow", "Quorvane Map Editor").GetString("Recent File List", "File1"), "/maps/m.ztm");
+  // Nothing but the recent files: coldrin keeps no settings and no layout.
+  std::ifstream ini(profile.FileName());
+  std::vector<std::string> sections;
+  for (std::string line; std::getline(ini, line);)
+    if (!line.empty() && line[0] == '[')
+      sections.push_back(line);
+  EXPECT_EQ(sections, std::vector<std::string>{"[Recent%20File%20List]"});
 }
 
 // coldrin draws no sprites: it opens only the picture archives and starts without
