@@ -52,15 +52,17 @@ void TScenarioPropsGeneralPage::CreateControls() {
   prerequisites.Create(this, IdPrerequisites, WS_VISIBLE | WS_TABSTOP);
   textEdit.Create(this, IdText, WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN);
 
+  // Each label stands by what its text names: labels 1, 2 the map's title and file,
+  // 3 the colour, 4 the choice and 5 the required scenarios.
   grid->addWidget(labels[0].GetWidget(), 0, 0);
   grid->addWidget(regionText.GetWidget(), 0, 1);
-  grid->addWidget(labels[1].GetWidget(), 1, 0);
+  grid->addWidget(labels[3].GetWidget(), 1, 0);
   grid->addWidget(colourList.GetWidget(), 1, 1);
   layout->addLayout(grid);
   auto* mapBox = new QGridLayout(group.GroupBox());
-  mapBox->addWidget(labels[2].GetWidget(), 0, 0);
+  mapBox->addWidget(labels[1].GetWidget(), 0, 0);
   mapBox->addWidget(titleText.GetWidget(), 0, 1);
-  mapBox->addWidget(labels[3].GetWidget(), 1, 0);
+  mapBox->addWidget(labels[2].GetWidget(), 1, 0);
   mapBox->addWidget(fileNameText.GetWidget(), 1, 1);
   auto* buttons = new QHBoxLayout;
   for (CButton* b : {&chooseButton, &replaceButton, &saveButton, &removeButton})
@@ -68,9 +70,9 @@ void TScenarioPropsGeneralPage::CreateControls() {
   mapBox->addLayout(buttons, 2, 0, 1, 2);
   layout->addWidget(group.GetWidget());
   auto* lower = new QGridLayout;
-  lower->addWidget(labels[4].GetWidget(), 0, 0);
+  lower->addWidget(labels[5].GetWidget(), 0, 0);
   lower->addWidget(prerequisites.GetWidget(), 1, 0);
-  lower->addWidget(labels[5].GetWidget(), 0, 1);
+  lower->addWidget(labels[4].GetWidget(), 0, 1);
   lower->addWidget(choiceList.GetWidget(), 1, 1, Qt::AlignTop);
   layout->addLayout(lower);
   layout->addWidget(textEdit.GetWidget(), 1);

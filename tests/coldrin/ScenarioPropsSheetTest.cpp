@@ -15,6 +15,7 @@
 #include "tools/gamedata/CampaignPictures.h"
 #include "tools/gamedata/LodWriter.h"
 
+#include <QApplication>
 #include <QListWidget>
 
 #include <filesystem>
@@ -72,6 +73,41 @@ TEST_F(ScenarioPropsSheetTest, ASlotWithoutAMapKeepsOnlyItsColourAndCancelKeepsN
     EXPECT_EQ(Campaign().GetScenario(1).GetRegionColour(), button == IDOK ? 5 : 0);
     EXPECT_EQ(modified, button == IDOK);
   }
+}
+
+// Each label of the general page stands beside or just above what it names.
+TEST_F(ScenarioPropsSheetTest, GeneralPageLabelsStandByWhatTheyName) {
+  Campaign().SetScenarioMap(0, DemoScenarioMap("labels.ztm", "Labels"));
+  using P = TScenarioPropsGeneralPage;
+  Run(0, [](CPropertySheet& sheet) {
+    CPropertyPage& page = Show(sheet, General);
+    QApplication::processEvents();
+    QWidget* top = page.GetWidget();
+    const auto at = [top, &page](int id) {
+      QWidget* w = page.GetDlgItem(id)->GetWidget();
+      return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+    };
+    struct TPair {
+      int label, control;
+      bool above;
+    };
+    const TPair pairs[] = {{P::LabelIds[0], P::IdRegion, false},   {P::LabelIds[1], P::IdTitle, false},
+                           {P::LabelIds[2], P::IdFileName, false}, {P::LabelIds[3], P::IdColour, false},
+                           {P::LabelIds[4], P::IdChoice, true},    {P::LabelIds[5], P::IdPrerequisites, true}};
+    for (const TPair& p : pairs) {
+      SCOPED_TRACE(page.GetDlgItem(p.label)->GetWindowText());
+      const QRect label = at(p.label), control = at(p.control);
+      if (p.above) {
+        EXPECT_LE(label.bottom(), control.top());
+        EXPECT_LT(control.top() - label.bottom(), label.height());
+        EXPECT_TRUE(label.left() < control.right() && control.left() < label.right());
+      } else {
+        EXPECT_LE(label.right(), control.left());
+        EXPECT_TRUE(label.top() < control.bottom() && control.top() < label.bottom());
+      }
+    }
+    sheet.PressButton(IDCANCEL);
+  });
 }
 
 TEST_F(ScenarioPropsSheetTest, ChoosingAMapFileTakesItOnOkOnly) {
