@@ -253,16 +253,20 @@ TEST_F(NewMapDlgTest, TrimmingTheComputersListSelectsItsNewLastItem) {
 }
 
 TEST_F(NewMapDlgTest, WaterIsPassedOnAndRandomChoicesAreResolvedHere) {
+  // Each choice is labelled with what it gives.
   struct TCase {
     int water, monsters;
     int expectedWater, expectedMonsters;  // 99: any of -1, 0, 1
-  } cases[] = {{Dlg::IdWaterRandom, Dlg::IdMonstersWeak, 3, -1},
-               {Dlg::IdWaterNone, Dlg::IdMonstersNormal, 0, 0},
-               {Dlg::IdWaterNormal, Dlg::IdMonstersStrong, 1, 1},
-               {Dlg::IdWaterIslands, Dlg::IdMonstersRandom, 2, 99}};
+    const char *waterLabel, *monstersLabel;
+  } cases[] = {{Dlg::IdWaterRandom, Dlg::IdMonstersWeak, 3, -1, "Random", "Weak"},
+               {Dlg::IdWaterNone, Dlg::IdMonstersNormal, 0, 0, "None", "Normal"},
+               {Dlg::IdWaterNormal, Dlg::IdMonstersStrong, 1, 1, "Normal", "Strong"},
+               {Dlg::IdWaterIslands, Dlg::IdMonstersRandom, 2, 99, "Islands", "Random"}};
   for (const TCase& c : cases) {
     TNewMapParameters out;
     Run(DefaultNewMapParameters(), [&](CDialog& d) {
+      EXPECT_EQ(d.GetDlgItem(c.water)->GetWindowText(), c.waterLabel);
+      EXPECT_EQ(d.GetDlgItem(c.monsters)->GetWindowText(), c.monstersLabel);
       Click(d, Dlg::IdRandomMap);
       Click(d, c.water);
       Click(d, c.monsters);
