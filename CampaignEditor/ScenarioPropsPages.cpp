@@ -82,8 +82,8 @@ bool TScenarioPropsCrossoverPage::OnInitDialog() {
   artifactLabel.SetWindowText(Text<7, 11>.c_str());
   TScenarioPropsMapPage::OnInitDialog();
   ClearModified();
-  creatures.SetColumnWidth(creatures.GetClientRect().Width() / 2);
-  artifacts.SetColumnWidth(artifacts.GetClientRect().Width() / 2);
+  creatures.SplitIntoColumns(2);
+  artifacts.SplitIntoColumns(2);
   // Only the creatures that the campaign's file version keeps: a check on another
   // would be dropped by the next save.
   const int creatureCount = CrossoverCreatureCountOfEdition(editionIndex);

@@ -72,7 +72,7 @@ bool TMapSpecsAvailableHeroesPage::OnInitDialog() {
       list.SetCheck(item, withheld.test(static_cast<std::size_t>(hero)) ? BST_UNCHECKED : BST_CHECKED);
     }
   if (list.GetWidget())
-    list.SetColumnWidth(list.GetWidget()->width() / 4);
+    list.SplitIntoColumns(4);
   if (format == 0)
     list.EnableWindow(false);
   editButton.EnableWindow(false);

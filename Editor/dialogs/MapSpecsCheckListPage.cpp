@@ -19,5 +19,5 @@ void TMapSpecsCheckListPage::CreateControls() {
 
 void TMapSpecsCheckListPage::SplitIntoColumns() {
   if (list.GetWidget())
-    list.SetColumnWidth(list.GetWidget()->width() / 2);
+    list.SplitIntoColumns(2);
 }

@@ -44,7 +44,7 @@ bool TMapSpecsSpellsPage::OnInitDialog() {
     if (IsMapSpecsListedSpell(i))
       list.SetItemData(list.AddString(SpellTraits[i].name), static_cast<std::uintptr_t>(i));
   if (list.GetWidget())
-    list.SetColumnWidth(list.GetWidget()->width() / 2);
+    list.SplitIntoColumns(2);
   // Older editions know no choice of spells: everything shows as available.
   const bool editable = copy->GetFormat() >= 2;
   for (int item = 0; item < list.GetCount(); ++item) {

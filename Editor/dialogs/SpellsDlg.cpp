@@ -38,7 +38,7 @@ bool TSpellsDlg::OnInitDialog() {
   label.SetWindowText(EditorText::Entry<62, 0>.c_str());
   spells.reset();
   CDialog::OnInitDialog();
-  list.SetColumnWidth(list.GetClientRect().Width() / 2);
+  list.SplitIntoColumns(2);
   list.ResetContent();
   for (int s = 0; s < HeroSpellCount; ++s)
     if (IsListableSpell(s))

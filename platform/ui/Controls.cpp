@@ -838,6 +838,25 @@ void CListBox::SetColumnWidth(int width) {
     List()->setGridSize(QSize(width, List()->fontMetrics().height() + 2));
 }
 
+void CListBox::SplitIntoColumns(int columns) {
+  QListWidget* list = List();
+  if (!list || columns <= 0)
+    return;
+  const bool following = list->property("qvColumns").isValid();
+  list->setProperty("qvColumns", columns);
+  SetColumnWidth(list->viewport()->width() / columns);
+  if (following)
+    return;
+  list->viewport()->installEventFilter(new TEventFilter(list, [list](QObject*, QEvent* e) {
+    if (e->type() == QEvent::Resize) {
+      const int n = list->property("qvColumns").toInt();
+      if (n > 0 && list->viewport()->width() / n > 0)
+        list->setGridSize(QSize(list->viewport()->width() / n, list->fontMetrics().height() + 2));
+    }
+    return false;
+  }));
+}
+
 // ---- CCheckListBox
 
 bool CCheckListBox::Create(CWnd* parent, int id, unsigned style) {

@@ -196,6 +196,9 @@ public:
   int GetSelCount() const;
   std::vector<int> GetSelItems() const;
   void SetColumnWidth(int width);
+  // Columns of an equal share of the list's client width, kept as the list is laid out
+  // and resized: at initialisation a page's list does not have its shown width yet.
+  void SplitIntoColumns(int columns);
   QListWidget* List() const;
 
 protected:

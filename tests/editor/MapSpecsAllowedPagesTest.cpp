@@ -12,6 +12,7 @@
 #include "HeroEditorTest.h"
 #include "foundation/tables/GameTables.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QTest>
 
@@ -97,6 +98,37 @@ TEST_F(MapSpecsAllowedPagesTest, OlderEditionsShowEverythingFixed) {
       EXPECT_FALSE(Enabled(page, Heroes::IdEdit));
     });
   }
+}
+
+// Each list shares the width it is shown at among its columns (four for the heroes, two
+// for the others), so the names can be read, and again when the sheet grows.
+TEST_F(MapSpecsAllowedPagesTest, ListsShareTheirShownWidthAmongTheirColumns) {
+  TGameMap map = LandMap(2);
+  TMapSpecsSheet sheet(nullptr, &map, 0);
+  TModalScript::PushDialog([](CDialog& d) {
+    auto& s = static_cast<TMapSpecsSheet&>(d);
+    struct TList {
+      CPropertyPage* page;
+      int id, columns;
+    };
+    const TList lists[] = {{&s.AvailableHeroesPage(), TMapSpecsAvailableHeroesPage::IdList, 4},
+                           {&s.ArtifactsPage(), TMapSpecsArtifactsPage::IdList, 2},
+                           {&s.SpellsPage(), TMapSpecsSpellsPage::IdList, 2},
+                           {&s.SecSkillsPage(), TMapSpecsSecSkillsPage::IdList, 2}};
+    for (const TList& l : lists) {
+      s.SetActivePage(l.page);
+      QListWidget* list = Checks(*l.page, l.id).List();
+      for (int grow : {0, 120}) {
+        d.GetWidget()->resize(d.GetWidget()->width() + grow, d.GetWidget()->height());
+        QApplication::processEvents();
+        SCOPED_TRACE(testing::Message() << "list " << l.id << " grown by " << grow);
+        EXPECT_GT(list->viewport()->width(), 200);
+        EXPECT_EQ(list->gridSize().width(), list->viewport()->width() / l.columns);
+      }
+    }
+    d.PressButton(IDCANCEL);
+  });
+  sheet.DoModal();
 }
 
 TEST_F(MapSpecsAllowedPagesTest, SpellListSkipsSpellsWithoutSchoolOrExcluded) {
