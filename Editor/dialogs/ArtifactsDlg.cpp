@@ -5,12 +5,14 @@
 #include "Libraries/ResourceManager/ResourceName.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "foundation/tables/GameTables.h"
+#include "platform/ui/EventFilter.h"
 #include "platform/ui/Ids.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QStyle>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,6 +87,16 @@ bool TArtifactsDlg::OnInitDialog() {
   const int usable = std::max(list.GetClientRect().Width() - scrollBar, 90);
   list.InsertColumn(0, EditorText::Entry<22, 2>.c_str(), usable * 2 / 3);
   list.InsertColumn(1, EditorText::Entry<22, 3>.c_str(), usable - usable * 2 / 3);
+  // The list is not laid out yet: share its shown width again once it has it.
+  QTreeWidget* tree = list.Tree();
+  tree->viewport()->installEventFilter(new TEventFilter(tree, [tree](QObject*, QEvent* e) {
+    if (e->type() == QEvent::Resize && tree->viewport()->width() > 0) {
+      const int shown = std::max(tree->viewport()->width(), 90);
+      tree->setColumnWidth(0, shown * 2 / 3);
+      tree->setColumnWidth(1, shown - shown * 2 / 3);
+    }
+    return false;
+  }));
   editButton.EnableWindow(false);
   removeButton.EnableWindow(false);
   removeAllButton.EnableWindow(false);

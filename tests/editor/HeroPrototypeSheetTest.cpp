@@ -6,6 +6,7 @@
 #include "ObjectTestSupport.h"
 #include "UserTyping.h"
 
+#include "Editor/dialogs/ArtifactsDlg.h"
 #include "Editor/dialogs/EditRumorDlg.h"
 #include "Editor/dialogs/HeroPortraits.h"
 #include "Editor/dialogs/HeroPropsSheet.h"
@@ -20,6 +21,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Ids.h"
 #include "platform/ui/ModalScript.h"
+
+#include <QApplication>
+#include <QTreeWidget>
 
 #include <functional>
 #include <string>
@@ -158,6 +162,25 @@ TEST_F(HeroPrototypeSheetTest, PagesNeverShownWriteNothing) {
   EXPECT_EQ(prototype.GetSecondarySkills(), (TSecondarySkillMap{{6, 2}}));
   EXPECT_EQ(prototype.GetArtifacts(), HeroPrototypes[Hero].GetArtifacts());
   EXPECT_EQ(prototype.GetSpells(), HeroPrototypes[Hero].GetSpells());
+}
+
+// The artifact rows share the list's shown width, not the width it had before layout.
+TEST_F(HeroPrototypeSheetTest, ArtifactColumnsShareTheShownWidthOfTheList) {
+  TGameMap map = LandMap();
+  Run(map, [](THeroPrototypePropsSheet& s) {
+    s.SetActivePage(&s.ArtifactsPage());
+    QTreeWidget* tree = s.ArtifactsPage().Editor()->GetDlgItemAs<CListCtrl>(TArtifactsDlg::IdList)->Tree();
+    for (int grow : {0, 120}) {
+      s.GetWidget()->resize(s.GetWidget()->width() + grow, s.GetWidget()->height());
+      QApplication::processEvents();
+      SCOPED_TRACE(grow);
+      const int shown = tree->viewport()->width();
+      EXPECT_GT(shown, 200);
+      EXPECT_EQ(tree->columnWidth(0), shown * 2 / 3);
+      EXPECT_EQ(tree->columnWidth(0) + tree->columnWidth(1), shown);
+    }
+    s.PressButton(IDCANCEL);
+  }, IDCANCEL);
 }
 
 TEST_F(HeroPrototypeSheetTest, GeneralPageEditsNameExperiencePortraitSex) {
