@@ -12,6 +12,10 @@
 #include "model/ObjectFailures.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+
 #include <algorithm>
 #include <vector>
 
@@ -456,8 +460,10 @@ void TMapView::OnUpdate(CView*, std::intptr_t hint, void*) {
 }
 
 void TMapView::OnDraw(CPaintDC& dc) {
-  // The editing window covers the view; this shows only before it exists.
-  dc.FillSolidRect(GetClientRect(), 0x00603010);
+  // The children leave room beside the mini map and a line between the frame window
+  // and the panel: the panel's button face.
+  const CRect r = dc.m_rcPaint;
+  dc.Painter().fillRect(QRect(r.left, r.top, r.Width(), r.Height()), QApplication::palette().color(QPalette::Button));
 }
 
 // ---- Controller

@@ -4698,7 +4698,9 @@ TEST_F(MapViewWindowsTest, FileDialogsOfferMapFilesAndANameWithoutExtensionBecom
 // The squares that neither ruler nor the editing window's picture covers show a
 // background, never what the memory behind the screen held: the rulers' corner and
 // their ends take the rulers' background, the square between the scroll bars the
-// window's.
+// window's, and what the view's children leave free (beside the mini map, the lines
+// between the frame window and the panel and between the mini map and the toolkits)
+// the button face of the panel.
 TEST_F(MapViewWindowsTest, ScreenPaintsTheSquaresBesideTheRulersAndBetweenTheScrollBars) {
   QWidget* top = frame->MainWindow();
   top->show();
@@ -4709,6 +4711,12 @@ TEST_F(MapViewWindowsTest, ScreenPaintsTheSquaresBesideTheRulersAndBetweenTheScr
   const int vt = fw.GetVRuler()->GetThickness(), ht = fw.GetHRuler()->GetThickness();
   const CRect edit = Edit().GetClientRect();
   const QColor rulers = QApplication::palette().color(QPalette::Base);
+  const QColor face = QApplication::palette().color(QPalette::Button);
+  // The mini map's rectangle in the view (right and bottom exclusive).
+  const QRect miniWidget = view->GetMiniMap()->GetWidget()->geometry();
+  const CRect mini(miniWidget.x(), miniWidget.y(), miniWidget.x() + miniWidget.width(),
+                   miniWidget.y() + miniWidget.height());
+  ASSERT_LT(mini.right, view->GetWidget()->width()) << "the panel is wider than the mini map";
   const struct {
     const char* what;
     QWidget* in;
@@ -4723,6 +4731,12 @@ TEST_F(MapViewWindowsTest, ScreenPaintsTheSquaresBesideTheRulersAndBetweenTheScr
       {"between the scroll bars", editWidget,
        QRect(edit.Width(), edit.Height(), editWidget->width() - edit.Width(), editWidget->height() - edit.Height()),
        editWidget->palette().color(QPalette::Window)},
+      {"beside the mini map", view->GetWidget(),
+       QRect(mini.right, 0, view->GetWidget()->width() - mini.right, mini.Height()), face},
+      {"between the frame window and the panel", view->GetWidget(),
+       QRect(mini.left - 1, 0, 1, view->GetWidget()->height()), face},
+      {"between the mini map and the toolkits", view->GetWidget(),
+       QRect(mini.left, mini.bottom, view->GetWidget()->width() - mini.left, 1), face},
   };
   const QImage shown = Shown(top);
   for (const auto& sq : squares) {
