@@ -193,8 +193,15 @@ void TToolkitBaseToolBar::UpdateButtons() {
 // ---- Toolkits
 
 TToolkitBase::TToolkitBase(unsigned templateId, CWnd* parent) : CDialog(templateId, parent) {
-  if (parent && parent->IsCreated() && !CreateOver(parent, 0))
-    throw TRuntimeError("The toolkit cannot be created.");
+  // A plain child of the panel, which sizes it. Not over a placeholder: the toolkits
+  // all have id 0, so the first would be taken for the placeholder of the others and
+  // hold them to its size before the panel was laid out.
+  if (parent && parent->IsCreated()) {
+    SetParentWnd(parent);
+    if (!BuildWindow(parent->GetWidget(), true))
+      throw TRuntimeError("The toolkit cannot be created.");
+    OnInitDialog();
+  }
 }
 
 TToolkitBase::~TToolkitBase() {

@@ -665,6 +665,38 @@ TEST_F(MapViewWindowsTest, PanelKeepsItsWidthAcrossPalettes) {
   EXPECT_EQ(toolkit.GetClientRect(), before);
 }
 
+// Each tool chosen shows its whole toolkit in the panel below the mini map: the
+// toolkit fills the panel, every button lies inside it and is what a click at its
+// centre reaches (no other toolkit's remains lie over it), back to the first.
+TEST_F(MapViewWindowsTest, EachToolChosenShowsItsWholeToolkitInThePanel) {
+  TToolkitWnd& toolkit = *view->GetToolkitWnd();
+  QWidget* panel = toolkit.GetWidget();
+  const struct {
+    unsigned tool;
+    TToolkitBase* kit;
+  } tools[] = {{ToolRivers, toolkit.GetRiverToolkit()},    {ToolRoads, toolkit.GetRoadToolkit()},
+               {ToolErase, toolkit.GetEraseToolkit()},     {ToolObstacles, toolkit.GetObstacleToolkit()},
+               {ToolTerrain, toolkit.GetTerrainToolkit()}};
+  for (const auto& t : tools) {
+    SCOPED_TRACE(t.tool);
+    ASSERT_TRUE(frame->ExecuteCommand(t.tool));
+    QApplication::processEvents();
+    ASSERT_EQ(toolkit.GetShownChild(), t.kit);
+    QWidget* kit = t.kit->GetWidget();
+    EXPECT_TRUE(kit->isVisible());
+    EXPECT_EQ(QRect(kit->mapTo(panel, QPoint(0, 0)), kit->size()), panel->rect()) << "the toolkit fills the panel";
+    int buttons = 0;
+    for (const auto& bar : t.kit->GetBars())
+      for (QToolButton* b : bar->GetWidget()->findChildren<QToolButton*>()) {
+        ++buttons;
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_TRUE(panel->rect().contains(QRect(b->mapTo(panel, QPoint(0, 0)), b->size())));
+        EXPECT_EQ(panel->childAt(b->mapTo(panel, b->rect().center())), b);
+      }
+    EXPECT_GE(buttons, 4);
+  }
+}
+
 // The object palette after the window is made very small or very large, shown
 // or hidden while it happens, scrolled to its end before: it fills the panel,
 // its scroll position stays in range and the visible cells are the bound ones.
