@@ -1382,6 +1382,81 @@ TEST_F(MapViewWindowsTest, PaletteCategoriesFollowTheEditorTerrainsAndGroups) {
   EXPECT_GT(total, 0u);
 }
 
+// The object commands of the five group categories are named after what their
+// palettes hold, in the menu and in their tool tips.
+TEST_F(MapViewWindowsTest, PaletteCommandsOfTheGroupsNameWhatTheyHold) {
+  std::function<std::string(const CMenu&, unsigned)> label = [&](const CMenu& menu, unsigned id) -> std::string {
+    for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos) {
+      if (menu.IsSeparator(pos))
+        continue;
+      if (const CMenu* popup = menu.GetSubMenu(pos)) {
+        if (std::string found = label(*popup, id); !found.empty())
+          return found;
+      } else if (static_cast<unsigned>(menu.GetMenuItemID(pos)) == id) {
+        return menu.GetMenuString(pos);
+      }
+    }
+    return "";
+  };
+  TGameMap& map = *doc->GetMap();
+  auto is = [](auto* kind) { return kind != nullptr; };
+  using TKinds = std::function<bool(const TGameObject&)>;
+  const TKinds town = [&](const TGameObject& o) { return is(dynamic_cast<const TTown*>(&o)); };
+  const TKinds hero = [&](const TGameObject& o) { return is(dynamic_cast<const TBasicHero*>(&o)); };
+  const TKinds monster = [&](const TGameObject& o) { return is(dynamic_cast<const TMonster*>(&o)); };
+  const TKinds artifact = [&](const TGameObject& o) { return is(dynamic_cast<const TGameArtifact*>(&o)); };
+  const TKinds resource = [&](const TGameObject& o) { return is(dynamic_cast<const TGameResource*>(&o)); };
+  const TKinds dwelling = [&](const TGameObject& o) {
+    return is(dynamic_cast<const TGenerator*>(&o)) || is(dynamic_cast<const TAbstractRandomlyAlignedGenerator*>(&o)) ||
+           is(dynamic_cast<const TAbstractRandomlyLeveledGenerator*>(&o));
+  };
+  const TKinds mine = [&](const TGameObject& o) { return is(dynamic_cast<const TMine*>(&o)); };
+  const struct {
+    unsigned command;
+    const char* name;
+    std::vector<TKinds> holds;  // each kind at least once
+  } cases[] = {
+      {ObjectsTowns, "Towns and Heroes", {town, hero}},
+      {ObjectsTowns + 1, "Monsters", {monster}},
+      {ObjectsTowns + 2, "Treasures", {artifact, resource}},
+      {ObjectsTowns + 3, "Dwellings and Mines", {dwelling, mine}},
+      {ObjectsTreasures, "Places to Visit", {}},
+  };
+  const std::vector<TKinds> named = {town, hero, monster, artifact, resource, dwelling, mine};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string tip;
+    ASSERT_TRUE(frame->GetToolTipText(c.command, tip));
+    EXPECT_EQ(tip, c.name);
+    ASSERT_NE(frame->GetMenu(), nullptr);
+    EXPECT_EQ(label(*frame->GetMenu(), c.command), c.name);
+    ASSERT_TRUE(frame->ExecuteCommand(c.command));
+    std::vector<int> seen(c.holds.size(), 0);
+    int elsewhere = 0;
+    for (const TObjectType* type : view->GetToolkitWnd()->GetObjectPalette()->GetTypes(view->GetPaletteCategory())) {
+      TGameMap::TObjectPtr object;
+      for (int owner : {0, -1})
+        if (!object && map.CanCreateObject(*type, owner)) {
+          try {
+            object = map.CreateObject(*type, owner);
+          } catch (const TCreateObjectFailure&) {
+          }
+        }
+      if (!object)
+        continue;
+      for (std::size_t k = 0; k < c.holds.size(); ++k)
+        seen[k] += c.holds[k](*object);
+      // The last category holds none of the kinds the others are named after.
+      if (c.holds.empty())
+        for (const TKinds& kind : named)
+          elsewhere += kind(*object);
+    }
+    for (std::size_t k = 0; k < c.holds.size(); ++k)
+      EXPECT_GT(seen[k], 0) << "kind " << k;
+    EXPECT_EQ(elsewhere, 0);
+  }
+}
+
 namespace {
 
 // What a placement on a copy of the map answers: "" when it stands, else how the

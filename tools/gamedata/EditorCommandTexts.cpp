@@ -47,11 +47,11 @@ const char* const EditorCommandRows[EditorCommandRowCount] = {
   "Place objects found underground\tSubterranean Objects",                    // 36
   "Place objects found on lava\tLava Objects",                                // 37
   "Place objects found on water\tWater Objects",                              // 38
-  "Place towns\tTowns",                                                       // 39
+  "Place towns and heroes\tTowns and Heroes",                                 // 39
   "Place monsters\tMonsters",                                                 // 40
-  "Place heroes\tHeroes",                                                     // 41
-  "Place artifacts\tArtifacts",                                               // 42
-  "Place treasures and resources\tTreasures",                                 // 43
+  "Place artifacts, resources and other treasures\tTreasures",                // 41
+  "Place creature dwellings and mines\tDwellings and Mines",                  // 42
+  "Place the other places heroes visit\tPlaces to Visit",                     // 43
   "Animate the objects on the map\tAnimation",                                // 44
   "Edit the map's name, players, conditions and events\tMap Specifications", // 45
   "Paint one tile at a time\tBrush 1 x 1",                                    // 46
