@@ -8,9 +8,30 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Moves a window back whole onto its screen where it fits there.
+void KeepOnScreen(QWidget* window) {
+  QScreen* screen = window->screen();
+  if (!screen)
+    return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  const QPoint to(std::max(area.left(), std::min(frame.left(), area.left() + area.width() - frame.width())),
+                  std::max(area.top(), std::min(frame.top(), area.top() + area.height() - frame.height())));
+  if (to != frame.topLeft())
+    window->move(to);
+}
+
+} // namespace
 
 CPropertyPage::CPropertyPage(unsigned templateId, const std::string& title_) : CDialog(templateId), title(title_) {}
 
@@ -81,6 +102,18 @@ void CPropertySheet::CreateControls() {
       ShowPage(index);
   });
   tabs->setFocusPolicy(Qt::NoFocus);
+  // The desktop platform sized a sheet for its largest page before showing it;
+  // here a page made later grows a sheet centred for a smaller one, past the
+  // screen's edge if nothing moves it, with OK and Cancel out of reach.
+  GetWidget()->installEventFilter(new TEventFilter(GetWidget(), [](QObject* receiver, QEvent* e) {
+    auto* window = static_cast<QWidget*>(receiver);
+    if (e->type() == QEvent::Resize && window->isVisible()) {
+      const auto* resize = static_cast<QResizeEvent*>(e);
+      if (resize->size().height() > resize->oldSize().height() || resize->size().width() > resize->oldSize().width())
+        KeepOnScreen(window);
+    }
+    return false;
+  }));
   // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Page Down and Ctrl+Page Up turn the pages
   // wherever the focus is in the sheet, before any control sees them, as on the
   // desktop platform. Left to the tab widget they would be lost from the

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,6 +37,7 @@ public:
   bool refuse;
   bool enabled = true;
   bool withList = false; // a drop-down list 1001 after the edit
+  int height = 0;         // the least height of the page, when not 0
   int inits = 0;
 
   bool OnInitDialog() override {
@@ -60,6 +62,8 @@ protected:
       list.AddString("Tinker");
       layout->addWidget(list.GetWidget());
     }
+    if (height > 0)
+      GetWidget()->setMinimumHeight(height);
   }
   CEdit text;
   CComboBox list;
@@ -140,6 +144,37 @@ TEST_F(SheetTest, SheetOpensOnTheAskedPageOrTheFirst) {
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
   }
+}
+
+// Pages are made when first shown, so a sheet opens at the size of its first
+// page, centred for it. A taller page shown later grows it: the whole sheet, OK
+// and Cancel with it, stays on the screen.
+TEST_F(SheetTest, SheetGrownByALaterPageStaysOnTheScreen) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect area = screen->availableGeometry();
+  TSheet sheet;
+  TPage small("small"), tall("tall");
+  tall.height = area.height() * 4 / 5;
+  sheet.AddPage(&small);
+  sheet.AddPage(&tall);
+  TModalScript::PushDialog([&](CDialog& d) {
+    QWidget* window = d.GetWidget();
+    QApplication::processEvents();
+    const int opened = window->frameGeometry().height();
+    ASSERT_LT(opened, area.height() / 2);
+    sheet.SetActivePage(&tall);
+    QApplication::processEvents();
+    EXPECT_GT(window->frameGeometry().height(), area.height() * 4 / 5);
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << "sheet at " << window->frameGeometry().y() << ", "
+                                                         << window->frameGeometry().height() << " high";
+    for (int id : {IDOK, IDCANCEL}) {
+      QWidget* button = d.GetDlgItem(id)->GetWidget();
+      EXPECT_TRUE(area.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()))) << id;
+    }
+    d.PressButton(IDCANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
 TEST_F(SheetTest, RefusingPageKeepsSheetOpen) {
