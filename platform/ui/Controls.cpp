@@ -504,11 +504,18 @@ bool CSpinButtonCtrl::Create(CWnd* parent, int id, unsigned style) {
   up->setArrowType(Qt::UpArrow);
   down = new QToolButton(box);
   down->setArrowType(Qt::DownArrow);
+  // Both arrows together as high as the edit beside them, as on the desktop
+  // platform: at their own height they double every row of a grid of counts.
+  // Given a taller place (beside a portrait), the two keep together in its middle.
+  const int arrowHeight = (QLineEdit().sizeHint().height() + 1) / 2;
+  layout->addStretch(1);
   for (auto* b : {up, down}) {
+    b->setFixedHeight(arrowHeight);
     b->setAutoRepeat(true);
     b->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(b);
   }
+  layout->addStretch(1);
   QObject::connect(up, &QToolButton::clicked, box, [this] { Step(+1); });
   QObject::connect(down, &QToolButton::clicked, box, [this] { Step(-1); });
   AttachControl(box, parent, id, style);

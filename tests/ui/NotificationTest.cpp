@@ -211,6 +211,25 @@ TEST_F(NotificationTest, UpDownWritesItsBuddyAndKeepsInRange) {
   EXPECT_EQ(r.spin.GetPos32(), 3) << "unreadable text keeps the last position";
 }
 
+// Both arrows stand within the height of the edit beside them, so that a grid
+// of counts (an army's seven stacks) is no taller than its edits make it, and
+// keep together when the up-down is given more height.
+TEST_F(NotificationTest, UpDownIsNoTallerThanItsBuddy) {
+  TRecorder r;
+  r.Build();
+  QApplication::processEvents();
+  const QWidget* spin = r.spin.GetWidget();
+  EXPECT_LE(spin->height(), r.edit.GetWidget()->height() + 1);
+  for (const QWidget* arrow : {static_cast<QWidget*>(r.spin.UpButton()), static_cast<QWidget*>(r.spin.DownButton())}) {
+    EXPECT_GE(arrow->height(), r.edit.GetWidget()->height() / 2 - 1);
+    EXPECT_TRUE(spin->rect().contains(arrow->geometry()));
+  }
+  // Given a taller place, the two arrows keep together.
+  r.spin.GetWidget()->setFixedHeight(4 * r.edit.GetWidget()->height());
+  QApplication::processEvents();
+  EXPECT_EQ(r.spin.DownButton()->geometry().top(), r.spin.UpButton()->geometry().bottom() + 1);
+}
+
 // An arrow reports the position it starts from and the step it takes, then
 // moves within the range, whichever bound is the larger; a reversed range runs
 // the arrows the other way.
