@@ -64,6 +64,11 @@ void TScenarioPropsGeneralPage::CreateControls() {
   mapBox->addWidget(titleText.GetWidget(), 0, 1);
   mapBox->addWidget(labels[2].GetWidget(), 1, 0);
   mapBox->addWidget(fileNameText.GetWidget(), 1, 1);
+  // A file's name or a title from another tool may run to hundreds of letters; shown
+  // at their full width they would push the sheet, OK and Cancel with it, off the
+  // screen. They take the width the page has and are cut at its edge instead.
+  for (CStatic* text : {&titleText, &fileNameText})
+    text->GetWidget()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* buttons = new QHBoxLayout;
   for (CButton* b : {&chooseButton, &replaceButton, &saveButton, &removeButton})
     buttons->addWidget(b->GetWidget());

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QScreen>
 
 #include <filesystem>
 
@@ -106,6 +107,28 @@ TEST_F(ScenarioPropsSheetTest, GeneralPageLabelsStandByWhatTheyName) {
         EXPECT_TRUE(label.top() < control.bottom() && control.top() < label.bottom());
       }
     }
+    sheet.PressButton(IDCANCEL);
+  });
+}
+
+// A map file's name may be as long as the file system allows, and a map from
+// another tool may have a title as long: the sheet keeps to the screen, so that
+// OK and Cancel can be reached, and the page still holds the whole texts.
+TEST_F(ScenarioPropsSheetTest, LongMapFileNameAndTitleKeepTheSheetOnTheScreen) {
+  const std::string fileName = std::string(240, 'W') + ".ztm", title(200, 'W');
+  Campaign().SetScenarioMap(0, DemoScenarioMap(fileName, title));
+  using P = TScenarioPropsGeneralPage;
+  Run(0, [&](CPropertySheet& sheet) {
+    CPropertyPage& page = Show(sheet, General);
+    QApplication::processEvents();
+    const QRect area = sheet.GetWidget()->screen()->availableGeometry();
+    EXPECT_LE(sheet.GetWidget()->frameGeometry().width(), area.width());
+    for (int id : {IDOK, IDCANCEL}) {
+      QWidget* button = sheet.GetDlgItem(id)->GetWidget();
+      EXPECT_TRUE(area.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()))) << id;
+    }
+    EXPECT_EQ(page.GetDlgItem(P::IdFileName)->GetWindowText(), fileName);
+    EXPECT_EQ(page.GetDlgItem(P::IdTitle)->GetWindowText(), title);
     sheet.PressButton(IDCANCEL);
   });
 }
