@@ -238,7 +238,9 @@ void TTownPropsGeneralPage::OnOwnerChosen() {
   if (town->GetHeldHero()) {
     const char* reason = owner == -1 ? EditorText::Shared<85>.c_str() : !canTake ? EditorText::Shared<86>.c_str() : nullptr;
     if (reason) {
-      if (AfxMessageBox(FormatCString(EditorText::Shared<87>.c_str(), reason), MB_YESNO | MB_ICONQUESTION, this) != IDYES) {
+      const std::string caption = EditorText::Shared<84>.c_str();
+      if (AfxMessageBox(FormatCString(EditorText::Shared<87>.c_str(), reason), MB_YESNO | MB_ICONQUESTION, this,
+                        &caption) != IDYES) {
         ownerList.SetCurSel(FindValueItem(ownerList, old));
         return;
       }

@@ -107,7 +107,7 @@ int AfxMessageBox(const std::string& text, unsigned type, CWnd* owner, const std
   TModalDepth depth;
   std::vector<int> buttons = Buttons(type);
   if (TModalScript::IsActive()) {
-    TModalScript::NoteMessageBox(text, type);
+    TModalScript::NoteMessageBox(text, type, caption ? *caption : Caption());
     auto step = TModalScript::Next(TModalScript::Kind::MessageBox, text);
     int cancel = buttons.size() == 1 ? IDOK : buttons.back() == IDCANCEL ? IDCANCEL : IDNO;
     if (!step)

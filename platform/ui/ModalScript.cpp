@@ -96,7 +96,9 @@ std::optional<TModalScript::TStep> TModalScript::Next(Kind kind, const std::stri
   return step;
 }
 
-void TModalScript::NoteMessageBox(const std::string& text, unsigned type) { State().seen.push_back({text, type}); }
+void TModalScript::NoteMessageBox(const std::string& text, unsigned type, const std::string& caption) {
+  State().seen.push_back({text, type, caption});
+}
 
 const std::vector<TModalScript::TSeenFileDialog>& TModalScript::SeenFileDialogs() { return State().seenFileDialogs; }
 

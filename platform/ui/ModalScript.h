@@ -25,6 +25,7 @@ public:
   struct TSeenBox {
     std::string text;
     unsigned type = 0;
+    std::string caption;  // the box's title
   };
   struct TSeenFileDialog {
     bool open = false;
@@ -51,7 +52,7 @@ public:
   // For the modal loops: the next step of the kind, or none after reporting
   // that nothing (or a step of another kind) was queued.
   static std::optional<TStep> Next(Kind kind, const std::string& what);
-  static void NoteMessageBox(const std::string& text, unsigned type);
+  static void NoteMessageBox(const std::string& text, unsigned type, const std::string& caption = {});
   static void NoteFileDialog(bool open, const std::string& fileName, const std::string& filter);
   static void Fail(const std::string& message);
 };

@@ -163,6 +163,7 @@ TEST_F(MapSpecsGeneralPageTest, RemovingTheUndergroundAsksFirst) {
   EXPECT_FALSE(sheet.IsModified());
   ASSERT_EQ(TModalScript::SeenMessageBoxes().size(), 1u);
   EXPECT_EQ(TModalScript::SeenMessageBoxes()[0].text, EditorText::Shared<206>.c_str());
+  EXPECT_EQ(TModalScript::SeenMessageBoxes()[0].caption, EditorText::Shared<84>.c_str());
   EXPECT_TRUE(map.HasUnderground());
 
   EXPECT_TRUE(RunGeneral(map, [](Page& page) {

@@ -206,6 +206,12 @@ TEST_F(TownPropsSheetTest, OwnerChangeThatLosesTheHeroAsksFirst) {
     EXPECT_EQ(ComboValue(p, G::IdOwner), 1);
   }));
   EXPECT_NE(TownOf(map).GetHeldHero(), nullptr);
+  // The question names the reason and asks for confirmation in its title.
+  ASSERT_FALSE(TModalScript::SeenMessageBoxes().empty());
+  const TModalScript::TSeenBox& question = TModalScript::SeenMessageBoxes().back();
+  EXPECT_EQ(question.text, FormatCString(EditorText::Shared<87>, EditorText::Shared<85>.c_str()));
+  EXPECT_EQ(question.type, unsigned(MB_YESNO | MB_ICONQUESTION));
+  EXPECT_EQ(question.caption, EditorText::Shared<84>.c_str());
   // A player who can take the hero: nothing asked, the hero goes with the town.
   EXPECT_TRUE(RunTown(map, GeneralTab, [&](CPropertyPage& p, TTownPropsSheet&) { Choose(p, G::IdOwner, 3); }));
   EXPECT_EQ(TownOf(map).GetOwner(), 3);
