@@ -1024,6 +1024,16 @@ TEST_F(FrameDocTest, ClosingKeepsTheLayoutOnlyWhenTheWindowCloses) {
     EXPECT_EQ(frame.layoutsKept, kept);
     EXPECT_TRUE(frame.IsWindowVisible());
     EXPECT_TRUE(app.Doc()->IsModified());
+    // Yes whose save fails keeps the window and the work as well.
+    app.Doc()->content = "fail";
+    app.Doc()->SetPathName(Path("failing.note"), false);
+    TModalScript::PushMessageBox(IDYES);
+    TModalScript::PushMessageBox(IDOK);
+    closeFrame();
+    EXPECT_EQ(frame.layoutsKept, kept);
+    EXPECT_TRUE(frame.IsWindowVisible());
+    EXPECT_EQ(app.Doc()->content, "fail");
+    EXPECT_TRUE(app.Doc()->IsModified());
     TModalScript::PushMessageBox(IDNO);
     closeFrame();
     EXPECT_EQ(frame.layoutsKept, kept + 1);
@@ -1068,6 +1078,16 @@ TEST_F(FrameDocTest, SaveOrDiscardQuestion) {
   TModalScript::PushFileDialog(std::nullopt);
   app.Frame()->ExecuteCommand(ID_FILE_NEW);
   EXPECT_EQ(doc->content, "unsaved");
+  // Yes with a save that fails: the failure is reported and the work stays.
+  doc->content = "fail";
+  TModalScript::PushMessageBox(IDYES);
+  TModalScript::PushFileDialog(Path("failed"));
+  TModalScript::PushMessageBox(IDOK);
+  app.Frame()->ExecuteCommand(ID_FILE_NEW);
+  EXPECT_NE(TModalScript::SeenMessageBoxes().back().text.find("disk full"), std::string::npos);
+  EXPECT_EQ(doc->content, "fail");
+  EXPECT_TRUE(doc->IsModified());
+  doc->content = "unsaved";
   TModalScript::PushMessageBox(IDYES);
   TModalScript::PushFileDialog(Path("saved"));
   app.Frame()->ExecuteCommand(ID_FILE_NEW);
