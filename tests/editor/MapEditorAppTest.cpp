@@ -341,8 +341,9 @@ TEST_F(MapEditorAppTest, MissingResourceEndsTheStartUpWithTheFatalBox) {
   ASSERT_EQ(boxes.size(), 3u);
   for (std::size_t i = 0; i + 1 < boxes.size(); ++i) {
     EXPECT_NE(boxes[i].find("\"TileDirt.def\""), std::string::npos) << boxes[i];
-    // The library's own box: an OK button and no icon.
+    // The library's own box: its own title, an OK button and no icon.
     EXPECT_EQ(TModalScript::SeenMessageBoxes()[i].type, unsigned(MB_OK));
+    EXPECT_EQ(TModalScript::SeenMessageBoxes()[i].caption, "ResourceManager");
   }
   EXPECT_EQ(boxes.back(), "Fatal run-time error!") << "the loader's failure has no text of its own";
   EXPECT_EQ(TModalScript::SeenMessageBoxes().back().type, MB_OK | MB_ICONSTOP);
