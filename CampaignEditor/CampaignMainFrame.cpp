@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -204,6 +205,17 @@ bool TCampaignMainFrame::AllowRestore(int bitsPerPixel) {
 void TCampaignMainFrame::ActivateFrame(int showCmd) {
   if ((showCmd == SW_SHOWMAXIMIZED || (showCmd >= 0 && IsIconic())) && !AllowRestore(CWinApp::GetScreenBitsPerPixel()))
     return;
+  // A window nobody has sized yet would open at the toolkit's smallest, showing a sliver
+  // of the map: it opens as large as the whole region map needs, within the screen.
+  if (QMainWindow* window = MainWindow(); window && view && !window->testAttribute(Qt::WA_Resized)) {
+    const CSize map = TCampaignMapWnd::GetDefaultSize();
+    view->GetWidget()->setMinimumSize(map.cx, map.cy);
+    QSize wanted = window->sizeHint();
+    view->GetWidget()->setMinimumSize(0, 0);
+    if (const QScreen* screen = window->screen())
+      wanted = wanted.boundedTo(screen->availableGeometry().size());
+    window->resize(wanted);
+  }
   CFrameWnd::ActivateFrame(showCmd);
 }
 

@@ -108,6 +108,27 @@ TEST_F(CampaignEditorAppTest, StartsOnTheDemoDataWithEveryTableInOrder) {
   EXPECT_EQ(filter, "Quorvane Campaigns");
 }
 
+// The window opens showing the whole region map; a window the user has sized keeps
+// its size when another campaign opens.
+TEST_F(CampaignEditorAppTest, TheWindowOpensShowingTheWholeRegionMap) {
+  auto app = Start({});
+  ASSERT_TRUE(app->InitInstance());
+  auto* view = dynamic_cast<TCampaignView*>(app->m_pMainWnd->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  QApplication::processEvents();
+  const CSize map = TCampaignMapWnd::GetDefaultSize();
+  EXPECT_EQ(view->GetWidget()->size(), QSize(map.cx, map.cy));
+  EXPECT_EQ(view->GetMapWnd()->GetWidget()->size(), QSize(map.cx, map.cy));
+  QMainWindow* window = app->m_pMainWnd->MainWindow();
+  window->resize(300, 200);
+  TModalScript::PushDialog([](CDialog& d) { d.PressButton(IDOK); });
+  app->m_pMainWnd->ExecuteCommand(ID_FILE_NEW);
+  EXPECT_EQ(TModalScript::Pending(), 0u);
+  QApplication::processEvents();
+  EXPECT_EQ(window->size(), QSize(300, 200));
+  EXPECT_LT(view->GetWidget()->height(), map.cy);
+}
+
 // The recent-file list is coldrin's own, apart from vexmere's: read from its profile
 // at start-up, four files long, written back four long at the end.
 TEST_F(CampaignEditorAppTest, KeepsFourRecentFilesInItsOwnProfile) {
