@@ -783,6 +783,10 @@ int CListBox::SetCurSel(int index) {
     if (valid)
       List()->item(index)->setSelected(true);
   });
+  // The desktop's list box brings the chosen row into view; quietly chosen, Qt's view
+  // does not hear of it.
+  if (valid)
+    List()->scrollToItem(List()->item(index));
   return valid ? index : LB_ERR;
 }
 

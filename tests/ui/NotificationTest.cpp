@@ -51,9 +51,11 @@ public:
   TNotifyInfo arrow;                       // the last up-down step reported
 
   void Build() {
-    BuildWindow(nullptr, false);
+    BuildHidden();
     GetWidget()->show();
   }
+  // Built as a dialog is before its initialisation shows it.
+  void BuildHidden() { BuildWindow(nullptr, false); }
 
 protected:
   void CreateControls() override {
@@ -498,6 +500,34 @@ TEST_F(NotificationTest, TreeFindsALoneRootAndShowsTheSelectedItem) {
   QApplication::processEvents();
   EXPECT_EQ(tree.GetSelectedItem(), last);
   EXPECT_TRUE(view->viewport()->rect().contains(view->visualItemRect(last)));
+}
+
+// A list box brings the entry the program selects into view, on screen or before the
+// window first shows (a dialog choosing the stored value as it opens), as the desktop's
+// list box does: else the value chosen lies out of sight.
+TEST_F(NotificationTest, ListShowsTheEntryTheProgramSelects) {
+  for (bool shownFirst : {true, false}) {
+    SCOPED_TRACE(shownFirst ? "on screen" : "before showing");
+    TRecorder r;
+    r.BuildHidden();
+    for (int i = 0; i < 200; ++i)
+      r.list.AddString("row " + std::to_string(i));
+    if (shownFirst) {
+      r.GetWidget()->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(r.GetWidget()));
+    }
+    QListWidget* view = r.list.List();
+    for (int row : {150, 1}) {
+      ASSERT_EQ(r.list.SetCurSel(row), row);
+      if (!shownFirst && row == 150) {
+        r.GetWidget()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(r.GetWidget()));
+      }
+      QApplication::processEvents();
+      EXPECT_TRUE(view->viewport()->rect().contains(view->visualItemRect(view->item(row)))) << row;
+    }
+    EXPECT_TRUE(r.seen.empty()) << "the program's choice stays quiet";
+  }
 }
 
 // Entries the program adds or removes while the list is on screen are shown
