@@ -518,11 +518,28 @@ bool CSpinButtonCtrl::Create(CWnd* parent, int id, unsigned style) {
   layout->addStretch(1);
   QObject::connect(up, &QToolButton::clicked, box, [this] { Step(+1); });
   QObject::connect(down, &QToolButton::clicked, box, [this] { Step(-1); });
+  // Without a buddy to type into, the arrows are the only way to the value: the
+  // up arrow stands in the tab order and the arrow keys step it.
+  up->setFocusPolicy(Qt::TabFocus);
+  up->installEventFilter(new TEventFilter(up, [this](QObject*, QEvent* e) {
+    if (e->type() != QEvent::KeyPress)
+      return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+      return false;
+    Step(key == Qt::Key_Up ? +1 : -1);
+    return true;
+  }));
   AttachControl(box, parent, id, style);
   return true;
 }
 
-void CSpinButtonCtrl::SetBuddy(CEdit* buddy_) { buddy = buddy_; }
+void CSpinButtonCtrl::SetBuddy(CEdit* buddy_) {
+  buddy = buddy_;
+  // The buddy takes the keys.
+  if (up)
+    up->setFocusPolicy(buddy ? Qt::NoFocus : Qt::TabFocus);
+}
 
 void CSpinButtonCtrl::SetRange32(int lower_, int upper_) {
   lower = lower_;

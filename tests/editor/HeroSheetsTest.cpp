@@ -437,7 +437,13 @@ TEST_F(HeroSheetsTest, PortraitRangeAndSexFollowTheFormat) {
       Click(page, Identified::IdCustomPortrait);
       auto& spin = *page.GetDlgItemAs<CSpinButtonCtrl>(Identified::IdPortraitSpin);
       spin.SetPos32(c.last - 1);
-      spin.Step(1);
+      // From the keyboard too: the portrait has no field to type into.
+      QWidget* box = page.GetDlgItem(Identified::IdCustomPortrait)->GetWidget();
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+      QWidget* focus = box->window()->focusWidget();
+      ASSERT_TRUE(focus && spin.GetWidget()->isAncestorOf(focus)) << "no key reaches the portrait";
+      QTest::keyClick(focus, Qt::Key_Up);
       spin.Step(1);
       EXPECT_EQ(page.ShownPortrait(), c.format == 0 ? 156 : c.last) << "129 shows as 156 in the first edition";
       s.PressButton(IDOK);

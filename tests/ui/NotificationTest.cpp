@@ -262,6 +262,62 @@ TEST_F(NotificationTest, UpDownArrowsStepWithinEitherBound) {
   }
 }
 
+// An up-down with no buddy to type into (a portrait chooser) stands in the tab
+// order, and the arrow keys step it as its arrows do; one with a buddy leaves the
+// keys to the buddy and Tab passes it by.
+TEST_F(NotificationTest, UpDownWithoutABuddyTakesTheKeys) {
+  class TLoneUpDown : public CDialog {
+  public:
+    CEdit before;
+    CSpinButtonCtrl spin;
+    CButton after;
+    std::vector<int> deltas;
+
+    void Build() {
+      BuildWindow(nullptr, false);
+      GetWidget()->show();
+    }
+
+  protected:
+    void CreateControls() override {
+      auto* layout = new QVBoxLayout(GetWidget());
+      before.Create(this, IdEdit);
+      spin.Create(this, IdSpin);
+      spin.SetRange32(0, 5);
+      after.Create(this, IdPush, "after");
+      for (CWnd* c : GetControls())
+        layout->addWidget(c->GetWidget());
+    }
+    void OnChildNotify(int, const TNotifyInfo& info) override {
+      if (info.code == UDN_DELTAPOS)
+        deltas.push_back(info.delta);
+    }
+  };
+  TLoneUpDown d;
+  d.Build();
+  d.GetWidget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.GetWidget()));
+  d.spin.SetPos32(2);
+  d.before.GetWidget()->setFocus();
+  QTest::keyClick(d.before.GetWidget(), Qt::Key_Tab);
+  QWidget* focus = d.GetWidget()->focusWidget();
+  ASSERT_TRUE(focus && d.spin.GetWidget()->isAncestorOf(focus)) << "Tab passed the up-down by, to " << (focus ? focus->metaObject()->className() : "none");
+  QTest::keyClick(focus, Qt::Key_Up);
+  QTest::keyClick(focus, Qt::Key_Up);
+  QTest::keyClick(focus, Qt::Key_Down);
+  EXPECT_EQ(d.deltas, (std::vector<int>{1, 1, -1}));
+  EXPECT_EQ(d.spin.GetPos32(), 3);
+  EXPECT_EQ(d.GetWidget()->focusWidget(), focus) << "the arrow keys step, they do not move the focus";
+  QTest::keyClick(focus, Qt::Key_Tab);
+  EXPECT_EQ(d.GetWidget()->focusWidget(), d.after.GetWidget());
+
+  TRecorder r;
+  r.Build();
+  r.edit.GetWidget()->setFocus();
+  QTest::keyClick(r.edit.GetWidget(), Qt::Key_Tab);
+  EXPECT_EQ(r.GetWidget()->focusWidget(), r.combo.GetWidget()) << "from the buddy Tab goes on to the next control";
+}
+
 TEST_F(NotificationTest, ListsSortWithoutCaseAndKeepItemData) {
   TRecorder r;
   r.Build();
