@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -102,6 +103,10 @@ void CPropertySheet::CreateControls() {
       ShowPage(index);
   });
   tabs->setFocusPolicy(Qt::NoFocus);
+  // Nor do the arrows that scroll a strip of tabs too long for the sheet, which
+  // would else take the focus when the sheet opens and a stop of Tab after it.
+  for (QToolButton* arrow : tabs->tabBar()->findChildren<QToolButton*>())
+    arrow->setFocusPolicy(Qt::NoFocus);
   // The desktop platform sized a sheet for its largest page before showing it;
   // here a page made later grows a sheet centred for a smaller one, past the
   // screen's edge if nothing moves it, with OK and Cancel out of reach.

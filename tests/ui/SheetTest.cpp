@@ -15,14 +15,18 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <fstream>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -323,6 +327,41 @@ TEST_F(SheetTest, CtrlTabTurnsThePagesFromAnyFocus) {
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   }
+}
+
+// A sheet with more tabs than its width shows opens with the focus on OK, and
+// Tab goes round its controls and buttons alone: the arrows that scroll the tabs
+// are for the mouse.
+TEST_F(SheetTest, TabsTooManyToShowKeepTheirArrowsOutOfTheTabOrder) {
+  CPropertySheet sheet("sheet");
+  std::vector<std::unique_ptr<TPage>> pages;
+  for (int i = 0; i < 9; ++i) {
+    pages.push_back(std::make_unique<TPage>("A rather long page title " + std::to_string(i)));
+    sheet.AddPage(pages.back().get());
+  }
+  TModalScript::PushDialog([&](CDialog& d) {
+    QWidget* window = d.GetWidget();
+    window->resize(300, 200);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTabBar* bar = window->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    bool arrowShown = false;
+    for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+      arrowShown = arrowShown || arrow->isVisible();
+    ASSERT_TRUE(arrowShown) << "the tabs fit: nothing to show";
+    EXPECT_EQ(QApplication::focusWidget(), d.GetDlgItem(IDOK)->GetWidget());
+    std::set<QWidget*> met;
+    for (int i = 0; i < 8; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      met.insert(QApplication::focusWidget());
+    }
+    const std::set<QWidget*> expected = {d.GetDlgItem(IDOK)->GetWidget(), d.GetDlgItem(IDCANCEL)->GetWidget(),
+                                         d.GetDlgItem(IDHELP)->GetWidget(), pages[0]->GetDlgItem(1000)->GetWidget()};
+    EXPECT_EQ(met, expected);
+    d.PressButton(IDCANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
 TEST_F(SheetTest, CountingOkStaysDisabledUntilEveryPageIsValid) {
