@@ -151,6 +151,9 @@ int TCampaignMainFrame::OnCreate() {
   toolBar.SetButtons(buttons);
   toolBar.SetButtonImages(ButtonTiles(4, 16, 15), 16, 15);
 
+  AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW);
+  AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN);
+  AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE);
   AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_R), ColdrinCmd::ReloadScenarioMaps);
   AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_E), ColdrinCmd::ExtractScenarioMaps);
   AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_Return), ColdrinCmd::CampaignProperties);

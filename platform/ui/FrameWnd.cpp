@@ -547,6 +547,7 @@ void CFrameWnd::AddAccelerator(const QKeySequence& keys, unsigned id) {
     return;
   auto* shortcut = new QShortcut(keys, MainWindow());
   shortcut->setContext(Qt::WindowShortcut);
+  shortcut->setProperty(CommandProperty, id);
   QObject::connect(shortcut, &QShortcut::activated, shortcut, [this, id] { ExecuteCommand(id); });
 }
 

@@ -1,6 +1,7 @@
 // The main frame: command prompts and tool tips, menu texts, the status pane of the
 // selected region, and the colour-depth refusal.
 #include "ColdrinTest.h"
+#include "MenuShortcuts.h"
 
 #include "CampaignEditor/CampaignDlgHelpers.h"
 #include "CampaignEditor/CampaignDoc.h"
@@ -9,6 +10,8 @@
 #include "platform/gdi/Menu.h"
 #include "platform/ui/Text.h"
 
+#include <QMainWindow>
+#include <QTest>
 #include <QToolBar>
 #include <QToolTip>
 
@@ -98,6 +101,29 @@ TEST_F(CampaignMainFrameTest, TheStatusBarNamesTheSelectedRegion) {
   view->SelectScenario(2);
   EXPECT_EQ(frame->GetStatusBar()->GetPaneText(1), campaign->GetRegionName(2));
   EXPECT_EQ(frame->GetMenu()->GetMenuString(0), (CampaignText::Text<11, 1>.c_str()));
+}
+
+// Every shortcut that a menu item's text names is a key of that item's command
+// and of no other: Ctrl+O opens a campaign.
+TEST_F(CampaignMainFrameTest, EveryShortcutAMenuItemNamesRunsThatItem) {
+  TScopedCurrentFolder keep(GetCurrentFolder());
+  TCampaignEditorApp app;
+  ASSERT_NO_FATAL_FAILURE(Start(app));
+  QMainWindow* window = app.m_pMainWnd->MainWindow();
+  const std::vector<TNamedShortcut> named = ShortcutsNamedInMenus(window);
+  EXPECT_GE(named.size(), 6u);
+  for (const TNamedShortcut& item : named) {
+    SCOPED_TRACE(item.item);
+    ASSERT_FALSE(item.keys.isEmpty()) << "a shortcut no key spells";
+    EXPECT_EQ(CommandsOfKeys(window, item.keys), std::vector<unsigned>{item.command});
+  }
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  TModalScript::PushFileDialog(std::nullopt);
+  QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(TModalScript::Pending(), 0u) << "no campaign was asked for";
+  app.ExitInstance();
 }
 
 // A tool bar button's tip shows the command text table's text as it stands, even

@@ -4,6 +4,7 @@
 #include "CatalogueObjects.h"
 #include "EditorTest.h"
 #include "GzipBytes.h"
+#include "MenuShortcuts.h"
 #include "SettledTiles.h"
 
 #include "Editor/EditorIds.h"
@@ -3067,6 +3068,18 @@ TEST_F(MapViewWindowsTest, BothEnterKeysReachPropertiesAndMapSpecifications) {
     QApplication::processEvents();
     ASSERT_FALSE(opened.empty()) << "no dialog opened";
     EXPECT_EQ(opened == typeid(TMapSpecsSheet).name(), (c.modifiers & Qt::ControlModifier) != 0) << opened;
+  }
+}
+
+// Every shortcut that a menu item's text names is a key of that item's command
+// and of no other.
+TEST_F(MapViewWindowsTest, EveryShortcutAMenuItemNamesRunsThatItem) {
+  const std::vector<TNamedShortcut> named = ShortcutsNamedInMenus(frame->MainWindow());
+  EXPECT_GE(named.size(), 20u);
+  for (const TNamedShortcut& item : named) {
+    SCOPED_TRACE(item.item);
+    ASSERT_FALSE(item.keys.isEmpty()) << "a shortcut no key spells";
+    EXPECT_EQ(CommandsOfKeys(frame->MainWindow(), item.keys), std::vector<unsigned>{item.command});
   }
 }
 
