@@ -1,6 +1,8 @@
 #pragma once
-// The shortcuts that menu items name after a tab in their texts, and the
-// commands that the main window's keys run.
+// The shortcuts that menu items name after a tab in their texts, the commands
+// that the main window's keys run, and the letters that choose menu items.
+#include "platform/gdi/Menu.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -8,7 +10,9 @@
 #include <QMenuBar>
 #include <QShortcut>
 
+#include <cctype>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,3 +53,47 @@ inline std::vector<unsigned> CommandsOfKeys(QMainWindow* window, const QKeySeque
   return commands;
 }
 
+// The letter after a single "&" (lower case), or 0 when the text has none.
+inline char MnemonicOf(const std::string& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '&') {
+      if (text[i + 1] != '&')
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+      ++i;
+    }
+  return 0;
+}
+
+// "letter: item, item" for every letter that two items of one list share.
+inline std::vector<std::string> SharedMnemonics(const std::vector<std::string>& texts) {
+  std::map<char, std::vector<std::string>> by;
+  for (const std::string& text : texts)
+    if (const char letter = MnemonicOf(text))
+      by[letter].push_back(text);
+  std::vector<std::string> shared;
+  for (const auto& [letter, items] : by)
+    if (items.size() > 1) {
+      std::string line(1, letter);
+      line += ":";
+      for (const std::string& item : items)
+        line += " " + item;
+      shared.push_back(line);
+    }
+  return shared;
+}
+
+// The same for a menu and each of its submenus.
+inline std::vector<std::string> SharedMnemonics(const CMenu& menu) {
+  std::vector<std::string> texts, shared;
+  for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos) {
+    if (menu.IsSeparator(pos))
+      continue;
+    texts.push_back(menu.GetMenuString(pos));
+    if (const CMenu* sub = menu.GetSubMenu(pos))
+      for (const std::string& line : SharedMnemonics(*sub))
+        shared.push_back(line);
+  }
+  for (const std::string& line : SharedMnemonics(texts))
+    shared.push_back(line);
+  return shared;
+}

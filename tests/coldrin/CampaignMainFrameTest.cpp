@@ -76,6 +76,7 @@ TEST_F(CampaignMainFrameTest, MenusAreNamedFromTheTextTable) {
   EXPECT_EQ(file->GetMenuString(file->GetMenuItemCount() - 1), (CampaignText::Text<12, 10>.c_str()));
   EXPECT_EQ(bar->GetSubMenu(1)->GetMenuString(1), (CampaignText::Text<13, 2>.c_str()));
   EXPECT_EQ(bar->GetSubMenu(2)->GetMenuString(2), (CampaignText::Text<14, 2>.c_str()));
+  EXPECT_EQ(SharedMnemonics(*bar), std::vector<std::string>{}) << "Alt and a letter choose one item";
 }
 
 TEST_F(CampaignMainFrameTest, FewColoursRefuseToRestore) {

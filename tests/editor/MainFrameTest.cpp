@@ -1,6 +1,7 @@
 // The main frame: menus and command texts from the text tables, the status bar
 // panes, and the layout kept in the profile.
 #include "EditorTest.h"
+#include "MenuShortcuts.h"
 
 #include "Editor/EditorIds.h"
 #include "Editor/MainFrame.h"
@@ -77,6 +78,19 @@ TEST_F(MainFrameTest, MenusTakeTheirTextsGroupByGroup) {
   EXPECT_EQ(tools->GetMenuString(4), Text(797));
   EXPECT_EQ(tools->GetMenuString(5), Text(793));
   EXPECT_TRUE(tools->IsSeparator(6));
+}
+
+// Alt and a letter choose one item of a menu, not the first of several: no two
+// items of the menu bar, of one menu or of the map's context menu share their
+// letter.
+TEST_F(MainFrameTest, NoTwoItemsOfAMenuShareTheirLetter) {
+  auto bar = CreateMainMenu();
+  FillMainMenuTexts(*bar);
+  EXPECT_EQ(SharedMnemonics(*bar), std::vector<std::string>{});
+  std::vector<std::string> context;
+  for (unsigned row = 859; row <= 870; ++row)
+    context.push_back(Text(row));
+  EXPECT_EQ(SharedMnemonics(context), std::vector<std::string>{});
 }
 
 TEST_F(MainFrameTest, PromptsAndToolTipsComeFromTheCommandTable) {

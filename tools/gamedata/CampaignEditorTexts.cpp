@@ -174,10 +174,10 @@ const char* const CampaignEditorTextRows[CampaignEditorTextRowCount] = {
   "&Open\x85\tCtrl+O",
   "&Save\tCtrl+S",
   "Save &As\x85",
-  "E&xport Texts\x85",
+  "&Export Texts\x85",
   "&Import Texts\x85",
   "&Reload Scenario Maps\tCtrl+R",
-  "E&xtract Scenario Maps\tCtrl+E",
+  "Ex&tract Scenario Maps\tCtrl+E",
   "Recent File",
   "E&xit",
   // 157: group 13, second menu

@@ -839,7 +839,7 @@ const char* const EditorTextRows[EditorTextRowCount] = {
   "&Open\x85\tCtrl+O",
   "&Save\tCtrl+S",
   "Save &As\x85",
-  "E&xport Texts\x85",
+  "&Export Texts\x85",
   "&Import Texts\x85",
   "Recent File",
   "E&xit",
@@ -854,7 +854,7 @@ const char* const EditorTextRows[EditorTextRowCount] = {
   "&Find\x85\tCtrl+F",
   "Find &Next",
   "Find Pre&vious",
-  "P&roperties\x85\tEnter",
+  "Propert&ies\x85\tEnter",
   // 777-787: group 68, View menu
   "# Group 68: View menu",
   "Zoom &Out",
@@ -877,7 +877,7 @@ const char* const EditorTextRows[EditorTextRowCount] = {
   "Map &Specifications\x85",
   "&Validate Map\tShift+V",
   "O&ptions\x85",
-  "Ob&stacles",
+  "Obst&acles",
   // 798-812: group 70, terrain submenu
   "# Group 70: Tools, terrain",
   "Brush 1 x 1",
@@ -947,7 +947,7 @@ const char* const EditorTextRows[EditorTextRowCount] = {
   "&About Quorvane Map Editor\x85",
   // 858-870: group 77, map editing window context menu
   "# Group 77: map context menu",
-  "What's &This?",
+  "&What's This?",
   "&Undo",
   "&Redo",
   "Cu&t",
@@ -957,7 +957,7 @@ const char* const EditorTextRows[EditorTextRowCount] = {
   "&Find\x85",
   "Find &Next",
   "Find Pre&vious",
-  "P&roperties\x85",
+  "Propert&ies\x85",
   "Fill with &Obstacles",
   // 871-888: group 78, obstacles submenu
   "# Group 78: Tools, obstacles",
