@@ -29,7 +29,11 @@ TArchives& Archives() {
 
 bool OpenList(t_lod_file (&list)[2], const char* const (&names)[2], t_open_errors* errors) {
   for (int i = 0; i < 2; ++i) {
-    const std::string path = Archives().dataDirectory + names[i];
+    // The game's folder comes from a case-blind file system: its archives are found
+    // whatever the letter case of their names, as loose files are.
+    std::string path = FindLooseFile(names[i]);
+    if (path.empty())
+      path = Archives().dataDirectory + names[i];
     // Never update mode: the editors only read the game's archives.
     if (list[i].open(path.c_str(), t_lod_file::kReadOnly) != 0) {
       if (errors)

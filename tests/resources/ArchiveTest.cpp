@@ -179,6 +179,39 @@ TEST(ArchiveOpening, ReportsWhichArchiveFailedAndStopsThere) {
   }
 }
 
+// The game's folder comes from a case-blind file system: its archives are found
+// whatever the letter case of their names, the name as written first.
+TEST(ArchiveOpening, ArchivesAreFoundWhateverTheLetterCaseOfTheirNames) {
+  struct Case {
+    const char* archive;  // as the program names it
+    std::vector<std::string> onDisk;
+    std::string read;     // the file the member comes from
+  } cases[] = {
+      {"ztsprite.lod", {"ZTSPRITE.LOD"}, "ZTSPRITE.LOD"},
+      {"ztkx_spr.lod", {"ZtKx_Spr.lod"}, "ZtKx_Spr.lod"},
+      {"ztbitmap.lod", {"ZTBITMAP.lod", "ztbitmap.lod"}, "ztbitmap.lod"},
+      {"ztkx_bmp.lod", {"ztkx_bmp.LOD"}, "ztkx_bmp.LOD"},
+  };
+  qvtest::TTempDir dir;
+  for (const Case& c : cases)
+    for (const std::string& name : c.onDisk) {
+      gamedata::TLodWriter writer;
+      writer.Add("member.txt", ToBytes(name));
+      writer.Write(dir.File(name));
+    }
+  SetDataDirectory((dir.Path() + "/").c_str());
+  t_open_errors code = -1;
+  EXPECT_TRUE(OpenArchives(true, true, &code));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    t_lod_file* lod = GetArchive(c.archive);
+    ASSERT_TRUE(lod->is_open());
+    ASSERT_TRUE(lod->select_entry("member.txt"));
+    EXPECT_EQ(ReadAll(*lod, c.read.size()), c.read);
+  }
+  CloseArchives();
+}
+
 TEST_F(ArchiveTest, ArchivesAreOpenedForReadingOnly) {
   OpenData();
   for (const char* name : {"ztsprite.lod", "ztkx_spr.lod", "ztbitmap.lod", "ztkx_bmp.lod"}) {
