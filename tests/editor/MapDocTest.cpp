@@ -372,7 +372,8 @@ TEST_F(MapDocTest, AutosaveIntervalStartsAgainAtEachNewOpenAndSave) {
 }
 
 // The copy is written beside, never over, the user's file: the map keeps its file,
-// name and title, and its modified flag as it was, clear or set.
+// name and title, and its modified flag as it was, clear or set; a copy that fails
+// keeps the earlier one.
 TEST_F(MapDocTest, AutosaveLeavesTheMapsFileTitleAndModifiedFlag) {
   THintView view;
   auto doc = NewDocument(view);
@@ -401,6 +402,22 @@ TEST_F(MapDocTest, AutosaveLeavesTheMapsFileTitleAndModifiedFlag) {
     ASSERT_TRUE(copy.OnOpenDocument(doc->GetAutosavePath()));
     EXPECT_EQ(copy.GetMap()->GetLevel(0).GetTile(3, 0).GetTerrain(), 2);
   }
+
+  // A copy that cannot be written (the disk is full) is reported and leaves the
+  // earlier copy whole: it is what a crash would bring back.
+  const std::string copy = ReadFile(doc->GetAutosavePath());
+  Edit(*doc, 4);
+  TModalScript::PushMessageBox(IDOK);
+  WithFileSizeLimit(64, [&] { RunDueAutosave(*doc); });
+  EXPECT_EQ(TModalScript::SeenMessageBoxes().size(), 1u) << "the failure is reported";
+  EXPECT_EQ(ReadFile(doc->GetAutosavePath()), copy);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(doc->GetPathName(), path);
+  EXPECT_EQ(doc->GetTitle(), title);
+  EXPECT_EQ(ReadFile(path), saved);
+  const auto folder = std::filesystem::path(doc->GetAutosavePath()).parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
   doc->RemoveView(&view);
 }
 
