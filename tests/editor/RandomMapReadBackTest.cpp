@@ -92,7 +92,8 @@ class RandomMapReadBackTest : public TArchiveShapesTest {};
 
 // Each demo template, its connections border-guarded and its treasure rich enough for
 // quests, with demo creatures strong enough to guard: monsters, key tents and border
-// guards, seer's huts, prisons, boxes, gates and monoliths all come through the reader.
+// guards, seer's huts, prisons, boxes, gates and monoliths all come through the reader,
+// and through a text export and import.
 TEST_F(RandomMapReadBackTest, GeneratedMapsReadAsTheGeneratorWroteThem) {
   TOneTemplateTables tables(get_generator_tables());
   TTableRows demo;
@@ -209,6 +210,10 @@ TEST_F(RandomMapReadBackTest, GeneratedMapsReadAsTheGeneratorWroteThem) {
 
       const std::string saved = MapBytes(map);
       EXPECT_TRUE(MapBytes(MapFromBytes(saved, c.format)) == saved) << "a second save differs";
+      // A map maker exports the texts to edit them: taken back unchanged, they change nothing.
+      TGameMap imported = map;
+      ImportTextsOf(map, imported);
+      EXPECT_TRUE(MapBytes(imported) == saved) << "the texts read back otherwise than exported";
       EXPECT_EQ(TMapValidationFunc(map).Validate(), std::string(EditorText::Row<110>.c_str()) + "\r\n");
     }
   for (int c : {5, 6, 9, 10, 54, 62, 83, 87, 93, 103}) EXPECT_TRUE(classes.count(c)) << "no object of class " << c;
