@@ -3491,6 +3491,49 @@ TEST_F(MapViewWindowsTest, LeavingAChangedMapSavesOnlyThatMapAndOnlyOnYes) {
   EXPECT_TRUE(fileMap(a) == changed);
 }
 
+// A save that fails keeps what the user had: after Save As to a folder that does not
+// exist, and after Yes to "Save changes?" when the file cannot be replaced on a new
+// map or at exit, the map stays with its name, title, mark and history, and the
+// program stays open.
+TEST_F(MapViewWindowsTest, FailedSavesKeepTheChangedMapItsNameAndTheProgram) {
+  const std::string path = temp.File("kept.ztm");
+  PaintGrass(36);
+  TModalScript::PushFileDialog(path);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE_AS));
+  ASSERT_TRUE(frame->ExecuteCommand(TerrainDirt));
+  ClickTile(6, 6);
+  ASSERT_TRUE(doc->IsModified());
+  const std::string changed = MapBytes(*doc->GetMap());
+  const std::string title = frame->MainWindow()->windowTitle().toStdString();
+  const std::size_t history = doc->GetUndoCount();
+  const auto expectKept = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(TModalScript::Pending(), 0u);
+    EXPECT_EQ(SeenBoxTexts().back().rfind("Failed to save document", 0), 0u) << SeenBoxTexts().back();
+    EXPECT_TRUE(MapBytes(*doc->GetMap()) == changed);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(frame->MainWindow()->windowTitle().toStdString(), title);
+    EXPECT_EQ(doc->GetUndoCount(), history);
+    EXPECT_TRUE(frame->MainWindow()->isVisible());
+  };
+  frame->MainWindow()->show();
+  TModalScript::PushFileDialog(temp.File("no such folder/other.ztm"));
+  TModalScript::PushMessageBox(IDOK);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE_AS));
+  expectKept("save as");
+
+  // The map's own file cannot be replaced by a folder of its name.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  for (unsigned leave : {unsigned(ID_FILE_NEW), unsigned(ID_APP_EXIT)}) {
+    TModalScript::PushMessageBox(IDYES);
+    TModalScript::PushMessageBox(IDOK);
+    ASSERT_TRUE(frame->ExecuteCommand(leave));
+    expectKept(leave == ID_FILE_NEW ? "new" : "exit");
+  }
+}
+
 // A dialog opened from the keys while the mouse button still presses an object
 // (before the press became a drag) ends the press. Picked up inside the dialog,
 // the object was off the map the dialog had copied; the map taken from that copy
