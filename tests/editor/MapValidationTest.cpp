@@ -1299,6 +1299,14 @@ TEST_F(MapValidationTest, DialogShowsItsTextsAndOneFindingPerLine) {
     d.PressButton(IDOK);
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);
+  // The heading stands over the all-clear line too: it must not announce problems.
+  TMapValidationDlg clear(nullptr, std::string(EditorText::Row<110>.c_str()) + "\r\n");
+  TModalScript::PushDialog([&](CDialog& d) {
+    const std::string heading = d.GetDlgItem(TMapValidationDlg::IdLabel)->GetWindowText();
+    EXPECT_EQ(heading.find("roblem"), std::string::npos) << heading;
+    d.PressButton(IDOK);
+  });
+  EXPECT_EQ(clear.DoModal(), IDOK);
   TModalScript::Stop();
 }
 

@@ -218,7 +218,7 @@ const char* const EditorTextRows[EditorTextRowCount] = {
   "8 tiles",                                               // 203
   "9 tiles",                                               // 204
   "10 tiles",                                              // 205
-  "Problems found on this map:",                           // 206
+  "Results of the map check:",                             // 206 validation heading, also over the all-clear line
   "This object has no properties to edit.",                // 207
   "Without the underground level everything on it is lost. Continue?", // 208
   "Level %d",                                              // 209 dwelling level
