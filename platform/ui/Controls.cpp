@@ -382,6 +382,12 @@ void CButton::SetCheck(int check) {
         b->group()->setExclusive(true);
       } else {
         b->setChecked(check != BST_UNCHECKED);
+        // Tab enters a radio group at its checked button, as on the desktop
+        // platform; the toolkit moves the tab stop only with the focus.
+        if (b->isChecked() && b->group())
+          for (auto* other : b->group()->buttons())
+            other->setFocusPolicy(other == b ? Qt::FocusPolicy(other->focusPolicy() | Qt::TabFocus)
+                                             : Qt::FocusPolicy(other->focusPolicy() & ~Qt::TabFocus));
       }
     }
   });

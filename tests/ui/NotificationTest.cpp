@@ -800,6 +800,38 @@ TEST_F(NotificationTest, ButtonsKeepTheCheckTheProgramSets) {
   }
 }
 
+// A radio group is one tab stop, entered at the choice the program made there,
+// from either side, and the arrow keys move the choice within it.
+TEST_F(NotificationTest, TabEntersARadioGroupAtItsCheckedButton) {
+  TRecorder r;
+  r.Build();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(r.GetWidget()));
+  const struct {
+    const char* name;
+    CButton* chosen;
+    CWnd* from;
+    Qt::Key key;
+  } cases[] = {{"second, Tab", &r.radio2, &r.check, Qt::Key_Tab},
+               {"first, Tab", &r.radio1, &r.check, Qt::Key_Tab},
+               {"second, Shift+Tab", &r.radio2, &r.edit, Qt::Key_Backtab},
+               {"first, Shift+Tab", &r.radio1, &r.edit, Qt::Key_Backtab}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.chosen->SetCheck(BST_CHECKED);
+    c.from->GetWidget()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), c.key, c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_EQ(QApplication::focusWidget(), c.chosen->GetWidget());
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), r.radio2.GetWidget());
+  EXPECT_EQ(r.radio2.GetCheck(), BST_CHECKED);
+  EXPECT_EQ(r.radio1.GetCheck(), BST_UNCHECKED);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), r.edit.GetWidget()) << "the group is left by one Tab";
+  r.edit.GetWidget()->clearFocus();
+}
+
 // The selection the program gives a list control is the one it reads back:
 // the first row is found, "no row" is not row 0, and a sort keeps it.
 TEST_F(NotificationTest, ListControlFindsTheSelectedRows) {
