@@ -542,9 +542,20 @@ bool CSpinButtonCtrl::Create(CWnd* parent, int id, unsigned style) {
 
 void CSpinButtonCtrl::SetBuddy(CEdit* buddy_) {
   buddy = buddy_;
-  // The buddy takes the keys.
+  // The buddy takes the keys: its up and down arrow keys step it, as the arrows do.
   if (up)
     up->setFocusPolicy(buddy ? Qt::NoFocus : Qt::TabFocus);
+  if (buddy && buddy->GetWidget() && up)
+    buddy->GetWidget()->installEventFilter(new TEventFilter(up, [this, edit = buddy](QObject*, QEvent* e) {
+      if (e->type() != QEvent::KeyPress || buddy != edit || !IsWindowEnabled())
+        return false;
+      auto* press = static_cast<QKeyEvent*>(e);
+      const int key = press->key();
+      if ((key != Qt::Key_Up && key != Qt::Key_Down) || (press->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+      Step(key == Qt::Key_Up ? +1 : -1);
+      return true;
+    }));
 }
 
 void CSpinButtonCtrl::SetRange32(int lower_, int upper_) {

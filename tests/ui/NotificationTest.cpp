@@ -244,22 +244,33 @@ TEST_F(NotificationTest, UpDownArrowsStepWithinEitherBound) {
       {1, 5, 1, false, -1, 1}, {1, 5, 2, false, -1, 1}, {1, 5, 5, true, 1, 5},   {1, 5, 4, true, 1, 5},
       {-3, 3, -3, false, -1, -3}, {5, 1, 3, true, -1, 2}, {5, 1, 1, true, -1, 1}, {5, 1, 5, false, 1, 5},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "range " << c.lower << ".." << c.upper << " at " << c.start
-                                    << (c.up ? " up" : " down"));
-    TRecorder r;
-    r.Build();
-    r.spin.SetRange32(c.lower, c.upper);
-    r.spin.SetPos32(c.start);
-    r.seen.clear();
-    QTest::mouseClick(c.up ? r.spin.UpButton() : r.spin.DownButton(), Qt::LeftButton);
-    ASSERT_FALSE(r.seen.empty());
-    EXPECT_EQ(r.seen.front(), std::make_pair(int(IdSpin), int(UDN_DELTAPOS)));
-    EXPECT_EQ(r.arrow.position, c.start);
-    EXPECT_EQ(r.arrow.delta, c.delta);
-    EXPECT_EQ(r.spin.GetPos32(), c.after);
-    EXPECT_EQ(r.edit.GetWindowText(), std::to_string(c.after));
-  }
+  for (const auto& c : cases)
+    for (bool byKey : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "range " << c.lower << ".." << c.upper << " at " << c.start
+                                      << (c.up ? " up" : " down") << (byKey ? " by the arrow key in the edit" : ""));
+      TRecorder r;
+      r.Build();
+      r.spin.SetRange32(c.lower, c.upper);
+      r.spin.SetPos32(c.start);
+      r.seen.clear();
+      if (byKey)
+        QTest::keyClick(r.edit.GetWidget(), c.up ? Qt::Key_Up : Qt::Key_Down);
+      else
+        QTest::mouseClick(c.up ? r.spin.UpButton() : r.spin.DownButton(), Qt::LeftButton);
+      ASSERT_FALSE(r.seen.empty());
+      EXPECT_EQ(r.seen.front(), std::make_pair(int(IdSpin), int(UDN_DELTAPOS)));
+      EXPECT_EQ(r.arrow.position, c.start);
+      EXPECT_EQ(r.arrow.delta, c.delta);
+      EXPECT_EQ(r.spin.GetPos32(), c.after);
+      EXPECT_EQ(r.edit.GetWindowText(), std::to_string(c.after));
+    }
+  // A disabled up-down is not stepped from its edit.
+  TRecorder r;
+  r.Build();
+  r.spin.SetPos32(3);
+  r.spin.EnableWindow(false);
+  QTest::keyClick(r.edit.GetWidget(), Qt::Key_Up);
+  EXPECT_EQ(r.edit.GetWindowText(), "3");
 }
 
 // An up-down with no buddy to type into (a portrait chooser) stands in the tab
