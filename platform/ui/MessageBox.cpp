@@ -191,7 +191,12 @@ std::string CFileDialog::QtFilter() const {
         ch = ' ';
     if (!out.empty())
       out += ";;";
-    out += parts[i] + " (" + patterns + ")";
+    // Names from the text tables mostly show their patterns already, as the
+    // desktop dialog shows the name alone: Qt's would show them twice.
+    const std::string shown = " (" + patterns + ")";
+    out += parts[i];
+    if (!parts[i].ends_with(shown))
+      out += shown;
   }
   return out;
 }

@@ -99,7 +99,7 @@ TEST_F(MapDocCommandsTest, ExportOffersASaveDialogAndImportAnOpenOne) {
     ASSERT_FALSE(TModalScript::SeenFileDialogs().empty());
     EXPECT_EQ(TModalScript::SeenFileDialogs().back().open, c.open);
     EXPECT_EQ(TModalScript::SeenFileDialogs().back().fileName, "Forest.txt");
-    EXPECT_EQ(TModalScript::SeenFileDialogs().back().filter, "Text Files (*.txt);;All Files (*.*) (*.*)");
+    EXPECT_EQ(TModalScript::SeenFileDialogs().back().filter, "Text Files (*.txt);;All Files (*.*)");
   }
 }
 

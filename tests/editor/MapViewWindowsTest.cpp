@@ -4853,7 +4853,7 @@ TEST_F(MapViewWindowsTest, FileDialogsOfferMapFilesAndANameWithoutExtensionBecom
   ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
   ASSERT_FALSE(TModalScript::SeenFileDialogs().empty());
   EXPECT_TRUE(TModalScript::SeenFileDialogs().back().open);
-  EXPECT_EQ(TModalScript::SeenFileDialogs().back().filter, maps + ";;All files (*.*) (*.*)");
+  EXPECT_EQ(TModalScript::SeenFileDialogs().back().filter, maps + ";;All files (*.*)");
   EXPECT_EQ(doc->GetPathName(), saved);
   EXPECT_TRUE(MapBytes(*doc->GetMap()) == bytes);
 }

@@ -677,14 +677,17 @@ TEST_F(FrameDocTest, FileDialogsAddTheExtensionOnlyToNamesWithoutOne) {
 }
 
 // The programs' filter strings become the toolkit's: a pattern list's semicolons
-// part its patterns, a last pair without the closing bars still counts, and an
-// empty name ends the list.
+// part its patterns, a name already showing its patterns does not show them
+// twice, a last pair without the closing bars still counts, and an empty name
+// ends the list.
 TEST_F(FrameDocTest, FileDialogFiltersKeepEveryNamedPair) {
   const std::pair<std::string, std::string> cases[] = {
       {"Maps|*.ztm;*.zt2||", "Maps (*.ztm *.zt2)"},
       {"Maps|*.ztm", "Maps (*.ztm)"},
       {"Maps|*.ztm|Texts|*.txt", "Maps (*.ztm);;Texts (*.txt)"},
       {"Maps|*.ztm||Texts|*.txt||", "Maps (*.ztm)"},
+      {"Maps (*.ztm)|*.ztm|All files (*.*)|*.*||", "Maps (*.ztm);;All files (*.*)"},
+      {"Maps (*.ztm)|*.ztm;*.zt2||", "Maps (*.ztm) (*.ztm *.zt2)"},
       {"Maps", ""},
       {"", ""},
   };
@@ -719,7 +722,7 @@ TEST_F(FrameDocTest, FileCommandsAskWithTheDocumentsTypeAndName) {
   ASSERT_EQ(TModalScript::SeenFileDialogs().size(), 2u);
   const TModalScript::TSeenFileDialog open = TModalScript::SeenFileDialogs().back();
   EXPECT_TRUE(open.open);
-  EXPECT_EQ(open.filter, "Note files (*.note);;All files (*.*) (*.*)");
+  EXPECT_EQ(open.filter, "Note files (*.note);;All files (*.*)");
   EXPECT_EQ(doc->GetPathName(), Path("plan.note"));
   TModalScript::PushFileDialog(Path("other"));
   app.Frame()->ExecuteCommand(ID_FILE_OPEN);

@@ -485,7 +485,7 @@ TEST_F(SheetTest, ModalLoopsRunWhatTheTestQueued) {
 
   TModalScript::PushFileDialog(std::string("/tmp/maps/new"));
   CFileDialog save(false, ".ztm", {}, "Maps (*.ztm)|*.ztm|All files (*.*)|*.*||");
-  EXPECT_EQ(save.QtFilter(), "Maps (*.ztm) (*.ztm);;All files (*.*) (*.*)");
+  EXPECT_EQ(save.QtFilter(), "Maps (*.ztm);;All files (*.*)");
   EXPECT_EQ(save.DoModal(), IDOK);
   EXPECT_EQ(save.GetPathName(), "/tmp/maps/new.ztm") << "the default extension is added";
   TModalScript::PushFileDialog(std::nullopt);
