@@ -499,6 +499,22 @@ void CEdit::SetSel(int start, int end) {
 
 // ---- CSpinButtonCtrl
 
+namespace {
+
+// Up and Down, plain or on the number pad, step an enabled up-down as its arrows do.
+bool StepOnArrowKey(CSpinButtonCtrl& spin, QEvent* e) {
+  if (e->type() != QEvent::KeyPress || !spin.IsWindowEnabled())
+    return false;
+  const auto* press = static_cast<QKeyEvent*>(e);
+  const int key = press->key();
+  if ((key != Qt::Key_Up && key != Qt::Key_Down) || (press->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  spin.Step(key == Qt::Key_Up ? +1 : -1);
+  return true;
+}
+
+} // namespace
+
 bool CSpinButtonCtrl::Create(CWnd* parent, int id, unsigned style) {
   if (IsCreated())
     return false;
@@ -527,15 +543,7 @@ bool CSpinButtonCtrl::Create(CWnd* parent, int id, unsigned style) {
   // Without a buddy to type into, the arrows are the only way to the value: the
   // up arrow stands in the tab order and the arrow keys step it.
   up->setFocusPolicy(Qt::TabFocus);
-  up->installEventFilter(new TEventFilter(up, [this](QObject*, QEvent* e) {
-    if (e->type() != QEvent::KeyPress)
-      return false;
-    const int key = static_cast<QKeyEvent*>(e)->key();
-    if (key != Qt::Key_Up && key != Qt::Key_Down)
-      return false;
-    Step(key == Qt::Key_Up ? +1 : -1);
-    return true;
-  }));
+  up->installEventFilter(new TEventFilter(up, [this](QObject*, QEvent* e) { return StepOnArrowKey(*this, e); }));
   AttachControl(box, parent, id, style);
   return true;
 }
@@ -546,16 +554,8 @@ void CSpinButtonCtrl::SetBuddy(CEdit* buddy_) {
   if (up)
     up->setFocusPolicy(buddy ? Qt::NoFocus : Qt::TabFocus);
   if (buddy && buddy->GetWidget() && up)
-    buddy->GetWidget()->installEventFilter(new TEventFilter(up, [this, edit = buddy](QObject*, QEvent* e) {
-      if (e->type() != QEvent::KeyPress || buddy != edit || !IsWindowEnabled())
-        return false;
-      auto* press = static_cast<QKeyEvent*>(e);
-      const int key = press->key();
-      if ((key != Qt::Key_Up && key != Qt::Key_Down) || (press->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-      Step(key == Qt::Key_Up ? +1 : -1);
-      return true;
-    }));
+    buddy->GetWidget()->installEventFilter(new TEventFilter(
+        up, [this, edit = buddy](QObject*, QEvent* e) { return buddy == edit && StepOnArrowKey(*this, e); }));
 }
 
 void CSpinButtonCtrl::SetRange32(int lower_, int upper_) {
