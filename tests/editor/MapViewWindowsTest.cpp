@@ -3071,6 +3071,44 @@ TEST_F(MapViewWindowsTest, BothEnterKeysReachPropertiesAndMapSpecifications) {
   }
 }
 
+// The clipboard's second keys, which no menu item names, and the Delete key act on
+// the selected object as the Edit menu's items do.
+TEST_F(MapViewWindowsTest, ClipboardKeysNoMenuNamesActOnTheSelectedObject) {
+  frame->MainWindow()->show();
+  PaintGrass(40);
+  const int treasure = PlaceTreasure(10, 10);
+  ASSERT_NE(treasure, 0);
+  ASSERT_TRUE(frame->ExecuteCommand(ObjectsTreasures));
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* what;
+    bool selectFirst;     // the first object, else whatever the last key left selected
+    bool fillsClipboard;  // emptied before, holds the object after
+    std::size_t objects;  // on the map afterwards
+  } cases[] = {
+      {Qt::Key_Insert, Qt::ControlModifier, "Ctrl+Insert copies", true, true, 1},
+      {Qt::Key_Insert, Qt::ShiftModifier, "Shift+Insert pastes and selects the copy", false, false, 2},
+      {Qt::Key_Delete, Qt::ShiftModifier, "Shift+Delete cuts the copy", false, true, 1},
+      {Qt::Key_Backspace, Qt::AltModifier, "Alt+Backspace undoes the cut", false, false, 2},
+      {Qt::Key_Delete, Qt::NoModifier, "Delete removes the first", true, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.selectFirst)
+      Edit().SetSelection(treasure);
+    if (c.fillsClipboard)
+      QApplication::clipboard()->clear();
+    frame->MainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->MainWindow()));
+    QTest::keyClick(frame->MainWindow(), c.key, c.modifiers);
+    QApplication::processEvents();
+    EXPECT_EQ(ObjectCount(), c.objects);
+    EXPECT_TRUE(!c.fillsClipboard || IsObjectOnClipboard());
+  }
+  EXPECT_EQ(doc->GetMap()->FindObject(false, treasure), nullptr);
+}
+
 // Every shortcut that a menu item's text names is a key of that item's command
 // and of no other.
 TEST_F(MapViewWindowsTest, EveryShortcutAMenuItemNamesRunsThatItem) {
