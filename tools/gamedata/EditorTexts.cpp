@@ -852,8 +852,8 @@ const char* const EditorTextRows[EditorTextRowCount] = {
   "&Paste\tCtrl+V",
   "&Delete\tDel",
   "&Find\x85\tCtrl+F",
-  "Find &Next",
-  "Find Pre&vious",
+  "Find &Next\tF3",
+  "Find Pre&vious\tCtrl+F3",
   "Propert&ies\x85\tEnter",
   // 777-787: group 68, View menu
   "# Group 68: View menu",
@@ -955,8 +955,8 @@ const char* const EditorTextRows[EditorTextRowCount] = {
   "&Paste",
   "&Delete",
   "&Find\x85",
-  "Find &Next",
-  "Find Pre&vious",
+  "Find &Next\tF3",
+  "Find Pre&vious\tCtrl+F3",
   "Propert&ies\x85",
   "Fill with &Obstacles",
   // 871-888: group 78, obstacles submenu
