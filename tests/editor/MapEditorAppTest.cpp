@@ -24,7 +24,9 @@
 #include "tools/gamedata/LodWriter.h"
 #include "tools/gamedata/Random.h"
 
+#include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <array>
 
@@ -194,6 +196,61 @@ TEST_F(MapEditorAppTest, KeepsFourRecentFilesInItsOwnProfile) {
   app.ExitInstance();
   EXPECT_EQ(EditorProfile().GetString("Recent File List", "File1"), "/maps/new.ztm");
   EXPECT_EQ(EditorProfile().GetString("Recent File List", "File4"), "/maps/m3.ztm");
+  TMapDoc::SetAutosaveInterval(0);
+  TMapDoc::SetSpecialTileFrequency(4);
+}
+
+// A session ended as the user ends it, by File Exit or by the window's close box, comes
+// back at the next start: window, bars, zoom, grid and the file just saved.
+TEST_F(MapEditorAppTest, ASessionClosedByTheUserComesBackAtTheNextStart) {
+  for (bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box, maximised" : "File Exit");
+    std::filesystem::remove_all(temp.File("home"));
+    const std::string map = temp.File(closeBox ? "boxed.ztm" : "exited.ztm");
+    {
+      EditorSettings() = TEditorSettings();
+      TMapEditorApp app;
+      app.SetModuleFolder(QV_BIN_DIR);
+      app.SetArguments({"/Embedding"});
+      // The program's own run: start-up, the user's steps inside its message loop, exit.
+      QTimer::singleShot(0, [&] {
+        CFrameWnd* frame = app.m_pMainWnd;
+        TModalScript::PushFileDialog(map);
+        frame->ExecuteCommand(ID_FILE_SAVE_AS);
+        frame->ExecuteCommand(ZoomIn);
+        frame->ExecuteCommand(ToggleGrid);
+        frame->ExecuteCommand(ViewToolsToolBar);
+        frame->ExecuteCommand(ViewStatusBar);
+        frame->MainWindow()->setGeometry(60, 70, 640, 480);
+        if (closeBox) {
+          frame->MainWindow()->showMaximized();
+          frame->MainWindow()->close();
+        } else {
+          frame->ExecuteCommand(ID_APP_EXIT);
+        }
+      });
+      app.WinMain();
+    }
+    EditorSettings() = TEditorSettings();  // as a new process starts
+    TMapEditorApp app;
+    app.SetModuleFolder(QV_BIN_DIR);
+    app.SetArguments({"/Embedding"});
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<TMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<TMapView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetZoom(), 1);
+    EXPECT_TRUE(view->IsGridShown());
+    EXPECT_EQ(frame->QueryCommand(ViewToolsToolBar).checked, 0);
+    EXPECT_EQ(frame->QueryCommand(ViewStatusBar).checked, 0);
+    EXPECT_EQ(frame->QueryCommand(ViewMainToolBar).checked, 1);
+    EXPECT_EQ(frame->MainWindow()->isMaximized(), closeBox);
+    EXPECT_EQ(frame->MainWindow()->normalGeometry().size(), QSize(640, 480));
+    ASSERT_GE(app.GetRecentFileList()->GetSize(), 1u);
+    EXPECT_EQ((*app.GetRecentFileList())[0], map);
+    app.ExitInstance();
+  }
   TMapDoc::SetAutosaveInterval(0);
   TMapDoc::SetSpecialTileFrequency(4);
 }
