@@ -129,6 +129,7 @@ TEST_F(MapDocCommandsTest, ExportedTextsImportBackAsOneUndoStep) {
   EXPECT_EQ(SeenBoxTexts().back(), FormatCString(EditorText::Row<140>.c_str(), path.c_str()));
   doc.Undo();
   EXPECT_EQ(doc.GetMap()->GetName(), "Changed");
+  EXPECT_FALSE(doc.IsModified()) << "undone to the map as saved";
 }
 
 // Texts of every byte of the code page go to a file whose name and folder are any
@@ -164,7 +165,8 @@ TEST_F(MapDocCommandsTest, TextFilesOfAnyNameHoldEveryByte) {
   }
 }
 
-TEST_F(MapDocCommandsTest, TextsOfAnotherMapAreRefusedWithoutAnUndoStep) {
+// A refused file leaves the map, its saved mark and its undo and redo steps as they were.
+TEST_F(MapDocCommandsTest, TextsOfAnotherMapAreRefusedLeavingTheMapAndItsHistory) {
   TMapDoc other;
   NewSmallMap(other);
   TRumor rumor;
@@ -175,14 +177,23 @@ TEST_F(MapDocCommandsTest, TextsOfAnotherMapAreRefusedWithoutAnUndoStep) {
 
   TMapDoc doc;
   NewSmallMap(doc);
+  // A step taken and undone: the map is as saved, and the step can be redone.
+  doc.Checkpoint();
   doc.GetMap()->SetName("Mine");
+  doc.SetModifiedFlag(true);
+  doc.Undo();
+  const std::string before = MapBytes(*doc.GetMap());
   TModalScript::PushFileDialog(path);
   TModalScript::PushMessageBox(IDOK);
   doc.OnImportTexts();
   EXPECT_EQ(SeenBoxTexts().back(), FormatCString(EditorText::Row<139>.c_str(), path.c_str()));
   EXPECT_EQ(TModalScript::SeenMessageBoxes().back().type & MB_ICONSTOP, MB_ICONSTOP);
+  EXPECT_TRUE(MapBytes(*doc.GetMap()) == before);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(doc.GetUndoCount(), 1u);
+  ASSERT_TRUE(doc.CanRedo());
+  doc.Redo();
   EXPECT_EQ(doc.GetMap()->GetName(), "Mine");
-  EXPECT_EQ(doc.GetUndoCount(), 0u);
 }
 
 // A named pipe nobody writes to, chosen directly or through a link, is refused at once
