@@ -1,11 +1,20 @@
 // The player specifications page: who may play, main towns, town types.
+#include "EditorDemoData.h"
 #include "MapSpecsFixture.h"
+
+#include "Editor/ObjectEditDispatch.h"
+#include "Editor/dialogs/RandomGeneratorPropsDlg.h"
 
 #include "Editor/dialogs/MapSpecsPlayerSpecsPage.h"
 #include "Editor/dialogs/MapSpecsTeamsPage.h"
 #include "foundation/tables/EditorTextTable.h"
 #include "model/Hero.h"
+#include "model/MapBookkeeping.h"
+#include "model/ObjectType.h"
 #include "model/Town.h"
+#include "model/TownTraits.h"
+
+#include <optional>
 
 namespace {
 
@@ -316,4 +325,71 @@ TEST_F(MapSpecsPlayerSpecsPageTest, PlayerWithEightHeroesCannotGenerateAHero) {
   const TMapPlayer& stored = map.GetPlayers()[0];
   EXPECT_TRUE(stored.HasFlag(TMapPlayer::HasMainTown));
   EXPECT_FALSE(stored.HasFlag(TMapPlayer::MainTownOption));
+}
+
+namespace {
+
+// The demo data set as a map maker sees it.
+class DemoPlayerSpecsPageTest : public TDemoDataTest {
+protected:
+  void SetUp() override {
+    TDemoDataTest::SetUp();
+    LoadDemoTexts();
+    if (!dynamic_cast<TTheObjectFactory*>(TGameMap::GetObjectFactory()))
+      ownFactory.emplace();
+  }
+  std::optional<TTheObjectFactory> ownFactory;
+};
+
+}  // namespace
+
+// A town type has one name: the players page's main town list and its town type
+// boxes, and the random dwelling's alignment boxes, name each type as the town
+// type table does.
+TEST_F(DemoPlayerSpecsPageTest, EveryTownTypeIsNamedAlikeOnThePageAndInTheDwelling) {
+  TGameMap map(nullptr, 2, 1, false);
+  const auto typeOf = [](int objectClass, int subclass) -> const TObjectType* {
+    for (const TObjectType& type : EditorObjectTypes)
+      if (type.GetObjectClass() == objectClass && (subclass < 0 || type.GetObjectSubclass() == subclass))
+        return &type;
+    return nullptr;
+  };
+  // Counted as the file reader counts them: the new map is all water.
+  for (int t = 0; t < TownTypeCount; ++t) {
+    const TObjectType* type = typeOf(98, t);
+    ASSERT_NE(type, nullptr) << "town type " << t;
+    RegisterReadObject(map, false, map.InsertObject(false, map.CreateObject(*type, 0), 5 + 7 * t, 5));
+  }
+  TMapSpecsSheet sheet(nullptr, &map, 0);
+  TModalScript::PushDialog([](CDialog& d) {
+    auto& specs = static_cast<TMapSpecsSheet&>(d);
+    Page& page = specs.PlayerSpecsPage();
+    specs.SetActivePage(&page);
+    page.GetDlgItemAs<CButton>(Page::IdMainTownOn)->Click();
+    CComboBox& towns = *page.GetDlgItemAs<CComboBox>(Page::IdMainTown);
+    ASSERT_EQ(towns.GetCount(), TownTypeCount);
+    for (int t = 0; t < TownTypeCount; ++t) {
+      const std::string name = TownTypeTraitsTable()[t].name;
+      EXPECT_EQ(page.GetDlgItem(Page::IdFirstType + t)->GetWindowText(), name);
+      EXPECT_EQ(towns.GetLBText(t).rfind(name + " ", 0), 0u) << towns.GetLBText(t);
+    }
+    d.PressButton(IDCANCEL);
+  });
+  sheet.DoModal();
+
+  const TObjectType* dwelling = typeOf(216, -1);
+  ASSERT_NE(dwelling, nullptr);
+  const int index = map.InsertObject(false, map.CreateObject(*dwelling, -1), 20, 20);
+  TModalScript::PushDialog([](CDialog& d) {
+    auto* dlg = dynamic_cast<TRandomGeneratorPropsDlg*>(&d);
+    ASSERT_NE(dlg, nullptr);
+    for (int t = 0; t < TownTypeCount; ++t) {
+      const int id = t < 8 ? TRandomGeneratorAlignmentDlg::IdBox0 + t : TRandomGeneratorAlignmentDlg::IdBox8;
+      const CWnd* box = dlg->AlignmentPart()->GetDlgItem(id);
+      ASSERT_NE(box, nullptr) << "town type " << t;
+      EXPECT_EQ(box->GetWindowText(), TownTypeTraitsTable()[t].name);
+    }
+    d.PressButton(IDCANCEL);
+  });
+  EXPECT_FALSE(TObjectEditDispatch(nullptr).EditObject(map, 0, index));
 }
