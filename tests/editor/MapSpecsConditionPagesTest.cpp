@@ -3,6 +3,8 @@
 #include "UserTyping.h"
 
 #include "Editor/dialogs/CreatureList.h"
+#include "Editor/dialogs/LossConditionDlg.h"
+#include "Editor/dialogs/MapSpecsItems.h"
 #include "Editor/dialogs/MapSpecsLossCondPage.h"
 #include "Editor/dialogs/MapSpecsPlayerSpecsPage.h"
 #include "Editor/dialogs/MapSpecsVictoryCondPage.h"
@@ -342,6 +344,79 @@ TEST_F(MapSpecsConditionPagesTest, LoseTownAndHeroStoreTheChosenKey) {
   auto* hero = dynamic_cast<const TLCLoseHero*>(map.GetLossCondition());
   ASSERT_NE(hero, nullptr);
   EXPECT_EQ(hero->hero, (TObjectKey{false, 3}));
+}
+
+// A stored condition's object is shown chosen wherever the sheet now lists it: after
+// the objects listed before it were removed, and after it was moved (a move lists it
+// last on its level).
+TEST_F(MapSpecsConditionPagesTest, StoredObjectStaysChosenWhenOthersGoOrItMoves) {
+  struct TCase {
+    bool victory;
+    int kind;
+    int list;
+    bool heroOfTown;
+    std::function<void(TGameMap&, const TObjectKey&)> store;
+  };
+  const TCase cases[] = {
+      {true, 7, TCaptureTownDlg::IdTowns, false,
+       [](TGameMap& m, const TObjectKey& k) { m.SetVictoryCondition(std::make_unique<TVCCaptureTown>(true, true, k)); }},
+      {true, 6, TDefeatHeroDlg::IdHeroes, false,
+       [](TGameMap& m, const TObjectKey& k) { m.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, k)); }},
+      {true, 6, TDefeatHeroDlg::IdHeroes, true,
+       [](TGameMap& m, const TObjectKey& k) { m.SetVictoryCondition(std::make_unique<TVCDefeatHero>(false, false, k)); }},
+      {true, 8, TDefeatMonsterDlg::IdMonsters, false,
+       [](TGameMap& m, const TObjectKey& k) { m.SetVictoryCondition(std::make_unique<TVCDefeatMonster>(true, true, k)); }},
+      {false, 1, TLoseTownDlg::IdTowns, false,
+       [](TGameMap& m, const TObjectKey& k) { m.SetLossCondition(std::make_unique<TLCLoseTown>(k)); }},
+      {false, 2, TLoseHeroDlg::IdHeroes, true,
+       [](TGameMap& m, const TObjectKey& k) { m.SetLossCondition(std::make_unique<TLCLoseHero>(k)); }},
+  };
+  for (const bool move : {false, true}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << (move ? "moved" : "others removed") << ", kind " << c.kind
+                                      << (c.victory ? " of victory" : " of loss"));
+      TGameMap map = PopulatedMap();  // towns 1 and 2, hero 3, monster 4
+      const int town = Add(map, Town(3), 20, 20, 1);
+      auto visitor = map.CreateObject(Hero(), 1);
+      map.PutHeroInTown(std::unique_ptr<THero>(dynamic_cast<THero*>(visitor.release())), false, town);
+      const int hero = Add(map, Hero(), 26, 20, 0);
+      const int monster = Add(map, Monster(), 30, 20);
+      Add(map, Town(4), 20, 28, 1);  // listed after the stored objects
+      Add(map, Hero(), 26, 28, 1);
+      Add(map, Monster(), 30, 28);
+      const int index = c.list == TDefeatMonsterDlg::IdMonsters ? monster
+                        : c.list == TCaptureTownDlg::IdTowns || c.heroOfTown ? town
+                                                                             : hero;
+      const TObjectKey key{false, index};
+      c.store(map, key);
+      if (move) {
+        map.LiftObject(false, index);
+        map.DropObject(false, 10, 32);
+      } else {
+        for (const int first : {1, 3, 4})
+          map.RemoveObject(false, first);
+      }
+      const std::string expected = ObjectItemText(map, key, c.heroOfTown);
+      ASSERT_NE(expected, "");
+      std::string shown = "(none)";
+      const auto read = [&](CDialog& child) {
+        CListBox& list = List(child, c.list);
+        if (list.GetCurSel() >= 0)
+          shown = list.GetText(list.GetCurSel());
+      };
+      if (c.victory)
+        EXPECT_FALSE(RunVictory(map, [&](VPage& page) {
+          EXPECT_EQ(page.GetSelectedKind(), c.kind);
+          read(page.Child(c.kind));
+        }));
+      else
+        EXPECT_FALSE(RunLoss(map, [&](LPage& page) {
+          EXPECT_EQ(page.GetSelectedKind(), c.kind);
+          read(page.Child(c.kind));
+        }));
+      EXPECT_EQ(shown, expected);
+    }
+  }
 }
 
 // What the object lists call each object: a hero by its own name or else its
