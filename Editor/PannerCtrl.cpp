@@ -102,6 +102,9 @@ TPannerCtrl::TPannerCtrl(CWnd* parent, TPannerCtrlClient* client) : client(clien
   // so what lies beneath must show.
   GetWidget()->setAttribute(Qt::WA_OpaquePaintEvent, false);
   GetWidget()->setAttribute(Qt::WA_NoSystemBackground);
+  // Hidden outright: a child not hidden so would show with the program's window
+  // and take the mouse over the map's top left corner.
+  ShowWindow(SW_HIDE);
 }
 
 TPannerCtrl::~TPannerCtrl() = default;

@@ -73,6 +73,7 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -3663,6 +3664,35 @@ TEST_F(MapViewWindowsTest, ClicksPickObjectsByTheirPixels) {
     EXPECT_EQ(Edit().GetSelection(), 0);
     Edit().OnLButtonDown(0, PointOf(10, 10));
     Edit().OnLButtonUp(0, PointOf(10, 10));
+    EXPECT_EQ(Edit().GetSelection(), index);
+    Edit().SetSelection(0);
+  }
+}
+
+// Shown by the program, the window hands the mouse over the map's top left corner
+// to the map at every zoom: the panner's window waits hidden for a middle press.
+TEST_F(MapViewWindowsTest, ShownWindowHandsTheMouseOverTheTopLeftTilesToTheMap) {
+  PaintGrass(40);
+  const int index = PlaceTreasure(2, 1);
+  ASSERT_NE(index, 0);
+  frame->ActivateFrame();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame->MainWindow()));
+  QCoreApplication::processEvents();  // the layout settles after the first exposure
+  QWindow* window = frame->MainWindow()->windowHandle();
+  const auto inWindow = [&](CPoint tile) {
+    const CPoint p = PointOf(tile.x, tile.y);
+    return Edit().GetWidget()->mapTo(frame->MainWindow(), QPoint(p.x, p.y));
+  };
+  for (int zoom : {0, 1, 2}) {
+    SCOPED_TRACE(zoom);
+    TMapView::SetZoomForAllViews(zoom);
+    for (CPoint tile : {CPoint(0, 0), CPoint(2, 0), CPoint(0, 1), CPoint(5, 2)}) {
+      QTest::mouseMove(window, inWindow(tile));
+      EXPECT_EQ(Edit().GetCursorTile(), tile);
+    }
+    if (zoom == 0)
+      continue;  // the object's tile lies below the corner at full size
+    QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(CPoint(2, 1)));
     EXPECT_EQ(Edit().GetSelection(), index);
     Edit().SetSelection(0);
   }
