@@ -5603,6 +5603,28 @@ TEST_F(MapViewWindowsTest, StrokesOfEveryToolShowTheirPiecesOnScreenAndInTheFile
   }
 }
 
+// Road pieces are drawn half a tile low, so a road laid or erased along a row shows
+// in the top of the row below: the window's repaint of the changed tiles reaches
+// there too. The brush frame repaints the whole window on every mouse move, so the
+// changes come from the document here.
+TEST_F(MapViewWindowsTest, RoadChangesRepaintTheHalfTileBelowTheirRow) {
+  frame->MainWindow()->show();
+  NewMap(2, false);
+  PaintGrass(36);
+  for (int zoom : {0, 2}) {
+    TMapView::SetZoomForAllViews(zoom);
+    ExpectFreshPicture("the zoom");
+    doc->BeginRoadStroke(0, 2, 2, 5 + zoom);
+    doc->AddRoadPoint(9, 5 + zoom);
+    doc->EndRoadStroke();
+    ExpectFreshPicture("a road laid");
+    doc->BeginRoadErase(0);
+    doc->EraseRoadAt(5, 5 + zoom);
+    doc->EndRoadErase();
+    ExpectFreshPicture("a road cell erased");
+  }
+}
+
 namespace {
 
 // What is wrong with a level's per-tile lists: each tile on the level a listed object
