@@ -1,6 +1,8 @@
 // Texts of the objects for the map's text export, boxes shared copy-on-write, and the
 // start-up name tables loaded from the demo data.
 #include <functional>
+#include <set>
+#include <string>
 
 #include "ObjectTestSupport.h"
 #include "Libraries/ResourceManager/Archives.h"
@@ -487,7 +489,15 @@ TEST(DemoObjectTables, LoadersReadTheBuiltData) {
   LoadCreatureGeneratorClassNames();
   LoadCreatureGeneratorNames();
   EXPECT_EQ(CreatureBankNames[6], "Ember Pit");
-  EXPECT_EQ(MonolithNames[1][7], "One-way exit 7");
+  EXPECT_EQ(MonolithNames[1][7], "Black");
+  // The map checks name a lone two-way monolith by the first table and both ends of a
+  // one-way pair by one name of the second, so no name may speak of one end.
+  for (const auto& table : MonolithNames) {
+    EXPECT_EQ(std::set<std::string>(table.begin(), table.end()).size(), table.size()) << "subtypes told apart";
+    for (const std::string& name : table)
+      for (const char* end : {"entrance", "exit", "way"})
+        EXPECT_EQ(name.find(end), std::string::npos) << name;
+  }
   EXPECT_EQ(TentColorNames[0], "light blue");
   EXPECT_EQ(MineNames[7], "Abandoned Shaft");
   EXPECT_EQ(GarrisonNames[1], "Border Garrison");

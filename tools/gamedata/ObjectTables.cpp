@@ -62,10 +62,11 @@ TRows CreatureBankRows() {
 
 void AddObjectTables(TDataSet& data) {
   AddTable(data, "crbanks.txt", CreatureBankRows());
-  TLines monoliths = Numbered("One-way entrance", 8);
-  for (const std::string& exit : Numbered("One-way exit", 8))
-    monoliths.push_back(exit);
-  AddText(data, "monolith.txt", monoliths);
+  // Two-way monoliths first, then one-way pairs: the map checks name an entrance and
+  // its missing exit with the same name, so a name tells the pair, not the end.
+  AddText(data, "monolith.txt",
+          {"Green", "Yellow", "Red", "Cyan", "Orange", "Violet", "White", "Grey", "Blue", "Pink", "Gold", "Silver",
+           "Teal", "Brown", "Ivory", "Black"});
   AddText(data, "TentColr.txt", {"Light Blue", "Green", "Red", "Dark Blue", "Brown", "Purple", "White", "Black"});
   AddText(data, "minename.txt",
           {"Sawmill", "Quicksilver Pool", "Ore Pit", "Sulphur Vent", "Crystal Grotto", "Gem Seam", "Gold Shaft",
