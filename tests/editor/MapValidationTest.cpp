@@ -1,5 +1,7 @@
 // The map checks on small maps of the model's own objects: each finding once, and
-// only the one line of a clean map when nothing is wrong.
+// only the one line of a clean map when nothing is wrong; last, a map of every type
+// of the demo catalogue.
+#include "EditorDemoData.h"
 #include "EditorTest.h"
 #include "TestObjects.h"
 
@@ -1452,6 +1454,80 @@ TEST_F(MapValidationTest, EachCheckAloneAndClearedByItsFix) {
   dynamic_cast<TSeersHut*>(map.GetMutableObject(false, seer))
       ->SetQuest(std::make_unique<TQuestAchieveExperienceLevel>(5));
   EXPECT_EQ(Check(map), std::vector<std::string>{EditorText::Row<110>.c_str()});
+}
+
+class MapValidationDemoTest : public TArchiveShapesTest {};
+
+// A map maker's map with every visitable type of the demo catalogue, each on terrain it
+// allows with room around it, pairs complete, quests given and flags owned by a player
+// with a town: the real shapes, entrances and class flags leave nothing to report.
+TEST_F(MapValidationDemoTest, EveryVisitableTypeStandingFreeAndSetRightLeavesNothingToReport) {
+  for (int format : {0, 2}) {
+    SCOPED_TRACE(format);
+    TGameMap map(nullptr, format, 3, true);
+    const int n = map.GetSize();
+    for (int z = 0; z < 2; ++z)
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+          map.GetMutableLevel(z).GetMutableTile(x, y).SetTerrain(z == 0 ? 2 : 0);
+    // Left to right in rows eight tiles apart, each object on a patch of a terrain it allows.
+    int cursor[2][2] = {{1, 7}, {1, 7}};
+    int placed = 0;
+    auto put = [&](const TObjectType& type, int z) {
+      int owner = 0;
+      if (!map.CanCreateObject(type, owner) && !map.CanCreateObject(type, owner = -1))
+        return false;
+      const int w = std::max(type.GetWidth(), 1);
+      int& cx = cursor[z][0];
+      int& cy = cursor[z][1];
+      if (cx + w + 1 >= n) {
+        cx = 1;
+        cy += 8;
+      }
+      if (cy + 1 >= n)
+        return false;
+      int terrain = z == 0 ? 2 : 0;
+      for (int t = 0; !type.AllowsTerrain(terrain) && t < 9; ++t)
+        terrain = t;
+      for (int y = cy - 6; y <= cy + 1; ++y)
+        for (int x = cx - 1; x <= cx + w; ++x)
+          map.GetMutableLevel(z).GetMutableTile(x, y).SetTerrain(terrain);
+      try {
+        map.AddObject(z == 1, map.CreateObject(type, owner), cx + w - 1, cy);
+      } catch (const std::exception&) {
+        return false;  // a limit of the map's rules
+      }
+      cx += w + 2;
+      ++placed;
+      return true;
+    };
+    auto firstOf = [](int objectClass) {
+      for (const TObjectType& type : EditorObjectTypes)
+        if (type.GetObjectClass() == objectClass)
+          return &type;
+      return static_cast<const TObjectType*>(nullptr);
+    };
+    // Two players, so that one is not alone; gates down and up in pairs.
+    ASSERT_NO_THROW(map.AddObject(false, map.CreateObject(*firstOf(98), 1), 10, n - 2));
+    ASSERT_TRUE(put(*firstOf(103), 0) && put(*firstOf(103), 1));
+    for (const TObjectType& type : EditorObjectTypes) {
+      if (!type.HasTrigger() || type.GetObjectClass() == 103)
+        continue;
+      const int times = type.GetObjectClass() == 45 || type.GetObjectClass() == 111 ? 2 : 1;
+      for (int k = 0; k < times; ++k)
+        if (!put(type, 0))
+          put(type, 1);
+    }
+    for (int z = 0; z < 2; ++z)
+      for (int i = map.GetLevel(z).GetFirstObject(); i != 0; i = map.GetLevel(z).GetNextObject(i))
+        if (auto* location = dynamic_cast<const TQuestLocation*>(map.GetLevel(z).GetObject(i));
+            location && !location->GetQuest())
+          map.SetQuest(TObjectKey{z == 1, i}, std::make_unique<TQuestBringArtifacts>(TQuestBringArtifacts::TArtifacts{7}));
+    map.SetName("Every kind");
+    map.SetDescription("One of each, as its dialogs leave it.");
+    EXPECT_GT(placed, 400);
+    EXPECT_EQ(TMapValidationFunc(map).Validate(), std::string(EditorText::Row<110>.c_str()) + "\r\n");
+  }
 }
 
 } // namespace
