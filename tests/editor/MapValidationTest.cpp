@@ -1530,4 +1530,26 @@ TEST_F(MapValidationDemoTest, EveryVisitableTypeStandingFreeAndSetRightLeavesNot
   }
 }
 
+
+// A finding about a lone object of a pair has no arguments, so its text names both
+// objects of the pair, as the catalogue names them.
+TEST_F(MapValidationDemoTest, ALoneObjectOfAPairIsNamedWithItsMissingPartner) {
+  for (int alone : {27, 37}) {
+    SCOPED_TRACE(alone);
+    TGameMap map(nullptr, 2, 0, false);
+    for (int y = 0; y < map.GetSize(); ++y)
+      for (int x = 0; x < map.GetSize(); ++x)
+        map.GetMutableLevel(0).GetMutableTile(x, y).SetTerrain(2);
+    const auto type = std::find_if(EditorObjectTypes.begin(), EditorObjectTypes.end(),
+                                   [&](const TObjectType& t) { return t.GetObjectClass() == alone; });
+    ASSERT_NE(type, EditorObjectTypes.end());
+    map.AddObject(false, map.CreateObject(*type, -1), 10, 10);
+    const std::string report = TMapValidationFunc(map).Validate();
+    const std::string finding = alone == 27 ? EditorText::Row<244>.c_str() : EditorText::Row<243>.c_str();
+    ASSERT_NE(report.find(finding), std::string::npos) << report;
+    for (int named : {27, 37})
+      EXPECT_NE(finding.find(GetObjectClassName(named)), std::string::npos) << finding;
+  }
+}
+
 } // namespace

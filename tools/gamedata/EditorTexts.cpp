@@ -255,8 +255,8 @@ const char* const EditorTextRows[EditorTextRowCount] = {
   "The %s tent has no %s border guard or gate.",           // 240 colour, colour
   "The %s border guard has no %s tent.",                   // 241 colour, colour
   "The %s border gate has no %s tent.",                    // 242 colour, colour
-  "An entrance object has no matching exit on the map.",   // 243
-  "An exit object has no matching entrance on the map.",   // 244
+  "The map has a Portal Rim but no Portal Mouth.",         // 243
+  "The map has a Portal Mouth but no Portal Rim.",         // 244
   "Only %d heroes can be hired, but the map needs %d.",    // 245 allowed, needed
   "No artifact is left for the players to find.",          // 246
   "This object needs the third edition.",                  // 247
