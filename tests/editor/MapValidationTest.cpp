@@ -1552,4 +1552,24 @@ TEST_F(MapValidationDemoTest, ALoneObjectOfAPairIsNamedWithItsMissingPartner) {
   }
 }
 
+
+// A town to capture by a condition that computers may meet too is reported whoever
+// owns it; the finding must not call a player who can be human a computer player.
+TEST_F(MapValidationDemoTest, ATownToCaptureHeldByAHumanSideIsNotSaidToBeAComputers) {
+  TGameMap map(nullptr, 2, 0, false);
+  for (int y = 0; y < map.GetSize(); ++y)
+    for (int x = 0; x < map.GetSize(); ++x)
+      map.GetMutableLevel(0).GetMutableTile(x, y).SetTerrain(2);
+  const auto town = std::find_if(EditorObjectTypes.begin(), EditorObjectTypes.end(),
+                                 [](const TObjectType& t) { return t.GetObjectClass() == 98; });
+  ASSERT_NE(town, EditorObjectTypes.end());
+  const int first = map.AddObject(false, map.CreateObject(*town, 0), 10, 10).index;
+  map.AddObject(false, map.CreateObject(*town, 1), 25, 25);
+  ASSERT_TRUE(map.GetPlayers()[0].HasFlag(TMapPlayer::CanBeHuman));
+  map.SetVictoryCondition(std::make_unique<TVCCaptureTown>(false, true, TObjectKey{false, first}));
+  const std::string report = TMapValidationFunc(map).Validate();
+  ASSERT_NE(report.find(PlayerLabels[0]), std::string::npos) << report;
+  EXPECT_EQ(report.find("computer player " + PlayerLabels[0]), std::string::npos) << report;
+}
+
 } // namespace

@@ -132,7 +132,7 @@ const char* const EditorTextRows[EditorTextRowCount] = {
   "The grail structure cannot be built in %s.",            // 117 town
   "No town can build the grail structure.",                // 118
   "The hero to defeat, %s, belongs to %s, who can be human.", // 119 hero, player
-  "The town to capture, %s, belongs to the computer player %s.", // 120 town, player
+  "The town to capture, %s, already belongs to %s, and computer players may win by it too.", // 120 town, player
   "The town to capture, %s, already belongs to %s.",       // 121 town, player
   "There are no creature dwellings to flag.",              // 122
   "%s already owns every creature dwelling.",              // 123 side
