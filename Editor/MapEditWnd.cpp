@@ -561,6 +561,14 @@ void TMapEditWnd::ChooseDragCursor() {
   SetCursor(QCursor(refused ? Qt::ForbiddenCursor : Qt::ClosedHandCursor));
 }
 
+void TMapEditWnd::InvalidateOutline(const CRect& t) {
+  // The frame runs along the rectangle's edge tiles; the inside keeps its pixels.
+  InvalidateTiles(CRect(t.left, t.top, t.right, t.top + 1));
+  InvalidateTiles(CRect(t.left, t.bottom - 1, t.right, t.bottom));
+  InvalidateTiles(CRect(t.left, t.top, t.left + 1, t.bottom));
+  InvalidateTiles(CRect(t.right - 1, t.top, t.right, t.bottom));
+}
+
 CRect TMapEditWnd::CornersRect() const {
   return CRect(std::min(corner1.x, corner2.x), std::min(corner1.y, corner2.y), std::max(corner1.x, corner2.x) + 1,
                std::max(corner1.y, corner2.y) + 1);
@@ -617,15 +625,20 @@ void TMapEditWnd::OnMouseMove(unsigned flags, CPoint point) {
   case BrushMode: {
     if (IsCreated())
       SetTimer(3, 50);
+    const bool wasShown = frameShown;
     frameShown = true;
     const CPoint next = BrushTileOf(point);
+    // Only the frame's old and new places are painted again: a whole-window
+    // repaint on every move made the brush lag on large windows.
     if (next != brushTile) {
+      InvalidateTiles(BrushRect(brushTile));
       brushTile = next;
       if (strokeInProgress)
         controller->ContinueToolStroke(this, BrushRect(brushTile));
+      InvalidateTiles(BrushRect(brushTile));
+    } else if (!wasShown) {
+      InvalidateTiles(BrushRect(brushTile));
     }
-    if (IsCreated())
-      Invalidate();
     if (strokeInProgress)
       UpdateAutoScroll(point, GetTickCount());
     break;
@@ -634,10 +647,10 @@ void TMapEditWnd::OnMouseMove(unsigned flags, CPoint point) {
     if (strokeInProgress) {
       const CPoint next = RectangleTileOf(point);
       if (next != corner2) {
+        InvalidateOutline(CornersRect());
         corner2 = next;
         controller->ContinueRectangleStroke(this, CornersRect());
-        if (IsCreated())
-          Invalidate();
+        InvalidateOutline(CornersRect());
       }
       UpdateAutoScroll(point, GetTickCount());
     }

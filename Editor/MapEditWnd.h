@@ -175,6 +175,7 @@ private:
   void Hover(int index);
   void InvalidateObject(int index);
   void InvalidateObjectAtDrag();
+  void InvalidateOutline(const CRect& tiles);
   void EndStroke();
   CRect BrushRect(CPoint tile) const;
   CPoint RectangleTileOf(CPoint client) const;

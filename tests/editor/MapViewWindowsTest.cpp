@@ -69,6 +69,7 @@
 #include <QClipboard>
 #include <QMainWindow>
 #include <QHelpEvent>
+#include <QPaintEvent>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -4896,6 +4897,137 @@ TEST_F(MapViewWindowsTest, ScreenShowsTheMapAfterOpenNewAndSaveAs) {
   Edit().OnHScroll(SB_BOTTOM, 0);
   check("scrolled again");
   TMapDoc::SetNewMapDialog(nullptr);
+}
+
+namespace {
+
+// The parts of a widget that its paints since the last Clear covered.
+class TPaintedRegion : public QObject {
+public:
+  explicit TPaintedRegion(QWidget* widget) : widget(widget) { widget->installEventFilter(this); }
+  ~TPaintedRegion() override { widget->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion painted;
+
+private:
+  QWidget* widget;
+};
+
+} // namespace
+
+// Moving the brush, hovering or in a stroke, paints the editing window again only
+// where its frame was and now is (the tiles the stroke changes come on their own), and
+// nothing when it stays on its tile; so does the area frame, along its edges only. The
+// screen then holds what a full repaint paints, with no piece of a frame left behind.
+TEST_F(MapViewWindowsTest, MovingAToolFrameRepaintsOnlyWhereItWasAndIs) {
+  QWidget* top = frame->MainWindow();
+  top->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+  ASSERT_NO_FATAL_FAILURE(NewEditMap());
+  ASSERT_TRUE(frame->ExecuteCommand(TerrainBrush1 + 1));
+  ASSERT_EQ(Edit().GetMode(), TMapEditWnd::BrushMode);
+  const int s = Edit().GetTileSize();
+  // The cursor stays over the window, so the frame is not taken away.
+  auto moveTo = [&](CPoint client, unsigned buttons) {
+    CPoint screen = client;
+    Edit().ClientToScreen(screen);
+    QCursor::setPos(screen.x, screen.y);
+    Edit().OnMouseMove(buttons, client);
+  };
+  auto frameAt = [&](CPoint tile) {
+    const CRect r = Edit().ClientRectOfTiles(CRect(tile.x, tile.y, tile.x + 2, tile.y + 2));
+    return QRect(r.left, r.top, r.Width(), r.Height());
+  };
+  auto Nudged = [](CPoint p, int dx, int dy) { return CPoint(p.x + dx, p.y + dy); };
+  moveTo(PointOf(5, 5), 0);
+  Shown(top);
+  TPaintedRegion paints(Edit().GetWidget());
+  struct TMove {
+    CPoint point;
+    unsigned buttons;
+    bool moves;
+  };
+  const TMove moves[] = {{PointOf(6, 5), 0, true},           {Nudged(PointOf(6, 5), 3, 2), 0, false},
+                         {PointOf(9, 8), 0, true},           {PointOf(12, 8), MK_LBUTTON, true},
+                         {PointOf(13, 9), MK_LBUTTON, true}, {Nudged(PointOf(13, 9), 2, 0), MK_LBUTTON, false}};
+  bool pressed = false;
+  for (const TMove& m : moves) {
+    SCOPED_TRACE(testing::Message() << m.point.x << "," << m.point.y << " buttons " << m.buttons);
+    if (m.buttons && !pressed) {
+      // The stroke begins where the brush stands.
+      Edit().OnLButtonDown(MK_LBUTTON, PointOf(9, 8));
+      QApplication::processEvents();
+      pressed = true;
+    }
+    const CPoint before = Edit().GetBrushTile();
+    paints.painted = QRegion();
+    moveTo(m.point, m.buttons);
+    QApplication::processEvents();
+    const CPoint after = Edit().GetBrushTile();
+    EXPECT_EQ(after != before, m.moves);
+    if (!m.moves) {
+      EXPECT_TRUE(paints.painted.isEmpty()) << paints.painted.boundingRect().width();
+      continue;
+    }
+    // The stroke's own tiles (with their neighbours, which transitions touch) may come too.
+    const int margin = m.buttons ? s : 0;
+    QRect allowed = frameAt(before).adjusted(-margin, -margin, margin, margin) |
+                    frameAt(after).adjusted(-margin, -margin, margin, margin);
+    allowed.adjust(0, 0, 0, s / 2);
+    EXPECT_TRUE((QRegion(frameAt(before)) - paints.painted).isEmpty()) << "the earlier frame's place is painted again";
+    EXPECT_TRUE(allowed.contains(paints.painted.boundingRect()))
+        << paints.painted.boundingRect().x() << "," << paints.painted.boundingRect().y() << " "
+        << paints.painted.boundingRect().width() << "x" << paints.painted.boundingRect().height();
+  }
+  Edit().OnLButtonUp(0, PointOf(13, 9));
+  Edit().OnCaptureChanged();
+  moveTo(PointOf(20, 12), 0);
+  const QImage shown = Shown(top);
+  EXPECT_EQ(Difference(top, shown, Repainted(top)), "") << "a piece of a frame left behind";
+  EXPECT_EQ(Edit().GetBrushTile(), Edit().BrushTileOf(PointOf(20, 12)));
+
+  // The area frame: its four edges, a tile wide, before and after.
+  ASSERT_TRUE(frame->ExecuteCommand(EraseBrush1 + 3));
+  ASSERT_EQ(Edit().GetMode(), TMapEditWnd::RectangleMode);
+  auto edges = [&](const CRect& t) {
+    QRegion all;
+    for (const CRect& e : {CRect(t.left, t.top, t.right, t.top + 1), CRect(t.left, t.bottom - 1, t.right, t.bottom),
+                           CRect(t.left, t.top, t.left + 1, t.bottom), CRect(t.right - 1, t.top, t.right, t.bottom)}) {
+      const CRect r = Edit().ClientRectOfTiles(e);
+      all += QRect(r.left, r.top, r.Width(), r.Height() + s / 2);
+    }
+    return all;
+  };
+  moveTo(PointOf(4, 4), 0);
+  Edit().OnLButtonDown(MK_LBUTTON, PointOf(4, 4));
+  QApplication::processEvents();
+  CRect area(4, 4, 5, 5);
+  for (const CPoint corner : {CPoint(10, 9), CPoint(12, 13), CPoint(6, 7), CPoint(6, 7)}) {
+    SCOPED_TRACE(testing::Message() << "corner " << corner.x << "," << corner.y);
+    const CRect next(4, 4, corner.x + 1, corner.y + 1);
+    paints.painted = QRegion();
+    moveTo(Nudged(PointOf(corner.x, corner.y), area == next ? 3 : 0, 0), MK_LBUTTON);
+    QApplication::processEvents();
+    if (area == next) {
+      EXPECT_TRUE(paints.painted.isEmpty());
+      continue;
+    }
+    EXPECT_FALSE(paints.painted.isEmpty());
+    EXPECT_TRUE((paints.painted - edges(area) - edges(next)).isEmpty())
+        << paints.painted.boundingRect().width() << "x" << paints.painted.boundingRect().height();
+    EXPECT_TRUE((edges(area) - paints.painted).isEmpty()) << "the earlier frame's place is painted again";
+    area = next;
+  }
+  // Letting go erases the area and takes the frame away.
+  Edit().OnLButtonUp(0, PointOf(6, 7));
+  Edit().OnCaptureChanged();
+  moveTo(PointOf(20, 12), 0);
+  EXPECT_EQ(Difference(top, Shown(top), Repainted(top)), "") << "a piece of the area frame left behind";
+  QCursor::setPos(0, 0);
 }
 
 // The map's file dialogs name map files with the text table's filter name, and a
