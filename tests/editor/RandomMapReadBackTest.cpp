@@ -112,7 +112,7 @@ TEST_F(RandomMapReadBackTest, GeneratedMapsReadAsTheGeneratorWroteThem) {
     row[69] = "40";
     templates.back().push_back(row);
   }
-  ASSERT_EQ(templates.size(), 3u);
+  ASSERT_EQ(templates.size(), 5u);
 
   // Put back on every way out.
   struct TRestore {
@@ -133,7 +133,7 @@ TEST_F(RandomMapReadBackTest, GeneratedMapsReadAsTheGeneratorWroteThem) {
     int size, levels, humans, computers, water, monsters, format;
     std::uint32_t seed;
   } cases[] = {{36, 1, 2, 0, 0, 0, 2, 7000}, {36, 2, 1, 1, 1, 1, 0, 7131}, {72, 2, 2, 2, 1, 1, 1, 7000},
-               {72, 1, 4, 0, 2, -1, 2, 7262}, {72, 2, 1, 3, 0, 1, 0, 7000}};
+               {72, 1, 4, 0, 2, -1, 2, 7262}, {72, 2, 1, 3, 0, 1, 0, 7000}, {72, 1, 3, 3, 0, 0, 1, 7000}};
   std::set<int> classes;
   for (const TTableRows& rows : templates)
     for (const TCase& c : cases) {

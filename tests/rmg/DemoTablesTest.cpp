@@ -38,6 +38,16 @@ TEST(DemoTables, TemplatesQualifyForEverySizeAndObstacleRowsAreComplete) {
       request.humans = 2;
       request.computers = 0;
       EXPECT_FALSE(parse_templates(templates, request).empty()) << size << " " << levels;
+      // Eight players, and three or four humans alone, from a 36x36 surface with an
+      // underground up.
+      request.humans = 1;
+      request.computers = 7;
+      EXPECT_EQ(parse_templates(templates, request).empty(), size * levels < 72) << size << " " << levels;
+      for (int humans : {3, 4}) {
+        request.humans = humans;
+        request.computers = 0;
+        EXPECT_FALSE(parse_templates(templates, request).empty()) << size << " " << levels << " " << humans;
+      }
     }
   ASSERT_GT(obstacles.size(), 3u);
   const std::size_t n = obstacles.size() - 3;
@@ -216,17 +226,24 @@ TEST(DemoTables, EachTemplateRepeatsItsMapsAndKeepsObjectsApart) {
     if (rows[r][0][0] != ' ') templates.emplace_back(rows.begin(), rows.begin() + 3);
     templates.back().push_back(rows[r]);
   }
-  ASSERT_EQ(templates.size(), 3u);  // Twin Valleys, Four Banners, Long March
+  ASSERT_EQ(templates.size(), 5u);  // Twin Valleys, Four Banners, Long March, Ring of Eight, Four Fords
   const TGenerateFrom generateFrom(tables);
   struct TCase : TRequest {
-    bool generates[3];
+    bool generates[5];
   } cases[] = {
-      {{36, 1, 1, 1, 0, 0, 3, -1, 0}, {true, false, false}},    // run as one human and one computer
-      {{36, 2, 2, 1, 0, 0, 1, 0, 1}, {true, true, false}},
-      {{72, 1, 1, 1, 2, 2, 0, 1, 2}, {false, true, false}},     // three players
-      {{72, 2, 2, 2, 0, 0, 2, 1, 0}, {true, true, true}},       // islands halve the size measure
-      {{108, 1, 2, 1, 2, 1, 1, -1, 2}, {false, true, false}},
-      {{72, 2, 3, 3, 1, 1, 0, 0, 1}, {false, false, false}},    // more humans than human start zones
+      {{36, 1, 1, 1, 0, 0, 3, -1, 0}, {true, false, false, false, false}},  // run as one human and one computer
+      {{36, 2, 2, 1, 0, 0, 1, 0, 1}, {true, true, false, false, false}},
+      {{72, 1, 1, 1, 2, 2, 0, 1, 2}, {false, true, false, false, false}},   // three players
+      {{72, 2, 2, 2, 0, 0, 2, 1, 0}, {true, true, true, false, false}},     // islands halve the size measure
+      {{108, 1, 2, 1, 2, 1, 1, -1, 2}, {false, true, false, false, false}},
+      // Three or four humans: more than the first three have human start zones.
+      {{72, 2, 3, 3, 1, 1, 0, 0, 1}, {false, false, false, false, true}},
+      {{36, 1, 4, 2, 0, 0, 2, 1, 0}, {false, false, false, false, true}},
+      // Five to eight players, however many of them human.
+      {{72, 1, 1, 1, 4, 2, 0, 1, 2}, {false, false, false, true, false}},
+      {{72, 1, 8, 4, 0, 0, 2, 0, 1}, {false, false, false, true, false}},
+      {{36, 2, 3, 1, 2, 1, 1, -1, 0}, {false, false, false, true, false}},
+      {{36, 1, 2, 1, 6, 2, 0, 0, 2}, {false, false, false, false, false}},  // eight starts do not fit on 36x36
   };
   std::uint32_t seed = 9001;
   for (std::size_t k = 0; k < templates.size(); ++k)
@@ -289,6 +306,8 @@ TEST(DemoTables, WrittenMapsReadBackWithTheirSizeLevelsPlayersAndTeams) {
       {{72, 2, 1, 1, 3, 2, 0, 0, 2}, 6, 4, true},
       {{108, 1, 2, 1, 2, 1, 1, -1, 1}, -1, 7, true},
       {{72, 2, 2, 2, 2, 1, 0, 1, 0}, 1, 0, true},
+      {{72, 1, 3, 2, 4, 2, 0, 0, 2}, 2, 5, true},  // seven players
+      {{36, 1, 4, 2, 0, 0, 0, 1, 1}, -1, 3, true},  // four humans
   };
   std::uint32_t seed = 4100;
   for (const TCase& c : cases) {

@@ -23,16 +23,21 @@ struct TZone {
   int low, high, density;
 };
 
-TRow ZoneRow(const TZone& z) {
+// The humans and players (humans and computers) a template's zones and links take.
+struct TPlayerRange {
+  int minHumans = 1, maxHumans = 8, minPlayers = 2, maxPlayers = 8;
+};
+
+TRow ZoneRow(const TZone& z, const TPlayerRange& range) {
   TRow row(85);
   row[0] = std::string(" ");
   row[3] = std::to_string(z.id);
   row[4 + z.kind] = std::string("x");
   row[8] = std::to_string(z.size);
-  row[9] = std::string("1");
-  row[10] = std::string("8");
-  row[11] = std::string("2");
-  row[12] = std::string("8");
+  row[9] = std::to_string(range.minHumans);
+  row[10] = std::to_string(range.maxHumans);
+  row[11] = std::to_string(range.minPlayers);
+  row[12] = std::to_string(range.maxPlayers);
   if (z.start > 0) row[13] = std::to_string(z.start);
   if (z.kind <= 1) {
     row[14] = std::string("1");
@@ -58,7 +63,7 @@ TRow ZoneRow(const TZone& z) {
   return row;
 }
 
-void Connect(TRow& row, int a, int b, int value, bool wide = false, bool borderGuard = false) {
+void Connect(TRow& row, int a, int b, int value, bool wide, bool borderGuard, const TPlayerRange& range) {
   row.resize(85);
   row[0] = row[0].empty() ? " " : row[0];
   row[76] = std::to_string(a);
@@ -66,21 +71,22 @@ void Connect(TRow& row, int a, int b, int value, bool wide = false, bool borderG
   row[78] = std::to_string(value);
   if (wide) row[79] = std::string("x");
   if (borderGuard) row[80] = std::string("x");
-  row[81] = std::string("1");
-  row[82] = std::string("8");
-  row[83] = std::string("2");
-  row[84] = std::string("8");
+  row[81] = std::to_string(range.minHumans);
+  row[82] = std::to_string(range.maxHumans);
+  row[83] = std::to_string(range.minPlayers);
+  row[84] = std::to_string(range.maxPlayers);
 }
 
 void AddTemplate(std::vector<TRow>& rows, const std::string& name, int smallest, int largest,
                  const std::vector<TZone>& zones,
-                 const std::vector<std::tuple<int, int, int, bool, bool>>& links) {
+                 const std::vector<std::tuple<int, int, int, bool, bool>>& links,
+                 const TPlayerRange& range = {}) {
   const std::size_t first = rows.size();
-  for (const TZone& z : zones) rows.push_back(ZoneRow(z));
+  for (const TZone& z : zones) rows.push_back(ZoneRow(z, range));
   for (std::size_t i = 0; i < links.size(); ++i) {
     const auto& [a, b, value, wide, guard] = links[i];
     if (first + i >= rows.size()) rows.push_back(TRow(85, ""));
-    Connect(rows[first + i], a, b, value, wide, guard);
+    Connect(rows[first + i], a, b, value, wide, guard, range);
   }
   rows[first][0] = name;
   rows[first][1] = std::to_string(smallest);
@@ -103,6 +109,25 @@ std::string TemplateTable() {
               {{1, 0, 10, 1, 1, "a", 500, 3000, 10}, {2, 2, 10, 0, 2, "n", 1500, 5000, 8},
                {3, 2, 10, 0, 5, "s", 5000, 15000, 6}, {4, 0, 10, 2, 6, "a", 500, 3000, 10}},
               {{1, 2, 2000, false, false}, {2, 3, 6000, false, false}, {3, 4, 2000, false, false}});
+  // Five to eight players only, and three or four humans only, so that a request one of
+  // the templates above takes is never offered these as well.
+  AddTemplate(rows, "Ring of Eight", 2, 32,
+              {{1, 0, 9, 1, 2, "a", 500, 3000, 10}, {2, 0, 9, 2, 3, "a", 500, 3000, 10},
+               {3, 0, 9, 3, 4, "a", 500, 3000, 10}, {4, 0, 9, 4, 7, "a", 500, 3000, 10},
+               {5, 0, 9, 5, 1, "a", 500, 3000, 10}, {6, 0, 9, 6, 6, "a", 500, 3000, 10},
+               {7, 0, 9, 7, 0, "a", 500, 3000, 10}, {8, 0, 9, 8, 5, "a", 500, 3000, 10},
+               {9, 3, 8, 0, 0, "w", 1500, 6000, 4}, {10, 3, 8, 0, 5, "w", 1500, 6000, 4}},
+              {{1, 9, 3000, false, false}, {2, 9, 3000, false, false}, {3, 9, 3000, false, false},
+               {4, 9, 3000, false, false}, {5, 10, 3000, false, false}, {6, 10, 3000, false, false},
+               {7, 10, 3000, false, false}, {8, 10, 3000, false, false}, {9, 10, 4000, true, false}},
+              {1, 8, 5, 8});
+  AddTemplate(rows, "Four Fords", 1, 32,
+              {{1, 0, 11, 1, 2, "a", 500, 3000, 10}, {2, 0, 11, 2, 3, "a", 500, 3000, 10},
+               {3, 0, 11, 3, 4, "a", 500, 3000, 10}, {4, 0, 11, 4, 7, "a", 500, 3000, 10},
+               {5, 2, 8, 0, 0, "n", 1500, 5000, 6}},
+              {{1, 5, 3000, false, false}, {2, 5, 3000, false, false}, {3, 5, 3000, false, false},
+               {4, 5, 3000, false, false}, {1, 2, 0, true, false}, {3, 4, 0, true, false}},
+              {3, 8, 2, 4});
   return JoinRows(rows);
 }
 
