@@ -5,6 +5,11 @@
 
 namespace gamedata {
 
+// The nine town type names: "towntype.txt" lists them, and the editor's town type boxes
+// must name them alike.
+#define QV_DEMO_TOWN_TYPE_NAMES \
+  "Thornhold", "Emberfall", "Saltmere", "Gloamwood", "Ironcrag", "Duskmarsh", "Cinderveil", "Frostreach", "Brightwater"
+
 inline constexpr std::size_t EditorTextRowCount = 889;
 
 // Row n of the file, header rows included.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/gamedata/DataAreas.h"
+#include "tools/gamedata/EditorTexts.h"
 #include "tools/gamedata/TextWriter.h"
 
 namespace gamedata {
@@ -21,8 +22,7 @@ void AddTable(TDataSet& data, const char* name, const TRows& rows) {
   data.Bitmaps().Add(name, ToBytes(JoinRows(rows)), true, 2);
 }
 
-const TLines TownTypes = {"Thornhold", "Emberfall", "Saltmere", "Gloamwood", "Ironcrag",
-                          "Duskmarsh", "Cinderveil", "Frostreach", "Brightwater"};
+const TLines TownTypes = {QV_DEMO_TOWN_TYPE_NAMES};
 
 // Names with a running number, "Base 0", "Base 1", ...
 TLines Numbered(const std::string& base, int count) {
